@@ -1,0 +1,38 @@
+#include "VESK12Application.h"
+
+#include "MainWindow.h"
+
+VESK12Application::VESK12Application()
+    : addWindowToDesktop (true)
+{
+}
+
+VESK12Application::~VESK12Application() = default;
+
+const juce::String VESK12Application::getApplicationName()    { return "Sorvanta12"; }
+const juce::String VESK12Application::getApplicationVersion() { return "1.0.7"; }
+bool VESK12Application::moreThanOneInstanceAllowed()          { return true; }
+
+void VESK12Application::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow> (getApplicationName(), addWindowToDesktop);
+    mainWindow->setUsingNativeTitleBar (true);
+}
+
+void VESK12Application::shutdown()
+{
+    // The window goes first so that its pages unregister while the model still exists.
+    mainWindow.reset();
+}
+
+void VESK12Application::anotherInstanceStarted (const juce::String&) {}
+
+void VESK12Application::systemRequestedQuit()
+{
+    juce::JUCEApplicationBase::quit();
+}
+
+juce::JUCEApplicationBase* createApplication()
+{
+    return new VESK12Application();
+}

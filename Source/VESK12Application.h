@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class MainWindow;
+
+// The application object: creates the synth model and the main window on start-up
+// and destroys them in the reverse order on shutdown. Message thread only.
+class VESK12Application : public juce::JUCEApplication
+{
+public:
+    VESK12Application();
+    ~VESK12Application() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+private:
+    const bool addWindowToDesktop;
+    std::unique_ptr<MainWindow> mainWindow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VESK12Application)
+};
+
+/** The factory that JUCE's application main calls; JUCE owns the result. */
+juce::JUCEApplicationBase* createApplication();

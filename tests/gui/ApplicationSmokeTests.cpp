@@ -1,0 +1,93 @@
+// Starts the real application under the test run's X display with a temporary HOME,
+// waits for its window, asks it to quit with SIGINT and checks that it ends cleanly.
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#ifdef SORVANTA_APP_BINARY
+
+namespace
+{
+juce::String runAndRead (const juce::StringArray& command)
+{
+    juce::ChildProcess process;
+    if (! process.start (command, juce::ChildProcess::wantStdOut))
+        return {};
+    auto output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (20000);
+    return output;
+}
+
+/** Width and height of the first top-level window named Sorvanta12, or {0,0}. */
+std::pair<int, int> findApplicationWindow()
+{
+    const auto tree = runAndRead ({ "xwininfo", "-root", "-tree" }).toStdString();
+    static const std::regex windowLine (R"re("Sorvanta12":.*?\s(\d+)x(\d+)\+)re");
+    std::smatch match;
+    if (std::regex_search (tree, match, windowLine))
+        return { std::stoi (match[1].str()), std::stoi (match[2].str()) };
+    return { 0, 0 };
+}
+} // namespace
+
+TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
+{
+    ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
+        << "the display tests run under xvfb-run";
+
+    testing_support::TempFolder home;
+    const auto errorFile = home.get().getChildFile ("stderr.txt");
+
+    const pid_t child = ::fork();
+    ASSERT_GE (child, 0);
+    if (child == 0)
+    {
+        ::setenv ("HOME", home.get().getFullPathName().toRawUTF8(), 1);
+        ::setenv ("XDG_CONFIG_HOME", home.get().getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+        const int fd = ::open (errorFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            ::dup2 (fd, STDERR_FILENO);
+        ::execl (SORVANTA_APP_BINARY, SORVANTA_APP_BINARY, "--some-ignored-argument", (char*) nullptr);
+        ::_exit (127);
+    }
+
+    std::pair<int, int> size { 0, 0 };
+    const bool appeared = testing_support::pumpUntil ([&] {
+        size = findApplicationWindow();
+        return size.first > 0;
+    }, 60000);
+
+    EXPECT_TRUE (appeared) << "no window titled Sorvanta12";
+    EXPECT_EQ (size.first, 1024);
+    EXPECT_EQ (size.second, 700);
+
+    ::kill (child, SIGINT);
+
+    int status = -1;
+    bool exited = false;
+    testing_support::pumpUntil ([&] {
+        exited = ::waitpid (child, &status, WNOHANG) == child;
+        return exited;
+    }, 60000);
+
+    if (! exited)
+    {
+        ::kill (child, SIGKILL);
+        ::waitpid (child, &status, 0);
+        FAIL() << "the application did not quit on SIGINT";
+    }
+
+    ASSERT_TRUE (WIFEXITED (status)) << "ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    EXPECT_EQ (WEXITSTATUS (status), 0);
+    EXPECT_FALSE (errorFile.loadFileAsString().contains ("Leaked objects")) << errorFile.loadFileAsString();
+    EXPECT_FALSE (findApplicationWindow().first > 0) << "the window is still there";
+}
+
+#endif

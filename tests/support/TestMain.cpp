@@ -1,0 +1,54 @@
+// main() of both test executables: points HOME and XDG_CONFIG_HOME at a fresh
+// temporary folder (so no test touches the user's real defaults or banks), then
+// runs the tests inside a JUCE GUI environment.
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+class JuceEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    }
+
+    void TearDown() override
+    {
+        // Let async messages of the last test run before JUCE goes away.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        juceInit.reset();
+    }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceInit;
+};
+
+juce::File makeTemporaryHome()
+{
+    char pattern[] = "/tmp/sorvanta-home-XXXXXX";
+    const char* made = ::mkdtemp (pattern);
+    return juce::File (made != nullptr ? juce::String (made) : juce::String ("/tmp/sorvanta-home"));
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto home = makeTemporaryHome();
+    home.getChildFile (".config").createDirectory();
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
+    const int result = RUN_ALL_TESTS();
+
+    home.deleteRecursively();
+    return result;
+}

@@ -1,0 +1,90 @@
+#include "TestSupport.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace testing_support
+{
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    auto* mm = juce::MessageManager::getInstance();
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return condition();
+        mm->runDispatchLoopUntil (2);
+    }
+    return true;
+}
+
+void pumpFor (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+juce::File userDataRoot()
+{
+    return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {}));
+}
+
+TempFolder::TempFolder()
+    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                  .getNonexistentChildFile ("sorvanta-test-", "", false))
+{
+    folder.createDirectory();
+}
+
+TempFolder::~TempFolder()
+{
+    folder.deleteRecursively();
+}
+
+CapturingLogger::CapturingLogger()
+{
+    previous = juce::Logger::getCurrentLogger();
+    juce::Logger::setCurrentLogger (this);
+}
+
+CapturingLogger::~CapturingLogger()
+{
+    juce::Logger::setCurrentLogger (previous);
+}
+
+juce::StringArray CapturingLogger::lines() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return captured;
+}
+
+void CapturingLogger::clear()
+{
+    std::lock_guard<std::mutex> guard (lock);
+    captured.clear();
+}
+
+void CapturingLogger::logMessage (const juce::String& message)
+{
+    std::lock_guard<std::mutex> guard (lock);
+    captured.add (message);
+}
+
+juce::File snapshotFolder()
+{
+    auto fromEnv = juce::SystemStats::getEnvironmentVariable ("SORVANTA_SNAPSHOT_DIR", {});
+    juce::File folder = fromEnv.isNotEmpty() ? juce::File (fromEnv)
+                                             : juce::File::getCurrentWorkingDirectory().getChildFile ("snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
+juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
+{
+    auto file = snapshotFolder().getChildFile (name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    if (out.openedOk())
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    return file;
+}
+} // namespace testing_support
