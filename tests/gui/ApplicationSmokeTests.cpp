@@ -60,8 +60,9 @@ TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
 
     std::pair<int, int> size { 0, 0 };
     const bool appeared = testing_support::pumpUntil ([&] {
+        // The window may be mapped at a transient size before its bounds are applied.
         size = findApplicationWindow();
-        return size.first > 0;
+        return size.first == 1024 && size.second == 700;
     }, 60000);
 
     EXPECT_TRUE (appeared) << "no window titled Sorvanta12";
