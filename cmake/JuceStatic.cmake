@@ -1,15 +1,18 @@
 # JUCE's modules, compiled once into one static library that the app, the tests,
 # the tools and the benchmarks all link. No other target links a juce::juce_* module.
 find_package(JUCE 7.0.5 CONFIG REQUIRED)        # "7" alone is refused by its version file
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
-pkg_check_modules(SYSIMG REQUIRED IMPORTED_TARGET libpng libjpeg zlib)   # Debian's JUCE uses the system copies
+if(NOT WIN32)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+    pkg_check_modules(SYSIMG REQUIRED IMPORTED_TARGET libpng libjpeg zlib)   # Debian's JUCE uses the system copies
+    set(SORVANTA_SYSTEM_LIBS PkgConfig::CURL PkgConfig::SYSIMG)
+endif()
 
 add_library(juce_static STATIC)
 target_link_libraries(juce_static
     PRIVATE juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
             juce::juce_gui_basics juce::juce_audio_basics juce::juce_audio_devices juce::juce_cryptography
-    PUBLIC  juce::juce_recommended_config_flags PkgConfig::CURL PkgConfig::SYSIMG)
+    PUBLIC  juce::juce_recommended_config_flags ${SORVANTA_SYSTEM_LIBS})
 target_compile_definitions(juce_static PUBLIC
     JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=1 JUCE_WEB_BROWSER=0
     JUCE_MODAL_LOOPS_PERMITTED=1 JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0
