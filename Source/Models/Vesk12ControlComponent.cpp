@@ -1,0 +1,4 @@
+#include "Models/Vesk12ControlComponent.h"
+
+template class Vesk12ControlComponent<int>;
+template class Vesk12ControlComponent<unsigned char>;
