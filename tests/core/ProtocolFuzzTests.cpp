@@ -1,0 +1,219 @@
+// Random and truncated byte strings fed to every reader of the protocol. Run under the
+// sanitiser build as well: a read past the end of a message or a bad conversion fails it.
+#include "Models/ValueNames.h"
+#include "Models/VersionNumber.h"
+#include "ProgramData.h"
+#include "SysexMessages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr unsigned kSeed = 20240611;
+constexpr int kMessageCases = 120000;
+constexpr int kValueCases = 100000;
+
+Bytes bytesOf (const juce::MidiMessage& message)
+{
+    return Bytes (message.getRawData(), message.getRawData() + message.getRawDataSize());
+}
+
+/** A well-formed message of every length the protocol knows, to be cut and mutated. */
+std::vector<Bytes> seedMessages()
+{
+    std::vector<Bytes> seeds;
+    for (auto value : { 2, 4, 6, 8, 11, 15, 16, 35, 37, 40, 113, 114, 116, 118 })
+    {
+        const auto command = static_cast<SysexCommand> (value);
+        auto length = sysexMessageLength (command);
+        if (length == 0)
+            length = 24;
+        Bytes bytes (length, 0x15);
+        bytes[0] = kSysexStart;
+        std::copy (kManufacturerId.begin(), kManufacturerId.end(), bytes.begin() + 1);
+        bytes[4] = kFamilyByte;
+        bytes[5] = 1;
+        bytes[6] = (std::uint8_t) value;
+        bytes[7] = 7;
+        bytes.back() = kSysexEnd;
+        seeds.push_back (bytes);
+    }
+    seeds.push_back (bytesOf (createProgramDump (0, 1, 2, defaultProgram())));
+    seeds.push_back (bytesOf (createEditBufferDump (0, defaultProgram())));
+    seeds.push_back (bytesOf (createSetCategoryStrRequest (0, {})));
+    seeds.push_back ({ 0xF0, 0x7E, 0x05, 0x06, 0x02, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x01, 0x00, 0x23, 0x00, 0x01, 0x04, 0xF7 });
+    seeds.push_back (bytesOf (createDeviceInquiry (0x7F)));
+    seeds.push_back ({ 0xB0, 0x63, 0x01 });
+    return seeds;
+}
+
+/** Exactly n bytes on the heap, so that the address sanitiser sees any read past the end. */
+std::unique_ptr<std::uint8_t[]> exactCopy (const Bytes& bytes)
+{
+    std::unique_ptr<std::uint8_t[]> copy (new std::uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
+    std::copy (bytes.begin(), bytes.end(), copy.get());
+    return copy;
+}
+
+void feedEveryMessageReader (const Bytes& bytes, std::mt19937& rng)
+{
+    const auto raw = exactCopy (bytes);
+    const auto size = bytes.size();
+
+    part_t untouched;
+    untouched.fill (0x5A);
+    using RawUnpack = bool (*) (const std::uint8_t*, part_t&, std::size_t) noexcept;
+    for (RawUnpack unpack : { (RawUnpack) &unpackProgramDump, (RawUnpack) &unpackEditBufferDump })
+    {
+        auto program = untouched;
+        if (! unpack (raw.get(), program, size))
+        {
+            EXPECT_EQ (program, untouched);
+        }
+    }
+    part_t program {};
+
+    std::vector<std::uint8_t> out (size); // unpacking never writes more than asked
+    std::uniform_int_distribution<std::size_t> maximum (0, size);
+    const auto written = unpackSysexData (raw.get(), out.data(), size, maximum (rng));
+    EXPECT_EQ (written, 7 * (size / 8));
+
+    // Shorter than four bytes, JUCE only takes a message whose status byte fits its length.
+    if (size == 0 || (size <= 3 && raw[0] < kSysexStart
+                      && (raw[0] < 0x80 || juce::MidiMessage::getMessageLengthFromFirstByte (raw[0]) != (int) size)))
+        return;
+
+    const juce::MidiMessage message (raw.get(), (int) size, 0.0);
+    (void) getSysexCommand (message);
+    (void) isUniversalSysex (message);
+    (void) isMakerSysex (message);
+    (void) getUniversalSubIds (message);
+    (void) getSysexPayload (message);
+    (void) sysexCommandName (message);
+    EXPECT_EQ (withDeviceId (message, 3).getRawDataSize(), (int) size);
+    EXPECT_FALSE (describeMidiMessage (message).isEmpty());
+    (void) readIdentityReply (message);
+    (void) readAppNotifyResponse (message);
+
+    std::uint8_t bank = 0;
+    GlobalSettings globals {};
+    EditPattern pattern {};
+    ProgramNamesBlock names {};
+    FavouritesSet favourites {};
+    UserCategoryBlock block {};
+    CategoryBytes categories {};
+    FirmwareVersionBlock firmware {};
+    DeviceUuid uuid {};
+    (void) readGlobalsDump (message, globals);
+    (void) readEditPatternDump (message, pattern);
+    (void) readProgramNamesResponse (message, bank, names);
+    (void) readFavoritesMemDump (message, favourites);
+    (void) readGetCategoryStrResponse (message, block);
+    (void) readCategoryResponse (message, bank, categories);
+    (void) readFirmwareGetVersionResponse (message, firmware);
+    (void) readGetDeviceUuidResponse (message, uuid);
+    (void) unpackProgramDump (message, program);
+    (void) unpackEditBufferDump (message, program);
+}
+} // namespace
+
+TEST (ProtocolFuzz, RandomAndTruncatedMessagesAreRejectedWithoutReadingPastTheEnd)
+{
+    std::mt19937 rng (kSeed);
+    const auto seeds = seedMessages();
+    std::uniform_int_distribution<int> byte (0, 255), percent (0, 99);
+    std::uniform_int_distribution<std::size_t> seedIndex (0, seeds.size() - 1), randomLength (0, 320);
+
+    for (int i = 0; i < kMessageCases; ++i)
+    {
+        Bytes bytes;
+        if (percent (rng) < 30)
+        {
+            bytes.resize (randomLength (rng));
+            for (auto& b : bytes)
+                b = (std::uint8_t) byte (rng);
+            if (! bytes.empty() && percent (rng) < 50)
+                bytes[0] = kSysexStart;
+        }
+        else
+        {
+            bytes = seeds[seedIndex (rng)];
+            const auto choice = percent (rng);
+            if (choice < 60)   // truncated anywhere, the end byte included
+                bytes.resize (std::uniform_int_distribution<std::size_t> (0, bytes.size()) (rng));
+            else if (choice < 70)   // or overlong
+                bytes.resize (bytes.size() + (std::size_t) percent (rng) + 1, 0xF7);
+            for (int m = percent (rng) % 4; m > 0 && ! bytes.empty(); --m)   // and a few bytes changed
+                bytes[std::uniform_int_distribution<std::size_t> (0, bytes.size() - 1) (rng)] = (std::uint8_t) byte (rng);
+        }
+        feedEveryMessageReader (bytes, rng);
+    }
+}
+
+TEST (ProtocolFuzz, RandomValuesForTheDataFunctions)
+{
+    std::mt19937 rng (kSeed + 1);
+    std::uniform_int_distribution<int> byte (0, 255), anyInt (-1000, 1000), format (-2, 9);
+
+    for (int i = 0; i < kValueCases; ++i)
+    {
+        setConnectedModelIndex (anyInt (rng) % 6);
+
+        part_t program;
+        for (auto& b : program)
+            b = (std::uint8_t) byte (rng);
+        upgradeProgramFormat (program, format (rng));
+        programFromDeviceFormat (program);
+        sanitiseProgram (program);
+        EXPECT_LE (program[kPolyModeOffset], 12);
+        EXPECT_LE (program[kCategoryOffset], 16);
+        programToDeviceFormat (program);
+
+        GlobalSettings globals;
+        for (auto& b : globals)
+            b = (std::uint8_t) byte (rng);
+        sanitiseGlobals (globals);
+        EXPECT_LE (globals[2], 15);
+
+        EditPattern pattern;
+        for (auto& b : pattern)
+            b = (std::uint8_t) byte (rng);
+        sanitiseEditPattern (pattern);
+
+        const int value = anyInt (rng);
+        (void) nearestAvailablePolyMode (value);
+        (void) isPolyModeAvailable (value);
+        (void) modDestinationName (value);
+
+        UserCategoryBlock block;
+        for (auto& b : block)
+            b = (std::uint8_t) byte (rng);
+        EXPECT_LE (categoryName (block, value).length(), 7);
+        const int category = value % 20;
+        const auto written = setUserCategoryNameInBlock (block, juce::String::repeatedString ("x", byte (rng) % 12), category);
+        EXPECT_EQ (written, category >= 13 && category <= 16);
+        if (written)
+        {
+            EXPECT_EQ (block[(std::size_t) (category - 13) * 8 + 7], 0);
+        }
+
+        FirmwareVersionBlock firmware;
+        for (auto& b : firmware)
+            b = (std::uint8_t) (byte (rng) % 8 == 0 ? 0 : byte (rng));
+        for (int field = -1; field <= 4; ++field)
+            EXPECT_LE (firmwareVersionText (firmware, field).length(), 10);
+        (void) firmwareVersionNumber (firmware);
+
+        juce::String text;
+        for (int c = byte (rng) % 16; c > 0; --c)
+            text += juce::String::charToString ((juce::juce_wchar) " .-0123456789abZ"[byte (rng) % 16]);
+        (void) VersionNumber (text).toString();
+    }
+    setConnectedModelIndex (0);
+}
