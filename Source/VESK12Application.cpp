@@ -1,6 +1,7 @@
 #include "VESK12Application.h"
 
 #include "MainWindow.h"
+#include "Models/Continuation.h"
 
 VESK12Application::VESK12Application()
     : addWindowToDesktop (true)
@@ -23,6 +24,8 @@ void VESK12Application::shutdown()
 {
     // The window goes first so that its pages unregister while the model still exists.
     mainWindow.reset();
+
+    Continuation::shutdown(); // stays last, after the synth model: no worker may outlive what its futures belong to
 }
 
 void VESK12Application::anotherInstanceStarted (const juce::String&) {}

@@ -3,6 +3,8 @@
 // runs the tests inside a JUCE GUI environment.
 #include "TestSupport.h"
 
+#include "Models/Continuation.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -21,6 +23,8 @@ public:
 
     void TearDown() override
     {
+        // No continuation worker may outlive JUCE.
+        Continuation::shutdown();
         // Let async messages of the last test run before JUCE goes away.
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         juceInit.reset();
