@@ -62,7 +62,9 @@ using ErrorCallback = std::function<void()>;
     queue are dropped without calling either callback (their futures and callbacks are
     destroyed). Deliveries already posted to the message thread stay posted. A later
     then() starts a new worker as usual. Call it from the message thread once nothing
-    hands out futures any more; it must not be called from a worker's callback. */
+    hands out futures any more; it must not be called from a worker's callback, and a
+    worker's callback must not be waiting for the message thread (MessageManagerLock)
+    meanwhile, or the join never ends. */
 void shutdown();
 
 /** The number of workers that exist now, of every value type. Any thread. */
