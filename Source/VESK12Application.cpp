@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "Models/Continuation.h"
+#include "Vesk12Synth.h"
 
 VESK12Application::VESK12Application()
     : addWindowToDesktop (true)
@@ -16,6 +17,8 @@ bool VESK12Application::moreThanOneInstanceAllowed()          { return true; }
 
 void VESK12Application::initialise (const juce::String&)
 {
+    // The model exists before any page binds to it.
+    Vesk12Synth::createInstance();
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), addWindowToDesktop);
     mainWindow->setUsingNativeTitleBar (true);
 }
@@ -24,6 +27,7 @@ void VESK12Application::shutdown()
 {
     // The window goes first so that its pages unregister while the model still exists.
     mainWindow.reset();
+    Vesk12Synth::deleteInstance();
 
     Continuation::shutdown(); // stays last, after the synth model: no worker may outlive what its futures belong to
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+// Every kind of parameter binding, for code that binds controls to the synth model.
+#include "Binding.h"
+#include "CallbackBinding.h"
+#include "ParameterListener.h"

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+
+extern const juce::String LastEnteredIPAddressUserDefaultsKey;
+
+/** The application's own persistent settings: text values under text keys, kept in
+    one JSON file and written back whole on every change. Message thread only.
+
+    The file is replaced atomically: the new content is written and flushed to a
+    hidden sibling file, which then takes the old file's place in one rename, so a
+    crash or a full disk mid-write leaves the previous file whole. */
+class UserDefaults
+{
+public:
+    /** Uses "UserDefaults.json" in "SORVANTA12" of the user application-data folder. */
+    UserDefaults();
+
+    /** Uses the given file (tests). Creates it, with its folders, when missing, then loads it. */
+    explicit UserDefaults (juce::File file);
+
+    /** The default location of the file. */
+    static juce::File defaultFile();
+
+    /** Replaces the values with the file's; a file that holds no JSON object gives none. */
+    void loadDefaultsFromFile();
+
+    /** Writes every value to the file. Returns false (and logs) when the file could not be
+        replaced; the previous file is then untouched. */
+    bool saveToFile();
+
+    bool contains (const juce::String& key) const;
+
+    /** The key's value, or an empty text. Never creates the key. */
+    juce::String get (const juce::String& key) const;
+
+    /** Stores the value and saves the file when the key is new or its value differs. */
+    void set (const juce::String& key, const juce::String& value);
+
+    const juce::File& getFile() const noexcept { return file; }
+
+    /** Called after the replacement was written and flushed and before it takes the
+        file's place; returning false abandons the replacement, as a crash at that moment
+        would. Only for tests. */
+    std::function<bool (const juce::File& replacement)> beforeReplacingFile;
+
+private:
+    juce::File file;
+    std::map<juce::String, juce::String> values;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserDefaults)
+};

@@ -1,0 +1,187 @@
+// The synth model as a whole: creation and destruction, the 60 Hz tick, ports and
+// small accessors. The link, the parameters and the reception live in the
+// Vesk12Synth_*.cpp files beside this one.
+#include "Vesk12Synth.h"
+
+#include "JuceMidiPortProvider.h"
+#include "Models/Binding.h"
+#include "Models/Logging.h"
+
+namespace
+{
+constexpr int kTickRateHz = 60;
+
+Vesk12Synth* globalInstance = nullptr;
+
+std::array<juce::Colour, Vesk12Synth::kModSlots> makeModSlotColours()
+{
+    return { juce::Colour (223, 73, 79),  juce::Colour (226, 149, 79), juce::Colour (227, 231, 79),
+             juce::Colour (152, 232, 79), juce::Colour (83, 230, 147), juce::Colour (76, 138, 215),
+             juce::Colour (73, 65, 215),  juce::Colour (213, 59, 216) };
+}
+} // namespace
+
+Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
+    : ports (portProvider != nullptr ? std::move (portProvider) : std::make_shared<JuceMidiPortProvider>()),
+      deviceDescriptor (makeDeviceDescriptor ("quorvalen", "sorvanta", "sorvanta12")),
+      modSlotColours (makeModSlotColours())
+{
+    nameFetchState.fill (FetchState::NotFetched);
+    categoryFetchState.fill (FetchState::NotFetched);
+
+    // Nobody listens yet, so this only brings the image and its listeners into step.
+    updateGlobalMenuItems (parameterImage.data() + kGlobalsImageOffset);
+
+    startTimerHz (kTickRateHz);
+}
+
+Vesk12Synth::~Vesk12Synth()
+{
+    // Output first: its send thread must stop before the input that may be feeding it.
+    closeMidiOutput();
+    closeMidiInput();
+
+    nameBindings.clear();
+    removeAllActionListeners();
+
+    {
+        // A handle that outlives the model must not reach back into it.
+        const std::lock_guard<std::mutex> guard (takeoverLock);
+        if (auto* handle = takeover.exchange (nullptr))
+            handle->synth = nullptr;
+    }
+
+    stopTimer();
+    VESK_LOG (LogVerbose, "Vesk12Synth::~Vesk12Synth", "Vesk12Synth 0x%x destroyed",
+              (unsigned int) (juce::pointer_sized_uint) this);
+}
+
+void Vesk12Synth::createInstance (std::shared_ptr<MidiPortProvider> portProvider)
+{
+    globalInstance = new Vesk12Synth (std::move (portProvider));
+}
+
+void Vesk12Synth::deleteInstance()
+{
+    delete globalInstance;
+    globalInstance = nullptr;
+}
+
+Vesk12Synth* Vesk12Synth::getInstance() noexcept
+{
+    return globalInstance;
+}
+
+void Vesk12Synth::timerCallback()
+{
+    processIncomingMessages();
+}
+
+//==============================================================================
+bool Vesk12Synth::openMidiInput (const juce::String& identifier)
+{
+    closeMidiInput();
+
+    auto port = ports->openInput (identifier, *this);
+    if (port == nullptr)
+        return false;
+
+    midiInput = std::move (port);
+    midiInput->start();
+    return true;
+}
+
+void Vesk12Synth::closeMidiInput()
+{
+    if (midiInput == nullptr)
+        return;
+
+    // stop() returns once no callback runs, so nothing reaches the model afterwards.
+    midiInput->stop();
+    midiInput.reset();
+}
+
+bool Vesk12Synth::openMidiOutput (const juce::String& identifier)
+{
+    closeMidiOutput();
+
+    std::shared_ptr<MidiOutputPort> port = ports->openOutput (identifier);
+    if (port == nullptr)
+        return false;
+
+    const std::lock_guard<std::mutex> guard (sendLock);
+    midiOutput = std::move (port);
+    return true;
+}
+
+void Vesk12Synth::closeMidiOutput()
+{
+    std::shared_ptr<MidiOutputPort> closing;
+    {
+        const std::lock_guard<std::mutex> guard (sendLock);
+        closing.swap (midiOutput);
+    }
+    // Released outside the lock: closing may wait for the port's send thread, and a
+    // worker must not be held up in the send step meanwhile.
+    closing.reset();
+}
+
+bool Vesk12Synth::isMidiOutputOpen() const
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+    return midiOutput != nullptr;
+}
+
+juce::String Vesk12Synth::getInputDeviceName() const
+{
+    return midiInput != nullptr ? midiInput->getDeviceInfo().name : juce::String ("None");
+}
+
+juce::String Vesk12Synth::getOutputDeviceName() const
+{
+    const auto output = getMidiOutput();
+    return output != nullptr ? output->getDeviceInfo().name : juce::String ("None");
+}
+
+std::shared_ptr<MidiOutputPort> Vesk12Synth::getMidiOutput() const
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+    return midiOutput;
+}
+
+//==============================================================================
+juce::String Vesk12Synth::getEditBufferName() const
+{
+    // All 16 characters of the name field: the same 16 that a rename writes.
+    const auto* name = parameterImage.data() + kFirstNameParameter;
+    int length = 0;
+    while (length < kNameCharacters && name[length] != 0)
+        ++length;
+
+    const auto* text = reinterpret_cast<const char*> (name);
+    if (juce::CharPointer_UTF8::isValidString (text, length))
+        return juce::String::fromUTF8 (text, length);
+
+    // Not UTF-8 (a multi-byte character cut at the end of the field, say): one character per byte.
+    juce::String result;
+    for (int i = 0; i < length; ++i)
+        result += juce::String::charToString ((juce::juce_wchar) name[i]);
+    return result;
+}
+
+std::uint8_t Vesk12Synth::getEffectType (int slot) const
+{
+    if (slot < 0 || slot >= kEffectSlots)
+        return 0;
+    return parameterImage[(size_t) (kFirstEffectTypeParameter + slot * kEffectSlotStride)];
+}
+
+std::uint8_t Vesk12Synth::getDeviceId() const
+{
+    return getParameter (kDeviceIdParameter);
+}
+
+void Vesk12Synth::setDeviceId (std::uint8_t id, bool sendToInstrument)
+{
+    setParameter (kDeviceIdParameter, id, sendToInstrument);
+}

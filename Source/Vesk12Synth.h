@@ -1,0 +1,329 @@
+#pragma once
+
+#include "MidiPortProvider.h"
+#include "MidiSessionHost.h"
+#include "Models/CloudInterface/CloudInterface.h"
+#include "Models/CloudInterface/ProductKey.h"
+#include "Models/PresetBlender.h"
+#include "Models/UserDefaults.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_events/juce_events.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class Binding;
+class FlashPresetBank;
+class ParameterListener;
+
+/** The link to the instrument as the handshake has brought it. */
+enum class ConnectionState : std::int32_t
+{
+    Disconnected = 0,      // a port is missing, failed to open, or the handshake failed
+    DeviceInquirySent = 1, // waiting for the Identity Reply
+    AppNotifySent = 2,     // identity accepted, waiting for the AppNotifyResponse
+    Connected = 3
+};
+
+/** The interface that carries the link, as the instrument reports it. Other values may
+    arrive; they select no channel parameters. */
+enum class MidiInterfaceType : std::int32_t
+{
+    Midi = 0,
+    Usb = 1,
+    WiFi = 2
+};
+
+/** Whether the names or category bytes of a flash bank are known. */
+enum class FetchState : std::int32_t
+{
+    NotFetched = 0,
+    Fetching = 1, // the bank request is out
+    Fetched = 2
+};
+
+/** The model of the one connected instrument: its MIDI ports, the live image of every
+    parameter, the link state, the queues of incoming and outgoing messages, the
+    parameter listeners and the services it owns.
+
+    Message thread, with three exceptions: handleIncomingMidiMessage runs on the MIDI
+    input thread; send, getMidiOutput and isMidiInputTakenOver may be called from any
+    thread (a flash-bank save sends from a worker). One lock covers the send step, the
+    pending queue and the output; another the incoming queue; a third the hand-over of
+    incoming messages to an input takeover. */
+class Vesk12Synth : public juce::MidiInputCallback,
+                    private juce::Timer,
+                    public juce::ActionBroadcaster
+{
+public:
+    // ---- the parameter image
+    static constexpr int kProgramBytes = 242;         // NRPN 0-241, image bytes 0-241
+    static constexpr int kGlobalBytes = 55;           // NRPN 300-354, image bytes 242-296
+    static constexpr int kEditPatternBytes = 65;      // NRPN 891-955, image bytes 297-361
+    static constexpr int kImageBytes = kProgramBytes + kGlobalBytes + kEditPatternBytes;
+    static constexpr int kFirstGlobalParameter = 300;
+    static constexpr int kLastGlobalParameter = kFirstGlobalParameter + kGlobalBytes - 1;
+    static constexpr int kFirstEditPatternParameter = 891;
+    static constexpr int kLastEditPatternParameter = kFirstEditPatternParameter + kEditPatternBytes - 1;
+    static constexpr int kGlobalsImageOffset = kProgramBytes;
+    static constexpr int kEditPatternImageOffset = kProgramBytes + kGlobalBytes;
+
+    // ---- parameters with a meaning of their own
+    static constexpr int kPatternSelectionParameter = 162;
+    static constexpr int kFirstNameParameter = 223;
+    static constexpr int kNameCharacters = 16; // bytes 223-238
+    static constexpr int kDeviceIdParameter = 302;
+    static constexpr int kVoiceActivityParameter = 356;
+    static constexpr int kFavouritesRequestParameter = 888;
+    static constexpr int kGlobalsRequestParameter = 889;
+    static constexpr int kFirstEffectTypeParameter = 166;
+    static constexpr int kEffectSlotStride = 13;
+    static constexpr int kEffectSlots = 4;
+
+    // ---- NRPN and program-selection controllers
+    static constexpr int kNrpnNumberHighController = 99;
+    static constexpr int kNrpnNumberLowController = 98;
+    static constexpr int kDataEntryHighController = 6;
+    static constexpr int kDataEntryLowController = 38;
+    static constexpr int kBankSelectLowController = 32;
+    static constexpr int kAlwaysAcceptedChannel = 15; // MIDI channel 16, 0-based
+
+    // ---- caches filled from the instrument's replies
+    static constexpr int kFlashBanks = 8;
+    static constexpr int kProgramsPerBank = 128;
+    static constexpr int kUserCategoryBlockBytes = 32;
+    static constexpr int kFavouritesBytes = kFlashBanks * kProgramsPerBank / 8;
+    static constexpr int kDeviceUuidBytes = 6;
+    static constexpr int kFirmwareVersionBlockBytes = 48;
+    static constexpr int kModSlots = 8;
+
+    /** Lets the firmware updater hold the MIDI input: while a handle is registered,
+        every received message goes straight to its target on the MIDI input thread and
+        every outgoing message waits in the pending queue. Movable, not copyable; the
+        synth model always points at the live handle. Message thread only. */
+    class MidiInputTakeover
+    {
+    public:
+        MidiInputTakeover() = default;
+        MidiInputTakeover (MidiInputTakeover&& other) noexcept;
+        MidiInputTakeover& operator= (MidiInputTakeover&& other) noexcept;
+        ~MidiInputTakeover();
+
+        /** The callback that receives the messages. It runs on the MIDI input thread while
+            the synth model's takeover lock is held, so it must not wait for the message
+            thread; clearing the target or destroying the handle waits for it to return. */
+        void setTarget (juce::MidiInputCallback* target);
+
+        bool isRegistered() const noexcept { return synth != nullptr; }
+
+    private:
+        friend class Vesk12Synth;
+        explicit MidiInputTakeover (Vesk12Synth& owner);
+        void release();
+
+        Vesk12Synth* synth = nullptr;
+        juce::MidiInputCallback* target = nullptr; // guarded by the synth model's takeover lock
+
+        MidiInputTakeover (const MidiInputTakeover&) = delete;
+        MidiInputTakeover& operator= (const MidiInputTakeover&) = delete;
+    };
+
+    // ---- lifetime
+    /** Ports come from the given provider; without one, from the operating system. */
+    explicit Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider = nullptr);
+    ~Vesk12Synth() override;
+
+    /** Makes the one global instance. Called once, by the application before its window. */
+    static void createInstance (std::shared_ptr<MidiPortProvider> portProvider = nullptr);
+    /** Destroys the global instance, if any, and clears the pointer. */
+    static void deleteInstance();
+    /** The global instance; null before createInstance and after deleteInstance. */
+    static Vesk12Synth* getInstance() noexcept;
+
+    // ---- ports
+    MidiPortProvider& getPortProvider() noexcept { return *ports; }
+    /** Opens and starts the input with this identifier, closing the open one first.
+        Returns false when the device is absent or refuses; no input is then open. */
+    bool openMidiInput (const juce::String& identifier);
+    void closeMidiInput();
+    /** Opens the output with this identifier, closing the open one first; false when it fails. */
+    bool openMidiOutput (const juce::String& identifier);
+    void closeMidiOutput();
+    bool isMidiInputOpen() const noexcept { return midiInput != nullptr; }
+    bool isMidiOutputOpen() const;
+    /** The open port's name, or "None". */
+    juce::String getInputDeviceName() const;
+    juce::String getOutputDeviceName() const;
+    /** The open output, shared (the firmware updater sends through it directly, past
+        the send step); empty when none is open. Any thread. */
+    std::shared_ptr<MidiOutputPort> getMidiOutput() const;
+
+    // ---- link state and the send step
+    void setConnectionState (ConnectionState newState);
+    ConnectionState getConnectionState() const noexcept { return connectionState.load(); }
+    bool isConnected() const noexcept { return getConnectionState() == ConnectionState::Connected; }
+
+    /** The send step, any thread. Disconnected: dropped. Handshake unfinished with
+        queueing allowed, or input taken over: appended to the pending queue. Otherwise
+        sent through the open output at once (nowhere when none is open). */
+    void send (const juce::MidiMessage& message, bool queueingAllowed);
+    /** Sends the waiting messages, each with the current device id written into it. */
+    void sendPendingMessages();
+    /** The number of messages waiting for the link. Any thread. */
+    int getNumPendingMessages() const;
+
+    MidiInputTakeover takeOverMidiInput();
+    bool isMidiInputTakenOver() const noexcept { return takeover.load() != nullptr; }
+
+    // ---- channels and interface
+    MidiInterfaceType getInterfaceType() const noexcept { return interfaceType; }
+    /** "Disconnected" unless connected; else "MIDI", "USB" or "WiFi" ("Error" for another type). */
+    juce::String midiInterfaceTypeString() const;
+    /** The 0-based channel the application sends on. A stored value of 0 or above 16 gives 0. */
+    std::uint8_t rxChannel() const;
+    /** The 0-based channel the instrument sends on; the receive channel when not set
+        (a stored value of 0 or above 16). */
+    std::uint8_t txChannel() const;
+    /** Store a channel parameter's own value (0 = not set, 1-16) for the current interface. */
+    void setRXChannel (int value, bool sendToInstrument);
+    void setTXChannel (int value, bool sendToInstrument);
+
+    // ---- parameters
+    /** The byte of the parameter, or null (logged) for a number outside the address space. */
+    std::uint8_t* addressOfParameter (int number);
+    /** The parameter's byte; 0 for a number outside the address space. */
+    std::uint8_t getParameter (int number) const;
+    /** Stores the low byte of value, sends the parameter as an NRPN on the receive
+        channel when asked, and gives every listener of the number the value. */
+    void setParameter (int number, std::uint16_t value, bool sendToInstrument);
+    /** Applies the NRPN just assembled from the instrument's controllers; sends nothing. */
+    void handleIncomingNRPN();
+
+    /** Registers the listener under its parameter number (again, if already there). */
+    void addParameterListener (ParameterListener* listener);
+    /** Removes every registration of the listener; a walk in progress skips it. */
+    void removeParameterListener (ParameterListener* listener);
+    /** Gives every listener of the number the stored byte. */
+    void notifyParameterListeners (int number);
+    /** Gives the listener the stored byte of its parameter; nothing for a number outside
+        the address space. */
+    void updateListenerWithLocalData (ParameterListener& listener);
+
+    /** Replaces the globals (NRPN 300-354) and tells every listener of them. */
+    void updateGlobalMenuItems (const std::uint8_t* globals);
+    /** Replaces the edit pattern (NRPN 891-955) and tells every listener of it. */
+    void updateEditPattern (const std::uint8_t* pattern);
+
+    /** Binds a function to a parameter: called at once with the current value, then with
+        every new value. Keep the pointer for as long as the function may be called. */
+    std::shared_ptr<Binding> bindCallback (int number, std::function<void (std::uint16_t)> callback);
+
+    // ---- accessors
+    /** The name of the edit buffer: the 16 characters of bytes 223-238, ending early at
+        a zero byte. */
+    juce::String getEditBufferName() const;
+    const std::array<std::uint8_t, kFirmwareVersionBlockBytes>& getFirmwareVersionData() const noexcept { return firmwareVersionBlock; }
+    std::uint8_t getCurrentBank() const noexcept { return currentBank; }
+    std::uint8_t getCurrentProgram() const noexcept { return currentProgram; }
+    /** The effect type of slot 0-3; 0 for any other slot. */
+    std::uint8_t getEffectType (int slot) const;
+    std::uint8_t getDeviceId() const;
+    void setDeviceId (std::uint8_t id, bool sendToInstrument);
+    const std::array<std::uint8_t, kDeviceUuidBytes>& getDeviceUuid() const noexcept { return deviceUuid; }
+    ProductKey getProductKey() const { return deviceDescriptor; }
+
+    UserDefaults& getUserDefaults() noexcept { return userDefaults; }
+    PresetBlender& getPresetBlender() noexcept { return presetBlender; }
+    MidiSessionHost& getMidiSessionHost() noexcept { return sessionHost; }
+    CloudInterface& getCloudInterface() noexcept { return cloudInterface; }
+    const std::array<juce::Colour, kModSlots>& getModSlotColours() const noexcept { return modSlotColours; }
+
+    // ---- reception
+    /** MIDI input thread: queues the message for the next tick, or hands it to the
+        takeover's target. */
+    void handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message) override;
+    /** Handles everything received since the last call, in arrival order: what the 60 Hz
+        tick does. */
+    void processIncomingMessages();
+    /** The number of received messages waiting for the next tick. Any thread. */
+    int getNumIncomingMessages() const;
+    /** Sorts one received message to its handler. */
+    void handleMessage (const juce::MidiMessage& message);
+
+private:
+    void timerCallback() override;
+
+    void handleControlChange (const std::uint8_t* data);
+    void notifyListenersOf (int number, std::uint16_t value);
+    int channelParameterNumber (bool receive, const char* caller) const;
+    const std::uint8_t* findParameter (int number) const noexcept;
+    void sendParameterAsNrpn (int number, std::uint16_t value);
+    void registerTakeover (MidiInputTakeover* handle);
+    void unregisterTakeover (MidiInputTakeover* handle);
+    void makeNameBindings();
+
+    // Not part of the instrument's state: where the ports come from.
+    std::shared_ptr<MidiPortProvider> ports;
+
+    MidiInterfaceType interfaceType = MidiInterfaceType::Midi;
+    std::array<std::uint8_t, kImageBytes> parameterImage {};
+    std::array<std::uint8_t, kUserCategoryBlockBytes> userCategoryBlock {};
+    std::array<std::uint8_t, 2> voiceActivityMask {}; // [0] is the low byte, the one addressed
+    std::array<std::uint8_t, kFavouritesBytes> favourites {};
+    std::array<std::array<std::uint8_t, kProgramsPerBank>, kFlashBanks> categoryCache {};
+    std::array<std::uint8_t, kDeviceUuidBytes> deviceUuid {};
+    ProductKey deviceDescriptor;
+    std::array<std::uint8_t, kFirmwareVersionBlockBytes> firmwareVersionBlock {};
+    std::array<std::shared_ptr<FlashPresetBank>, kFlashBanks> flashBanks;
+    std::array<FetchState, kFlashBanks> nameFetchState {};
+    std::array<FetchState, kFlashBanks> categoryFetchState {};
+
+    struct NrpnAssembly
+    {
+        std::uint8_t parameterHigh = 0, parameterLow = 0, valueHigh = 0, valueLow = 0;
+    } nrpn;
+
+    std::unique_ptr<MidiInputPort> midiInput;
+    std::shared_ptr<MidiOutputPort> midiOutput;         // guarded by sendLock
+    std::atomic<MidiInputTakeover*> takeover { nullptr }; // written under takeoverLock
+    std::atomic<ConnectionState> connectionState { ConnectionState::Disconnected };
+    std::uint8_t currentBank = 0;
+    std::uint8_t currentProgram = 0;
+
+    std::recursive_mutex listenerLock;
+    std::map<int, std::vector<ParameterListener*>> parameterListeners;
+
+    std::uint8_t favouritesRequestByte = 0;
+    std::shared_ptr<Binding> favouritesRequestBinding;
+    std::uint8_t globalsRequestByte = 0;
+    std::shared_ptr<Binding> globalsRequestBinding;
+    std::shared_ptr<Binding> patternRequestBinding;
+    std::vector<std::shared_ptr<Binding>> nameBindings;
+
+    PresetBlender presetBlender;
+
+    // A vector rather than a juce::MidiBuffer: appending stays O(1) on the MIDI thread
+    // during a burst, and messages keep their exact length for the dispatcher's checks.
+    mutable std::mutex incomingLock;
+    std::vector<juce::MidiMessage> incomingQueue;
+
+    mutable std::mutex sendLock;
+    std::vector<juce::MidiMessage> pendingQueue; // guarded by sendLock
+
+    std::mutex takeoverLock; // held while a received message is handed to the takeover
+
+    std::array<juce::Colour, kModSlots> modSlotColours;
+    UserDefaults userDefaults;
+    MidiSessionHost sessionHost;
+    CloudInterface cloudInterface;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vesk12Synth)
+};

@@ -1,0 +1,255 @@
+// The link state, the send step with its pending queue, the input takeover and the
+// channel rules of the synth model.
+#include "Vesk12Synth.h"
+
+#include "AppConstants.h"
+#include "Models/Binding.h"
+#include "Models/Logging.h"
+
+namespace
+{
+constexpr int kControlChangeStatus = 0xB0;
+
+// Receive and transmit channel parameters per interface type.
+constexpr int kMidiReceiveChannelParameter = 304;
+constexpr int kMidiTransmitChannelParameter = 305;
+constexpr int kUsbReceiveChannelParameter = 312;
+constexpr int kUsbTransmitChannelParameter = 313;
+constexpr int kWiFiReceiveChannelParameter = 319;
+constexpr int kWiFiTransmitChannelParameter = 320;
+constexpr int kHighestChannelValue = 16; // stored channels are 1-16, 0 meaning not set
+
+unsigned int addressText (const void* p) noexcept
+{
+    return (unsigned int) (juce::pointer_sized_uint) p;
+}
+} // namespace
+
+//==============================================================================
+void Vesk12Synth::setConnectionState (ConnectionState newState)
+{
+    if (newState == connectionState.load())
+        return;
+
+    {
+        // Under the send lock, so a worker's send sees the state and the queue agree.
+        const std::lock_guard<std::mutex> guard (sendLock);
+        connectionState.store (newState);
+        if (newState == ConnectionState::Disconnected)
+            pendingQueue.clear();
+    }
+
+    if (newState == ConnectionState::Disconnected)
+    {
+        nameFetchState.fill (FetchState::NotFetched);
+        categoryFetchState.fill (FetchState::NotFetched);
+    }
+
+    if (newState == ConnectionState::Connected)
+    {
+        makeNameBindings();
+        sendPendingMessages();
+    }
+
+    sendActionMessage (Vesk12SynthConnectionStateChange);
+}
+
+void Vesk12Synth::makeNameBindings()
+{
+    // Released first, so that reconnecting never leaves two bindings per name byte.
+    nameBindings.clear();
+    for (int number = kFirstNameParameter; number < kFirstNameParameter + kNameCharacters; ++number)
+        nameBindings.push_back (bindCallback (number, [this] (std::uint16_t) {
+            sendActionMessage (Vesk12SynthEditBufferPresetNameChanged);
+        }));
+}
+
+void Vesk12Synth::send (const juce::MidiMessage& message, bool queueingAllowed)
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+
+    const auto state = connectionState.load();
+    if (state == ConnectionState::Disconnected)
+        return;
+
+    if ((queueingAllowed && state != ConnectionState::Connected) || takeover.load() != nullptr)
+    {
+        pendingQueue.push_back (message);
+        return;
+    }
+
+    VESK_LOG (LogDebug, "Vesk12Synth::send", "0x%x send(%s)", addressText (this),
+              juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toRawUTF8());
+
+    if (midiOutput != nullptr)
+        midiOutput->sendMessageNow (message);
+}
+
+void Vesk12Synth::sendPendingMessages()
+{
+    std::vector<juce::MidiMessage> waiting;
+    {
+        // Taken out whole: a takeover registered meanwhile puts the messages back
+        // through send() in order, never into a queue being walked.
+        const std::lock_guard<std::mutex> guard (sendLock);
+        waiting.swap (pendingQueue);
+    }
+
+    for (const auto& message : waiting)
+        send (message, false);
+}
+
+int Vesk12Synth::getNumPendingMessages() const
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+    return (int) pendingQueue.size();
+}
+
+//==============================================================================
+Vesk12Synth::MidiInputTakeover Vesk12Synth::takeOverMidiInput()
+{
+    return MidiInputTakeover (*this);
+}
+
+void Vesk12Synth::registerTakeover (MidiInputTakeover* handle)
+{
+    const std::lock_guard<std::mutex> guard (takeoverLock);
+    takeover.store (handle);
+}
+
+void Vesk12Synth::unregisterTakeover (MidiInputTakeover* handle)
+{
+    // Waits for a message being handed to this handle's target.
+    const std::lock_guard<std::mutex> guard (takeoverLock);
+    if (takeover.load() == handle)
+        takeover.store (nullptr);
+}
+
+Vesk12Synth::MidiInputTakeover::MidiInputTakeover (Vesk12Synth& owner) : synth (&owner)
+{
+    synth->registerTakeover (this);
+}
+
+Vesk12Synth::MidiInputTakeover::MidiInputTakeover (MidiInputTakeover&& other) noexcept
+    : synth (std::exchange (other.synth, nullptr))
+{
+    // The target is not carried over; the new owner sets it.
+    if (synth != nullptr)
+        synth->registerTakeover (this);
+}
+
+Vesk12Synth::MidiInputTakeover& Vesk12Synth::MidiInputTakeover::operator= (MidiInputTakeover&& other) noexcept
+{
+    if (this != &other)
+    {
+        release();
+        synth = std::exchange (other.synth, nullptr);
+        target = nullptr;
+        if (synth != nullptr)
+            synth->registerTakeover (this);
+    }
+    return *this;
+}
+
+Vesk12Synth::MidiInputTakeover::~MidiInputTakeover()
+{
+    release();
+}
+
+void Vesk12Synth::MidiInputTakeover::release()
+{
+    if (synth != nullptr)
+    {
+        synth->unregisterTakeover (this);
+        synth = nullptr;
+    }
+}
+
+void Vesk12Synth::MidiInputTakeover::setTarget (juce::MidiInputCallback* newTarget)
+{
+    if (synth == nullptr)
+    {
+        target = newTarget;
+        return;
+    }
+    const std::lock_guard<std::mutex> guard (synth->takeoverLock);
+    target = newTarget;
+}
+
+//==============================================================================
+int Vesk12Synth::channelParameterNumber (bool receive, const char* caller) const
+{
+    switch (interfaceType)
+    {
+        case MidiInterfaceType::Midi: return receive ? kMidiReceiveChannelParameter : kMidiTransmitChannelParameter;
+        case MidiInterfaceType::Usb:  return receive ? kUsbReceiveChannelParameter : kUsbTransmitChannelParameter;
+        case MidiInterfaceType::WiFi: return receive ? kWiFiReceiveChannelParameter : kWiFiTransmitChannelParameter;
+    }
+
+    juce::ignoreUnused (caller);
+    VESK_LOG (LogError, caller, "Attempting to use unknown midi interface type");
+    return -1;
+}
+
+std::uint8_t Vesk12Synth::rxChannel() const
+{
+    const int number = channelParameterNumber (true, "Vesk12Synth::rxChannel");
+    if (number < 0)
+        return 0;
+
+    // A stored value outside 1-16 is no channel: fall back to channel 1, so that no
+    // status byte outside the channel-voice range can ever be built from it.
+    const int value = *findParameter (number);
+    return (std::uint8_t) (value >= 1 && value <= kHighestChannelValue ? value - 1 : 0);
+}
+
+std::uint8_t Vesk12Synth::txChannel() const
+{
+    const int number = channelParameterNumber (false, "Vesk12Synth::txChannel");
+    if (number < 0)
+        return rxChannel();
+
+    const int value = *findParameter (number);
+    return value >= 1 && value <= kHighestChannelValue ? (std::uint8_t) (value - 1) : rxChannel();
+}
+
+void Vesk12Synth::setRXChannel (int value, bool sendToInstrument)
+{
+    const int number = channelParameterNumber (true, "Vesk12Synth::setRXChannel");
+    if (number >= 0)
+        setParameter (number, (std::uint16_t) (value & 0xFF), sendToInstrument);
+}
+
+void Vesk12Synth::setTXChannel (int value, bool sendToInstrument)
+{
+    const int number = channelParameterNumber (false, "Vesk12Synth::setTXChannel");
+    if (number >= 0)
+        setParameter (number, (std::uint16_t) (value & 0xFF), sendToInstrument);
+}
+
+juce::String Vesk12Synth::midiInterfaceTypeString() const
+{
+    if (! isConnected())
+        return "Disconnected";
+
+    switch (interfaceType)
+    {
+        case MidiInterfaceType::Midi: return "MIDI";
+        case MidiInterfaceType::Usb:  return "USB";
+        case MidiInterfaceType::WiFi: return "WiFi";
+    }
+
+    VESK_LOG (LogError, "Vesk12Synth::midiInterfaceTypeString", "Attempting to use unknown midi interface type");
+    return "Error";
+}
+
+void Vesk12Synth::sendParameterAsNrpn (int number, std::uint16_t value)
+{
+    const int status = kControlChangeStatus | rxChannel();
+    constexpr int kSevenBits = 0x7F;
+
+    send (juce::MidiMessage (status, kNrpnNumberHighController, (number >> 7) & kSevenBits), true);
+    send (juce::MidiMessage (status, kNrpnNumberLowController, number & kSevenBits), true);
+    send (juce::MidiMessage (status, kDataEntryHighController, (value >> 7) & kSevenBits), true);
+    send (juce::MidiMessage (status, kDataEntryLowController, value & kSevenBits), true);
+}

@@ -1,0 +1,207 @@
+// The user-defaults store: its file, its format and its atomic replacement.
+#include "Models/UserDefaults.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using testing_support::CapturingLogger;
+
+namespace
+{
+/** A fresh folder inside this test process's own home. (Folders of the shared temporary
+    directory can collide between test processes that ctest runs side by side.) */
+class TempFolder
+{
+public:
+    TempFolder()
+        : folder (testing_support::userDataRoot().getChildFile ("scratch")
+                      .getNonexistentChildFile ("defaults", "", false))
+    {
+        folder.createDirectory();
+    }
+    ~TempFolder() { folder.deleteRecursively(); }
+    const juce::File& get() const noexcept { return folder; }
+
+private:
+    juce::File folder;
+};
+
+juce::File defaultsFileIn (const TempFolder& folder)
+{
+    return folder.get().getChildFile ("SORVANTA12").getChildFile ("UserDefaults.json");
+}
+
+juce::MemoryBlock contentOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
+}
+
+ino_t inodeOf (const juce::File& file)
+{
+    struct stat info {};
+    ::stat (file.getFullPathName().toRawUTF8(), &info);
+    return info.st_ino;
+}
+} // namespace
+
+TEST (UserDefaults, LivesInTheApplicationDataFolder)
+{
+    const auto file = UserDefaults::defaultFile();
+    EXPECT_EQ (file.getFileName(), "UserDefaults.json");
+    EXPECT_EQ (file.getParentDirectory().getFileName(), "SORVANTA12");
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory(),
+               juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory));
+}
+
+TEST (UserDefaults, FirstStartCreatesTheFolderAndAnEmptyFileQuietly)
+{
+    TempFolder folder;
+    CapturingLogger logger;
+    UserDefaults defaults (defaultsFileIn (folder));
+
+    EXPECT_TRUE (defaultsFileIn (folder).existsAsFile());
+    EXPECT_EQ (defaultsFileIn (folder).getSize(), 0);
+    EXPECT_FALSE (defaults.contains ("MidiInputDeviceUserDefaultsKey"));
+    EXPECT_TRUE (logger.lines().isEmpty());
+}
+
+TEST (UserDefaults, WritesSortedKeysWithCrLfAndOnlyOnRealChanges)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    int writes = 0;
+    defaults.beforeReplacingFile = [&] (const juce::File&) { ++writes; return true; };
+
+    defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In \"2\"");
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In \"2\""); // same value: no write
+    EXPECT_EQ (writes, 2);
+
+    const auto block = contentOf (file);
+    const std::string text (static_cast<const char*> (block.getData()), block.getSize());
+    EXPECT_EQ (text, "{\r\n"
+                     "  \"MidiInputDeviceUserDefaultsKey\": \"In \\\"2\\\"\",\r\n"
+                     "  \"MidiOutputDeviceUserDefaultsKey\": \"Out 1\"\r\n"
+                     "}");
+
+    UserDefaults reloaded (file);
+    EXPECT_EQ (reloaded.get ("MidiInputDeviceUserDefaultsKey"), "In \"2\"");
+    EXPECT_EQ (reloaded.get ("MidiOutputDeviceUserDefaultsKey"), "Out 1");
+}
+
+TEST (UserDefaults, MissingKeyReadsEmptyAndIsNotCreated)
+{
+    TempFolder folder;
+    UserDefaults defaults (defaultsFileIn (folder));
+    EXPECT_EQ (defaults.get ("LastEnteredIPAddressUserDefaultsKey"), juce::String());
+    EXPECT_FALSE (defaults.contains ("LastEnteredIPAddressUserDefaultsKey"));
+    EXPECT_EQ (defaultsFileIn (folder).getSize(), 0);
+}
+
+TEST (UserDefaults, NonTextValuesAreLoggedAndSkipped)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    file.create();
+    file.replaceWithText (R"({ "MidiInputDeviceUserDefaultsKey": "Synth In", "Other": 42 })");
+
+    CapturingLogger logger;
+    UserDefaults defaults (file);
+    EXPECT_EQ (defaults.get ("MidiInputDeviceUserDefaultsKey"), "Synth In");
+    EXPECT_FALSE (defaults.contains ("Other"));
+    ASSERT_EQ (logger.lines().size(), 1);
+    EXPECT_TRUE (logger.lines()[0].endsWith ("Unexpected variable type stored in user defaults file"));
+}
+
+TEST (UserDefaults, AFileThatIsNoObjectGivesNoValuesAndIsOverwrittenOnTheNextChange)
+{
+    for (const char* content : { "not json at all", "[1, 2, 3]", "\"text\"" })
+    {
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        file.create();
+        file.replaceWithText (content);
+
+        UserDefaults defaults (file);
+        EXPECT_FALSE (defaults.contains ("MidiInputDeviceUserDefaultsKey")) << content;
+        defaults.set ("MidiInputDeviceUserDefaultsKey", "X");
+        EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "X") << content;
+    }
+}
+
+TEST (UserDefaults, ReplacementIsWholeOrNothing)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Before");
+    const auto before = contentOf (file);
+    const auto inodeBefore = inodeOf (file);
+
+    // While the new content is being written the file still holds the old one in full;
+    // the new content sits in a sibling that is only renamed over it once complete.
+    juce::File seenReplacement;
+    defaults.beforeReplacingFile = [&] (const juce::File& replacement) {
+        seenReplacement = replacement;
+        EXPECT_EQ (contentOf (file), before);
+        EXPECT_EQ (replacement.getParentDirectory(), file.getParentDirectory());
+        EXPECT_TRUE (replacement.loadFileAsString().contains ("After"));
+        return true;
+    };
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "After");
+    EXPECT_TRUE (file.loadFileAsString().contains ("After"));
+    EXPECT_NE (inodeOf (file), inodeBefore) << "replaced by rename, not rewritten in place";
+    EXPECT_FALSE (seenReplacement.exists());
+
+    // A crash between writing and replacing: the previous file stays whole.
+    const auto committed = contentOf (file);
+    defaults.beforeReplacingFile = [] (const juce::File&) { return false; };
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Lost");
+    EXPECT_EQ (contentOf (file), committed);
+    EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "After");
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no stray files next to it";
+}
+
+TEST (UserDefaults, AnUnwritableFolderLeavesTheFileAndReportsIt)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Kept");
+    const auto before = contentOf (file);
+
+    CapturingLogger logger;
+    file.getParentDirectory().setReadOnly (true);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Not written");
+    const bool saved = defaults.saveToFile();
+    file.getParentDirectory().setReadOnly (false);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (contentOf (file), before);
+    EXPECT_EQ (logger.lines().size(), 2) << "each failed save is reported";
+}
+
+TEST (UserDefaults, AFolderWhereTheFileShouldBeIsReported)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    file.createDirectory();
+
+    CapturingLogger logger;
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Memory only");
+    EXPECT_EQ (defaults.get ("MidiInputDeviceUserDefaultsKey"), "Memory only");
+    const auto lines = logger.lines();
+    ASSERT_EQ (lines.size(), 2) << "one line from loading, one from saving";
+    for (auto& line : lines)
+        EXPECT_TRUE (line.endsWith ("Attempting to use UserDefaults file that doesn't exist"));
+}

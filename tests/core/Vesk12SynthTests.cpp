@@ -1,0 +1,105 @@
+// The synth model as an object: the global instance, start-up state, accessors and
+// destruction with open ports.
+#include "SynthTestFixture.h"
+
+using namespace synth_testing;
+
+namespace
+{
+class SynthModel : public SynthFixture {};
+} // namespace
+
+TEST (SynthInstance, ExistsOnlyBetweenCreateAndDelete)
+{
+    ASSERT_EQ (Vesk12Synth::getInstance(), nullptr);
+    auto ports = std::make_shared<InMemoryMidiPorts>();
+    Vesk12Synth::createInstance (ports);
+    ASSERT_NE (Vesk12Synth::getInstance(), nullptr);
+    EXPECT_EQ (Vesk12Synth::getInstance()->getConnectionState(), ConnectionState::Disconnected);
+    Vesk12Synth::deleteInstance();
+    EXPECT_EQ (Vesk12Synth::getInstance(), nullptr);
+    Vesk12Synth::deleteInstance(); // harmless twice
+}
+
+TEST_F (SynthModel, OwnedServicesAndFixedFacts)
+{
+    EXPECT_EQ (synth->getProductKey(), makeDeviceDescriptor ("quorvalen", "sorvanta", "sorvanta12"));
+    EXPECT_EQ (synth->getProductKey().model, "sorvanta12");
+    EXPECT_FALSE (synth->getPresetBlender().isRunning());
+    EXPECT_FALSE (synth->getMidiSessionHost().isConnected());
+    EXPECT_EQ (synth->getUserDefaults().getFile(), UserDefaults::defaultFile());
+    for (auto b : synth->getDeviceUuid())
+        EXPECT_EQ (b, 0);
+
+    const auto& colours = synth->getModSlotColours();
+    EXPECT_EQ (colours[0], juce::Colour (223, 73, 79));
+    EXPECT_EQ (colours[7], juce::Colour (213, 59, 216));
+    for (auto c : colours)
+        EXPECT_TRUE (c.isOpaque());
+}
+
+TEST_F (SynthModel, EffectTypesComeFromTheirSlotBytes)
+{
+    const int typeBytes[] = { 166, 179, 192, 205 };
+    for (int slot = 0; slot < 4; ++slot)
+        synth->setParameter (typeBytes[slot], (std::uint16_t) (slot + 10), false);
+
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ (synth->getEffectType (slot), slot + 10);
+    EXPECT_EQ (synth->getEffectType (4), 0);
+    EXPECT_EQ (synth->getEffectType (-1), 0);
+}
+
+TEST_F (SynthModel, EditBufferNameIsTheWholeSixteenCharacterField)
+{
+    const char* full = "ABCDEFGHIJKLMNOP";
+    for (int i = 0; i < 16; ++i)
+        synth->setParameter (223 + i, (std::uint16_t) full[i], false);
+    synth->setParameter (239, ' ', false);
+    EXPECT_EQ (synth->getEditBufferName(), "ABCDEFGHIJKLMNOP");
+
+    synth->setParameter (228, 0, false);
+    EXPECT_EQ (synth->getEditBufferName(), "ABCDE");
+
+    // Not UTF-8: one character per byte rather than nothing.
+    synth->setParameter (223, 0xE9, false);
+    EXPECT_EQ (synth->getEditBufferName().length(), 5);
+}
+
+TEST_F (SynthModel, DeviceIdIsGlobalParameter302)
+{
+    synth->setDeviceId (9, false);
+    EXPECT_EQ (synth->getDeviceId(), 9);
+    EXPECT_EQ (synth->getParameter (302), 9);
+}
+
+TEST_F (SynthModel, DestructionClosesBothPorts)
+{
+    openPorts();
+    auto heldOutput = synth->getMidiOutput(); // as the firmware updater may hold it
+    heldOutput.reset();
+    synth.reset();
+    EXPECT_FALSE (ports->isInputOpen (device.input.identifier));
+    EXPECT_FALSE (ports->isOutputOpen (device.output.identifier));
+}
+
+TEST_F (SynthModel, TickHandlesReceivedMessagesOnTheMessageThread)
+{
+    openPorts();
+    ports->deliver (device.input.identifier, messageOf ({ 0xB0, 99, 2 }));
+    ports->deliver (device.input.identifier, messageOf ({ 0xB0, 98, 44 }));
+    ports->deliver (device.input.identifier, messageOf ({ 0xB0, 6, 0 }));
+    ports->deliver (device.input.identifier, messageOf ({ 0xB0, 38, 5 }));
+
+    // No direct call: only the 60 Hz timer empties the queue.
+    EXPECT_TRUE (testing_support::pumpUntil ([this] { return synth->getParameter (300) == 5; }));
+}
+
+TEST_F (SynthModel, OpeningAnAbsentOrRefusingDeviceFails)
+{
+    EXPECT_FALSE (synth->openMidiInput ("no such device"));
+    ports->setRefusesToOpen (device.output.identifier, true);
+    EXPECT_FALSE (synth->openMidiOutput (device.output.identifier));
+    EXPECT_FALSE (synth->isMidiInputOpen());
+    EXPECT_FALSE (synth->isMidiOutputOpen());
+}
