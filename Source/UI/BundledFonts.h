@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The typefaces compiled into the program, so that text measures the same on every
+    machine: DejaVu Sans (regular and bold) as the default sans-serif face and DSEG14
+    Classic as the display face of the effect panels' read-outs.
+
+    How the default face is installed: a look-and-feel answers JUCE's typeface lookup, so
+    Vesk12LookAndFeel overrides getTypefaceForFont and returns typefaceForFont (font) when
+    it is not null (that picks the bold cut for bold fonts), falling back to its base class.
+    installAsDefaultSansSerif does the regular part on any other look-and-feel (JUCE's
+    default one before ours exists, tools, tests).
+
+    Any thread: each typeface is created once, on first use. */
+class BundledFonts
+{
+public:
+    static juce::Typeface::Ptr getSansSerif();
+    static juce::Typeface::Ptr getSansSerifBold();
+    static juce::Typeface::Ptr getDisplay();
+
+    /** The bundled typeface for a font that asks for JUCE's default sans-serif name (bold
+        cut for a bold font) or for the bundled families by name; null for any other face. */
+    static juce::Typeface::Ptr typefaceForFont (const juce::Font& font);
+
+    /** A font in the display face. */
+    static juce::Font displayFont (float height);
+
+    /** Makes the regular bundled face the default sans-serif typeface of a look-and-feel. */
+    static void installAsDefaultSansSerif (juce::LookAndFeel& lookAndFeel);
+
+    BundledFonts() = delete;
+};

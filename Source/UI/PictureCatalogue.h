@@ -1,0 +1,119 @@
+#pragma once
+
+#include "ResizableImage.h"
+
+#include <juce_core/juce_core.h>
+
+/** Every picture compiled into the program: its file in Resources/Pictures (the
+    compiled-in array is BinaryData::<file with '.' as '_'>), its size in pixels, its
+    nine-slice insets (all 0 for pictures drawn whole) and what it is for. Widgets reach a
+    picture by its BinaryData symbol, never by name; this table is what tools/artwork draws
+    and what the tests hold the compiled pictures to. Constant data, any thread. */
+struct PictureSpec
+{
+    const char* file;
+    int width;
+    int height;
+    ResizableImage::Insets insets;
+    const char* role;
+};
+
+namespace PictureCatalogue
+{
+constexpr ResizableImage::Insets whole { 0, 0, 0, 0, ResizableImage::defaultScale };
+constexpr ResizableImage::Insets all (int inset) { return { inset, inset, inset, inset, ResizableImage::defaultScale }; }
+constexpr ResizableImage::Insets sides (int l, int r, int t, int b) { return { l, r, t, b, ResizableImage::defaultScale }; }
+
+// clang-format off
+inline constexpr PictureSpec pictures[] =
+{
+    // Buttons: transparent margins, face colour at the centre.
+    { "button_standard_selected.png",          128, 128, all (16), "StandardButton on: white face" },
+    { "button_standard_selected_pressed.png",  128, 128, all (16), "StandardButton on, held: white face" },
+    { "button_standard_unselected.png",        128, 128, all (16), "StandardButton off: light grey face (177, 180, 181)" },
+    { "button_standard_unselected_pressed.png",128, 128, all (16), "StandardButton off, held: grey face (127, 129, 130)" },
+    { "button_blue_selected.png",              128, 128, all (16), "StandardBlueButton on: cyan face (78, 255, 255)" },
+    { "button_blue_selected_pressed.png",      128, 128, all (16), "StandardBlueButton on, held: face (57, 240, 255)" },
+    { "button_blue_unselected.png",            128, 128, all (16), "StandardBlueButton off: steel blue face (57, 153, 185)" },
+    { "button_blue_unselected_pressed.png",    128, 128, all (16), "StandardBlueButton off, held: face (42, 111, 134)" },
+    { "tab_selected.png",                       64, 176, all (16), "tab of the tab bar, shown: dark face, amber rim" },
+    { "tab_selected_pressed.png",               64, 176, all (16), "tab, shown and held: dark face, near-black rim" },
+    { "tab_unselected.png",                     64, 176, all (16), "tab, not shown: dark face, grey top edge" },
+    { "tab_unselected_pressed.png",             64, 176, all (16), "tab, not shown, held: dark face, near-black rim" },
+
+    // Lamps: LEDComponent, LEDButton, TitledIndicatorButton, the status bar's voices.
+    { "lamp_on.png",                            72,  72, whole, "lamp lit: amber, centre (196, 102, 10)" },
+    { "lamp_off.png",                           72,  72, whole, "lamp dark: centre (74, 42, 11)" },
+
+    // Faders.
+    { "fader_track_vertical.png",               32,  64, sides (0, 0, 16, 16), "OverviewFader track, vertical" },
+    { "fader_track_horizontal.png",             64,  32, sides (16, 16, 0, 0), "OverviewFader track, horizontal" },
+    { "fader_cap_vertical.png",                192,  90, whole, "OverviewFader cap, vertical" },
+    { "fader_cap_vertical_pressed.png",        192,  90, whole, "OverviewFader cap, vertical, held" },
+    { "fader_cap_horizontal.png",               48, 118, whole, "OverviewFader cap, horizontal" },
+    { "fader_cap_horizontal_pressed.png",       48, 118, whole, "OverviewFader cap, horizontal, held" },
+
+    // Read-outs, headers and cells.
+    { "readout.png",                            72,  96, all (16), "dark read-out behind fader values and ValueBox" },
+    { "section_header.png",                     64,  64, all (16), "SectionHeaderLabel and list header: dark grey (26, 26, 26)" },
+    { "cell_selected.png",                      80, 180, all (32), "preset and list cell, selected: brown face (60, 44, 16), pale yellow rim" },
+    { "cell_unselected.png",                    80, 180, all (32), "preset and list cell: dark grey face (34, 34, 36), grey top edge (108, 110, 112)" },
+
+    // Drop-down boxes and their popup.
+    { "popup_header.png",                      256, 128, sides (64, 64, 64, 0), "drop-down popup header: rounded top, orange frame" },
+    { "popup_footer.png",                      256, 128, sides (64, 64, 0, 64), "drop-down popup footer: rounded bottom, orange frame" },
+    { "popup_frame.png",                       256, 128, sides (64, 64, 0, 0),  "drop-down popup body: orange side bars" },
+    { "popup_row_selected.png",                256, 128, sides (64, 64, 0, 0),  "drop-down popup row, selected: light grey, orange side bars" },
+    { "popup_row_unselected.png",              256, 128, sides (64, 64, 0, 0),  "drop-down popup row: dark, orange side bars" },
+    { "dropdown_title_frame.png",              256, 128, sides (64, 64, 64, 0), "StandardDropDownBox title: dark, rounded top, white outline" },
+    { "dropdown_value_frame.png",              256, 128, sides (64, 64, 0, 64), "StandardDropDownBox value: light grey, rounded bottom, white outline" },
+
+    // Window, status bar and overview.
+    { "side_strip.png",                         84, 2896, whole, "side strips of the window and the zoomed section holder" },
+    { "background_tile.png",                    64,  64, whole, "background tile of the status bar and the pages" },
+    { "status_name_background.png",            192, 192, all (32), "status bar: frame behind program number and name" },
+    { "status_voices_background.png",           92, 164, all (40), "status bar: plate behind the voice lamps" },
+    { "logo_sorvanta12.png",                   980, 128, whole, "word mark Sorvanta12 (also shown with no model)" },
+    { "logo_sorvanta12d.png",                 1087,  90, whole, "word mark Sorvanta12D" },
+    { "logo_sorvanta6.png",                    853,  90, whole, "word mark Sorvanta6" },
+    { "holder_frame.png",                       64,  64, all (16), "frame around a zoomed overview section" },
+    { "icon_settings.png",                     145, 145, whole, "settings icon on a StandardButton" },
+
+    // Arpeggiator page.
+    { "arp_background.png",                     48, 1280, sides (16, 16, 0, 16), "arpeggiator step display, levels 1 and 2" },
+    { "arp_background_small.png",               48,  48, all (4), "arpeggiator step display, level 0" },
+    { "arp_tie_link.png",                       32,  95, sides (12, 12, 32, 32), "link between two tied steps" },
+    { "arp_tie_selected.png",                  288, 192, all (32), "tie button, tied" },
+    { "arp_tie_selected_pressed.png",          288, 192, all (32), "tie button, tied, held" },
+    { "arp_tie_unselected.png",                288, 192, all (32), "tie button, not tied" },
+    { "arp_tie_unselected_pressed.png",        288, 192, all (32), "tie button, not tied, held" },
+
+    // Envelope graph.
+    { "envelope_curve_handle.png",             120, 120, whole, "envelope curve handle: grey disc, white rim" },
+    { "envelope_point_handle.png",              70,  70, whole, "envelope stage point: grey rounded square, white border" },
+    { "envelope_background.png",                64,  64, sides (8, 8, 0, 8), "envelope graph background: near-black fine pattern" },
+};
+// clang-format on
+
+inline constexpr int count = static_cast<int> (sizeof (pictures) / sizeof (pictures[0]));
+
+/** The entry for a file name, or null. */
+inline const PictureSpec* find (juce::StringRef file)
+{
+    for (const auto& p : pictures)
+        if (juce::String (p.file) == juce::String (file))
+            return &p;
+    return nullptr;
+}
+
+/** The BinaryData symbol of a file, e.g. "lamp_on_png". */
+inline juce::String resourceName (const PictureSpec& spec)
+{
+    return juce::String (spec.file).replaceCharacter ('.', '_');
+}
+
+inline bool isNineSlice (const PictureSpec& spec)
+{
+    return ! (spec.insets.left == 0 && spec.insets.right == 0 && spec.insets.top == 0 && spec.insets.bottom == 0);
+}
+} // namespace PictureCatalogue

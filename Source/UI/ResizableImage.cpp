@@ -1,0 +1,116 @@
+#include "ResizableImage.h"
+
+namespace
+{
+juce::Image decode (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+}
+} // namespace
+
+ResizableImage::ResizableImage (const juce::Image& imageToUse, Insets insetsToUse)
+    : image (imageToUse), insets (insetsToUse)
+{
+}
+
+void ResizableImage::setImage (const void* data, int size, int left, int right, int top, int bottom)
+{
+    setImage (data, size, Insets { left, right, top, bottom, defaultScale });
+}
+
+void ResizableImage::setImage (const void* data, int size, Insets newInsets)
+{
+    setImage (decode (data, size), newInsets);
+}
+
+void ResizableImage::setImage (const juce::Image& newImage, Insets newInsets)
+{
+    image = newImage;
+    insets = newInsets;
+}
+
+bool ResizableImage::operator== (const ResizableImage& other) const
+{
+    return image == other.image && insets == other.insets;
+}
+
+bool ResizableImage::drawsStretched (int mode, Insets i) noexcept
+{
+    return mode == stretchedWhole || (i.left == 0 && i.right == 0 && i.top == 0 && i.bottom == 0);
+}
+
+std::vector<ResizableImage::Piece> ResizableImage::computePieces (int mode, Insets in, int iw, int ih,
+                                                                  juce::Rectangle<int> d)
+{
+    std::vector<Piece> pieces;
+    const int x = d.getX(), y = d.getY(), w = d.getWidth(), h = d.getHeight();
+
+    if (w <= 0 || h <= 0)
+        return pieces;
+
+    if (drawsStretched (mode, in))
+    {
+        pieces.push_back ({ d, { 0, 0, iw, ih } });
+        return pieces;
+    }
+
+    // A scale below 1 would divide by zero; such insets are taken as screen pixels.
+    const int s = juce::jmax (1, in.scale);
+    const int L = in.left, R = in.right, T = in.top, B = in.bottom;
+    const int l = L / s, r = R / s, t = T / s, b = B / s;
+    const int cw = w - l - r, ch = h - t - b;
+    const int sw = iw - L - R, sh = ih - T - B;
+
+    if (mode == nineSliceWithCentre && cw > 0 && ch > 0)
+        pieces.push_back ({ { x + l, y + t, cw, ch }, { L, T, sw, sh } });
+
+    if (cw > 0)
+    {
+        pieces.push_back ({ { x + l, y, cw, t }, { L, 0, sw, T } });
+        pieces.push_back ({ { x + l, y + h - b, cw, b }, { L, ih - B, sw, B } });
+    }
+
+    if (ch > 0)
+    {
+        pieces.push_back ({ { x + w - r, y + t, r, ch }, { iw - R, T, R, sh } });
+        pieces.push_back ({ { x, y + t, l, ch }, { 0, T, L, sh } });
+    }
+
+    pieces.push_back ({ { x, y, l, t }, { 0, 0, L, T } });
+    pieces.push_back ({ { x + w - r, y, r, t }, { iw - R, 0, R, T } });
+    pieces.push_back ({ { x, y + h - b, l, b }, { 0, ih - B, L, B } });
+    pieces.push_back ({ { x + w - r, y + h - b, r, b }, { iw - R, ih - B, R, B } });
+    return pieces;
+}
+
+void ResizableImage::draw (juce::Graphics& g, juce::Rectangle<int> area) const
+{
+    draw (g, area.getX(), area.getY(), area.getWidth(), area.getHeight());
+}
+
+void ResizableImage::draw (juce::Graphics& g, int x, int y, int w, int h) const
+{
+    if (w <= 0 || h <= 0 || ! image.isValid())
+        return;
+
+    if (drawsStretched (drawMode, insets))
+    {
+        g.drawImageWithin (image, x, y, w, h, juce::RectanglePlacement::stretchToFit, false);
+        return;
+    }
+
+    for (const auto& p : computePieces (drawMode, insets, image.getWidth(), image.getHeight(), { x, y, w, h }))
+        g.drawImage (image,
+                     p.destination.getX(), p.destination.getY(), p.destination.getWidth(), p.destination.getHeight(),
+                     p.source.getX(), p.source.getY(), p.source.getWidth(), p.source.getHeight(),
+                     false);
+}
+
+ResizableImage makeResizableImage (const void* data, int size, int left, int right, int top, int bottom, int scale)
+{
+    ResizableImage picture;
+    picture.setImage (data, size, ResizableImage::Insets { left, right, top, bottom, scale });
+    return picture;
+}

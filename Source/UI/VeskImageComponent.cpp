@@ -1,0 +1,78 @@
+#include "VeskImageComponent.h"
+
+#include "TintedImages.h"
+
+namespace
+{
+constexpr int minimumPaintedSize = 2;
+}
+
+VeskImageComponent::VeskImageComponent (const void* data, int size)
+{
+    setImage (data, size);
+}
+
+void VeskImageComponent::setImage (const void* data, int size)
+{
+    pictureData = data;
+    pictureSize = size;
+
+    if (data == nullptr)
+        image = {};
+    else if (tinted)
+        image = loadTintedImage (data, size, tintColour);
+    else
+        image = size > 0 ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)) : juce::Image();
+
+    repaint();
+}
+
+void VeskImageComponent::setTint (juce::Colour colour, bool enabled)
+{
+    tintColour = colour;
+    tinted = enabled;
+}
+
+void VeskImageComponent::setNoImageColour (juce::Colour colour)
+{
+    noImageColour = colour;
+    repaint();
+}
+
+float VeskImageComponent::getAspectRatio() const
+{
+    if (pictureData == nullptr || ! image.isValid())
+        return 0.0f;
+    return static_cast<float> (image.getWidth()) / static_cast<float> (image.getHeight());
+}
+
+void VeskImageComponent::setClipPath (const juce::Path& path)
+{
+    clipPath = path;
+    clipped = true;
+    repaint();
+}
+
+void VeskImageComponent::setClipRectangle (juce::Rectangle<float> area)
+{
+    juce::Path path;
+    path.addRectangle (area);
+    setClipPath (path);
+}
+
+void VeskImageComponent::paint (juce::Graphics& g)
+{
+    if (! image.isValid())
+    {
+        g.fillAll (noImageColour);
+        return;
+    }
+
+    if (getWidth() < minimumPaintedSize || getHeight() < minimumPaintedSize)
+        return;
+
+    if (clipped)
+        g.reduceClipRegion (clipPath);
+
+    g.drawImageWithin (image, 0, 0, getWidth(), getHeight(), juce::RectanglePlacement::stretchToFit, false);
+}

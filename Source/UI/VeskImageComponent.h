@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Shows one picture stretched over its bounds, optionally tinted and clipped to a path;
+    the image controls of the effect panels are built from it. Message thread only. */
+class VeskImageComponent : public juce::Component
+{
+public:
+    VeskImageComponent (const void* data = nullptr, int size = 0);
+
+    /** Remembers the data and decodes it (through the tinted-picture cache while a tint is
+        set); null data leaves the component without an image. Repaints. */
+    virtual void setImage (const void* data, int size);
+
+    /** Sets the tint used by the next setImage. */
+    void setTint (juce::Colour colour, bool enabled);
+    void setNoImageColour (juce::Colour colour);
+
+    bool hasImage() const { return image.isValid(); }
+    int getImageWidth() const { return image.getWidth(); }
+    int getImageHeight() const { return image.getHeight(); }
+    const juce::Image& getImage() const noexcept { return image; }
+
+    /** Width / height of the current picture; 0 when no picture was given or it did not
+        decode (callers size themselves from it, and a zero height would give NaN). */
+    float getAspectRatio() const;
+
+    void setClipPath (const juce::Path& path);
+    void setClipRectangle (juce::Rectangle<float> area);
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    juce::Image image;
+    juce::Colour noImageColour { 0x00000000 };
+    juce::Colour tintColour;
+    bool tinted = false;
+    const void* pictureData = nullptr;
+    int pictureSize = 0;
+    juce::Path clipPath;
+    bool clipped = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskImageComponent)
+};

@@ -1,0 +1,689 @@
+#include "ArtworkPainter.h"
+
+#include <UI/BundledFonts.h>
+
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace
+{
+using juce::Colour;
+using juce::Graphics;
+using RectF = juce::Rectangle<float>;
+
+Colour rgb (int r, int g, int b, float alpha = 1.0f)
+{
+    return Colour (static_cast<juce::uint8> (r), static_cast<juce::uint8> (g), static_cast<juce::uint8> (b), alpha);
+}
+
+// ------------------------------------------------------------------ the palette
+namespace Palette
+{
+const Colour black = rgb (8, 8, 9);
+const Colour outline = rgb (14, 14, 15);
+const Colour panel = rgb (30, 31, 33);
+const Colour tabFace = rgb (34, 35, 37);
+const Colour header = rgb (26, 26, 26);
+const Colour cellFace = rgb (34, 34, 36);
+const Colour cellTopEdge = rgb (108, 110, 112);
+const Colour cellSelectedFace = rgb (60, 44, 16);
+const Colour paleYellow = rgb (255, 236, 150);
+const Colour amberTop = rgb (255, 235, 132);
+const Colour amber = rgb (254, 187, 66);
+const Colour orange = rgb (240, 132, 34);
+const Colour nearBlackRim = rgb (10, 10, 11);
+const Colour metalLight = rgb (118, 121, 127);
+const Colour metalDark = rgb (34, 35, 38);
+const Colour screen = rgb (17, 18, 20);
+const Colour white = rgb (255, 255, 255);
+const Colour lightGrey = rgb (177, 180, 181);
+const Colour midGrey = rgb (127, 129, 130);
+} // namespace Palette
+
+juce::Path rounded (RectF r, float radius, bool tl = true, bool tr = true, bool bl = true, bool br = true)
+{
+    juce::Path p;
+    p.addRoundedRectangle (r.getX(), r.getY(), r.getWidth(), r.getHeight(), radius, radius, tl, tr, bl, br);
+    return p;
+}
+
+/** Fills rows [from, to) inside a path with a vertical gradient. */
+void shadeRows (Graphics& g, const juce::Path& inside, float from, float to, Colour atFrom, Colour atTo, int width)
+{
+    Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (inside);
+    g.reduceClipRegion (juce::Rectangle<int> (0, static_cast<int> (std::floor (from)), width,
+                                              static_cast<int> (std::ceil (to - std::floor (from)))));
+    g.setGradientFill (juce::ColourGradient (atFrom, 0.0f, from, atTo, 0.0f, to, false));
+    g.fillRect (RectF (0.0f, from, static_cast<float> (width), to - from));
+}
+
+/** Fills columns [from, to) inside a path with a horizontal gradient. */
+void shadeColumns (Graphics& g, const juce::Path& inside, float from, float to, Colour atFrom, Colour atTo, int height)
+{
+    Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (inside);
+    g.reduceClipRegion (juce::Rectangle<int> (static_cast<int> (std::floor (from)), 0,
+                                              static_cast<int> (std::ceil (to - std::floor (from))), height));
+    g.setGradientFill (juce::ColourGradient (atFrom, from, 0.0f, atTo, to, 0.0f, false));
+    g.fillRect (RectF (from, 0.0f, to - from, static_cast<float> (height)));
+}
+
+// ------------------------------------------------------------------ bevelled boxes
+/** A rounded box with a dark outline and a face whose top and bottom bands carry the
+    bevel; everything between the bands is the flat face colour. */
+struct BevelBox
+{
+    float margin;
+    float corner;
+    float outlineWidth;
+    float band;          // the inset band: the bevel ends here
+    Colour outline;
+    Colour face;
+    Colour top;          // face colour at the top edge of the face
+    Colour bottom;       // face colour at the bottom edge of the face
+};
+
+void paintBevelBox (Graphics& g, int w, int h, const BevelBox& b)
+{
+    const RectF outer (b.margin, b.margin, w - 2.0f * b.margin, h - 2.0f * b.margin);
+    g.setColour (b.outline);
+    g.fillPath (rounded (outer, b.corner));
+
+    const auto inner = outer.reduced (b.outlineWidth);
+    const auto face = rounded (inner, juce::jmax (1.0f, b.corner - b.outlineWidth));
+    g.setColour (b.face);
+    g.fillPath (face);
+
+    shadeRows (g, face, inner.getY(), b.band, b.top, b.face, w);
+    shadeRows (g, face, h - b.band, inner.getBottom(), b.face, b.bottom, w);
+}
+
+/** A push button face: raised when released, sunk when held. */
+void paintButton (Graphics& g, int w, int h, Colour face, bool pressed, float band, float corner, float margin)
+{
+    BevelBox box;
+    box.margin = margin;
+    box.corner = corner;
+    box.outlineWidth = juce::jmax (3.0f, band * 0.2f);
+    box.band = band;
+    box.outline = Palette::outline;
+    box.face = face;
+    box.top = pressed ? face.darker (0.45f) : face.brighter (0.45f).withMultipliedSaturation (0.85f);
+    box.bottom = pressed ? face.brighter (0.15f) : face.darker (0.55f);
+    if (face == Palette::white && ! pressed)
+        box.top = face;   // nothing is brighter than white; the dark lower lip carries the relief
+    paintBevelBox (g, w, h, box);
+}
+
+// ------------------------------------------------------------------ tabs
+void paintTab (Graphics& g, int w, int h, Colour topRim, Colour sideRim, float rimWidth, bool glow)
+{
+    const float margin = 4.0f, corner = 12.0f;
+    const RectF body (margin, margin, w - 2.0f * margin, h - margin);   // open at the bottom
+    const auto shape = rounded (body, corner, true, true, false, false);
+
+    g.setColour (sideRim);
+    g.fillPath (shape);
+    g.setColour (topRim);
+    {
+        Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (shape);
+        g.fillRect (RectF (0.0f, margin, static_cast<float> (w), rimWidth + 2.0f));
+    }
+
+    const auto inner = RectF (body.getX() + rimWidth, body.getY() + rimWidth, body.getWidth() - 2.0f * rimWidth,
+                              body.getHeight() - rimWidth);
+    const auto face = rounded (inner, corner - rimWidth, true, true, false, false);
+    g.setColour (Palette::tabFace);
+    g.fillPath (face);
+
+    if (glow)   // warm light falling from the rim, fading out before the centre
+        shadeRows (g, face, inner.getY(), 16.0f, sideRim.withAlpha (0.35f).overlaidWith (Palette::tabFace.withAlpha (0.55f)),
+                   Palette::tabFace, w);
+    else
+        shadeRows (g, face, inner.getY(), 16.0f, Palette::tabFace.brighter (0.25f), Palette::tabFace, w);
+}
+
+// ------------------------------------------------------------------ lamps
+void paintLamp (Graphics& g, int w, int h, Colour centre, Colour edge, bool lit)
+{
+    const float c = w * 0.5f;
+    const auto circle = [c] (float r) { return RectF (c - r, c - r, 2.0f * r, 2.0f * r); };
+
+    // Bezel: a turned metal ring, light from the top left.
+    g.setGradientFill (juce::ColourGradient (rgb (150, 152, 158), c - 24.0f, c - 30.0f, rgb (22, 22, 24), c + 24.0f, c + 30.0f, false));
+    g.fillEllipse (circle (34.0f));
+    g.setColour (rgb (6, 6, 7));
+    g.fillEllipse (circle (30.0f));
+
+    // Lens: flat centre colour, deepening towards the rim.
+    juce::ColourGradient lens (centre, c, c, edge, c + 28.0f, c, true);
+    lens.addColour (0.3, centre);
+    g.setGradientFill (lens);
+    g.fillEllipse (circle (28.0f));
+
+    if (lit)
+    {
+        juce::ColourGradient hot (rgb (255, 214, 120, 0.0f), c, c, rgb (255, 200, 90, 0.0f), c + 28.0f, c, true);
+        hot.addColour (0.55, rgb (255, 170, 60, 0.0f));
+        hot.addColour (0.8, rgb (255, 170, 60, 0.25f));
+        g.setGradientFill (hot);
+        g.fillEllipse (circle (28.0f));
+    }
+
+    // Specular highlight, clear of the centre.
+    const RectF spot (c - 15.0f, c - 22.0f, 20.0f, 11.0f);
+    g.setGradientFill (juce::ColourGradient (Colour (0xffffffff).withAlpha (lit ? 0.75f : 0.35f), spot.getCentreX(), spot.getY(),
+                                             Colour (0x00ffffff), spot.getCentreX(), spot.getBottom(), false));
+    g.fillEllipse (spot);
+}
+
+// ------------------------------------------------------------------ faders
+/** Maps (across, along) to picture coordinates so one painter serves both orientations. */
+struct Axes
+{
+    bool vertical;
+    RectF rect (float across, float along, float acrossSize, float alongSize) const
+    {
+        return vertical ? RectF (across, along, acrossSize, alongSize) : RectF (along, across, alongSize, acrossSize);
+    }
+    juce::Point<float> point (float across, float along) const
+    {
+        return vertical ? juce::Point<float> (across, along) : juce::Point<float> (along, across);
+    }
+};
+
+void paintTrack (Graphics& g, int w, int h, bool vertical)
+{
+    const Axes ax { vertical };
+    const float across = static_cast<float> (vertical ? w : h), along = static_cast<float> (vertical ? h : w);
+
+    g.setColour (rgb (52, 54, 58));
+    g.fillRoundedRectangle (ax.rect (0, 0, across, along), 14.0f);
+    g.setColour (Palette::black);
+    g.fillRoundedRectangle (ax.rect (4, 4, across - 8, along - 8), 10.0f);
+
+    // The slot's walls: shadow on the leading side, a little light on the far one.
+    const auto slot = ax.rect (4, 4, across - 8, along - 8);
+    juce::Path slotPath;
+    slotPath.addRoundedRectangle (slot, 10.0f);
+    Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (slotPath);
+    const auto p0 = ax.point (4, 0), p1 = ax.point (across - 4, 0);
+    juce::ColourGradient wall (rgb (0, 0, 0), p0.x, p0.y, rgb (26, 27, 29), p1.x, p1.y, false);
+    wall.addColour (0.5, rgb (6, 6, 7));
+    g.setGradientFill (wall);
+    g.fillRect (slot);
+}
+
+void paintCap (Graphics& g, int w, int h, bool vertical, bool pressed)
+{
+    const Axes ax { vertical };
+    const float across = static_cast<float> (vertical ? w : h), along = static_cast<float> (vertical ? h : w);
+    const float m = 2.0f, corner = juce::jmin (across, along) * 0.14f;
+    const auto body = ax.rect (m, m, across - 2 * m, along - 2 * m);
+
+    g.setColour (Palette::outline);
+    g.fillRoundedRectangle (body, corner);
+
+    const auto inner = ax.rect (m + 3, m + 3, across - 2 * m - 6, along - 2 * m - 6);
+    const auto top = ax.point (0, m), bottom = ax.point (0, along - m);
+    const auto t = vertical ? top : juce::Point<float> (top.x, 0), b = vertical ? bottom : juce::Point<float> (bottom.x, 0);
+    juce::ColourGradient metal (pressed ? rgb (140, 143, 150) : rgb (124, 127, 134), t.x, t.y,
+                                pressed ? rgb (46, 47, 51) : rgb (34, 35, 38), b.x, b.y, false);
+    metal.addColour (0.45, pressed ? rgb (82, 84, 90) : rgb (70, 72, 77));
+    metal.addColour (0.55, pressed ? rgb (66, 68, 73) : rgb (56, 58, 62));
+    g.setGradientFill (metal);
+    g.fillRoundedRectangle (inner, juce::jmax (1.0f, corner - 3.0f));
+
+    // Finger grooves either side of the centre line.
+    for (float f : { 0.2f, 0.31f, 0.69f, 0.8f })
+    {
+        const float y = along * f;
+        g.setColour (rgb (14, 14, 16, 0.85f));
+        g.fillRect (ax.rect (m + 8, y - 1.5f, across - 2 * m - 16, 3.0f));
+        g.setColour (rgb (170, 173, 180, 0.35f));
+        g.fillRect (ax.rect (m + 8, y + 1.5f, across - 2 * m - 16, 1.5f));
+    }
+
+    // The indicator line across the middle.
+    const float lineWidth = juce::jmax (5.0f, along * 0.075f);
+    const auto line = ax.rect (m + 3, along * 0.5f - lineWidth * 0.5f, across - 2 * m - 6, lineWidth);
+    if (pressed)
+    {
+        g.setColour (Palette::amber.withAlpha (0.35f));
+        g.fillRect (line.expanded (vertical ? 0.0f : lineWidth, vertical ? lineWidth : 0.0f));
+        g.setColour (Palette::amber);
+    }
+    else
+    {
+        g.setColour (rgb (238, 238, 236));
+    }
+    g.fillRect (line);
+}
+
+// ------------------------------------------------------------------ recessed windows
+/** A recessed screen: dark rim, shadow at the top, a lit lip at the bottom. */
+void paintRecess (Graphics& g, int w, int h, float band, float corner, Colour face, Colour rim)
+{
+    const RectF outer (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    g.setColour (rim);
+    g.fillPath (rounded (outer.reduced (1.0f), corner));
+
+    const float lip = juce::jmax (3.0f, band * 0.3f);
+    const auto inner = outer.reduced (lip);
+    const auto facePath = rounded (inner, juce::jmax (1.0f, corner - lip));
+    g.setColour (face);
+    g.fillPath (facePath);
+    shadeRows (g, facePath, inner.getY(), band, rgb (0, 0, 0), face, w);
+    shadeRows (g, facePath, h - band, inner.getBottom(), face, face.brighter (0.25f), w);
+
+    // The rim catches light at the bottom edge.
+    shadeRows (g, rounded (outer.reduced (1.0f), corner), inner.getBottom(), h - 1.0f, rim, rim.brighter (0.6f), w);
+}
+
+// ------------------------------------------------------------------ popups and drop-downs
+constexpr float popupBar = 14.0f;   // orange bar, picture pixels (3.5 on screen)
+
+void paintPopupMiddle (Graphics& g, int w, int h, Colour centre)
+{
+    g.setColour (Palette::orange);
+    g.fillRect (RectF (0.0f, 0.0f, popupBar, static_cast<float> (h)));
+    g.fillRect (RectF (w - popupBar, 0.0f, popupBar, static_cast<float> (h)));
+    g.setColour (Palette::orange.darker (0.5f));
+    g.fillRect (RectF (popupBar, 0.0f, 3.0f, static_cast<float> (h)));
+    g.fillRect (RectF (w - popupBar - 3.0f, 0.0f, 3.0f, static_cast<float> (h)));
+    g.setColour (centre);
+    g.fillRect (RectF (popupBar + 3.0f, 0.0f, w - 2.0f * (popupBar + 3.0f), static_cast<float> (h)));
+}
+
+void paintPopupEnd (Graphics& g, int w, int h, bool top)
+{
+    const float corner = 44.0f;
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    // The rounded end lies in the 64-pixel band; the rest matches the body.
+    const RectF frame = top ? RectF (0.0f, 0.0f, static_cast<float> (w), h + corner) : RectF (0.0f, -corner, static_cast<float> (w), h + corner);
+    {
+        Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (all.toNearestInt());
+        g.setColour (Palette::orange);
+        g.fillPath (rounded (frame, corner));
+        g.setColour (Palette::orange.darker (0.5f));
+        g.fillPath (rounded (frame.reduced (popupBar), corner - popupBar));
+        g.setColour (Palette::panel);
+        g.fillPath (rounded (frame.reduced (popupBar + 3.0f), corner - popupBar - 3.0f));
+    }
+    // A warm line where the header meets the list.
+    if (top)
+    {
+        g.setColour (Palette::orange.withAlpha (0.0f));
+        shadeRows (g, rounded (frame.reduced (popupBar + 3.0f), corner - popupBar - 3.0f), popupBar + 3.0f, 64.0f,
+                   Palette::panel.brighter (0.2f), Palette::panel, w);
+    }
+}
+
+void paintDropDownHalf (Graphics& g, int w, int h, bool title)
+{
+    const float corner = 40.0f, line = 7.0f;
+    const RectF frame = title ? RectF (2.0f, 2.0f, w - 4.0f, h + corner) : RectF (2.0f, -corner, w - 4.0f, h - 2.0f + corner);
+    Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (juce::Rectangle<int> (0, 0, w, h));
+    g.setColour (Palette::white);
+    g.fillPath (rounded (frame, corner));
+    const auto face = rounded (frame.reduced (line), corner - line);
+    g.setColour (title ? rgb (28, 29, 31) : rgb (204, 206, 209));
+    g.fillPath (face);
+    if (title)
+        shadeRows (g, face, frame.getY() + line, 64.0f, rgb (58, 60, 64), rgb (28, 29, 31), w);
+    else
+        shadeRows (g, face, h - 64.0f, frame.getBottom() - line, rgb (204, 206, 209), rgb (150, 152, 156), w);
+}
+
+// ------------------------------------------------------------------ textures
+/** Deterministic noise so the files only change when the drawing does. */
+float hashNoise (int x, int y, int seed)
+{
+    auto n = static_cast<juce::uint32> (x * 374761393 + y * 668265263 + seed * 982451653);
+    n = (n ^ (n >> 13)) * 1274126177u;
+    n ^= n >> 16;
+    return static_cast<float> (n & 0xffff) / 65535.0f;   // 0..1
+}
+
+juce::Image pixels (int w, int h, const std::function<Colour (int, int)>& colourAt)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            data.setPixelColour (x, y, colourAt (x, y));
+    return image;
+}
+
+juce::Image paintBackgroundTile (int w, int h)
+{
+    // Charcoal with a faint perforated mesh; period 4 and per-pixel noise both tile.
+    return pixels (w, h, [] (int x, int y) {
+        float v = 30.0f + (hashNoise (x, y, 7) - 0.5f) * 3.0f;
+        if (x % 4 == 1 && y % 4 == 1)
+            v -= 7.0f;
+        else if (x % 4 == 2 && y % 4 == 2)
+            v += 2.0f;
+        const auto c = static_cast<juce::uint8> (juce::jlimit (0.0f, 255.0f, v));
+        return Colour (c, c, static_cast<juce::uint8> (juce::jmin (255, c + 2)));
+    });
+}
+
+juce::Image paintSideStrip (int w, int h)
+{
+    // Walnut end cheek: grain runs along the strip, wandering slowly; darker at both edges.
+    return pixels (w, h, [w] (int x, int y) {
+        const float fy = static_cast<float> (y);
+        const float warp = 6.0f * std::sin (fy * 0.0041f) + 3.0f * std::sin (fy * 0.0173f + 1.3f);
+        const float u = static_cast<float> (x) + warp;
+        float grain = 0.5f + 0.22f * std::sin (u * 0.55f) + 0.16f * std::sin (u * 1.37f + 0.8f)
+                      + 0.08f * std::sin (u * 3.1f + fy * 0.002f);
+        grain += (hashNoise (x, y / 6, 3) - 0.5f) * 0.12f;
+        const float edge = std::abs ((x + 0.5f) / static_cast<float> (w) - 0.5f) * 2.0f;   // 0 middle .. 1 edge
+        const float shade = 1.0f - 0.55f * std::pow (edge, 4.0f);
+        const float r = (48.0f + 26.0f * grain) * shade, g = (30.0f + 15.0f * grain) * shade, b = (19.0f + 8.0f * grain) * shade;
+        return Colour (static_cast<juce::uint8> (r), static_cast<juce::uint8> (g), static_cast<juce::uint8> (b));
+    });
+}
+
+void paintEnvelopeBackground (Graphics& g, int w, int h)
+{
+    const auto base = rgb (13, 13, 14);
+    g.fillAll (base);
+    // Fine diagonal weave in the centre, low in contrast so it survives stretching.
+    for (int y = 0; y < h; ++y)
+        for (int x = 8; x < w - 8; ++x)
+            if ((x + y) % 4 == 0 || (x - y + 64) % 4 == 0)
+            {
+                g.setColour (rgb (19, 19, 21));
+                g.fillRect (x, y, 1, 1);
+            }
+    // Side rails and floor inside the 8-pixel bands.
+    for (int x : { 0, w - 8 })
+    {
+        g.setColour (rgb (40, 41, 44));
+        g.fillRect (x, 0, 8, h);
+        g.setColour (rgb (6, 6, 7));
+        g.fillRect (x == 0 ? 6 : w - 8, 0, 2, h);
+    }
+    g.setColour (rgb (40, 41, 44));
+    g.fillRect (0, h - 8, w, 8);
+    g.setColour (rgb (70, 72, 76));
+    g.fillRect (0, h - 2, w, 2);
+    g.setColour (rgb (6, 6, 7));
+    g.fillRect (6, h - 8, w - 12, 2);
+}
+
+// ------------------------------------------------------------------ marks and icons
+void paintWordMark (Graphics& g, int w, int h, const juce::String& stem, const juce::String& model)
+{
+    const float height = h * 0.74f;
+    juce::Font font (BundledFonts::getSansSerifBold());
+    font = font.withHeight (height);
+
+    const float gap = height * 0.18f;   // the model number stands a little apart
+    const auto measure = [&] (float kerning) {
+        const auto f = font.withExtraKerningFactor (kerning);
+        return f.getStringWidthFloat (stem) + gap + f.getStringWidthFloat (model);
+    };
+    // Track the letters out a little; a wide mark is centred rather than spread thin.
+    const float target = w * 0.94f;
+    float kerning = 0.0f;
+    for (float k = 0.0f; k <= 0.08f; k += 0.005f)
+        if (measure (k) <= target)
+            kerning = k;
+    auto f = font.withExtraKerningFactor (kerning);
+    if (measure (kerning) > target)
+        f = f.withHorizontalScale (target / measure (kerning));
+
+    const float stemWidth = f.getStringWidthFloat (stem), modelWidth = f.getStringWidthFloat (model);
+    const float x0 = (w - stemWidth - gap - modelWidth) * 0.5f;
+    const float baseline = (h + f.getAscent() - f.getDescent()) * 0.5f;
+
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (f, stem, x0, baseline);
+    juce::Path stemPath;
+    glyphs.createPath (stemPath);
+    g.setGradientFill (juce::ColourGradient (rgb (236, 236, 238), 0.0f, baseline - f.getAscent(), rgb (168, 170, 176), 0.0f, baseline, false));
+    g.fillPath (stemPath);
+
+    juce::GlyphArrangement modelGlyphs;
+    modelGlyphs.addLineOfText (f, model, x0 + stemWidth + gap, baseline);
+    juce::Path modelPath;
+    modelGlyphs.createPath (modelPath);
+    g.setGradientFill (juce::ColourGradient (Palette::amberTop, 0.0f, baseline - f.getAscent(), Palette::amber.darker (0.15f), 0.0f, baseline, false));
+    g.fillPath (modelPath);
+}
+
+void paintGear (Graphics& g, int w, int h)
+{
+    const float c = w * 0.5f, outer = w * 0.46f, inner = w * 0.35f, hole = w * 0.15f;
+    constexpr int teeth = 8;
+    juce::Path gear;
+    for (int i = 0; i < teeth * 4; ++i)
+    {
+        const float angle = juce::MathConstants<float>::twoPi * (static_cast<float> (i) - 0.5f) / (teeth * 4.0f);
+        const bool high = (i % 4 == 1) || (i % 4 == 2);
+        const float r = high ? outer : inner;
+        const auto p = juce::Point<float> (c, c).getPointOnCircumference (r, angle);
+        if (i == 0)
+            gear.startNewSubPath (p);
+        else
+            gear.lineTo (p);
+    }
+    gear.closeSubPath();
+    gear = gear.createPathWithRoundedCorners (3.0f);
+    gear.addEllipse (c - hole, c - hole, 2.0f * hole, 2.0f * hole);
+    gear.setUsingNonZeroWinding (false);
+    g.setColour (rgb (40, 41, 44));
+    g.fillPath (gear);
+}
+
+void paintHandleDisc (Graphics& g, int w, int h)
+{
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    g.setColour (rgb (0, 0, 0, 0.45f));
+    g.fillEllipse (all.reduced (4.0f).translated (0.0f, 3.0f));
+    g.setColour (Palette::white);
+    g.fillEllipse (all.reduced (6.0f));
+    const auto disc = all.reduced (18.0f);
+    g.setGradientFill (juce::ColourGradient (rgb (156, 158, 164), 0.0f, disc.getY(), rgb (98, 100, 106), 0.0f, disc.getBottom(), false));
+    g.fillEllipse (disc);
+}
+
+void paintHandleSquare (Graphics& g, int w, int h)
+{
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    g.setColour (Palette::white);
+    g.fillRoundedRectangle (all.reduced (4.0f), 14.0f);
+    const auto face = all.reduced (13.0f);
+    g.setGradientFill (juce::ColourGradient (rgb (150, 152, 158), 0.0f, face.getY(), rgb (96, 98, 104), 0.0f, face.getBottom(), false));
+    g.fillRoundedRectangle (face, 7.0f);
+}
+
+// ------------------------------------------------------------------ the painters by file
+using Painter = std::function<juce::Image (int, int)>;
+
+Painter drawn (std::function<void (Graphics&, int, int)> f)
+{
+    return [f] (int w, int h) {
+        juce::Image image (juce::Image::ARGB, w, h, true);
+        Graphics g (image);
+        f (g, w, h);
+        return image;
+    };
+}
+
+Painter button (Colour face, bool pressed)
+{
+    return drawn ([face, pressed] (Graphics& g, int w, int h) { paintButton (g, w, h, face, pressed, 16.0f, 10.0f, 4.0f); });
+}
+
+Painter tieButton (Colour face, bool pressed)
+{
+    return drawn ([face, pressed] (Graphics& g, int w, int h) { paintButton (g, w, h, face, pressed, 32.0f, 22.0f, 8.0f); });
+}
+
+const std::map<juce::String, Painter>& painters()
+{
+    static const std::map<juce::String, Painter> table {
+        { "button_standard_selected.png", button (Palette::white, false) },
+        { "button_standard_selected_pressed.png", button (Palette::white, true) },
+        { "button_standard_unselected.png", button (Palette::lightGrey, false) },
+        { "button_standard_unselected_pressed.png", button (Palette::midGrey, true) },
+        { "button_blue_selected.png", button (rgb (78, 255, 255), false) },
+        { "button_blue_selected_pressed.png", button (rgb (57, 240, 255), true) },
+        { "button_blue_unselected.png", button (rgb (57, 153, 185), false) },
+        { "button_blue_unselected_pressed.png", button (rgb (42, 111, 134), true) },
+
+        { "tab_selected.png", drawn ([] (Graphics& g, int w, int h) { paintTab (g, w, h, Palette::amberTop, Palette::amber, 6.0f, true); }) },
+        { "tab_selected_pressed.png", drawn ([] (Graphics& g, int w, int h) { paintTab (g, w, h, Palette::nearBlackRim, Palette::nearBlackRim, 6.0f, false); }) },
+        { "tab_unselected.png", drawn ([] (Graphics& g, int w, int h) { paintTab (g, w, h, Palette::cellTopEdge, rgb (48, 49, 52), 4.0f, false); }) },
+        { "tab_unselected_pressed.png", drawn ([] (Graphics& g, int w, int h) { paintTab (g, w, h, Palette::nearBlackRim, Palette::nearBlackRim, 6.0f, false); }) },
+
+        { "lamp_on.png", drawn ([] (Graphics& g, int w, int h) { paintLamp (g, w, h, rgb (196, 102, 10), rgb (120, 42, 4), true); }) },
+        { "lamp_off.png", drawn ([] (Graphics& g, int w, int h) { paintLamp (g, w, h, rgb (74, 42, 11), rgb (28, 15, 5), false); }) },
+
+        { "fader_track_vertical.png", drawn ([] (Graphics& g, int w, int h) { paintTrack (g, w, h, true); }) },
+        { "fader_track_horizontal.png", drawn ([] (Graphics& g, int w, int h) { paintTrack (g, w, h, false); }) },
+        { "fader_cap_vertical.png", drawn ([] (Graphics& g, int w, int h) { paintCap (g, w, h, true, false); }) },
+        { "fader_cap_vertical_pressed.png", drawn ([] (Graphics& g, int w, int h) { paintCap (g, w, h, true, true); }) },
+        { "fader_cap_horizontal.png", drawn ([] (Graphics& g, int w, int h) { paintCap (g, w, h, false, false); }) },
+        { "fader_cap_horizontal_pressed.png", drawn ([] (Graphics& g, int w, int h) { paintCap (g, w, h, false, true); }) },
+
+        { "readout.png", drawn ([] (Graphics& g, int w, int h) { paintRecess (g, w, h, 16.0f, 10.0f, Palette::screen, rgb (46, 47, 50)); }) },
+        { "section_header.png", drawn ([] (Graphics& g, int w, int h) {
+              BevelBox box { 0.0f, 10.0f, 2.0f, 16.0f, rgb (52, 53, 56), Palette::header, rgb (58, 58, 60), Palette::header };
+              paintBevelBox (g, w, h, box);
+              g.setColour (Palette::amber.withAlpha (0.8f));   // a fine amber underline
+              g.fillRect (RectF (10.0f, h - 4.0f, w - 20.0f, 2.0f));
+          }) },
+        { "cell_unselected.png", drawn ([] (Graphics& g, int w, int h) {
+              g.fillAll (Palette::cellFace);
+              g.setColour (Palette::cellTopEdge);
+              g.fillRect (0, 0, w, 4);
+              g.setGradientFill (juce::ColourGradient (rgb (46, 46, 49), 0.0f, 4.0f, Palette::cellFace, 0.0f, 32.0f, false));
+              g.fillRect (0, 4, w, 28);
+              g.setColour (rgb (16, 16, 17));
+              g.fillRect (0, h - 4, w, 4);
+          }) },
+        { "cell_selected.png", drawn ([] (Graphics& g, int w, int h) {
+              const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+              g.fillAll (Palette::cellSelectedFace.darker (0.4f));
+              g.setColour (Palette::paleYellow);
+              g.fillRoundedRectangle (all.reduced (4.0f), 18.0f);
+              const auto face = rounded (all.reduced (10.0f), 12.0f);
+              g.setColour (Palette::cellSelectedFace);
+              g.fillPath (face);
+              // Glow: the rim's light spills into the bands and is gone at the centre.
+              const auto glow = Palette::amber.withAlpha (0.45f).overlaidWith (Palette::cellSelectedFace.withAlpha (0.3f));
+              shadeRows (g, face, 10.0f, 32.0f, glow, Palette::cellSelectedFace, w);
+              shadeRows (g, face, h - 32.0f, h - 10.0f, Palette::cellSelectedFace, glow, w);
+              {
+                  Graphics::ScopedSaveState state (g);
+                  g.reduceClipRegion (juce::Rectangle<int> (0, 32, w, h - 64));
+                  shadeColumns (g, face, 10.0f, 32.0f, glow, Palette::cellSelectedFace, h);
+                  shadeColumns (g, face, w - 32.0f, w - 10.0f, Palette::cellSelectedFace, glow, h);
+              }
+          }) },
+
+        { "popup_header.png", drawn ([] (Graphics& g, int w, int h) { paintPopupEnd (g, w, h, true); }) },
+        { "popup_footer.png", drawn ([] (Graphics& g, int w, int h) { paintPopupEnd (g, w, h, false); }) },
+        { "popup_frame.png", drawn ([] (Graphics& g, int w, int h) { paintPopupMiddle (g, w, h, Palette::panel); }) },
+        { "popup_row_selected.png", drawn ([] (Graphics& g, int w, int h) { paintPopupMiddle (g, w, h, rgb (170, 172, 176)); }) },
+        { "popup_row_unselected.png", drawn ([] (Graphics& g, int w, int h) { paintPopupMiddle (g, w, h, Palette::panel); }) },
+        { "dropdown_title_frame.png", drawn ([] (Graphics& g, int w, int h) { paintDropDownHalf (g, w, h, true); }) },
+        { "dropdown_value_frame.png", drawn ([] (Graphics& g, int w, int h) { paintDropDownHalf (g, w, h, false); }) },
+
+        { "side_strip.png", [] (int w, int h) { return paintSideStrip (w, h); } },
+        { "background_tile.png", [] (int w, int h) { return paintBackgroundTile (w, h); } },
+        { "status_name_background.png", drawn ([] (Graphics& g, int w, int h) { paintRecess (g, w, h, 32.0f, 24.0f, rgb (14, 13, 12), rgb (58, 59, 63)); }) },
+        { "status_voices_background.png", drawn ([] (Graphics& g, int w, int h) { paintRecess (g, w, h, 40.0f, 28.0f, rgb (20, 21, 23), rgb (52, 53, 57)); }) },
+        { "logo_sorvanta12.png", drawn ([] (Graphics& g, int w, int h) { paintWordMark (g, w, h, "SORVANTA", "12"); }) },
+        { "logo_sorvanta12d.png", drawn ([] (Graphics& g, int w, int h) { paintWordMark (g, w, h, "SORVANTA", "12D"); }) },
+        { "logo_sorvanta6.png", drawn ([] (Graphics& g, int w, int h) { paintWordMark (g, w, h, "SORVANTA", "6"); }) },
+        { "holder_frame.png", drawn ([] (Graphics& g, int w, int h) {
+              // A turned-metal bezel; the centre stays clear for the section.
+              const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+              juce::Path ring = rounded (all.reduced (1.0f), 12.0f);
+              ring.addRoundedRectangle (all.reduced (12.0f), 3.0f);
+              ring.setUsingNonZeroWinding (false);
+              g.setGradientFill (juce::ColourGradient (Palette::metalLight, 0.0f, 0.0f, Palette::metalDark, 0.0f, static_cast<float> (h), false));
+              g.fillPath (ring);
+              g.setColour (Palette::outline);
+              g.strokePath (rounded (all.reduced (1.0f), 12.0f), juce::PathStrokeType (2.0f));
+              g.setColour (Palette::amber.withAlpha (0.7f));
+              g.strokePath (rounded (all.reduced (13.0f), 2.0f), juce::PathStrokeType (1.5f));
+          }) },
+        { "icon_settings.png", drawn ([] (Graphics& g, int w, int h) { paintGear (g, w, h); }) },
+
+        { "arp_background.png", drawn ([] (Graphics& g, int w, int h) {
+              const float fw = static_cast<float> (w), fh = static_cast<float> (h);
+              g.setColour (rgb (46, 47, 51));
+              g.fillRoundedRectangle (RectF (0.0f, -20.0f, fw, fh + 20.0f), 14.0f);
+              const auto well = RectF (10.0f, 0.0f, fw - 20.0f, fh - 10.0f);
+              g.setGradientFill (juce::ColourGradient (rgb (14, 14, 16), 0.0f, 0.0f, rgb (30, 31, 35), 0.0f, fh - 16.0f, false));
+              g.fillRect (well.withBottom (fh - 16.0f));
+              g.setColour (rgb (30, 31, 35));
+              g.fillRoundedRectangle (RectF (10.0f, fh - 30.0f, fw - 20.0f, 20.0f), 4.0f);
+              g.setColour (rgb (0, 0, 0, 0.6f));
+              g.fillRect (RectF (10.0f, 0.0f, 2.0f, fh - 14.0f));
+              g.setColour (rgb (90, 92, 98, 0.6f));
+              g.fillRect (RectF (fw - 12.0f, 0.0f, 2.0f, fh - 14.0f));
+          }) },
+        { "arp_background_small.png", drawn ([] (Graphics& g, int w, int h) {
+              g.fillAll (rgb (54, 55, 59));
+              g.setColour (rgb (22, 23, 25));
+              g.fillRect (4, 4, w - 8, h - 8);
+          }) },
+        { "arp_tie_link.png", drawn ([] (Graphics& g, int w, int h) {
+              const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+              g.setColour (Palette::outline);
+              g.fillRoundedRectangle (all.reduced (1.0f, 6.0f), 10.0f);
+              const auto bar = all.reduced (4.0f, 9.0f);
+              g.setGradientFill (juce::ColourGradient (Palette::amberTop, 0.0f, bar.getY(), Palette::amber, 0.0f, 32.0f, false));
+              g.fillRoundedRectangle (bar.withBottom (34.0f), 7.0f);
+              g.setGradientFill (juce::ColourGradient (Palette::amber, 0.0f, h - 32.0f, Palette::amber.darker (0.5f), 0.0f, bar.getBottom(), false));
+              g.fillRoundedRectangle (bar.withTop (h - 34.0f), 7.0f);
+              g.setColour (Palette::amber);
+              g.fillRect (bar.withTop (32.0f).withBottom (h - 32.0f));
+          }) },
+        { "arp_tie_selected.png", tieButton (Palette::amber, false) },
+        { "arp_tie_selected_pressed.png", tieButton (Palette::amber.darker (0.25f), true) },
+        { "arp_tie_unselected.png", tieButton (Palette::lightGrey, false) },
+        { "arp_tie_unselected_pressed.png", tieButton (Palette::midGrey, true) },
+
+        { "envelope_curve_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleDisc (g, w, h); }) },
+        { "envelope_point_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleSquare (g, w, h); }) },
+        { "envelope_background.png", drawn ([] (Graphics& g, int w, int h) { paintEnvelopeBackground (g, w, h); }) },
+    };
+    return table;
+}
+} // namespace
+
+namespace ArtworkPainter
+{
+juce::Image paint (const PictureSpec& spec)
+{
+    const auto found = painters().find (spec.file);
+    if (found == painters().end())
+        return {};
+    auto image = found->second (spec.width, spec.height);
+    jassert (image.getWidth() == spec.width && image.getHeight() == spec.height);
+    return image;
+}
+
+bool coversCatalogue (juce::StringArray& missing)
+{
+    for (const auto& spec : PictureCatalogue::pictures)
+        if (painters().count (spec.file) == 0)
+            missing.add (spec.file);
+    return missing.isEmpty();
+}
+} // namespace ArtworkPainter
