@@ -609,13 +609,15 @@ const std::map<juce::String, Painter>& painters()
         { "logo_sorvanta12d.png", drawn ([] (Graphics& g, int w, int h) { paintWordMark (g, w, h, "SORVANTA", "12D"); }) },
         { "logo_sorvanta6.png", drawn ([] (Graphics& g, int w, int h) { paintWordMark (g, w, h, "SORVANTA", "6"); }) },
         { "holder_frame.png", drawn ([] (Graphics& g, int w, int h) {
-              // A turned-metal bezel; the centre stays clear for the section.
+              // A turned-metal bezel lit from above; the centre stays clear for the section.
               const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
               juce::Path ring = rounded (all.reduced (1.0f), 12.0f);
               ring.addRoundedRectangle (all.reduced (12.0f), 3.0f);
               ring.setUsingNonZeroWinding (false);
-              g.setGradientFill (juce::ColourGradient (Palette::metalLight, 0.0f, 0.0f, Palette::metalDark, 0.0f, static_cast<float> (h), false));
+              g.setColour (rgb (70, 72, 77));
               g.fillPath (ring);
+              shadeRows (g, ring, 1.0f, 16.0f, Palette::metalLight, rgb (70, 72, 77), w);
+              shadeRows (g, ring, h - 16.0f, h - 1.0f, rgb (70, 72, 77), Palette::metalDark, w);
               g.setColour (Palette::outline);
               g.strokePath (rounded (all.reduced (1.0f), 12.0f), juce::PathStrokeType (2.0f));
               g.setColour (Palette::amber.withAlpha (0.7f));
