@@ -575,7 +575,7 @@ const std::map<juce::String, Painter>& painters()
           }) },
         { "cell_selected.png", drawn ([] (Graphics& g, int w, int h) {
               const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
-              g.fillAll (Palette::cellSelectedFace.darker (0.4f));
+              g.fillAll (Palette::cellFace);   // outside the rim the row reads as a plain cell
               g.setColour (Palette::paleYellow);
               g.fillRoundedRectangle (all.reduced (4.0f), 18.0f);
               const auto face = rounded (all.reduced (10.0f), 12.0f);
