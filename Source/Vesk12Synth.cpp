@@ -5,7 +5,9 @@
 
 #include "JuceMidiPortProvider.h"
 #include "Models/Binding.h"
+#include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
+#include "ProgramData.h"
 
 namespace
 {
@@ -30,7 +32,8 @@ Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
     categoryFetchState.fill (FetchState::NotFetched);
 
     // Nobody listens yet, so this only brings the image and its listeners into step.
-    updateGlobalMenuItems (parameterImage.data() + kGlobalsImageOffset);
+    updateParams (image.program);
+    updateGlobalMenuItems (image.globals);
 
     startTimerHz (kTickRateHz);
 }
@@ -153,7 +156,7 @@ std::shared_ptr<MidiOutputPort> Vesk12Synth::getMidiOutput() const
 juce::String Vesk12Synth::getEditBufferName() const
 {
     // All 16 characters of the name field: the same 16 that a rename writes.
-    const auto* name = parameterImage.data() + kFirstNameParameter;
+    const auto* name = image.program.data() + kFirstNameParameter;
     int length = 0;
     while (length < kNameCharacters && name[length] != 0)
         ++length;
@@ -171,9 +174,9 @@ juce::String Vesk12Synth::getEditBufferName() const
 
 std::uint8_t Vesk12Synth::getEffectType (int slot) const
 {
-    if (slot < 0 || slot >= kEffectSlots)
+    if (slot < 0 || slot >= (int) kEffectSlotCount)
         return 0;
-    return parameterImage[(size_t) (kFirstEffectTypeParameter + slot * kEffectSlotStride)];
+    return image.program[kEffectSlotOffset + (size_t) slot * kEffectSlotSize];
 }
 
 std::uint8_t Vesk12Synth::getDeviceId() const
@@ -184,4 +187,35 @@ std::uint8_t Vesk12Synth::getDeviceId() const
 void Vesk12Synth::setDeviceId (std::uint8_t id, bool sendToInstrument)
 {
     setParameter (kDeviceIdParameter, id, sendToInstrument);
+}
+
+const part_t& Vesk12Synth::getDefaultProgram() noexcept
+{
+    return defaultProgram();
+}
+
+std::shared_ptr<FlashPresetBank> Vesk12Synth::getFlashPresetBank (int bank)
+{
+    auto& slot = flashBanks.at ((size_t) bank);
+    if (slot == nullptr)
+        slot = std::make_shared<FlashPresetBank> ((std::uint8_t) bank);
+    return slot;
+}
+
+bool Vesk12Synth::isFavourite (int bank, int program) const
+{
+    const int index = bank * (int) kProgramsPerBank + program;
+    if (index < 0 || index >= (int) kFavouritesSize * 8)
+        return false;
+    return (favourites[(size_t) index / 8] & (1 << (index % 8))) != 0;
+}
+
+juce::String Vesk12Synth::getCategoryName (int index) const
+{
+    return categoryName (userCategoryBlock, index);
+}
+
+std::vector<juce::String> Vesk12Synth::getCategoryNames() const
+{
+    return categoryNames (userCategoryBlock);
 }

@@ -6,6 +6,7 @@
 #include "Models/CloudInterface/ProductKey.h"
 #include "Models/PresetBlender.h"
 #include "Models/UserDefaults.h"
+#include "ProtocolTypes.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
@@ -64,29 +65,21 @@ class Vesk12Synth : public juce::MidiInputCallback,
                     public juce::ActionBroadcaster
 {
 public:
-    // ---- the parameter image
-    static constexpr int kProgramBytes = 242;         // NRPN 0-241, image bytes 0-241
-    static constexpr int kGlobalBytes = 55;           // NRPN 300-354, image bytes 242-296
-    static constexpr int kEditPatternBytes = 65;      // NRPN 891-955, image bytes 297-361
-    static constexpr int kImageBytes = kProgramBytes + kGlobalBytes + kEditPatternBytes;
+    // ---- the parameter image: the edit buffer, the globals and the edit pattern
     static constexpr int kFirstGlobalParameter = 300;
-    static constexpr int kLastGlobalParameter = kFirstGlobalParameter + kGlobalBytes - 1;
+    static constexpr int kLastGlobalParameter = kFirstGlobalParameter + (int) kGlobalsSize - 1;
     static constexpr int kFirstEditPatternParameter = 891;
-    static constexpr int kLastEditPatternParameter = kFirstEditPatternParameter + kEditPatternBytes - 1;
-    static constexpr int kGlobalsImageOffset = kProgramBytes;
-    static constexpr int kEditPatternImageOffset = kProgramBytes + kGlobalBytes;
+    static constexpr int kLastEditPatternParameter = kFirstEditPatternParameter + (int) kEditPatternSize - 1;
 
     // ---- parameters with a meaning of their own
     static constexpr int kPatternSelectionParameter = 162;
     static constexpr int kFirstNameParameter = 223;
     static constexpr int kNameCharacters = 16; // bytes 223-238
+    static constexpr int kArpClockParameter = 158;
     static constexpr int kDeviceIdParameter = 302;
     static constexpr int kVoiceActivityParameter = 356;
     static constexpr int kFavouritesRequestParameter = 888;
     static constexpr int kGlobalsRequestParameter = 889;
-    static constexpr int kFirstEffectTypeParameter = 166;
-    static constexpr int kEffectSlotStride = 13;
-    static constexpr int kEffectSlots = 4;
 
     // ---- NRPN and program-selection controllers
     static constexpr int kNrpnNumberHighController = 99;
@@ -96,13 +89,6 @@ public:
     static constexpr int kBankSelectLowController = 32;
     static constexpr int kAlwaysAcceptedChannel = 15; // MIDI channel 16, 0-based
 
-    // ---- caches filled from the instrument's replies
-    static constexpr int kFlashBanks = 8;
-    static constexpr int kProgramsPerBank = 128;
-    static constexpr int kUserCategoryBlockBytes = 32;
-    static constexpr int kFavouritesBytes = kFlashBanks * kProgramsPerBank / 8;
-    static constexpr int kDeviceUuidBytes = 6;
-    static constexpr int kFirmwareVersionBlockBytes = 48;
     static constexpr int kModSlots = 8;
 
     /** Lets the firmware updater hold the MIDI input: while a handle is registered,
@@ -217,28 +203,43 @@ public:
         the address space. */
     void updateListenerWithLocalData (ParameterListener& listener);
 
+    /** Replaces the edit buffer and tells the listeners of every byte that changed. */
+    void updateParams (const part_t& program);
     /** Replaces the globals (NRPN 300-354) and tells every listener of them. */
-    void updateGlobalMenuItems (const std::uint8_t* globals);
+    void updateGlobalMenuItems (const GlobalSettings& globals);
     /** Replaces the edit pattern (NRPN 891-955) and tells every listener of it. */
-    void updateEditPattern (const std::uint8_t* pattern);
+    void updateEditPattern (const EditPattern& pattern);
 
     /** Binds a function to a parameter: called at once with the current value, then with
         every new value. Keep the pointer for as long as the function may be called. */
     std::shared_ptr<Binding> bindCallback (int number, std::function<void (std::uint16_t)> callback);
 
     // ---- accessors
+    /** The program in the edit buffer (parameters 0-241); callers read or copy it. */
+    const part_t& getEditBuffer() const noexcept { return image.program; }
+    /** The static default program ("Default Program"). */
+    static const part_t& getDefaultProgram() noexcept;
     /** The name of the edit buffer: the 16 characters of bytes 223-238, ending early at
         a zero byte. */
     juce::String getEditBufferName() const;
-    const std::array<std::uint8_t, kFirmwareVersionBlockBytes>& getFirmwareVersionData() const noexcept { return firmwareVersionBlock; }
+    const FirmwareVersionBlock& getFirmwareVersionData() const noexcept { return firmwareVersionBlock; }
     std::uint8_t getCurrentBank() const noexcept { return currentBank; }
     std::uint8_t getCurrentProgram() const noexcept { return currentProgram; }
     /** The effect type of slot 0-3; 0 for any other slot. */
     std::uint8_t getEffectType (int slot) const;
     std::uint8_t getDeviceId() const;
     void setDeviceId (std::uint8_t id, bool sendToInstrument);
-    const std::array<std::uint8_t, kDeviceUuidBytes>& getDeviceUuid() const noexcept { return deviceUuid; }
+    const DeviceUuid& getDeviceUuid() const noexcept { return deviceUuid; }
     ProductKey getProductKey() const { return deviceDescriptor; }
+
+    /** The flash bank 0-7, made on first use and kept for the model's life. Throws
+        std::out_of_range for another number. */
+    std::shared_ptr<FlashPresetBank> getFlashPresetBank (int bank);
+    /** Whether the program is in the favourites set the instrument last sent. */
+    bool isFavourite (int bank, int program) const;
+    /** The name of category 0-16 (user names as the instrument last sent them). */
+    juce::String getCategoryName (int index) const;
+    std::vector<juce::String> getCategoryNames() const;
 
     UserDefaults& getUserDefaults() noexcept { return userDefaults; }
     PresetBlender& getPresetBlender() noexcept { return presetBlender; }
@@ -258,10 +259,25 @@ public:
     /** Sorts one received message to its handler. */
     void handleMessage (const juce::MidiMessage& message);
 
+    // ---- program selection and plain requests
+    /** Asks for the edit buffer and the current program, and announces the index. */
+    void programChanged();
+    void requestEditBuffer();
+    void requestProgramDump (std::uint8_t bank, std::uint8_t program);
+
 private:
     void timerCallback() override;
 
     void handleControlChange (const std::uint8_t* data);
+    void handleSystemExclusive (const juce::MidiMessage& message);
+    void handleEditBufferDump (const juce::MidiMessage& message);
+    void handleGlobalsDump (const juce::MidiMessage& message);
+    void handleUserPatternDump (const juce::MidiMessage& message);
+    void handleEditPatternDump (const juce::MidiMessage& message);
+    void handleFavoritesMemDumpResponse (const juce::MidiMessage& message);
+    void handleGetCategoryStrResponse (const juce::MidiMessage& message);
+    void handleFirmwareGetVersionResponse (const juce::MidiMessage& message);
+    void handleGetDeviceUuidResponse (const juce::MidiMessage& message);
     void notifyListenersOf (int number, std::uint16_t value);
     int channelParameterNumber (bool receive, const char* caller) const;
     const std::uint8_t* findParameter (int number) const noexcept;
@@ -274,17 +290,25 @@ private:
     std::shared_ptr<MidiPortProvider> ports;
 
     MidiInterfaceType interfaceType = MidiInterfaceType::Midi;
-    std::array<std::uint8_t, kImageBytes> parameterImage {};
-    std::array<std::uint8_t, kUserCategoryBlockBytes> userCategoryBlock {};
+
+    // Every parameter of the instrument, addressed by NRPN number (findParameter).
+    struct ParameterImage
+    {
+        part_t program {};         // NRPN 0-241
+        GlobalSettings globals {}; // NRPN 300-354
+        EditPattern editPattern {}; // NRPN 891-955
+    } image;
+
+    UserCategoryBlock userCategoryBlock {};
     std::array<std::uint8_t, 2> voiceActivityMask {}; // [0] is the low byte, the one addressed
-    std::array<std::uint8_t, kFavouritesBytes> favourites {};
-    std::array<std::array<std::uint8_t, kProgramsPerBank>, kFlashBanks> categoryCache {};
-    std::array<std::uint8_t, kDeviceUuidBytes> deviceUuid {};
+    FavouritesSet favourites {};
+    std::array<CategoryBytes, kFlashBankCount> categoryCache {};
+    DeviceUuid deviceUuid {};
     ProductKey deviceDescriptor;
-    std::array<std::uint8_t, kFirmwareVersionBlockBytes> firmwareVersionBlock {};
-    std::array<std::shared_ptr<FlashPresetBank>, kFlashBanks> flashBanks;
-    std::array<FetchState, kFlashBanks> nameFetchState {};
-    std::array<FetchState, kFlashBanks> categoryFetchState {};
+    FirmwareVersionBlock firmwareVersionBlock {};
+    std::array<std::shared_ptr<FlashPresetBank>, kFlashBankCount> flashBanks;
+    std::array<FetchState, kFlashBankCount> nameFetchState {};
+    std::array<FetchState, kFlashBankCount> categoryFetchState {};
 
     struct NrpnAssembly
     {

@@ -5,6 +5,7 @@
 #include "AppConstants.h"
 #include "Models/Binding.h"
 #include "Models/Logging.h"
+#include "SysexMessages.h"
 
 namespace
 {
@@ -79,7 +80,7 @@ void Vesk12Synth::send (const juce::MidiMessage& message, bool queueingAllowed)
     }
 
     VESK_LOG (LogDebug, "Vesk12Synth::send", "0x%x send(%s)", addressText (this),
-              juce::String::toHexString (message.getRawData(), message.getRawDataSize()).toRawUTF8());
+              describeMidiMessage (message).toRawUTF8());
 
     if (midiOutput != nullptr)
         midiOutput->sendMessageNow (message);
@@ -95,8 +96,10 @@ void Vesk12Synth::sendPendingMessages()
         waiting.swap (pendingQueue);
     }
 
+    // The device id may have changed since the messages were queued.
+    const auto deviceId = getDeviceId();
     for (const auto& message : waiting)
-        send (message, false);
+        send (withDeviceId (message, deviceId), false);
 }
 
 int Vesk12Synth::getNumPendingMessages() const

@@ -6,7 +6,6 @@
 #include "Models/ParameterListener.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -21,12 +20,12 @@ unsigned int addressText (const void* p) noexcept
 //==============================================================================
 const std::uint8_t* Vesk12Synth::findParameter (int number) const noexcept
 {
-    if (number >= 0 && number < kProgramBytes)
-        return parameterImage.data() + number;
+    if (number >= 0 && number < (int) kProgramSize)
+        return &image.program[(size_t) number];
     if (number >= kFirstGlobalParameter && number <= kLastGlobalParameter)
-        return parameterImage.data() + kGlobalsImageOffset + (number - kFirstGlobalParameter);
+        return &image.globals[(size_t) (number - kFirstGlobalParameter)];
     if (number >= kFirstEditPatternParameter && number <= kLastEditPatternParameter)
-        return parameterImage.data() + kEditPatternImageOffset + (number - kFirstEditPatternParameter);
+        return &image.editPattern[(size_t) (number - kFirstEditPatternParameter)];
     if (number == kVoiceActivityParameter)
         return voiceActivityMask.data();
     if (number == kFavouritesRequestParameter)
@@ -160,19 +159,32 @@ void Vesk12Synth::updateListenerWithLocalData (ParameterListener& listener)
 }
 
 //==============================================================================
-void Vesk12Synth::updateGlobalMenuItems (const std::uint8_t* globals)
+void Vesk12Synth::updateParams (const part_t& program)
+{
+    VESK_LOG (LogDebug, "Vesk12Synth::updateParams", "Updating ParameterListeners with local data");
+
+    const part_t previous = image.program;
+    image.program = program; // may be the image's own program: compare against the copy
+
+    // Only the bytes that changed: loading a similar program redraws only what differs.
+    for (size_t p = 0; p < kProgramSize; ++p)
+        if (image.program[p] != previous[p])
+            notifyParameterListeners ((int) p);
+}
+
+void Vesk12Synth::updateGlobalMenuItems (const GlobalSettings& globals)
 {
     VESK_LOG (LogDebug, "Vesk12Synth::updateGlobalMenuItems", "Updating Global ParameterListeners with local data");
-    std::memmove (parameterImage.data() + kGlobalsImageOffset, globals, (size_t) kGlobalBytes);
+    image.globals = globals;
 
     for (int number = kFirstGlobalParameter; number <= kLastGlobalParameter; ++number)
         notifyParameterListeners (number);
 }
 
-void Vesk12Synth::updateEditPattern (const std::uint8_t* pattern)
+void Vesk12Synth::updateEditPattern (const EditPattern& pattern)
 {
     VESK_LOG (LogDebug, "Vesk12Synth::updateEditPattern", "Updating edit pattern ParameterListeners with local data");
-    std::memmove (parameterImage.data() + kEditPatternImageOffset, pattern, (size_t) kEditPatternBytes);
+    image.editPattern = pattern;
 
     for (int number = kFirstEditPatternParameter; number <= kLastEditPatternParameter; ++number)
         notifyParameterListeners (number);

@@ -1,7 +1,11 @@
 // Reception: the MIDI input callback, the hand-over to the tick and the dispatcher.
 #include "Vesk12Synth.h"
 
+#include "AppConstants.h"
 #include "Models/Logging.h"
+#include "Models/VersionNumber.h"
+#include "ProgramData.h"
+#include "SysexMessages.h"
 
 namespace
 {
@@ -62,13 +66,16 @@ void Vesk12Synth::handleMessage (const juce::MidiMessage& message)
     const int size = message.getRawDataSize();
 
     VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "0x%x recv(%s)", addressText (this),
-              juce::String::toHexString (data, size).toRawUTF8());
+              describeMidiMessage (message).toRawUTF8());
 
     if (size <= 0)
         return;
 
     if (data[0] == kSystemExclusiveStart)
+    {
+        handleSystemExclusive (message);
         return;
+    }
 
     const auto status = (std::uint8_t) (data[0] & kStatusMask);
 
@@ -82,6 +89,7 @@ void Vesk12Synth::handleMessage (const juce::MidiMessage& message)
     {
         // Taken on any channel.
         currentProgram = (std::uint8_t) (data[1] & kDataMask);
+        programChanged();
     }
 }
 
@@ -101,4 +109,153 @@ void Vesk12Synth::handleControlChange (const std::uint8_t* data)
         case kBankSelectLowController:  currentBank = value; break;
         default: break;
     }
+}
+
+void Vesk12Synth::handleSystemExclusive (const juce::MidiMessage& message)
+{
+    // Identity Replies belong to the handshake.
+    if (isUniversalSysex (message))
+        return;
+
+    // Only our maker's frame and family: another device's message on the same port must
+    // never write the image or move the link.
+    if (! isMakerSysex (message))
+    {
+        VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Ignoring message of another device %s",
+                  describeMidiMessage (message).toRawUTF8());
+        return;
+    }
+
+    const auto commandByte = message.getRawData()[kCommandOffset];
+    if (! isSysexCommand (commandByte))
+    {
+        VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Unhandled message %s", describeMidiMessage (message).toRawUTF8());
+        return;
+    }
+
+    // The length is checked before any byte behind the command is read.
+    const auto command = static_cast<SysexCommand> (commandByte);
+    const auto needed = sysexMessageLength (command);
+    const auto size = (std::size_t) message.getRawDataSize();
+    if (needed > 0 && size < needed)
+    {
+        VESK_LOG (LogError, "Vesk12Synth::handleMessage", "Dropping %s of %d bytes, %d expected",
+                  sysexCommandText (command), (int) size, (int) needed);
+        return;
+    }
+
+    switch (command)
+    {
+        case SysexCommand::EditBufferDumpResponse:             handleEditBufferDump (message); break;
+        case SysexCommand::GlobalsDumpResponse:                handleGlobalsDump (message); break;
+        case SysexCommand::UserPatternDumpResponse:            handleUserPatternDump (message); break;
+        case SysexCommand::EditPatternDumpResponse:            handleEditPatternDump (message); break;
+        case SysexCommand::sysexCmdFavoritesMemDumpResponse:   handleFavoritesMemDumpResponse (message); break;
+        case SysexCommand::sysexCmdGetCategoryStrResponse:     handleGetCategoryStrResponse (message); break;
+        case SysexCommand::sysexCmdFirmwareGetVersionResponse: handleFirmwareGetVersionResponse (message); break;
+        case SysexCommand::sysexCmdGetDeviceUuidResponse:      handleGetDeviceUuidResponse (message); break;
+
+        case SysexCommand::FirmwareUpgradeResponse:
+            // Firmware transfers see their replies through the input takeover.
+            VESK_LOG (LogError, "Vesk12Synth::handleMessage", "Received FirmwareUpgradeResponse during normal operation");
+            break;
+
+        default:
+            VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Unhandled message %s", describeMidiMessage (message).toRawUTF8());
+            break;
+    }
+}
+
+//==============================================================================
+// Replies that fill the image and the caches. Each reader checks the message again
+// and leaves its output alone when it does not fit.
+
+void Vesk12Synth::handleEditBufferDump (const juce::MidiMessage& message)
+{
+    part_t program {};
+    if (! unpackEditBufferDump (message, program))
+    {
+        // A dump that does not unpack changes nothing and sends nothing back.
+        VESK_LOG (LogError, "Vesk12Synth::handleEditBufferDump", "Ignoring EditBufferDumpResponse of format %d and %d bytes",
+                  (int) message.getRawData()[kFormatOffset], message.getRawDataSize());
+        return;
+    }
+
+    if (program[kArpClockOffset] > kMaximumArpClock)
+    {
+        VESK_LOG (LogWarning, "Vesk12Synth::handleEditBufferDump", "Arp clock value is larger than expected.  Value will be clamped");
+        program[kArpClockOffset] = kMaximumArpClock;
+        setParameter (kArpClockParameter, kMaximumArpClock, true);
+    }
+
+    programFromDeviceFormat (program);
+    sanitiseProgram (program);
+    updateParams (program);
+}
+
+void Vesk12Synth::handleGlobalsDump (const juce::MidiMessage& message)
+{
+    GlobalSettings globals {};
+    if (! readGlobalsDump (message, globals))
+        return;
+    sanitiseGlobals (globals);
+    updateGlobalMenuItems (globals);
+}
+
+void Vesk12Synth::handleUserPatternDump (const juce::MidiMessage&)
+{
+    // The instrument's echo of a stored user pattern carries nothing we keep.
+}
+
+void Vesk12Synth::handleEditPatternDump (const juce::MidiMessage& message)
+{
+    EditPattern pattern {};
+    if (! readEditPatternDump (message, pattern))
+        return;
+    sanitiseEditPattern (pattern);
+    updateEditPattern (pattern);
+}
+
+void Vesk12Synth::handleFavoritesMemDumpResponse (const juce::MidiMessage& message)
+{
+    if (readFavoritesMemDump (message, favourites))
+        sendActionMessage (FavouritedPresetsChangedMessageID);
+}
+
+void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message)
+{
+    if (readGetCategoryStrResponse (message, userCategoryBlock))
+        sendActionMessage (PresetCategoryStringsChangedMessageID);
+}
+
+void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& message)
+{
+    if (! readFirmwareGetVersionResponse (message, firmwareVersionBlock))
+        return;
+    setConnectedModelIndex ((int) firmwareModelIndex (firmwareVersionBlock));
+    sendActionMessage (Vesk12SynthVersionStringDataChange);
+    sendActionMessage (ConnectedHardwareChangedMessageID);
+}
+
+void Vesk12Synth::handleGetDeviceUuidResponse (const juce::MidiMessage& message)
+{
+    readGetDeviceUuidResponse (message, deviceUuid);
+}
+
+//==============================================================================
+void Vesk12Synth::programChanged()
+{
+    requestEditBuffer();
+    requestProgramDump (currentBank, currentProgram);
+    sendActionMessage (Vesk12SynthProgramIndexChanged);
+}
+
+void Vesk12Synth::requestEditBuffer()
+{
+    send (createEditBufferDumpRequest (getDeviceId()), true);
+}
+
+void Vesk12Synth::requestProgramDump (std::uint8_t bank, std::uint8_t program)
+{
+    send (createProgramDumpRequest (getDeviceId(), bank, program), true);
 }

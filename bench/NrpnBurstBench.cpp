@@ -20,7 +20,7 @@ struct BoundSynth
 {
     BoundSynth() : synth (std::make_shared<InMemoryMidiPorts>())
     {
-        for (int number = 0; number < Vesk12Synth::kProgramBytes; ++number)
+        for (int number = 0; number < (int) kProgramSize; ++number)
             for (int i = 0; i < kBindingsPerParameter; ++i)
                 bindings.push_back (synth.bindCallback (number, [this] (std::uint16_t v) { sink += v; }));
     }
@@ -31,7 +31,7 @@ struct BoundSynth
         for (int i = 0; i < count; ++i)
         {
             const int change = firstChange + i;
-            const int number = change % Vesk12Synth::kProgramBytes;
+            const int number = change % (int) kProgramSize;
             const int value = change % 256;
             synth.handleIncomingMidiMessage (nullptr, juce::MidiMessage (0xB0, 99, number >> 7));
             synth.handleIncomingMidiMessage (nullptr, juce::MidiMessage (0xB0, 98, number & 0x7F));

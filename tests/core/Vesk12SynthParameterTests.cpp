@@ -212,7 +212,7 @@ TEST_F (Parameters, WalksSkipListenersRemovedDuringTheWalk)
     EXPECT_TRUE (added.values.empty()) << "a listener added during the walk waits for the next change";
 
     receive (nrpn (0, 300, 2));                       // the instrument's path
-    synth->updateGlobalMenuItems (synth->addressOfParameter (300)); // the block path
+    synth->updateGlobalMenuItems (GlobalSettings {}); // the block path
     EXPECT_EQ (third->values.size(), 3u);
     EXPECT_EQ (added.values.size(), 2u);
 
@@ -230,14 +230,14 @@ TEST_F (Parameters, GlobalAndPatternBlocksNotifyEveryNumberOfTheirRegion)
         synth->addParameterListener (listeners.back().get());
     }
 
-    std::array<std::uint8_t, Vesk12Synth::kGlobalBytes> globals {};
+    GlobalSettings globals {};
     globals[27] = 99;
-    synth->updateGlobalMenuItems (globals.data());
-    synth->updateGlobalMenuItems (globals.data()); // unchanged: told all the same
+    synth->updateGlobalMenuItems (globals);
+    synth->updateGlobalMenuItems (globals); // unchanged: told all the same
 
-    std::array<std::uint8_t, Vesk12Synth::kEditPatternBytes> pattern {};
+    EditPattern pattern {};
     pattern[64] = 128;
-    synth->updateEditPattern (pattern.data());
+    synth->updateEditPattern (pattern);
 
     EXPECT_EQ (listeners[0]->values, (std::vector<std::uint16_t> { 0, 0 }));
     EXPECT_EQ (listeners[1]->values, (std::vector<std::uint16_t> { 99, 99 }));

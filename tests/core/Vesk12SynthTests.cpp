@@ -2,6 +2,9 @@
 // destruction with open ports.
 #include "SynthTestFixture.h"
 
+#include "Models/FlashPresetBank.h"
+#include "Models/Preset.h"
+
 using namespace synth_testing;
 
 namespace
@@ -102,4 +105,52 @@ TEST_F (SynthModel, OpeningAnAbsentOrRefusingDeviceFails)
     EXPECT_FALSE (synth->openMidiOutput (device.output.identifier));
     EXPECT_FALSE (synth->isMidiInputOpen());
     EXPECT_FALSE (synth->isMidiOutputOpen());
+}
+
+TEST_F (SynthModel, FlashBanksAreMadeOnceAndKept)
+{
+    auto bank = synth->getFlashPresetBank (3);
+    ASSERT_NE (bank, nullptr);
+    EXPECT_EQ (bank->getBankIndex(), 3);
+    EXPECT_EQ (synth->getFlashPresetBank (3), bank);
+    EXPECT_NE (synth->getFlashPresetBank (4), bank);
+    EXPECT_THROW (synth->getFlashPresetBank (8), std::out_of_range);
+
+    // A handle refers to its bank weakly and is the same on every request.
+    auto preset = bank->getPreset (5);
+    EXPECT_EQ (bank->getPreset (5), preset);
+    EXPECT_EQ (preset->getIndex(), 5);
+    EXPECT_EQ (preset->getBank(), bank);
+}
+
+TEST_F (SynthModel, FlashBankStoresReceivedProgramsAndTellsItsListeners)
+{
+    struct Listener : PresetBank::Listener
+    {
+        void presetChanged (PresetBank* b, std::uint8_t p) override { changes.push_back ({ b, p }); }
+        std::vector<std::pair<PresetBank*, std::uint8_t>> changes;
+    } listener;
+
+    auto bank = synth->getFlashPresetBank (0);
+    bank->addListener (&listener);
+    part_t program {};
+    program[240] = 4;
+    bank->updatePresetData (17, program);
+    bank->removeListener (&listener);
+
+    EXPECT_EQ (bank->rawPresetData (17), program);
+    ASSERT_EQ (listener.changes.size(), 1u);
+    EXPECT_EQ (listener.changes[0].first, bank.get());
+    EXPECT_EQ (listener.changes[0].second, 17);
+}
+
+TEST (Preset, HandleOfAGoneBankHasNoBank)
+{
+    std::shared_ptr<Preset> preset;
+    {
+        auto bank = std::make_shared<FlashPresetBank> (2);
+        preset = bank->getPreset (9);
+    }
+    EXPECT_EQ (preset->getBank(), nullptr);
+    EXPECT_EQ (preset->getIndex(), 9);
 }
