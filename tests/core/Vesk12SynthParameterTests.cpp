@@ -118,6 +118,11 @@ TEST_F (Parameters, IncomingNrpnIsTakenOnTheTransmitChannelAndOnChannel16Only)
     EXPECT_EQ (listener.values, (std::vector<std::uint16_t> { 5, 9 }));
     EXPECT_TRUE (sent().empty()) << "nothing is echoed to the instrument";
 
+    // A stored transmit channel above 16 is not set: the receive channel is heard instead.
+    synth->setParameter (305, 40, false);
+    receive (nrpn (2, 300, 11));
+    EXPECT_EQ (synth->getParameter (300), 11);
+
     synth->removeParameterListener (&listener);
 }
 
