@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace testing_support
 {
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -29,10 +32,13 @@ juce::File userDataRoot()
 }
 
 TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("sorvanta-test-", "", false))
 {
-    folder.createDirectory();
+    // mkdtemp creates the folder atomically, so test processes running in parallel
+    // never share one (a name chosen first and created later can collide).
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("sorvanta-test-XXXXXX").getFullPathName().toStdString();
+    if (::mkdtemp (pattern.data()) != nullptr)
+        folder = juce::File (pattern);
 }
 
 TempFolder::~TempFolder()
