@@ -24,6 +24,8 @@
 class Binding;
 class FlashPresetBank;
 class ParameterListener;
+template <typename T> class Vesk12Control;
+namespace juce { class Button; }
 
 /** The link to the instrument as the handshake has brought it. */
 enum class ConnectionState : std::int32_t
@@ -213,6 +215,14 @@ public:
     /** Binds a function to a parameter: called at once with the current value, then with
         every new value. Keep the pointer for as long as the function may be called. */
     std::shared_ptr<Binding> bindCallback (int number, std::function<void (std::uint16_t)> callback);
+    /** Binds a control model (int or unsigned char) to a parameter: it shows the current
+        value at once and every new one without sending; its own notified changes are
+        sent. Destroy the binding before the control. Defined in Models/ControlBinding.h. */
+    template <typename T>
+    std::shared_ptr<Binding> bindControl (int number, Vesk12Control<T>* control);
+    /** Binds a toggle button to a parameter (on for any value but 0); a click sends the
+        opposite value and toggles the button. Destroy the binding before the button. */
+    std::shared_ptr<Binding> bindButton (int number, juce::Button* button);
 
     // ---- accessors
     /** The program in the edit buffer (parameters 0-241); callers read or copy it. */
