@@ -1,5 +1,6 @@
 // sorvanta-snapshot: renders a named widget, picture or page into a PNG for a person to
 // look at. See README.md beside this file.
+#include "SliderSubjects.h"
 #include "SnapshotSubjects.h"
 
 #include <iostream>
@@ -33,6 +34,7 @@ int main (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     Snapshot::BundledFontLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    Snapshot::addSliderSubjects();
 
     juce::StringArray args;
     for (int i = 1; i < argc; ++i)
