@@ -1,0 +1,58 @@
+#include "UI/KeyboardController_fallback.h"
+
+KeyboardController_fallback& KeyboardController_fallback::getInstance()
+{
+    static KeyboardController_fallback instance;
+    return instance;
+}
+
+void KeyboardController_fallback::detach()
+{
+    if (auto* label = currentLabel.getComponent())
+        label->removeListener (this);
+
+    currentLabel = nullptr;
+    callback = nullptr;
+}
+
+void KeyboardController_fallback::beginEditing (juce::Label* label, Callback newCallback)
+{
+    detach();
+
+    currentLabel = label;
+    callback = std::move (newCallback);
+
+    if (label != nullptr)
+    {
+        label->addListener (this);
+        label->showEditor();
+    }
+}
+
+void KeyboardController_fallback::endEditing (juce::Label* label, bool discard)
+{
+    if (label != nullptr && label == currentLabel.getComponent())
+        label->hideEditor (discard);
+}
+
+bool KeyboardController_fallback::isEditing (const juce::Label* label) const
+{
+    return label != nullptr && label->isBeingEdited();
+}
+
+void KeyboardController_fallback::editorHidden (juce::Label* label, juce::TextEditor&)
+{
+    auto* current = currentLabel.getComponent();
+    if (current == nullptr || label != current)
+        return;
+
+    const auto text = current->getText (false);
+
+    // Editing has ended: forget the label before calling back, so that the callback may
+    // begin editing again and a label destroyed later is never reached through us.
+    auto finished = std::move (callback);
+    detach();
+
+    if (finished)
+        finished (text);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** Opens a label's text editor for in-place editing and reports the label's text to a
+    callback when the editor closes. One label is edited at a time: beginning with another
+    label detaches the first. The label is held by a safe pointer and forgotten when its
+    editor closes, so a label destroyed meanwhile is never touched.
+    One instance per process (getInstance). Message thread only. */
+class KeyboardController_fallback : public juce::Label::Listener
+{
+public:
+    using Callback = std::function<void (const juce::String&)>;
+
+    static KeyboardController_fallback& getInstance();
+
+    /** Detaches the current label, if any; then the given label (may be null) becomes the
+        current one with this callback, and its editor opens whether or not the label is
+        editable by clicking. */
+    void beginEditing (juce::Label* label, Callback callback);
+
+    /** Closes the editor of the current label, keeping or discarding what was typed; does
+        nothing for any other label. */
+    void endEditing (juce::Label* label, bool discard);
+
+    /** Whether that label's editor is open (null: false). */
+    bool isEditing (const juce::Label* label) const;
+
+    /** The label being edited: null before any, after its editor closed, or once it was
+        destroyed. */
+    juce::Label* getCurrentLabel() const noexcept { return currentLabel.getComponent(); }
+
+    void labelTextChanged (juce::Label*) override {}
+    void editorShown (juce::Label*, juce::TextEditor&) override {}
+
+    /** The callback receives the label's text as it is at this moment: edited after Return
+        or a loss of focus, unchanged after Escape or endEditing with discard, and the text
+        from before the edit after endEditing without discard (JUCE tells its listeners
+        before it takes over the editor's contents). */
+    void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
+
+private:
+    KeyboardController_fallback() = default;
+    ~KeyboardController_fallback() override = default;
+
+    void detach();
+
+    juce::Component::SafePointer<juce::Label> currentLabel;
+    Callback callback;
+
+    JUCE_DECLARE_NON_COPYABLE (KeyboardController_fallback)
+};

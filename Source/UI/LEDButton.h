@@ -1,0 +1,33 @@
+#pragma once
+
+#include "UI/StandardButton.h"
+#include "UI/VeskButton.h"
+
+/** A square standard button carrying the text at the left, with a lamp centred in the
+    space to its right that is lit while the button is on. The square button is not a
+    child: the LED button paints it into its own graphics, so it is drawn in its own
+    (default) font whatever font a sizing group gives the LED button.
+    Message thread only. */
+class LEDButton : public VeskButton
+{
+public:
+    LEDButton();
+    ~LEDButton() override = default;
+
+    /** Where paintButton puts the square button and the lamp for a size. */
+    struct Layout
+    {
+        juce::Rectangle<int> button;
+        juce::Rectangle<int> rest;
+        juce::Rectangle<int> lamp;
+    };
+    static Layout layoutFor (juce::Rectangle<int> localBounds);
+
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+private:
+    StandardButton innerButton;
+    juce::Image lampOn, lampOff;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LEDButton)
+};

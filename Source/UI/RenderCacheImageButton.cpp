@@ -1,0 +1,74 @@
+#include "UI/RenderCacheImageButton.h"
+
+namespace
+{
+juce::Image decode (const void* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, static_cast<std::size_t> (juce::jmax (0, size)));
+}
+} // namespace
+
+RenderCacheImageButton::RenderCacheImageButton()
+{
+    setWantsKeyboardFocus (false);
+}
+
+void RenderCacheImageButton::setOffImage (const void* data, int size)
+{
+    off = decode (data, size);
+    repaint();
+}
+
+void RenderCacheImageButton::setOnImage (const void* data, int size)
+{
+    on = decode (data, size);
+    repaint();
+}
+
+const juce::Image& RenderCacheImageButton::getImageForState() const
+{
+    const bool isOn = getToggleState() != invert;
+    const bool down = getState() == juce::Button::buttonDown;
+
+    if (isOn)
+        return down && onPressed.isValid() ? onPressed : on;
+
+    return down && offPressed.isValid() ? offPressed : off;
+}
+
+void RenderCacheImageButton::setInvert (bool shouldInvert)
+{
+    if (shouldInvert == invert)
+        return;
+
+    invert = shouldInvert;
+    repaint();
+}
+
+void RenderCacheImageButton::enablementChanged()
+{
+    const bool enabled = isEnabled();
+    setInterceptsMouseClicks (enabled, enabled);
+    setAlpha (enabled ? enabledAlpha : disabledAlpha);
+    VeskButton::enablementChanged();
+}
+
+void RenderCacheImageButton::setPressedImages (const juce::Image& newOffPressed, const juce::Image& newOnPressed)
+{
+    offPressed = newOffPressed;
+    onPressed = newOnPressed;
+    repaint();
+}
+
+void RenderCacheImageButton::setOverlay (const juce::Image& newOverlay, float newScale)
+{
+    overlay = newOverlay;
+    overlayScale = newScale;
+    repaint();
+}
+
+void RenderCacheImageButton::setPlacement (juce::RectanglePlacement newPlacement)
+{
+    placement = newPlacement;
+    repaint();
+}

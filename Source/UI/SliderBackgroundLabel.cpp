@@ -1,0 +1,7 @@
+#include "UI/SliderBackgroundLabel.h"
+
+SliderBackgroundLabel::SliderBackgroundLabel()
+{
+    setJustificationType (juce::Justification::centred);
+    setFont (juce::Font (fontHeight));
+}

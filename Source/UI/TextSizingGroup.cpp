@@ -1,0 +1,4 @@
+#include "UI/TextSizingGroup.h"
+
+template class TextSizingGroup<juce::Label>;
+template class TextSizingGroup<VeskButton>;

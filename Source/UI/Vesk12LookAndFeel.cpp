@@ -1,0 +1,370 @@
+#include "UI/Vesk12LookAndFeel.h"
+
+#include "UI/BundledFonts.h"
+#include "UI/LayoutHelpers.h"
+#include "UI/RenderCacheImageButton.h"
+#include "UI/ResizableImageButton.h"
+#include "UI/ResizableImageLabel.h"
+#include "UI/SelectableLabel.h"
+#include "UI/Vesk12Label.h"
+#include "UI/VeskButton.h"
+
+namespace
+{
+constexpr int verticalMask = 0x38;
+constexpr int horizontalMask = 0x47;
+
+constexpr int progressStripeSpeedDivisor = 15;   // milliseconds per pixel of stripe movement
+constexpr float progressStripeOpacity = 0.85f;
+constexpr float progressStripeOutline = 0.5f;
+constexpr float progressTextShare = 0.6f;
+
+// Draws a picture into the rectangle of its own aspect ratio centred in the area scaled
+// about its centre: the icon of an image button and the overlay of a render-cache button.
+void drawCentredPicture (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> bounds, float scale)
+{
+    const auto area = scaleAroundCentre (bounds, scale, scale);
+    const float ratio = static_cast<float> (picture.getWidth()) / static_cast<float> (picture.getHeight());
+    const auto target = fitRectangleToAspectRatio (ratio, area);
+    g.drawImageWithin (picture, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
+                       juce::RectanglePlacement::stretchToFit, false);
+}
+
+void drawImageButtonBackground (juce::Graphics& g, ResizableImageButton& button)
+{
+    button.getImageForState().draw (g, button.getLocalBounds());
+
+    if (button.getIcon().isValid())
+        drawCentredPicture (g, button.getIcon(), button.getLocalBounds(), button.getIconScale());
+}
+
+void drawRenderCacheBackground (juce::Graphics& g, RenderCacheImageButton& button)
+{
+    const auto& image = button.getImageForState();
+    if (! image.isValid())
+        return;
+
+    g.drawImageWithin (image, 0, 0, button.getWidth(), button.getHeight(), button.getPlacement(), false);
+
+    if (button.getOverlayImage().isValid())
+        drawCentredPicture (g, button.getOverlayImage(), button.getLocalBounds(), button.getOverlayScale());
+}
+} // namespace
+
+Vesk12LookAndFeel::Vesk12LookAndFeel()
+{
+    setColour (juce::Label::textColourId, juce::Colours::white);
+    setColour (juce::ComboBox::textColourId, juce::Colours::white);
+    setColour (juce::ProgressBar::backgroundColourId, juce::Colours::black);
+    setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressForegroundArgb));
+}
+
+juce::Typeface::Ptr Vesk12LookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    if (auto typeface = BundledFonts::typefaceForFont (font))
+        return typeface;
+
+    return juce::LookAndFeel_V3::getTypefaceForFont (font);
+}
+
+//==============================================================================
+void Vesk12LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                              bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    if (auto* imageButton = dynamic_cast<ResizableImageButton*> (&button))
+        drawImageButtonBackground (g, *imageButton);
+    else if (auto* cacheButton = dynamic_cast<RenderCacheImageButton*> (&button))
+        drawRenderCacheBackground (g, *cacheButton);
+    else
+        juce::LookAndFeel_V3::drawButtonBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted,
+                                                    shouldDrawButtonAsDown);
+}
+
+juce::Font Vesk12LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    if (auto* vesk = dynamic_cast<VeskButton*> (&button))
+        return vesk->getFont();
+
+    return juce::LookAndFeel_V2::getTextButtonFont (button, buttonHeight);
+}
+
+void Vesk12LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    auto* vesk = dynamic_cast<VeskButton*> (&button);
+    if (vesk == nullptr)
+    {
+        juce::LookAndFeel_V2::drawButtonText (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        return;
+    }
+
+    const auto& font = vesk->getFont();
+    g.setFont (font);
+    g.setColour (vesk->findColour (vesk->getToggleState() ? juce::TextButton::textColourOnId
+                                                          : juce::TextButton::textColourOffId));
+
+    const auto area = vesk->getTextArea();
+    const auto lines = wrapTextIntoLines (splitIntoWords (vesk->getButtonText()), area.getWidth(), font);
+    drawWrappedLines (g, lines, font, area, juce::Justification::centred);
+}
+
+//==============================================================================
+void Vesk12LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    if (auto* selectable = dynamic_cast<SelectableLabel*> (&label))
+    {
+        selectable->getImageForState().draw (g, label.getLocalBounds());
+        drawVeskLabel (g, label);
+    }
+    else if (auto* imageLabel = dynamic_cast<ResizableImageLabel*> (&label))
+    {
+        if (imageLabel->getBackgroundImage().isValid())
+            imageLabel->getBackgroundImage().draw (g, label.getLocalBounds());
+        drawVeskLabel (g, label);
+    }
+    else if (dynamic_cast<Vesk12Label*> (&label) != nullptr)
+    {
+        drawVeskLabel (g, label);
+    }
+    else
+    {
+        juce::LookAndFeel_V2::drawLabel (g, label);
+    }
+}
+
+void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+    if (label.isBeingEdited())
+    {
+        // The editor shows the text; only the outline is drawn around it.
+        if (label.isEnabled())
+            g.setColour (label.findColour (juce::Label::outlineColourId));
+    }
+    else
+    {
+        const float alpha = label.isEnabled() ? 1.0f : disabledLabelAlpha;
+        const auto font = getLabelFont (label);
+
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
+        g.setFont (font);
+
+        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        auto words = splitIntoWords (label.getText());
+        words.removeEmptyStrings (true);
+        drawWrappedLines (g, wrapTextIntoLines (words, area.getWidth(), font), font, area, label.getJustificationType());
+
+        g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
+    }
+
+    g.drawRect (label.getLocalBounds());
+}
+
+//==============================================================================
+juce::StringArray Vesk12LookAndFeel::splitIntoWords (const juce::String& text)
+{
+    juce::StringArray words;
+    words.addTokens (text, " \n\r\t", "\"");
+    return words;
+}
+
+std::vector<Vesk12LookAndFeel::WrappedLine> Vesk12LookAndFeel::wrapTextIntoLines (const juce::StringArray& words, int maxWidth,
+                                                                                  const juce::Font& font)
+{
+    std::vector<WrappedLine> lines;
+    const float spaceWidth = font.getStringWidthFloat (" ");
+
+    juce::String line;
+    float lineWidth = 0.0f;
+
+    const auto closeLine = [&] {
+        lines.push_back ({ line, static_cast<int> (lineWidth) });
+        line.clear();
+        lineWidth = 0.0f;
+    };
+
+    for (const auto& word : words)
+    {
+        const float w = font.getStringWidthFloat (word);
+        const int remaining = static_cast<int> (static_cast<float> (maxWidth) - lineWidth);
+        const int separator = lineWidth > 0.0f ? static_cast<int> (spaceWidth) : 0;
+
+        if (w + static_cast<float> (separator) > static_cast<float> (remaining))
+        {
+            if (w >= static_cast<float> (maxWidth))
+            {
+                // Too wide for any line: it stands alone, unbroken.
+                if (lineWidth > 0.0f)
+                    closeLine();
+                lines.push_back ({ word, static_cast<int> (w) });
+                continue;
+            }
+
+            if (lineWidth > 0.0f)
+                closeLine();
+        }
+
+        if (lineWidth > 0.0f)
+        {
+            line << ' ';
+            lineWidth += spaceWidth;
+        }
+
+        line << word;
+        lineWidth += w;
+    }
+
+    if (lineWidth > 0.0f)
+        closeLine();
+
+    return lines;
+}
+
+void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<WrappedLine>& lines, const juce::Font& font,
+                                          juce::Rectangle<int> area, juce::Justification justification)
+{
+    const int lineHeight = static_cast<int> (font.getHeight());
+    const int n = static_cast<int> (lines.size());
+    const int flags = justification.getFlags();
+    const int centreX = area.getX() + area.getWidth() / 2;
+    const int centreY = area.getY() + area.getHeight() / 2;
+
+    int top = area.getY();
+    switch (flags & verticalMask)
+    {
+        case juce::Justification::top:               top = area.getY(); break;
+        case juce::Justification::bottom:            top = area.getBottom() - lineHeight * n; break;
+        case juce::Justification::verticallyCentred: top = centreY - (lineHeight * n) / 2; break;
+        default:                                     break;
+    }
+
+    for (int k = 0; k < n; ++k)
+    {
+        const auto& line = lines[static_cast<std::size_t> (k)];
+        int x = area.getX();
+        switch (flags & horizontalMask)
+        {
+            case juce::Justification::left:                  x = area.getX(); break;
+            case juce::Justification::right:                 x = area.getRight() - line.width; break;
+            case juce::Justification::horizontallyCentred:
+            case juce::Justification::horizontallyJustified: x = centreX - line.width / 2; break;
+            default:                                         break;
+        }
+
+        g.drawText (line.text, x, top + k * lineHeight, line.width, lineHeight, juce::Justification::centred, true);
+    }
+}
+
+//==============================================================================
+void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                                         double progress, const juce::String& textToShow)
+{
+    const auto background = bar.findColour (juce::ProgressBar::backgroundColourId);
+    const auto foreground = bar.findColour (juce::ProgressBar::foregroundColourId);
+    g.fillAll (background);
+
+    if (progress >= 0.0 && progress < 1.0)
+    {
+        const double barWidth = juce::jlimit (0.0, static_cast<double> (width - 2), progress * static_cast<double> (width - 2));
+        drawGlassBar (g, 1.0f, 1.0f, static_cast<float> (barWidth), static_cast<float> (height - 2), foreground,
+                      0.0f, 0.0f, true, true, true, true);
+    }
+    else if (width > 0 && height > 0)
+    {
+        // No measurable progress (or finished): stripes that move each time the bar repaints.
+        const int period = 2 * height;
+        const int position = static_cast<int> (juce::Time::getMillisecondCounter() / static_cast<juce::uint32> (progressStripeSpeedDivisor))
+                             % period;
+
+        juce::Path stripes;
+        const auto s = static_cast<float> (period);
+        const auto h = static_cast<float> (height);
+        for (float x = static_cast<float> (-position); x < static_cast<float> (width) + s; x += s)
+            stripes.addQuadrilateral (x, 0.0f, x + s / 2.0f, 0.0f, x, h, x - s / 2.0f, h);
+
+        juce::Image fill (juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics fillGraphics (fill);
+            drawGlassBar (fillGraphics, 1.0f, 1.0f, static_cast<float> (width - 2), static_cast<float> (height - 2),
+                          foreground, progressStripeOutline, 0.0f, true, true, true, true);
+        }
+
+        g.setTiledImageFill (fill, 0, 0, progressStripeOpacity);
+        g.fillPath (stripes);
+    }
+
+    if (textToShow.isNotEmpty())
+    {
+        g.setColour (juce::Colours::white);
+        g.setFont (static_cast<float> (height) * progressTextShare);
+        g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
+    }
+}
+
+void Vesk12LookAndFeel::drawGlassBar (juce::Graphics& g, float x, float y, float width, float height, juce::Colour colour,
+                                      float outlineThickness, float cornerSize,
+                                      bool flatOnLeft, bool flatOnRight, bool flatOnTop, bool flatOnBottom)
+{
+    if (width <= outlineThickness || height <= outlineThickness)
+        return;
+
+    const float cs = cornerSize >= 0.0f ? cornerSize : juce::jmin (width * 0.5f, height * 0.5f);
+    const float edge = height * 0.75f + (height - 2.0f * cs);
+
+    juce::Path outline;
+    outline.addRoundedRectangle (x, y, width, height, cs, cs,
+                                 ! (flatOnLeft || flatOnTop), ! (flatOnRight || flatOnTop),
+                                 ! (flatOnLeft || flatOnBottom), ! (flatOnRight || flatOnBottom));
+
+    const auto darker = colour.darker (0.2f);
+
+    {
+        juce::ColourGradient body (darker, 0.0f, y, darker, 0.0f, y + height, false);
+        body.addColour (0.4, colour);
+        g.setGradientFill (body);
+        g.fillPath (outline);
+    }
+
+    juce::ColourGradient side (juce::Colours::transparentBlack, x + edge, y + height * 0.5f, darker, x, y + height * 0.5f, true);
+    side.addColour (juce::jlimit (0.0, 1.0, 1.0 - static_cast<double> (cs * 0.5f / edge)), juce::Colours::transparentBlack);
+    side.addColour (juce::jlimit (0.0, 1.0, 1.0 - static_cast<double> (cs * 0.25f / edge)), darker.withMultipliedAlpha (0.3f));
+
+    if (! (flatOnLeft || flatOnTop || flatOnBottom))
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setGradientFill (side);
+        g.reduceClipRegion (static_cast<int> (x), static_cast<int> (y), static_cast<int> (edge), static_cast<int> (height));
+        g.fillPath (outline);
+    }
+
+    if (! (flatOnRight || flatOnTop || flatOnBottom))
+    {
+        side.point1.setX (x + width - edge);
+        side.point2.setX (x + width);
+
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setGradientFill (side);
+        g.reduceClipRegion (static_cast<int> (x) + static_cast<int> (width) - static_cast<int> (edge), static_cast<int> (y),
+                            static_cast<int> (edge) + 2, static_cast<int> (height));
+        g.fillPath (outline);
+    }
+
+    {
+        const float leftIndent = (flatOnTop || flatOnLeft) ? 0.0f : cs * 0.4f;
+        const float rightIndent = (flatOnTop || flatOnRight) ? 0.0f : cs * 0.4f;
+
+        juce::Path highlight;
+        highlight.addRoundedRectangle (x + leftIndent, y + cs * 0.1f, width - leftIndent - rightIndent, height * 0.4f,
+                                       cs * 0.4f, cs * 0.4f,
+                                       ! (flatOnLeft || flatOnTop), ! (flatOnRight || flatOnTop),
+                                       ! (flatOnLeft || flatOnBottom), ! (flatOnRight || flatOnBottom));
+
+        g.setGradientFill (juce::ColourGradient (colour.brighter (1.0f), 0.0f, y + height * 0.06f,
+                                                 colour, 0.0f, y + height * 0.4f, false));
+        g.fillPath (highlight);
+    }
+
+    g.setColour (colour.darker (0.4f).withMultipliedAlpha (1.5f));
+    g.strokePath (outline, juce::PathStrokeType (outlineThickness));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/** The application's one look-and-feel. It draws the system's own buttons and labels from
+    their nine-slice pictures with its own word wrapping, draws progress bars, and answers
+    JUCE's typeface lookup with the bundled fonts so that text measures the same on every
+    machine. Every other component is drawn as JUCE's V3 look-and-feel draws it.
+    Message thread only (the static text routines are pure and safe anywhere a Graphics
+    may be used). */
+class Vesk12LookAndFeel : public juce::LookAndFeel_V3
+{
+public:
+    static constexpr juce::uint32 progressForegroundArgb = 0xfff5d741; // (245, 215, 65)
+    static constexpr float disabledLabelAlpha = 0.5f;
+
+    /** One line of wrapped text and its width in whole pixels. */
+    struct WrappedLine
+    {
+        juce::String text;
+        int width = 0;
+
+        bool operator== (const WrappedLine& other) const { return text == other.text && width == other.width; }
+    };
+
+    Vesk12LookAndFeel();
+    ~Vesk12LookAndFeel() override = default;
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    void drawLabel (juce::Graphics& g, juce::Label& label) override;
+
+    void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                          double progress, const juce::String& textToShow) override;
+
+    /** The text split at blanks, line feeds, carriage returns and tabs, a text in double
+        quotes staying one token with its quotes; repeated separators give empty tokens. */
+    static juce::StringArray splitIntoWords (const juce::String& text);
+
+    /** Greedy word wrap: words join with one blank while they fit maxWidth; a word as wide
+        as maxWidth or wider gets a line of its own and is never broken. Empty words never
+        open a line by themselves. */
+    static std::vector<WrappedLine> wrapTextIntoLines (const juce::StringArray& words, int maxWidth, const juce::Font& font);
+
+    /** Draws the lines as a block placed in the area by the justification, each line at its
+        own width (with an ellipsis when it no longer fits that width). */
+    static void drawWrappedLines (juce::Graphics& g, const std::vector<WrappedLine>& lines, const juce::Font& font,
+                                  juce::Rectangle<int> area, juce::Justification justification);
+
+    /** A shaded bar; with corner size 0 and flat sides, a plain bar with a highlight over
+        its upper part. A negative corner size rounds as much as the bar allows. */
+    static void drawGlassBar (juce::Graphics& g, float x, float y, float width, float height, juce::Colour colour,
+                              float outlineThickness, float cornerSize,
+                              bool flatOnLeft, bool flatOnRight, bool flatOnTop, bool flatOnBottom);
+
+private:
+    void drawVeskLabel (juce::Graphics& g, juce::Label& label);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vesk12LookAndFeel)
+};

@@ -1,0 +1,103 @@
+#include "WidgetTestSupport.h"
+
+#include "UI/Vesk12LookAndFeel.h"
+
+#include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace widget_testing
+{
+namespace
+{
+int ignoreXError (void*, void*) { return 0; }
+
+void ignoreXErrorsAsAStandaloneApplicationDoes()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+
+    static const bool installed = [] {
+        if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
+            if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
+            {
+                set (ignoreXError);
+                return true;
+            }
+        return false;
+    }();
+    juce::ignoreUnused (installed);
+}
+
+int channelDistance (juce::uint8 a, juce::uint8 b) { return std::abs (static_cast<int> (a) - static_cast<int> (b)); }
+} // namespace
+
+ScopedVeskLookAndFeel::ScopedVeskLookAndFeel() : lookAndFeel (std::make_unique<Vesk12LookAndFeel>())
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    juce::Typeface::clearTypefaceCache();
+}
+
+ScopedVeskLookAndFeel::~ScopedVeskLookAndFeel()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+}
+
+DesktopWindow::DesktopWindow (juce::Rectangle<int> bounds)
+{
+    ignoreXErrorsAsAStandaloneApplicationDoes();
+    setBounds (bounds);
+    addToDesktop (0);
+    setVisible (true);
+    toFront (true);
+}
+
+DesktopWindow::~DesktopWindow()
+{
+    removeFromDesktop();
+}
+
+juce::Image paintToImage (juce::Component& component)
+{
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+juce::String describe (juce::Colour c)
+{
+    return "(" + juce::String (c.getRed()) + ", " + juce::String (c.getGreen()) + ", " + juce::String (c.getBlue())
+           + ", " + juce::String (c.getAlpha()) + ")";
+}
+
+bool near (juce::Colour a, juce::Colour b, int tolerance)
+{
+    return channelDistance (a.getRed(), b.getRed()) <= tolerance && channelDistance (a.getGreen(), b.getGreen()) <= tolerance
+           && channelDistance (a.getBlue(), b.getBlue()) <= tolerance && channelDistance (a.getAlpha(), b.getAlpha()) <= tolerance;
+}
+
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background, int threshold)
+{
+    const float base = background.getPerceivedBrightness();
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+            if (std::abs (c.getPerceivedBrightness() - base) * 255.0f > static_cast<float> (threshold))
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+        }
+
+    if (left > right)
+        return {};
+    return { left, top, right - left + 1, bottom - top + 1 };
+}
+} // namespace widget_testing

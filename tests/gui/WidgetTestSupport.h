@@ -1,0 +1,54 @@
+#pragma once
+
+// Helpers of the widget tests: the application's look-and-feel as JUCE's default (so text
+// measures with the bundled fonts), a window on the screen, and pixel probes.
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class Vesk12LookAndFeel;
+
+namespace widget_testing
+{
+/** Makes a Vesk12LookAndFeel JUCE's default for its lifetime and empties the typeface cache
+    on the way in and out, so fonts resolve to the bundled faces and back. */
+class ScopedVeskLookAndFeel
+{
+public:
+    ScopedVeskLookAndFeel();
+    ~ScopedVeskLookAndFeel();
+
+    Vesk12LookAndFeel& get() { return *lookAndFeel; }
+
+private:
+    std::unique_ptr<Vesk12LookAndFeel> lookAndFeel;
+    JUCE_DECLARE_NON_COPYABLE (ScopedVeskLookAndFeel)
+};
+
+/** A plain window on the screen (under Xvfb), for widgets that need the keyboard focus or a
+    peer. X errors of a bare X server without a window manager (missing window-manager
+    atoms) are ignored as JUCE ignores them in a standalone application, instead of
+    ending the test process. */
+class DesktopWindow : public juce::Component
+{
+public:
+    explicit DesktopWindow (juce::Rectangle<int> bounds);
+    ~DesktopWindow() override;
+};
+
+/** Paints the component and its children into an ARGB image of its size on transparent
+    black. The component's own alpha is ignored; its children are drawn at theirs. */
+juce::Image paintToImage (juce::Component& component);
+
+/** The colour of one pixel, unpremultiplied, as "(r, g, b, a)" for readable failures. */
+juce::String describe (juce::Colour colour);
+
+/** Whether two colours lie within the tolerance on each of the four components. */
+bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
+
+/** The bounds of the pixels whose brightness differs from the background by more than
+    the threshold (white text on dark, or dark text on light); empty when none. */
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
+                                int threshold = 60);
+} // namespace widget_testing
