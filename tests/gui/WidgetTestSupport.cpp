@@ -50,12 +50,48 @@ DesktopWindow::DesktopWindow (juce::Rectangle<int> bounds)
     setBounds (bounds);
     addToDesktop (0);
     setVisible (true);
-    toFront (true);
+    toFront (false); // the keyboard focus is taken only by what needs it (an editor)
 }
 
 DesktopWindow::~DesktopWindow()
 {
     removeFromDesktop();
+}
+
+void DesktopWindow::send (juce::Point<int> position, juce::ModifierKeys buttons)
+{
+    auto* peer = getPeer();
+    jassert (peer != nullptr);
+    if (peer == nullptr)
+        return;
+
+    // Far enough apart that two clicks never count as a double click.
+    lastEventTime = juce::jmax (lastEventTime + 1000, juce::Time::currentTimeMillis());
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), buttons,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            lastEventTime);
+}
+
+void DesktopWindow::mouseMoveTo (juce::Point<int> position)
+{
+    send (position, juce::ModifierKeys());
+}
+
+void DesktopWindow::pressAt (juce::Point<int> position)
+{
+    mouseMoveTo (position);
+    send (position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+}
+
+void DesktopWindow::releaseAt (juce::Point<int> position)
+{
+    send (position, juce::ModifierKeys());
+}
+
+void DesktopWindow::clickAt (juce::Point<int> position)
+{
+    pressAt (position);
+    releaseAt (position);
 }
 
 juce::Image paintToImage (juce::Component& component)
@@ -99,5 +135,26 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> a
     if (left > right)
         return {};
     return { left, top, right - left + 1, bottom - top + 1 };
+}
+bool isBlank (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                return false;
+    return true;
+}
+
+juce::Range<float> brightnessRange (const juce::Image& image, juce::Rectangle<int> area)
+{
+    float low = 1.0f, high = 0.0f;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const float b = image.getPixelAt (x, y).getPerceivedBrightness();
+            low = juce::jmin (low, b);
+            high = juce::jmax (high, b);
+        }
+    return { low, juce::jmax (low, high) };
 }
 } // namespace widget_testing

@@ -35,6 +35,23 @@ class DesktopWindow : public juce::Component
 public:
     explicit DesktopWindow (juce::Rectangle<int> bounds);
     ~DesktopWindow() override;
+
+    /** Mouse events through the window's peer, as the system would send them, at a
+        position in the window: a move there, then the left button down, then up. */
+    void mouseMoveTo (juce::Point<int> position);
+    void pressAt (juce::Point<int> position);
+    void releaseAt (juce::Point<int> position);
+    void clickAt (juce::Point<int> position);
+
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+    void mouseDown (const juce::MouseEvent&) override { ++mouseDownsReceived; }
+
+    /** Presses that fell through to the window itself. */
+    int mouseDownsReceived = 0;
+
+private:
+    void send (juce::Point<int> position, juce::ModifierKeys buttons);
+    juce::int64 lastEventTime = 0;
 };
 
 /** Paints the component and its children into an ARGB image of its size on transparent
@@ -51,4 +68,9 @@ bool near (juce::Colour a, juce::Colour b, int tolerance = 2);
     the threshold (white text on dark, or dark text on light); empty when none. */
 juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, juce::Colour background,
                                 int threshold = 60);
+/** Whether every pixel of the image is fully transparent (nothing was drawn). */
+bool isBlank (const juce::Image& image);
+
+/** The lowest and highest perceived brightness (0-1) of the pixels in the area. */
+juce::Range<float> brightnessRange (const juce::Image& image, juce::Rectangle<int> area);
 } // namespace widget_testing
