@@ -278,6 +278,7 @@ void paintProgressSheet (juce::Graphics& g, Area area)
 void paintTextSizingSheet (juce::Graphics& g, Area area)
 {
     Vesk12LookAndFeel lookAndFeel;
+    auto& previous = juce::LookAndFeel::getDefaultLookAndFeel();
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); // text is measured in the bundled font
     fillWithTile (g, area);
 
@@ -307,7 +308,7 @@ void paintTextSizingSheet (juce::Graphics& g, Area area)
         }
         y += 44;
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (&previous);
 }
 
 const bool registered = [] {
