@@ -1,0 +1,68 @@
+#pragma once
+
+#include "InMemoryMidiPorts.h"
+#include "InstrumentEmulator.h"
+
+#include <functional>
+#include <memory>
+
+/** An InstrumentEmulator plugged into in-memory ports: it shows itself as an input and
+    an output device of one name, hears every message the application sends to that
+    output and answers on that input.
+
+    Replies leave at once, or, while replies are held, wait until they are released
+    (a late instrument, without any clock). Unplugging takes both devices off the lists
+    and silences the instrument; plugging in again lists them anew, under new
+    identifiers, as an operating system does.
+
+    Any thread. The emulator is only reached under this object's lock. */
+class EmulatedInstrument
+{
+public:
+    explicit EmulatedInstrument (std::shared_ptr<InMemoryMidiPorts> ports,
+                                 const juce::String& deviceName = "Sorvanta12");
+    ~EmulatedInstrument();
+
+    /** The devices as listed now (their identifiers change on every plugging in). */
+    InMemoryMidiPorts::DevicePair getDevices() const;
+    juce::String getName() const { return name; }
+
+    /** Runs the function with the emulator under the lock: to read or set its state and
+        faults. The function must not call back into this object. */
+    void withEmulator (const std::function<void (InstrumentEmulator&)>& function);
+
+    /** The emulator's power-on state, no faults, no held replies, nothing recorded. */
+    void reset();
+
+    // ---- the front panel: each sends what the instrument sends for it
+    void frontPanelChange (int number, int value, bool onChannel16 = false);
+    void frontPanelSelectProgram (int bank, int programNumber);
+
+    /** Puts any message on the wire to the application, as if the instrument sent it. */
+    void sendToApplication (const juce::MidiMessage& message);
+
+    // ---- late replies
+    void setHoldReplies (bool shouldHold);
+    int getNumHeldReplies() const;
+    /** Sends the held replies, in order. */
+    void releaseHeldReplies();
+
+    // ---- plugging
+    void unplug();
+    void plugIn();
+    bool isPluggedIn() const;
+
+    /** Every message the application sent to the instrument's output since the last
+        clear (also while replies are held or the emulator is silent). */
+    std::vector<juce::MidiMessage> getReceived() const;
+    void clearReceived();
+
+private:
+    struct Core;
+
+    std::shared_ptr<InMemoryMidiPorts> ports;
+    juce::String name;
+    std::shared_ptr<Core> core;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EmulatedInstrument)
+};
