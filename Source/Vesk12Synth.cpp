@@ -26,7 +26,8 @@ std::array<juce::Colour, Vesk12Synth::kModSlots> makeModSlotColours()
 Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
     : ports (portProvider != nullptr ? std::move (portProvider) : std::make_shared<JuceMidiPortProvider>()),
       deviceDescriptor (makeDeviceDescriptor ("quorvalen", "sorvanta", "sorvanta12")),
-      modSlotColours (makeModSlotColours())
+      modSlotColours (makeModSlotColours()),
+      deviceWatcher (ports)
 {
     nameFetchState.fill (FetchState::NotFetched);
     categoryFetchState.fill (FetchState::NotFetched);
@@ -36,10 +37,15 @@ Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
     updateGlobalMenuItems (image.globals);
 
     startTimerHz (kTickRateHz);
+
+    // Nothing is listed before the first scan, so this opens nothing yet.
+    deviceWatcher.addListener (this, true);
 }
 
 Vesk12Synth::~Vesk12Synth()
 {
+    deviceWatcher.removeListener (this);
+
     // Output first: its send thread must stop before the input that may be feeding it.
     closeMidiOutput();
     closeMidiInput();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConnectedMidiDeviceWatcher.h"
 #include "MidiPortProvider.h"
 #include "MidiSessionHost.h"
 #include "Models/CloudInterface/CloudInterface.h"
@@ -19,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class Binding;
@@ -64,7 +66,8 @@ enum class FetchState : std::int32_t
     incoming messages to an input takeover. */
 class Vesk12Synth : public juce::MidiInputCallback,
                     private juce::Timer,
-                    public juce::ActionBroadcaster
+                    public juce::ActionBroadcaster,
+                    public ConnectedMidiDeviceWatcher::Listener
 {
 public:
     // ---- the parameter image: the edit buffer, the globals and the edit pattern
@@ -154,8 +157,33 @@ public:
         the send step); empty when none is open. Any thread. */
     std::shared_ptr<MidiOutputPort> getMidiOutput() const;
 
-    // ---- link state and the send step
+    /** Closes the open input and opens the one at this position of the current device
+        list (none for a negative index or a position that does not exist), saves its
+        name when asked, restarts the handshake and broadcasts the change. A device that
+        cannot be opened logs, leaves the link disconnected and broadcasts nothing. */
+    void setInputDevice (int index, bool save);
+    void setOutputDevice (int index, bool save);
+    /** The same with the device of this name in the current device list, opened by its
+        identifier; a name not listed now closes the port. */
+    void setInputDeviceByName (const juce::String& name, bool save);
+    void setOutputDeviceByName (const juce::String& name, bool save);
+
+    ConnectedMidiDeviceWatcher& getDeviceWatcher() noexcept { return deviceWatcher; }
+
+    /** Reopens a missing port whose saved device was added; closes the open one when
+        its device was removed. */
+    void midiInputDevicesChanged (juce::StringArray added, juce::StringArray removed) override;
+    void midiOutputDevicesChanged (juce::StringArray added, juce::StringArray removed) override;
+
+    // ---- link state, handshake and the send step
+    /** The only writer of the state. Entering the connected state makes the bindings of
+        162, 888, 889 and the name bytes, sends the waiting messages and asks for the
+        edit buffer, the current program, the globals, the firmware version, the device
+        identifier and the category names. */
     void setConnectionState (ConnectionState newState);
+    /** Disconnected when a port is missing; otherwise state 1 and a Device Inquiry to
+        every device. No time-out, no retry: "Resync" calls it again. */
+    void startHandshake();
     ConnectionState getConnectionState() const noexcept { return connectionState.load(); }
     bool isConnected() const noexcept { return getConnectionState() == ConnectionState::Connected; }
 
@@ -274,6 +302,13 @@ public:
     void programChanged();
     void requestEditBuffer();
     void requestProgramDump (std::uint8_t bank, std::uint8_t program);
+    // Fire and forget: each reply is applied whenever it arrives.
+    void requestGlobals();
+    void requestEditPattern();
+    void requestFavourites();
+    void requestFirmwareVersion();
+    void requestDeviceUuid();
+    void requestCategoryStrings();
 
 private:
     void timerCallback() override;
@@ -295,6 +330,12 @@ private:
     void registerTakeover (MidiInputTakeover* handle);
     void unregisterTakeover (MidiInputTakeover* handle);
     void makeNameBindings();
+    void makeConnectionBindings();
+    void requestConnectionData();
+    void handleIdentityReply (const juce::MidiMessage& message);
+    void handleAppNotifyResponse (const juce::MidiMessage& message);
+    void changeInputDevice (const std::optional<juce::String>& identifier, bool save);
+    void changeOutputDevice (const std::optional<juce::String>& identifier, bool save);
 
     // Not part of the instrument's state: where the ports come from.
     std::shared_ptr<MidiPortProvider> ports;
@@ -356,6 +397,7 @@ private:
 
     std::array<juce::Colour, kModSlots> modSlotColours;
     UserDefaults userDefaults;
+    ConnectedMidiDeviceWatcher deviceWatcher;
     MidiSessionHost sessionHost;
     CloudInterface cloudInterface;
 

@@ -48,8 +48,11 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
 
     if (newState == ConnectionState::Connected)
     {
-        makeNameBindings();
+        // The bindings' first deliveries already ask for the pattern, the favourites
+        // and the globals; the waiting messages follow, then the rest of the burst.
+        makeConnectionBindings();
         sendPendingMessages();
+        requestConnectionData();
     }
 
     sendActionMessage (Vesk12SynthConnectionStateChange);

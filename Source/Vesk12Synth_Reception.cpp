@@ -115,7 +115,10 @@ void Vesk12Synth::handleSystemExclusive (const juce::MidiMessage& message)
 {
     // Identity Replies belong to the handshake.
     if (isUniversalSysex (message))
+    {
+        handleIdentityReply (message);
         return;
+    }
 
     // Only our maker's frame and family: another device's message on the same port must
     // never write the image or move the link.
@@ -154,6 +157,7 @@ void Vesk12Synth::handleSystemExclusive (const juce::MidiMessage& message)
         case SysexCommand::sysexCmdGetCategoryStrResponse:     handleGetCategoryStrResponse (message); break;
         case SysexCommand::sysexCmdFirmwareGetVersionResponse: handleFirmwareGetVersionResponse (message); break;
         case SysexCommand::sysexCmdGetDeviceUuidResponse:      handleGetDeviceUuidResponse (message); break;
+        case SysexCommand::AppNotifyResponse:                  handleAppNotifyResponse (message); break;
 
         case SysexCommand::FirmwareUpgradeResponse:
             // Firmware transfers see their replies through the input takeover.

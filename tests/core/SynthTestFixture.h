@@ -30,6 +30,17 @@ inline std::vector<Bytes> bytesOf (const std::vector<juce::MidiMessage>& message
     return result;
 }
 
+/** The messages that are not system exclusive: what a test sent itself, without the
+    requests that reaching the connected state adds. */
+inline std::vector<Bytes> channelMessagesOf (const std::vector<Bytes>& messages)
+{
+    std::vector<Bytes> result;
+    for (const auto& m : messages)
+        if (! m.empty() && m.front() != 0xF0)
+            result.push_back (m);
+    return result;
+}
+
 inline juce::MidiMessage messageOf (const Bytes& bytes)
 {
     return juce::MidiMessage (bytes.data(), (int) bytes.size());

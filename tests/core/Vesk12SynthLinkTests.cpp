@@ -83,7 +83,7 @@ TEST_F (Link, SendStepFollowsTheStateAndTheQueueingFlag)
     clearSent();
     synth->setConnectionState (ConnectionState::Connected);
     synth->send (messageOf (programChange), true);
-    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOff, noteOn, programChange }));
+    EXPECT_EQ (channelMessagesOf (sent()), (std::vector<Bytes> { noteOff, noteOn, programChange }));
     EXPECT_EQ (synth->getNumPendingMessages(), 0);
 }
 
@@ -162,7 +162,7 @@ TEST_F (Link, TakeoverDivertsInputAndHoldsEveryOutgoingMessage)
     synth->setConnectionState (ConnectionState::AppNotifySent);
     clearSent();
     synth->setConnectionState (ConnectionState::Connected);
-    EXPECT_EQ (sent(), (std::vector<Bytes> { noteOn }));
+    EXPECT_EQ (channelMessagesOf (sent()), (std::vector<Bytes> { noteOn }));
 }
 
 TEST_F (Link, HandleOutlivingTheModelIsHarmless)
@@ -205,5 +205,5 @@ TEST_F (Link, SendStepIsSafeFromWorkerAndMidiThreads)
     synth->setConnectionState (ConnectionState::AppNotifySent);
     synth->setConnectionState (ConnectionState::Connected);
     EXPECT_EQ (synth->getNumPendingMessages(), 0);
-    EXPECT_EQ ((int) sent().size(), kWorkers * kSendsPerWorker) << "nothing lost, nothing doubled";
+    EXPECT_EQ ((int) channelMessagesOf (sent()).size(), kWorkers * kSendsPerWorker) << "nothing lost, nothing doubled";
 }
