@@ -150,6 +150,17 @@ TEST_F (EmulatorTest, AnswersEveryPlainRequestWithItsReply)
     ASSERT_TRUE (readGetDeviceUuidResponse (emulator.receive (createGetDeviceUuidRequest (0)).front(), uuid));
     EXPECT_EQ (uuid, state.uuid);
 
+    // One program of the flash, by bank and number.
+    emulator.state().program (2, 5)[100] = 0x77;
+    const auto dump = emulator.receive (createProgramDumpRequest (0, 2, 5));
+    ASSERT_EQ (dump.size(), 1u);
+    EXPECT_EQ (bytesOf (dump.front())[8], 2);
+    EXPECT_EQ (bytesOf (dump.front())[9], 5);
+    part_t program {};
+    ASSERT_TRUE (unpackProgramDump (dump.front(), program));
+    programFromDeviceFormat (program);
+    EXPECT_EQ (program, state.program (2, 5));
+
     EXPECT_TRUE (emulator.getIgnoredMessages().empty());
 }
 
@@ -181,6 +192,7 @@ TEST_F (EmulatorTest, SetsAsideWhatIsNotForIt)
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x03, 0x0E, 0xF7 },       // one byte too few
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x03, 0x29, 0xF7 },       // no command
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x03, 0x07, 0xF7 },       // a command only named
+        { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x03, 0x01, 0x08, 0x00, 0xF7 }, // a bank it does not have
         { 0xF0, 0x00, 0x3F, 0xF7 },                               // a stump
         { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0x00, 0xF7 },             // a long Device Inquiry
         { 0xF0, 0x7E, 0x7F, 0x06, 0x02, 0xF7 },                   // not an inquiry

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 /** An InstrumentEmulator plugged into in-memory ports: it shows itself as an input and
     an output device of one name, hears every message the application sends to that
@@ -30,6 +31,15 @@ public:
     /** Runs the function with the emulator under the lock: to read or set its state and
         faults. The function must not call back into this object. */
     void withEmulator (const std::function<void (InstrumentEmulator&)>& function);
+
+    /** Returns what the function reads from the emulator, under the lock. */
+    template <typename Function>
+    auto readEmulator (Function&& function)
+    {
+        decltype (function (std::declval<InstrumentEmulator&>())) result {};
+        withEmulator ([&] (InstrumentEmulator& emulator) { result = function (emulator); });
+        return result;
+    }
 
     /** The emulator's power-on state, no faults, no held replies, nothing recorded. */
     void reset();

@@ -293,6 +293,15 @@ InstrumentEmulator::Messages InstrumentEmulator::handleMaker (const juce::MidiMe
             replies.push_back (createAppNotifyResponse (data));
             break;
         }
+        case SysexCommand::ProgramDumpRequest:
+        {
+            const int bank = bytes[kRequestBankOffset];
+            const int number = bytes[kRequestProgramOffset];
+            if (bank >= (int) kFlashBankCount || number >= (int) kProgramsPerBank)
+                return ignore (message);
+            replies.push_back (createProgramDump (id, (std::uint8_t) bank, (std::uint8_t) number, current.program (bank, number)));
+            break;
+        }
         case SysexCommand::EditBufferDumpRequest:
             replies.push_back (createEditBufferDump (id, current.editBuffer));
             break;

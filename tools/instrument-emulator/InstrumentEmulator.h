@@ -12,7 +12,7 @@
     It keeps the edit buffer, the flash programs, the globals (which hold its device id
     and its channels), the edit pattern, the favourites, the user categories, the
     firmware-version block and the device identifier. It answers the Device Inquiry,
-    AppNotify and the plain requests, takes NRPNs, Bank Select and Program Change on its
+    AppNotify, the request of one program and the plain requests, takes NRPNs, Bank Select and Program Change on its
     receive channel, and on request plays the front panel: parameter changes and
     program changes sent on its transmit channel. It can be told to stay silent or to
     answer wrongly, per reply.
