@@ -345,6 +345,13 @@ TEST_F (LinkEndToEnd, ALateInstrumentIsWaitedFor)
     EXPECT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent) << "no time-out, no retry";
     EXPECT_EQ (countOf (heard(), kDeviceInquiry), 1);
 
+    // Asking again in state 1 sends the inquiry again; the state does not change.
+    ActionRecorder recorder (*synth);
+    synth->startHandshake();
+    EXPECT_EQ (countOf (heard(), kDeviceInquiry), 2);
+    ActionRecorder::flush();
+    EXPECT_EQ (recorder.count (Vesk12SynthConnectionStateChange), 0);
+
     instrument->setHoldReplies (false);
     instrument->releaseHeldReplies();
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));

@@ -104,6 +104,21 @@ TEST_F (LinkPorts, SavedPortsReconnectWithALogLine)
     EXPECT_EQ (synth->getInputDeviceName(), kInstrumentName);
 }
 
+TEST_F (LinkPorts, AListenerJoiningWithNotifyMakesTheModelReopenItsSavedPorts)
+{
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getDeviceWatcher().getOutputDevices().size() == 1; }));
+    EXPECT_FALSE (synth->isMidiInputOpen()) << "nothing saved yet";
+
+    // Every registered listener, the model included, hears that all present devices were added.
+    saveNames (kInstrumentName, kInstrumentName);
+    ConnectedMidiDeviceWatcher::Listener page;
+    synth->getDeviceWatcher().addListener (&page, true);
+    EXPECT_TRUE (synth->isMidiInputOpen());
+    EXPECT_TRUE (synth->isMidiOutputOpen());
+    EXPECT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
+    synth->getDeviceWatcher().removeListener (&page);
+}
+
 TEST_F (LinkPorts, AppNotifyResponseInItsCorners)
 {
     // Only the input open: nothing can be connected.

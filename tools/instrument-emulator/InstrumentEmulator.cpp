@@ -223,7 +223,7 @@ void InstrumentEmulator::reset()
 //==============================================================================
 InstrumentEmulator::Messages InstrumentEmulator::receive (const juce::MidiMessage& message)
 {
-    if (message.isSysEx() || (message.getRawDataSize() > 0 && message.getRawData()[0] == kSysexStart))
+    if (message.getRawDataSize() > 0 && message.getRawData()[0] == kSysexStart)
     {
         if (isUniversalSysex (message))
             return handleUniversal (message);
