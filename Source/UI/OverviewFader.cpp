@@ -89,10 +89,15 @@ void OverviewFader::draggingStateChanged()
 
 void OverviewFader::orientationChanged()
 {
-    const auto& pictures = picturesByOrientation[getOrientation()];
-    track.setImage (pictures.track, pictures.trackSize, pictures.trackInsets);
-    capPicture = decode (pictures.cap, pictures.capSize);
-    pressedCapPicture = decode (pictures.pressedCap, pictures.pressedCapSize);
+    if (loadedOrientation != getOrientation())
+    {
+        loadedOrientation = getOrientation();
+        const auto& pictures = picturesByOrientation[loadedOrientation];
+        track.setImage (pictures.track, pictures.trackSize, pictures.trackInsets);
+        capPicture = decode (pictures.cap, pictures.capSize);
+        pressedCapPicture = decode (pictures.pressedCap, pictures.pressedCapSize);
+    }
+
     draggingStateChanged();
 }
 

@@ -50,6 +50,8 @@ private:
     juce::Rectangle<int> tickCapSize;
     juce::Image pressedCapPicture;
     juce::Image capPicture;
+    // The grid re-applies the orientation on every layout pass; decode only on a change.
+    int loadedOrientation = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverviewFader)
 };
