@@ -1,6 +1,9 @@
 #include "UI/OverviewFader.h"
 
 #include "UI/LayoutHelpers.h"
+#include "UI/PictureCatalogue.h"
+#include "UI/ResizableImageLabel.h"
+#include "UI/SliderBackgroundLabel.h"
 
 #include <BinaryData.h>
 
@@ -29,6 +32,8 @@ const FaderPictures picturesByOrientation[] = {
       BinaryData::fader_cap_horizontal_pressed_png, BinaryData::fader_cap_horizontal_pressed_pngSize },
 };
 
+constexpr ResizableImage::Insets readoutInsets = PictureCatalogue::all (16);
+
 juce::Image decode (const char* data, int size)
 {
     return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
@@ -37,8 +42,18 @@ juce::Image decode (const char* data, int size)
 
 OverviewFader::OverviewFader()
 {
-    // TODO labels: caption below, read-out above.
+    auto caption = std::make_shared<SliderBackgroundLabel>();
+    caption->setFont (juce::Font (titleFontHeight));
+    setTitleLabel (caption);
+
+    auto readout = std::make_shared<ResizableImageLabel>();
+    readout->setBackgroundImage (makeResizableImage (BinaryData::readout_png, BinaryData::readout_pngSize, readoutInsets.left,
+                                                     readoutInsets.right, readoutInsets.top, readoutInsets.bottom,
+                                                     readoutInsets.scale));
+    readout->setFont (juce::Font (valueFontHeight));
     setValueLabelGap (valueLabelGapPixels);
+    setValueLabel (readout);
+
     setValueLabelPlacement (placeTop);
     setTitleLabelPlacement (placeBottom);
 

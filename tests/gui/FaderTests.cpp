@@ -5,7 +5,9 @@
 
 #include "UI/OverviewFader.h"
 #include "UI/PictureCatalogue.h"
+#include "UI/ResizableImageLabel.h"
 #include "UI/ResizableImageSlider.h"
+#include "UI/SliderBackgroundLabel.h"
 #include "UI/Vesk12ImageFader.h"
 #include "UI/Vesk12ImageRotary.h"
 
@@ -50,6 +52,38 @@ bool isTickColour (juce::Colour c)
 } // namespace
 
 // ---------------------------------------------------------------------------- OverviewFader
+
+TEST (OverviewFader, BuildsItsCaptionBelowAndItsReadoutAbove)
+{
+    OverviewFader fader;
+    auto* caption = dynamic_cast<SliderBackgroundLabel*> (fader.getTitleLabel().get());
+    auto* readout = dynamic_cast<ResizableImageLabel*> (fader.getValueLabel().get());
+    ASSERT_NE (caption, nullptr);
+    ASSERT_NE (readout, nullptr);
+    EXPECT_EQ (caption->getParentComponent(), &fader);
+    EXPECT_EQ (readout->getParentComponent(), &fader);
+    EXPECT_FLOAT_EQ (caption->getFont().getHeight(), 10.0f);
+    EXPECT_FLOAT_EQ (readout->getFont().getHeight(), 14.0f);
+    EXPECT_EQ (readout->getBackgroundImage().getImageHeight(), 96);
+    EXPECT_EQ (readout->getBackgroundImage().getInsets(), PictureCatalogue::find ("readout.png")->insets);
+    EXPECT_EQ (fader.getValueLabelPlacement(), Vesk12Slider::placeTop);
+    EXPECT_EQ (fader.getTitleLabelPlacement(), Vesk12Slider::placeBottom);
+    EXPECT_EQ (fader.getValueLabelGap(), 10);
+    EXPECT_EQ (readout->getText(), "0");
+
+    // In a cell 20 high at level 2: caption 20 below, read-out 20 above after a gap of 10.
+    fader.setCellSize (40, 20);
+    fader.setLevelOfDetail (2);
+    fader.setSize (40, 250);
+    EXPECT_EQ (readout->getBounds(), Rect (0, 0, 40, 20));
+    EXPECT_EQ (caption->getBounds(), Rect (0, 230, 40, 20));
+    EXPECT_EQ (fader.computeLayout().control, Rect (0, 30, 40, 200));
+    EXPECT_EQ (fader.getCap().getBounds(), Rect (0, 212, 40, 18)) << "the cap at the bottom of the control area";
+
+    fader.setVisible (true);
+    EXPECT_EQ (fader.getComponentAt (20, 10), &fader) << "the labels let the mouse through";
+    EXPECT_EQ (fader.getComponentAt (20, 240), &fader);
+}
 
 TEST (OverviewFader, VerticalCapGeometryFollowsTheCapPicture)
 {
@@ -106,8 +140,7 @@ TEST (OverviewFader, CapShowsThePressedPictureWhileHeld)
     ASSERT_TRUE (probe.has_value()) << "the two cap pictures must differ";
 
     OverviewFader fader;
-    auto valueLabel = std::make_shared<juce::Label>();
-    fader.setValueLabel (valueLabel);
+    const auto valueLabel = fader.getValueLabel();
     fader.setSize (40, 200);
     fader.setDisplayText ("TIME");
     EXPECT_TRUE (showsPicture (fader.getCap(), normal, *probe));

@@ -26,8 +26,7 @@ TEST_F (BoundSlider, ADragChangesTheParameterAndTheValueLabelShowsTheMappedText)
     clearSent();
 
     OverviewFader fader;
-    auto valueLabel = std::make_shared<juce::Label>();
-    fader.setValueLabel (valueLabel);
+    const auto valueLabel = fader.getValueLabel();
     fader.setRange (0, 25, 0);
     fader.getValueMapper().setOffset (swingTextOffset);
     fader.setSize (40, 200); // cap 18 high: 182 pixels of travel

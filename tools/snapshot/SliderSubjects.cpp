@@ -5,6 +5,8 @@
 #include <UI/OverviewFader.h>
 #include <UI/PictureCatalogue.h>
 #include <UI/ResizableImageSlider.h>
+#include <UI/SliderBackgroundLabel.h>
+#include <UI/Vesk12LookAndFeel.h>
 #include <UI/Vesk12ImageFader.h>
 #include <UI/Vesk12ImageRotary.h>
 
@@ -156,15 +158,26 @@ void fillWithTile (juce::Graphics& g, juce::Rectangle<int> area)
     g.fillRect (area);
 }
 
-std::shared_ptr<juce::Label> label (const juce::String& text, float height)
+/** A value label as the effect panels attach them. */
+std::shared_ptr<juce::Label> valueLabel (float height)
 {
-    auto made = std::make_shared<juce::Label>();
-    made->setText (text, juce::dontSendNotification);
-    made->setJustificationType (juce::Justification::centred);
+    auto made = std::make_shared<SliderBackgroundLabel>();
     made->setFont (juce::Font (height));
-    made->setColour (juce::Label::textColourId, juce::Colours::white);
-    made->setBorderSize ({});
     return made;
+}
+
+/** Lays the slider out at the area and paints it through the application's look-and-feel,
+    which draws the labels. */
+void paintSlider (Vesk12Slider& slider, Vesk12LookAndFeel& lookAndFeel, juce::Graphics& g, juce::Rectangle<int> area)
+{
+    slider.setLookAndFeel (&lookAndFeel);
+    slider.setBounds (area);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOrigin (area.getPosition());
+        slider.paintEntireComponent (g, true);
+    }
+    slider.setLookAndFeel (nullptr);
 }
 
 /** Presses the slider as the mouse would, so it shows its held state. */
@@ -181,6 +194,7 @@ void press (Vesk12Slider& slider)
 
 void paintOverviewFaders (juce::Graphics& g, juce::Rectangle<int> area)
 {
+    Vesk12LookAndFeel lookAndFeel;
     fillWithTile (g, area);
     auto r = area.reduced (10);
     auto verticals = r.removeFromLeft (r.getWidth() * 3 / 5);
@@ -198,7 +212,7 @@ void paintOverviewFaders (juce::Graphics& g, juce::Rectangle<int> area)
         fader.setBounds (verticals.removeFromLeft (columnWidth).reduced (6, 0));
         if (i == 4)
             press (fader);
-        paintComponent (fader, g, fader.getBounds());
+        paintSlider (fader, lookAndFeel, g, fader.getBounds());
     }
 
     r.removeFromLeft (10);
@@ -213,12 +227,13 @@ void paintOverviewFaders (juce::Graphics& g, juce::Rectangle<int> area)
         fader.setValueLabelSizeFactor (1.5f, 1, Vesk12Slider::horizontal);
         fader.setTitleLabelText ("AMOUNT");
         fader.setValue (horizontalValues[i], juce::dontSendNotification);
-        paintComponent (fader, g, r.removeFromTop (r.getHeight() / (3 - i)).reduced (0, 8));
+        paintSlider (fader, lookAndFeel, g, r.removeFromTop (r.getHeight() / (3 - i)).reduced (0, 8));
     }
 }
 
 void paintLevelBars (juce::Graphics& g, juce::Rectangle<int> area)
 {
+    Vesk12LookAndFeel lookAndFeel;
     fillWithTile (g, area);
     auto r = area.reduced (10);
     const auto& p = pictures();
@@ -232,7 +247,7 @@ void paintLevelBars (juce::Graphics& g, juce::Rectangle<int> area)
         bar.setOrientationForLevel (Vesk12Slider::horizontal, 0);
         bar.setRange (0, 100, 0);
         bar.setValue (values[i], juce::dontSendNotification);
-        paintComponent (bar, g, r.removeFromTop (24));
+        paintSlider (bar, lookAndFeel, g, r.removeFromTop (24));
         r.removeFromTop (8);
     }
 
@@ -244,13 +259,14 @@ void paintLevelBars (juce::Graphics& g, juce::Rectangle<int> area)
         bar.setFillImage (p.fill.getData(), sizeOf (p.fill), PictureCatalogue::all (4));
         bar.setRange (0, 100, 0);
         bar.setValue (v, juce::dontSendNotification);
-        paintComponent (bar, g, verticals.removeFromLeft (24));
+        paintSlider (bar, lookAndFeel, g, verticals.removeFromLeft (24));
         verticals.removeFromLeft (12);
     }
 }
 
 void paintImageRotaries (juce::Graphics& g, juce::Rectangle<int> area)
 {
+    Vesk12LookAndFeel lookAndFeel;
     g.fillAll (juce::Colour (0xff2a2b2e));
     auto r = area.reduced (10);
     const auto& p = pictures();
@@ -263,7 +279,7 @@ void paintImageRotaries (juce::Graphics& g, juce::Rectangle<int> area)
         rotary.setBackgroundImage (p.background.getData(), sizeOf (p.background));
         rotary.setArcImage (p.arc.getData(), sizeOf (p.arc));
         rotary.setPointerImage (p.pointer.getData(), sizeOf (p.pointer));
-        auto value = label ({}, 13.0f);
+        auto value = valueLabel (13.0f);
         rotary.setValueLabel (value);
         rotary.setValueLabelPlacement (Vesk12Slider::placeBottom);
         rotary.setValueLabelSize (18);
@@ -276,12 +292,13 @@ void paintImageRotaries (juce::Graphics& g, juce::Rectangle<int> area)
         rotary.setValue (values[i], juce::dontSendNotification);
         const int knob = juce::jmin (w - 10, r.getHeight() - 22);
         auto cell = r.removeFromLeft (w);
-        paintComponent (rotary, g, juce::Rectangle<int> (knob, rotary.getLengthWithValueLabel (knob)).withCentre (cell.getCentre()));
+        paintSlider (rotary, lookAndFeel, g, juce::Rectangle<int> (knob, rotary.getLengthWithValueLabel (knob)).withCentre (cell.getCentre()));
     }
 }
 
 void paintImageFaders (juce::Graphics& g, juce::Rectangle<int> area)
 {
+    Vesk12LookAndFeel lookAndFeel;
     g.fillAll (juce::Colour (0xff2a2b2e));
     auto r = area.reduced (10);
     const auto& p = pictures();
@@ -296,11 +313,11 @@ void paintImageFaders (juce::Graphics& g, juce::Rectangle<int> area)
         fader.setBackgroundImage (p.faderBack.getData(), sizeOf (p.faderBack));
         fader.setTrackImage (p.faderFill.getData(), sizeOf (p.faderFill));
         fader.setCapImage (p.cap.getData(), sizeOf (p.cap));
-        fader.setValueLabel (label ({}, 13.0f));
+        fader.setValueLabel (valueLabel (13.0f));
         fader.setValueLabelPlacement (Vesk12Slider::placeTop);
         fader.setValueLabelSize (18);
         fader.setValue (values[i], juce::dontSendNotification);
-        paintComponent (fader, g, r.removeFromLeft (w).reduced (6, 0));
+        paintSlider (fader, lookAndFeel, g, r.removeFromLeft (w).reduced (6, 0));
     }
 
     Vesk12ImageFader horizontal;
@@ -308,11 +325,11 @@ void paintImageFaders (juce::Graphics& g, juce::Rectangle<int> area)
     horizontal.setBackgroundImage (p.faderBackSideways.getData(), sizeOf (p.faderBackSideways));
     horizontal.setTrackImage (p.faderFillSideways.getData(), sizeOf (p.faderFillSideways));
     horizontal.setCapImage (p.capSideways.getData(), sizeOf (p.capSideways));
-    horizontal.setValueLabel (label ({}, 13.0f));
+    horizontal.setValueLabel (valueLabel (13.0f));
     horizontal.setValueLabelPlacement (Vesk12Slider::placeRight);
     horizontal.setValueLabelSize (40);
     horizontal.setValue (100, juce::dontSendNotification);
-    paintComponent (horizontal, g, bottom);
+    paintSlider (horizontal, lookAndFeel, g, bottom);
 }
 } // namespace
 
