@@ -24,10 +24,10 @@ struct FaderPictures
 
 // Indexed by orientation: vertical, horizontal.
 const FaderPictures picturesByOrientation[] = {
-    { BinaryData::fader_track_vertical_png, BinaryData::fader_track_vertical_pngSize, { 0, 0, 16, 16, 4 },
+    { BinaryData::fader_track_vertical_png, BinaryData::fader_track_vertical_pngSize, PictureCatalogue::sides (0, 0, 16, 16),
       BinaryData::fader_cap_vertical_png, BinaryData::fader_cap_vertical_pngSize,
       BinaryData::fader_cap_vertical_pressed_png, BinaryData::fader_cap_vertical_pressed_pngSize },
-    { BinaryData::fader_track_horizontal_png, BinaryData::fader_track_horizontal_pngSize, { 16, 16, 0, 0, 4 },
+    { BinaryData::fader_track_horizontal_png, BinaryData::fader_track_horizontal_pngSize, PictureCatalogue::sides (16, 16, 0, 0),
       BinaryData::fader_cap_horizontal_png, BinaryData::fader_cap_horizontal_pngSize,
       BinaryData::fader_cap_horizontal_pressed_png, BinaryData::fader_cap_horizontal_pressed_pngSize },
 };
@@ -158,8 +158,8 @@ void OverviewFader::paint (juce::Graphics& g)
 
         if (isVertical())
         {
-            const float left = static_cast<float> (a.getX()) + static_cast<float> (a.getWidth()) / 4.0f;
-            const float right = static_cast<float> (a.getRight()) - static_cast<float> (a.getWidth()) / 4.0f;
+            const float left = static_cast<float> (a.getX()) + static_cast<float> (a.getWidth()) / tickInsetDivisor;
+            const float right = static_cast<float> (a.getRight()) - static_cast<float> (a.getWidth()) / tickInsetDivisor;
             const int y0 = a.getY() + capSize.getHeight() / 2;
             const int y1 = a.getBottom() - capSize.getHeight() / 2;
             const float y = static_cast<float> (y0) + static_cast<float> (i * (y1 - y0)) / static_cast<float> (tickDivisions);
@@ -167,8 +167,8 @@ void OverviewFader::paint (juce::Graphics& g)
         }
         else
         {
-            const float top = static_cast<float> (a.getY()) + static_cast<float> (a.getHeight()) / 4.0f;
-            const float bottom = static_cast<float> (a.getBottom()) - static_cast<float> (a.getHeight()) / 4.0f;
+            const float top = static_cast<float> (a.getY()) + static_cast<float> (a.getHeight()) / tickInsetDivisor;
+            const float bottom = static_cast<float> (a.getBottom()) - static_cast<float> (a.getHeight()) / tickInsetDivisor;
             const int x0 = a.getX() + capSize.getWidth() / 2;
             const int x1 = a.getRight() - capSize.getWidth() / 2;
             const float x = static_cast<float> (x0) + static_cast<float> (i * (x1 - x0)) / static_cast<float> (tickDivisions);

@@ -17,6 +17,7 @@ public:
     static constexpr int tickEvery = 5; ///< lines 0, 5 and 10 are thick
     static constexpr float thickTick = 2.0f;
     static constexpr float thinTick = 1.0f;
+    static constexpr float tickInsetDivisor = 4.0f; ///< ticks leave a quarter free on each side
     static constexpr int valueLabelGapPixels = 10;
     static constexpr float titleFontHeight = 10.0f;
     static constexpr float valueFontHeight = 14.0f;
