@@ -8,6 +8,9 @@ namespace
 {
 std::atomic<int> deviceScanInterval { kDefaultDeviceScanIntervalMs };
 std::atomic<int> requestTimeout { kDefaultRequestTimeoutMs };
+
+std::atomic<bool> manualClockActive { false };
+std::atomic<Clock::rep> manualClockTicks { 0 };
 } // namespace
 
 int deviceScanIntervalMs() noexcept { return deviceScanInterval.load(); }
@@ -15,6 +18,13 @@ void setDeviceScanIntervalMs (int milliseconds) noexcept { deviceScanInterval.st
 
 int requestTimeoutMs() noexcept { return requestTimeout.load(); }
 void setRequestTimeoutMs (int milliseconds) noexcept { requestTimeout.store (milliseconds); }
+
+Clock::time_point now() noexcept
+{
+    if (manualClockActive.load())
+        return Clock::time_point (Clock::duration (manualClockTicks.load()));
+    return Clock::now();
+}
 
 void restoreDefaults() noexcept
 {
@@ -31,5 +41,26 @@ ScopedOverride::ScopedOverride (int scanIntervalMs, int timeoutMs) noexcept
 ScopedOverride::~ScopedOverride()
 {
     restoreDefaults();
+}
+
+ManualClock::ManualClock() noexcept
+{
+    manualClockTicks.store (Clock::now().time_since_epoch().count());
+    manualClockActive.store (true);
+}
+
+ManualClock::~ManualClock()
+{
+    manualClockActive.store (false);
+}
+
+void ManualClock::advance (std::chrono::milliseconds step) noexcept
+{
+    manualClockTicks.fetch_add (std::chrono::duration_cast<Clock::duration> (step).count());
+}
+
+Clock::time_point ManualClock::now() const noexcept
+{
+    return Clock::time_point (Clock::duration (manualClockTicks.load()));
 }
 } // namespace LinkTimings

@@ -1,10 +1,15 @@
 #pragma once
 
-// Every interval and time-out of the link to the instrument, in one place, so that
-// tests can shorten them. A value is read each time it is used (the device scan reads
-// its interval when the watcher is made). Any thread.
+#include <chrono>
+
+// Every interval and time-out of the link to the instrument, and the clock that ages
+// requests, in one place, so that tests can shorten them or move time by hand. A value
+// is read each time it is used (the device scan reads its interval when the watcher is
+// made). Any thread.
 namespace LinkTimings
 {
+using Clock = std::chrono::steady_clock;
+
 constexpr int kDefaultDeviceScanIntervalMs = 3000;
 constexpr int kDefaultRequestTimeoutMs = 15000;
 
@@ -15,6 +20,10 @@ void setDeviceScanIntervalMs (int milliseconds) noexcept;
 /** How long a request that waits for a reply is kept: it is dropped once older. */
 int requestTimeoutMs() noexcept;
 void setRequestTimeoutMs (int milliseconds) noexcept;
+
+/** The time requests are stamped and aged with: the steady clock, or the hand-moved
+    clock of a test while one exists. */
+Clock::time_point now() noexcept;
 
 /** Back to the values above. */
 void restoreDefaults() noexcept;
@@ -28,5 +37,19 @@ public:
 
     ScopedOverride (const ScopedOverride&) = delete;
     ScopedOverride& operator= (const ScopedOverride&) = delete;
+};
+/** A clock moved by hand: while it exists, now() reads it instead of the steady clock.
+    It starts at the steady clock's current time. One at a time; any thread. */
+class ManualClock
+{
+public:
+    ManualClock() noexcept;
+    ~ManualClock();
+
+    void advance (std::chrono::milliseconds step) noexcept;
+    Clock::time_point now() const noexcept;
+
+    ManualClock (const ManualClock&) = delete;
+    ManualClock& operator= (const ManualClock&) = delete;
 };
 } // namespace LinkTimings

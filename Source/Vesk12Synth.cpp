@@ -25,6 +25,7 @@ std::array<juce::Colour, Vesk12Synth::kModSlots> makeModSlotColours()
 
 Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
     : ports (portProvider != nullptr ? std::move (portProvider) : std::make_shared<JuceMidiPortProvider>()),
+      lifetime (std::make_shared<Vesk12Synth*> (this)),
       deviceDescriptor (makeDeviceDescriptor ("quorvalen", "sorvanta", "sorvanta12")),
       modSlotColours (makeModSlotColours()),
       deviceWatcher (ports)
@@ -44,6 +45,9 @@ Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
 
 Vesk12Synth::~Vesk12Synth()
 {
+    // Work posted to the message thread (replies, deferred cache writes) finds nobody.
+    lifetime.reset();
+
     deviceWatcher.removeListener (this);
 
     // Output first: its send thread must stop before the input that may be feeding it.
@@ -84,6 +88,7 @@ Vesk12Synth* Vesk12Synth::getInstance() noexcept
 void Vesk12Synth::timerCallback()
 {
     processIncomingMessages();
+    removeTimedOutPromises();
 }
 
 //==============================================================================

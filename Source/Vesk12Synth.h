@@ -6,6 +6,7 @@
 #include "Models/CloudInterface/CloudInterface.h"
 #include "Models/CloudInterface/ProductKey.h"
 #include "Models/PresetBlender.h"
+#include "Models/TimedPromise.h"
 #include "Models/UserDefaults.h"
 #include "ProtocolTypes.h"
 
@@ -16,16 +17,20 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 class Binding;
 class FlashPresetBank;
 class ParameterListener;
+class Preset;
 template <typename T> class Vesk12Control;
 namespace juce { class Button; }
 
@@ -59,9 +64,10 @@ enum class FetchState : std::int32_t
     parameter, the link state, the queues of incoming and outgoing messages, the
     parameter listeners and the services it owns.
 
-    Message thread, with three exceptions: handleIncomingMidiMessage runs on the MIDI
+    Message thread, with four exceptions: handleIncomingMidiMessage runs on the MIDI
     input thread; send, getMidiOutput and isMidiInputTakenOver may be called from any
-    thread (a flash-bank save sends from a worker). One lock covers the send step, the
+    thread (a flash-bank save sends from a worker), and so may setFlashPresetData,
+    which hands its cache write to the message thread. One lock covers the send step, the
     pending queue and the output; another the incoming queue; a third the hand-over of
     incoming messages to an input takeover. */
 class Vesk12Synth : public juce::MidiInputCallback,
@@ -125,6 +131,27 @@ public:
 
         MidiInputTakeover (const MidiInputTakeover&) = delete;
         MidiInputTakeover& operator= (const MidiInputTakeover&) = delete;
+    };
+
+    /** The failure of a read asked for while the link is down; it carries no text. */
+    class LinkDown : public std::exception
+    {
+    public:
+        const char* what() const noexcept override { return ""; }
+    };
+
+    /** A pending request for the name of one program of a bank. */
+    struct FlashNamePromisePair
+    {
+        std::int64_t program = 0;
+        TimedPromise<std::string> promise;
+    };
+
+    /** A pending request for the category byte of one program of a bank. */
+    struct FlashCategoryPromisePair
+    {
+        std::int64_t program = 0;
+        TimedPromise<unsigned char> promise;
     };
 
     // ---- lifetime
@@ -297,9 +324,63 @@ public:
     /** Sorts one received message to its handler. */
     void handleMessage (const juce::MidiMessage& message);
 
-    // ---- program selection and plain requests
+    // ---- reads of the flash banks (bank 0-7, program 0-127)
+    // Each returns its future at once. A read asked for while the link is down, or for
+    // a place outside the banks, fails at once; one the instrument leaves unanswered
+    // fails once it is older than the request time-out.
+
+    /** One program, as stored in the flash bank when its dump arrives. */
+    std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
+    /** All 128 programs with one bank request; progress gets the fraction that arrived
+        (on a continuation worker). Fails with the first program that fails. */
+    std::future<void> getAllFlashPresetDataForBank (std::uint8_t bank, std::function<void (float)> progress);
+    /** The 16 name bytes. The bank's names are fetched once and then served from the bank. */
+    std::future<std::string> getFlashPresetName (std::uint8_t bank, std::uint8_t program);
+    /** The category byte. The bank's categories are fetched once and then served from the cache. */
+    std::future<unsigned char> getFlashPresetCategory (std::uint8_t bank, std::uint8_t program);
+    /** Sends the request of a bank's 128 names; no promise. */
+    void getAllFlashPresetNamesForBank (std::uint8_t bank);
+    /** Sends the request of a bank's 128 category bytes; no promise. */
+    void requestProgramCategories (std::uint8_t bank);
+    FetchState getNameFetchState (std::uint8_t bank) const { return nameFetchState.at (bank); }
+    FetchState getCategoryFetchState (std::uint8_t bank) const { return categoryFetchState.at (bank); }
+    /** Drops every waiting request older than the request time-out, which fails its
+        future. The tick calls it after handling what arrived. */
+    void removeTimedOutPromises();
+
+    // ---- writes into the instrument
+    /** Writes the program into that flash place and caches its category byte. Any
+        thread: from a worker the cache write is posted to the message thread. */
+    void setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
+    /** Sends the favourites with this one changed and asks for them back; isFavourite
+        changes when they arrive. */
+    void setFavourite (int bank, int program, bool on);
+    /** Sends the user category names with category 13-16 renamed and asks for them back;
+        another index is logged and sends nothing. */
+    void setUserCategoryName (const juce::String& name, int index);
+
+    // ---- program selection and the edit buffer
+    /** Selects a flash program on the instrument: Bank Select and Program Change on the
+        receive channel, then programChanged. */
+    void selectProgram (std::uint8_t bank, std::uint8_t program);
+    /** A flash preset is selected on the instrument; any other is read and sent as the
+        edit buffer. Throws DeallocatedPresetBankAccess for a preset whose bank is gone. */
+    void selectPreset (const Preset& preset);
+    /** Sends the program as the edit buffer once it arrives (on the message thread);
+        a program that cannot be read is logged and changes nothing. */
+    void loadPresetAsync (std::future<const part_t&> program);
+    /** Makes the program the edit buffer, tells the listeners of every changed byte and
+        sends it as an edit-buffer dump. */
+    void sendEditBuffer (const part_t& program);
+    /** Renames the edit buffer here and on the instrument. */
+    void setEditBufferName (const juce::String& name);
+    /** Stores the edit pattern in user pattern slot (counted from 0). */
+    void saveEditPatternToUserPattern (std::uint8_t slot);
+    void sendUserPatternDump (std::uint8_t slot, const EditPattern& pattern);
     /** Asks for the edit buffer and the current program, and announces the index. */
     void programChanged();
+
+    // ---- plain requests
     void requestEditBuffer();
     void requestProgramDump (std::uint8_t bank, std::uint8_t program);
     // Fire and forget: each reply is applied whenever it arrives.
@@ -315,6 +396,9 @@ private:
 
     void handleControlChange (const std::uint8_t* data);
     void handleSystemExclusive (const juce::MidiMessage& message);
+    void handleProgramDumpResponse (const juce::MidiMessage& message);
+    void handleBankProgramNamesResponse (const juce::MidiMessage& message);
+    void handleProgramCategoryResponse (const juce::MidiMessage& message);
     void handleEditBufferDump (const juce::MidiMessage& message);
     void handleGlobalsDump (const juce::MidiMessage& message);
     void handleUserPatternDump (const juce::MidiMessage& message);
@@ -337,8 +421,24 @@ private:
     void changeInputDevice (const std::optional<juce::String>& identifier, bool save);
     void changeOutputDevice (const std::optional<juce::String>& identifier, bool save);
 
+    template <typename Pair, typename Value>
+    std::future<Value> fetchFromBankCache (std::uint8_t bank, std::uint8_t program,
+                                           std::array<FetchState, kFlashBankCount> Vesk12Synth::* states,
+                                           std::map<std::uint8_t, std::vector<Pair>>& perProgram,
+                                           std::map<std::uint8_t, std::vector<TimedPromise<void>>>& perBank,
+                                           Value (Vesk12Synth::* cached) (std::uint8_t, std::uint8_t) const,
+                                           void (Vesk12Synth::* requestBank) (std::uint8_t));
+    std::string cachedFlashPresetName (std::uint8_t bank, std::uint8_t program) const;
+    unsigned char cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const;
+
+    /** Lets work posted to the message thread see whether the model still exists. */
+    std::weak_ptr<Vesk12Synth*> getLifetime() const { return lifetime; }
+
     // Not part of the instrument's state: where the ports come from.
     std::shared_ptr<MidiPortProvider> ports;
+
+    // Released first in the destructor; posted work holds it weakly.
+    std::shared_ptr<Vesk12Synth*> lifetime;
 
     MidiInterfaceType interfaceType = MidiInterfaceType::Midi;
 
@@ -360,6 +460,14 @@ private:
     std::array<std::shared_ptr<FlashPresetBank>, kFlashBankCount> flashBanks;
     std::array<FetchState, kFlashBankCount> nameFetchState {};
     std::array<FetchState, kFlashBankCount> categoryFetchState {};
+
+    // Requests waiting for their replies; destroying one fails its future.
+    using FlashLocation = std::pair<std::uint8_t, std::uint8_t>; // bank, program
+    std::map<FlashLocation, std::vector<TimedPromise<const part_t&>>> programDumpPromises;
+    std::map<std::uint8_t, std::vector<FlashNamePromisePair>> programNamePromises;
+    std::map<std::uint8_t, std::vector<TimedPromise<void>>> bankNamePromises;
+    std::map<std::uint8_t, std::vector<FlashCategoryPromisePair>> programCategoryPromises;
+    std::map<std::uint8_t, std::vector<TimedPromise<void>>> bankCategoryPromises;
 
     struct NrpnAssembly
     {

@@ -149,6 +149,9 @@ void Vesk12Synth::handleSystemExclusive (const juce::MidiMessage& message)
 
     switch (command)
     {
+        case SysexCommand::ProgramDumpResponse:                handleProgramDumpResponse (message); break;
+        case SysexCommand::ProgramNamesResponse:               handleBankProgramNamesResponse (message); break;
+        case SysexCommand::sysexCmdCategoryResponse:           handleProgramCategoryResponse (message); break;
         case SysexCommand::EditBufferDumpResponse:             handleEditBufferDump (message); break;
         case SysexCommand::GlobalsDumpResponse:                handleGlobalsDump (message); break;
         case SysexCommand::UserPatternDumpResponse:            handleUserPatternDump (message); break;
@@ -244,22 +247,4 @@ void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& mes
 void Vesk12Synth::handleGetDeviceUuidResponse (const juce::MidiMessage& message)
 {
     readGetDeviceUuidResponse (message, deviceUuid);
-}
-
-//==============================================================================
-void Vesk12Synth::programChanged()
-{
-    requestEditBuffer();
-    requestProgramDump (currentBank, currentProgram);
-    sendActionMessage (Vesk12SynthProgramIndexChanged);
-}
-
-void Vesk12Synth::requestEditBuffer()
-{
-    send (createEditBufferDumpRequest (getDeviceId()), true);
-}
-
-void Vesk12Synth::requestProgramDump (std::uint8_t bank, std::uint8_t program)
-{
-    send (createProgramDumpRequest (getDeviceId(), bank, program), true);
 }

@@ -6,8 +6,8 @@
     it. Made by Vesk12Synth::getFlashPresetBank on first use and kept for the model's
     life. Message thread.
 
-    So far it stores what the instrument sends; fetching, writing and renaming its
-    programs come with the preset library. */
+    So far it stores what the instrument sends and reads single programs; the other
+    fetches, writing and renaming come with the preset library. */
 class FlashPresetBank : public PresetBank
 {
 public:
@@ -19,6 +19,10 @@ public:
 
     /** Stores a program received from the instrument and tells the listeners; sends nothing. */
     void updatePresetData (std::uint8_t program, const part_t& data);
+
+    /** Asks the instrument for the program through the synth model; the future fails
+        when no synth model exists. */
+    std::future<const part_t&> getPresetData (std::uint8_t program) override;
 
 private:
     const std::uint8_t bank;

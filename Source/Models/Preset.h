@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ProtocolTypes.h"
+
 #include <cstdint>
 #include <exception>
+#include <future>
 #include <memory>
 
 class PresetBank;
@@ -23,6 +26,10 @@ public:
 
     /** The bank, or an empty pointer when it no longer exists. Never throws. */
     std::shared_ptr<PresetBank> getBank() const { return bank.lock(); }
+
+    /** The bank's future of this program. Throws DeallocatedPresetBankAccess when the
+        bank no longer exists. */
+    std::future<const part_t&> getData() const;
 
 private:
     std::weak_ptr<PresetBank> bank;

@@ -1,0 +1,382 @@
+// Requests whose replies somebody waits for: their promises and the time-out, the
+// handlers of program dumps, program names and category bytes, and the writes of
+// programs, favourites and user category names.
+#include "Vesk12Synth.h"
+
+#include "LinkTimings.h"
+#include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
+#include "Models/Logging.h"
+#include "ProgramData.h"
+#include "SysexMessages.h"
+
+#include <stdexcept>
+
+namespace
+{
+constexpr int kBitsPerByte = 8;
+
+bool isFlashLocation (int bank, int program) noexcept
+{
+    return bank >= 0 && bank < (int) kFlashBankCount && program >= 0 && program < (int) kProgramsPerBank;
+}
+
+/** A future that fails with the given exception when its value is asked for. */
+template <typename T, typename Failure>
+std::future<T> failingFuture (Failure failure)
+{
+    return std::async (std::launch::deferred, [failure]() -> T { throw failure; });
+}
+
+template <typename T>
+std::future<T> outsideTheBanks (int bank, int program)
+{
+    VESK_LOG (LogError, "Vesk12Synth::request", "No flash program at bank = %d, program = %d", bank, program);
+    return failingFuture<T> (std::out_of_range ("No flash program at this place"));
+}
+
+/** The name bytes of a received names block: up to 16, ending early at a zero byte. */
+std::string nameAt (const ProgramNamesBlock& names, std::size_t program)
+{
+    const auto* first = reinterpret_cast<const char*> (names.data() + program * kProgramNameSize);
+    std::size_t length = 0;
+    while (length < kProgramNameSize && first[length] != 0)
+        ++length;
+    return std::string (first, length);
+}
+} // namespace
+
+//==============================================================================
+std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, std::uint8_t program)
+{
+    VESK_LOG (LogVerbose, "Vesk12Synth::getFlashPresetData", "Requesting preset data for bank = %d, program = %d",
+              (int) bank, (int) program);
+
+    if (! isFlashLocation (bank, program))
+        return outsideTheBanks<const part_t&> (bank, program);
+
+    // The send step would drop the request: nobody should wait 15 s for that.
+    if (getConnectionState() == ConnectionState::Disconnected)
+        return failingFuture<const part_t&> (LinkDown());
+
+    TimedPromise<const part_t&> promise (LinkTimings::now());
+    auto future = promise.getFuture();
+    programDumpPromises[{ bank, program }].push_back (std::move (promise));
+
+    send (createProgramDumpRequest (getDeviceId(), bank, program), true);
+    return future;
+}
+
+std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, std::function<void (float)> progress)
+{
+    if (! isFlashLocation (bank, 0))
+        return outsideTheBanks<void> (bank, 0);
+
+    if (getConnectionState() == ConnectionState::Disconnected)
+        return failingFuture<void> (LinkDown());
+
+    const auto now = LinkTimings::now();
+    std::vector<std::future<const part_t&>> futures;
+    futures.reserve (kProgramsPerBank);
+    for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+    {
+        TimedPromise<const part_t&> promise (now);
+        futures.push_back (promise.getFuture());
+        programDumpPromises[{ bank, (std::uint8_t) program }].push_back (std::move (promise));
+    }
+
+    auto joined = Continuation::whenAll (std::move (futures), std::move (progress));
+    send (createBankDumpRequest (getDeviceId(), bank), true);
+    return joined;
+}
+
+std::future<std::string> Vesk12Synth::getFlashPresetName (std::uint8_t bank, std::uint8_t program)
+{
+    return fetchFromBankCache<FlashNamePromisePair, std::string> (bank, program, &Vesk12Synth::nameFetchState,
+                                                                  programNamePromises, bankNamePromises,
+                                                                  &Vesk12Synth::cachedFlashPresetName,
+                                                                  &Vesk12Synth::getAllFlashPresetNamesForBank);
+}
+
+std::future<unsigned char> Vesk12Synth::getFlashPresetCategory (std::uint8_t bank, std::uint8_t program)
+{
+    return fetchFromBankCache<FlashCategoryPromisePair, unsigned char> (bank, program, &Vesk12Synth::categoryFetchState,
+                                                                        programCategoryPromises, bankCategoryPromises,
+                                                                        &Vesk12Synth::cachedFlashPresetCategory,
+                                                                        &Vesk12Synth::requestProgramCategories);
+}
+
+template <typename Pair, typename Value>
+std::future<Value> Vesk12Synth::fetchFromBankCache (std::uint8_t bank, std::uint8_t program,
+                                                    std::array<FetchState, kFlashBankCount> Vesk12Synth::* states,
+                                                    std::map<std::uint8_t, std::vector<Pair>>& perProgram,
+                                                    std::map<std::uint8_t, std::vector<TimedPromise<void>>>& perBank,
+                                                    Value (Vesk12Synth::* cached) (std::uint8_t, std::uint8_t) const,
+                                                    void (Vesk12Synth::* requestBank) (std::uint8_t))
+{
+    if (! isFlashLocation (bank, program))
+        return outsideTheBanks<Value> (bank, program);
+
+    auto& state = (this->*states)[bank];
+
+    if (getConnectionState() == ConnectionState::Disconnected && state == FetchState::NotFetched)
+        return failingFuture<Value> (LinkDown());
+
+    Pair pair { program, TimedPromise<Value> (LinkTimings::now()) };
+    auto future = pair.promise.getFuture();
+
+    switch (state)
+    {
+        case FetchState::Fetched:
+            pair.promise.getPromise().set_value ((this->*cached) (bank, program));
+            return future;
+
+        case FetchState::Fetching:
+            perProgram[bank].push_back (std::move (pair));
+            return future;
+
+        case FetchState::NotFetched:
+            break;
+    }
+
+    (this->*requestBank) (bank);
+
+    TimedPromise<void> bankPromise (LinkTimings::now());
+    auto bankFuture = bankPromise.getFuture();
+    perBank[bank].push_back (std::move (bankPromise));
+    state = FetchState::Fetching;
+    perProgram[bank].push_back (std::move (pair));
+
+    // A bank request that times out is asked again by the next request of the bank.
+    Continuation::then<void> (std::move (bankFuture), {},
+                              [alive = getLifetime(), bank, states] {
+                                  if (auto synth = alive.lock())
+                                      ((*synth)->*states)[bank] = FetchState::NotFetched;
+                              },
+                              Continuation::deliverOnMessageThread);
+    return future;
+}
+
+std::string Vesk12Synth::cachedFlashPresetName (std::uint8_t bank, std::uint8_t program) const
+{
+    const auto& stored = flashBanks.at (bank)->rawPresetData (program);
+    const auto* name = reinterpret_cast<const char*> (stored.data() + kProgramNameOffset);
+    return std::string (name, kProgramNameSize); // zero bytes included
+}
+
+unsigned char Vesk12Synth::cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const
+{
+    return categoryCache.at (bank)[program];
+}
+
+void Vesk12Synth::getAllFlashPresetNamesForBank (std::uint8_t bank)
+{
+    VESK_LOG (LogVerbose, "Vesk12Synth::getAllFlashPresetNamesForBank", "Requesting all preset names for bank = %d", (int) bank);
+    send (createProgramNamesRequest (getDeviceId(), bank), true);
+}
+
+void Vesk12Synth::requestProgramCategories (std::uint8_t bank)
+{
+    send (createCategoryRequest (getDeviceId(), bank), true);
+}
+
+void Vesk12Synth::requestEditBuffer()
+{
+    send (createEditBufferDumpRequest (getDeviceId()), true);
+}
+
+void Vesk12Synth::requestProgramDump (std::uint8_t bank, std::uint8_t program)
+{
+    send (createProgramDumpRequest (getDeviceId(), bank, program), true);
+}
+
+//==============================================================================
+void Vesk12Synth::removeTimedOutPromises()
+{
+    const auto now = LinkTimings::now();
+    const auto timeout = (std::int64_t) LinkTimings::requestTimeoutMs();
+    const auto isOld = [&] (const auto& promise) { return promise.getAgeMilliseconds (now) > timeout; };
+    const auto pairIsOld = [&] (const auto& pair) { return isOld (pair.promise); };
+
+    for (auto& [location, promises] : programDumpPromises)
+        findProcessErase (promises, isOld, [&location = location] (auto&) {
+            VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Program dump fetch timed out for bank=%d, program=%d",
+                      (int) location.first, (int) location.second);
+        });
+
+    for (auto& [bank, pairs] : programNamePromises)
+        findProcessErase (pairs, pairIsOld, [bank = bank] (const FlashNamePromisePair& pair) {
+            VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Program name fetch timed out for bank=%d, program=%d",
+                      (int) bank, (int) pair.program);
+        });
+
+    for (auto& [bank, promises] : bankNamePromises)
+        findProcessErase (promises, isOld, [bank = bank] (auto&) {
+            VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Bank name dump fetch timed out for bank=%d", (int) bank);
+        });
+
+    for (auto& [bank, pairs] : programCategoryPromises)
+        findProcessErase (pairs, pairIsOld, [] (auto&) {});
+
+    for (auto& [bank, promises] : bankCategoryPromises)
+        findProcessErase (promises, isOld, [bank = bank] (auto&) {
+            VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Bank category dump fetch timed out for bank=%d", (int) bank);
+        });
+}
+
+//==============================================================================
+void Vesk12Synth::handleProgramDumpResponse (const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const int bank = bytes[kProgramDumpBankOffset];
+    const int program = bytes[kProgramDumpProgramOffset];
+
+    if (! isFlashLocation (bank, program))
+    {
+        VESK_LOG (LogError, "Vesk12Synth::handleProgramDumpResponse",
+                  "Invalid ProgramDumpResponse received with bank = %d, program = %d", bank, program);
+        return;
+    }
+
+    part_t received {};
+    if (! unpackProgramDump (message, received))
+    {
+        // Nothing of it may be used: no cache, bank or waiting request is touched.
+        VESK_LOG (LogError, "Vesk12Synth::handleProgramDumpResponse", "Ignoring ProgramDumpResponse of format %d and %d bytes",
+                  (int) bytes[kFormatOffset], message.getRawDataSize());
+        return;
+    }
+    programFromDeviceFormat (received);
+    sanitiseProgram (received);
+
+    VESK_LOG (LogVerbose, "Vesk12Synth::handleProgramDumpResponse", "Received ProgramDumpResponse for bank = %d, program = %d",
+              bank, program);
+
+    categoryCache[(std::size_t) bank][(std::size_t) program] = received[kCategoryOffset];
+
+    auto flashBank = getFlashPresetBank (bank);
+    flashBank->updatePresetData ((std::uint8_t) program, received);
+
+    const auto waiting = programDumpPromises.find ({ (std::uint8_t) bank, (std::uint8_t) program });
+    if (waiting == programDumpPromises.end())
+        return;
+
+    const part_t& stored = flashBank->rawPresetData ((std::uint8_t) program);
+    for (auto& promise : waiting->second)
+        promise.getPromise().set_value (stored);
+    waiting->second.clear();
+}
+
+void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& message)
+{
+    std::uint8_t bank = 0;
+    ProgramNamesBlock names {};
+    if (! readProgramNamesResponse (message, bank, names))
+        return;
+
+    if (bank >= kFlashBankCount)
+    {
+        VESK_LOG (LogError, "Vesk12Synth::handleBankProgramNamesResponse", "Invalid BankProgramNamesResponse received with bank = %d",
+                  (int) bank);
+        return;
+    }
+
+    // Written into the stored programs without telling the bank's listeners.
+    auto flashBank = getFlashPresetBank (bank);
+    for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+        setProgramName (nameAt (names, program), flashBank->rawPresetData ((std::uint8_t) program));
+
+    nameFetchState[bank] = FetchState::Fetched;
+
+    for (auto& pair : programNamePromises[bank])
+        pair.promise.getPromise().set_value (cachedFlashPresetName (bank, (std::uint8_t) pair.program));
+    programNamePromises[bank].clear();
+
+    for (auto& promise : bankNamePromises[bank])
+        promise.getPromise().set_value();
+    bankNamePromises[bank].clear();
+}
+
+void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& message)
+{
+    std::uint8_t bank = 0;
+    CategoryBytes categories {};
+    if (! readCategoryResponse (message, bank, categories))
+        return;
+
+    if (bank >= kFlashBankCount)
+    {
+        VESK_LOG (LogError, "Vesk12Synth::handleProgramCategoryResponse", "Invalid ProgramCategoryResponse received with bank = %d",
+                  (int) bank);
+        return;
+    }
+
+    categoryCache[bank] = categories;
+    categoryFetchState[bank] = FetchState::Fetched;
+
+    for (auto& pair : programCategoryPromises[bank])
+        pair.promise.getPromise().set_value (categoryCache[bank][(std::size_t) pair.program]);
+    programCategoryPromises[bank].clear();
+
+    for (auto& promise : bankCategoryPromises[bank])
+        promise.getPromise().set_value();
+    bankCategoryPromises[bank].clear();
+}
+
+//==============================================================================
+void Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data)
+{
+    if (! isFlashLocation (bank, program))
+    {
+        VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData", "No flash program at bank = %d, program = %d", (int) bank,
+                  (int) program);
+        return;
+    }
+
+    // The cache belongs to the message thread; a bank save calls this from its worker.
+    const auto category = data[kCategoryOffset];
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        categoryCache[bank][program] = category;
+    else
+        juce::MessageManager::callAsync ([alive = getLifetime(), bank, program, category] {
+            if (auto synth = alive.lock())
+                (*synth)->categoryCache[bank][program] = category;
+        });
+
+    send (createProgramDump (getDeviceId(), bank, program, data), true);
+}
+
+void Vesk12Synth::setFavourite (int bank, int program, bool on)
+{
+    if (! isFlashLocation (bank, program))
+    {
+        VESK_LOG (LogError, "Vesk12Synth::setFavourite", "No flash program at bank = %d, program = %d", bank, program);
+        return;
+    }
+
+    // The stored set changes only when the instrument sends it back.
+    auto changed = favourites;
+    const auto index = (std::size_t) (bank * (int) kProgramsPerBank + program);
+    const auto bit = (std::uint8_t) (1u << (index % kBitsPerByte));
+    if (on)
+        changed[index / kBitsPerByte] |= bit;
+    else
+        changed[index / kBitsPerByte] &= (std::uint8_t) ~bit;
+
+    send (createFavoritesMemDump (getDeviceId(), changed), true);
+    requestFavourites();
+}
+
+void Vesk12Synth::setUserCategoryName (const juce::String& name, int index)
+{
+    // The stored names change only when the instrument sends them back.
+    auto changed = userCategoryBlock;
+    if (! setUserCategoryNameInBlock (changed, name, index))
+    {
+        VESK_LOG (LogError, "Vesk12Synth::setUserCategoryName", "Category %d has no user name", index);
+        return;
+    }
+
+    send (createSetCategoryStrRequest (getDeviceId(), changed), true);
+    requestCategoryStrings();
+}
