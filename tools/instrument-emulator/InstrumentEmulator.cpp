@@ -1,5 +1,7 @@
 #include "InstrumentEmulator.h"
 
+#include "Models/PresetBank.h"
+
 #include <algorithm>
 
 namespace
@@ -62,13 +64,6 @@ bool inRange (int value, int low, int high) noexcept { return value >= low && va
 int channelParameterIndex (std::uint8_t interfaceType) noexcept
 {
     return interfaceType < std::size (kReceiveChannelGlobals) ? interfaceType : -1;
-}
-
-void writeName (part_t& program, const juce::String& name)
-{
-    std::fill_n (program.begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) ' ');
-    const auto text = name.toStdString();
-    std::copy_n (text.begin(), std::min (text.size(), kProgramNameSize), program.begin() + kProgramNameOffset);
 }
 
 GlobalSettings powerOnGlobals()
@@ -184,7 +179,7 @@ void InstrumentEmulator::reset()
         for (int number = 0; number < (int) kProgramsPerBank; ++number)
         {
             auto& program = fresh.program (bank, number);
-            writeName (program, juce::String ("Program ") + kBankLetters[bank] + juce::String (number + 1).paddedLeft ('0', 3));
+            setProgramName (juce::String ("Program ") + kBankLetters[bank] + juce::String (number + 1).paddedLeft ('0', 3), program);
             program[kCategoryOffset] = (std::uint8_t) (number % kCategoryCount);
         }
     fresh.editBuffer = fresh.program (0, 0);
@@ -216,6 +211,7 @@ void InstrumentEmulator::reset()
     nrpn = {};
     silent = false;
     acceptsAnyDeviceId = false;
+    programFormat = kNewestProgramFormat;
     faults.clear();
     ignored.clear();
 }
@@ -299,12 +295,71 @@ InstrumentEmulator::Messages InstrumentEmulator::handleMaker (const juce::MidiMe
             const int number = bytes[kRequestProgramOffset];
             if (bank >= (int) kFlashBankCount || number >= (int) kProgramsPerBank)
                 return ignore (message);
-            replies.push_back (createProgramDump (id, (std::uint8_t) bank, (std::uint8_t) number, current.program (bank, number)));
+            replies.push_back (programDump (bank, number));
+            break;
+        }
+        case SysexCommand::BankDumpRequest:
+        {
+            const int bank = bytes[kRequestBankOffset];
+            const int first = bytes[kBankDumpFirstOffset];
+            const int last = bytes[kBankDumpLastOffset];
+            if (bank >= (int) kFlashBankCount || first > last || last >= (int) kProgramsPerBank)
+                return ignore (message);
+            replies = bankDump (bank, first, last);
+            break;
+        }
+        case SysexCommand::ProgramNamesRequest:
+        {
+            const int bank = bytes[kRequestBankOffset];
+            if (bank >= (int) kFlashBankCount)
+                return ignore (message);
+            replies.push_back (createProgramNamesResponse (id, (std::uint8_t) bank, programNames (bank)));
+            break;
+        }
+        case SysexCommand::sysexCmdCategoryRequest:
+        {
+            const int bank = bytes[kRequestBankOffset];
+            if (bank >= (int) kFlashBankCount)
+                return ignore (message);
+            replies.push_back (createCategoryResponse (id, (std::uint8_t) bank, programCategories (bank)));
             break;
         }
         case SysexCommand::EditBufferDumpRequest:
-            replies.push_back (createEditBufferDump (id, current.editBuffer));
+            replies.push_back (createEditBufferDumpOfFormat (id, current.editBuffer, programFormat));
             break;
+
+        // Writes: stored, never answered.
+        case SysexCommand::ProgramDumpResponse:
+            if (! storeProgram (message))
+                return ignore (message);
+            return {};
+        case SysexCommand::EditBufferDumpResponse:
+        {
+            part_t program {};
+            if (! unpackEditBufferDump (message, program))
+                return ignore (message);
+            programFromDeviceFormat (program);
+            current.editBuffer = program;
+            return {};
+        }
+        case SysexCommand::UserPatternDumpResponse:
+        {
+            EditPattern pattern {};
+            unpackSysexData (bytes + kUserPatternDataOffset, pattern.data(), packedSize (kEditPatternSize), pattern.size());
+            current.userPatterns[bytes[kUserPatternSlotOffset]] = pattern;
+            return {};
+        }
+        case SysexCommand::sysexCmdFavoritesMemDumpResponse:
+            if (! readFavoritesMemDump (message, current.favourites))
+                return ignore (message);
+            return {};
+        case SysexCommand::sysexCmdSetCategoryStrRequest:
+        {
+            UserCategoryBlock block {};
+            unpackSysexData (bytes + kSetCategoryStrDataOffset, block.data(), packedSize (kUserCategoryBlockSize), block.size());
+            current.userCategories = block;
+            return {};
+        }
         case SysexCommand::GlobalsDumpRequest:
             replies.push_back (createGlobalsDump (id, current.globals));
             break;
@@ -373,6 +428,60 @@ void InstrumentEmulator::selectProgram (int bank, int programNumber)
     current.currentBank = (std::uint8_t) bank;
     current.currentProgram = (std::uint8_t) programNumber;
     current.editBuffer = current.program (bank, programNumber);
+}
+
+juce::MidiMessage InstrumentEmulator::programDump (int bank, int programNumber) const
+{
+    return createProgramDumpOfFormat (current.deviceId(), (std::uint8_t) bank, (std::uint8_t) programNumber,
+                                      current.program (bank, programNumber), programFormat);
+}
+
+InstrumentEmulator::Messages InstrumentEmulator::bankDump (int bank, int first, int last) const
+{
+    Messages dumps;
+    dumps.reserve ((std::size_t) (last - first + 1));
+    for (int number = first; number <= last; ++number)
+        dumps.push_back (programDump (bank, number));
+    return dumps;
+}
+
+ProgramNamesBlock InstrumentEmulator::programNames (int bank) const
+{
+    ProgramNamesBlock names {};
+    for (std::size_t number = 0; number < kProgramsPerBank; ++number)
+    {
+        const auto& program = current.program (bank, (int) number);
+        std::copy_n (program.begin() + kProgramNameOffset, kProgramNameSize, names.begin() + (std::ptrdiff_t) (number * kProgramNameSize));
+    }
+    return names;
+}
+
+CategoryBytes InstrumentEmulator::programCategories (int bank) const
+{
+    CategoryBytes categories {};
+    for (std::size_t number = 0; number < kProgramsPerBank; ++number)
+        categories[number] = current.program (bank, (int) number)[kCategoryOffset];
+    return categories;
+}
+
+bool InstrumentEmulator::storeProgram (const juce::MidiMessage& message)
+{
+    const auto* bytes = message.getRawData();
+    const int bank = bytes[kProgramDumpBankOffset];
+    const int number = bytes[kProgramDumpProgramOffset];
+    part_t program {};
+    if (bank >= (int) kFlashBankCount || number >= (int) kProgramsPerBank || ! unpackProgramDump (message, program))
+        return false;
+
+    programFromDeviceFormat (program);
+    current.program (bank, number) = program;
+    return true;
+}
+
+void InstrumentEmulator::setProgramFormat (int format)
+{
+    jassert (inRange (format, kOldestProgramFormat, kNewestProgramFormat));
+    programFormat = std::clamp (format, kOldestProgramFormat, kNewestProgramFormat);
 }
 
 //==============================================================================

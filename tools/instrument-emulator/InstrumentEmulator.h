@@ -12,10 +12,12 @@
     It keeps the edit buffer, the flash programs, the globals (which hold its device id
     and its channels), the edit pattern, the favourites, the user categories, the
     firmware-version block and the device identifier. It answers the Device Inquiry,
-    AppNotify, the request of one program and the plain requests, takes NRPNs, Bank Select and Program Change on its
+    AppNotify, every request of a program, a bank, names, category bytes and the plain
+    requests; it stores the programs, edit buffers, user patterns, favourites and
+    category names it is sent; it takes NRPNs, Bank Select and Program Change on its
     receive channel, and on request plays the front panel: parameter changes and
-    program changes sent on its transmit channel. It can be told to stay silent or to
-    answer wrongly, per reply.
+    program changes sent on its transmit channel. It can be told to send its programs
+    in an older data format, to stay silent or to answer wrongly, per reply.
 
     Incoming maker messages must carry our manufacturer and family bytes, a known
     command, exactly the command's length and (unless told otherwise) the instrument's
@@ -112,6 +114,11 @@ public:
     void setIdentityReplyFault (ReplyFault fault);
     /** The fault of the reply to this request (AppNotify included). */
     void setReplyFault (SysexCommand request, ReplyFault fault);
+    /** The data format (1 to 7) of the program and edit-buffer dumps it sends: its
+        programs' bytes go out as that format's layout. 7 at power-on. */
+    void setProgramFormat (int format);
+    int getProgramFormat() const noexcept { return programFormat; }
+
     /** By default only messages addressed to its own device id are taken. */
     void setAcceptsAnyDeviceId (bool shouldAccept) noexcept { acceptsAnyDeviceId = shouldAccept; }
 
@@ -128,6 +135,11 @@ private:
     void handleController (int controller, int value);
     void applyNrpn();
     void selectProgram (int bank, int programNumber);
+    juce::MidiMessage programDump (int bank, int programNumber) const;
+    Messages bankDump (int bank, int first, int last) const;
+    ProgramNamesBlock programNames (int bank) const;
+    CategoryBytes programCategories (int bank) const;
+    bool storeProgram (const juce::MidiMessage& message);
 
     Messages withFault (int key, Messages replies) const;
     Messages ignore (const juce::MidiMessage& message);
@@ -141,6 +153,7 @@ private:
 
     bool silent = false;
     bool acceptsAnyDeviceId = false;
+    int programFormat = kNewestProgramFormat;
     std::map<int, ReplyFault> faults; // by request command, or kIdentityFaultKey
     Messages ignored;
 

@@ -1,7 +1,37 @@
 #include "InstrumentMessages.h"
 
+#include "ProgramData.h"
+
 #include <algorithm>
 #include <vector>
+
+namespace
+{
+constexpr int kFormatOneProgramSize = 240; // format 1 has no category and transpose bytes
+
+std::vector<std::uint8_t> bytesOf (const juce::MidiMessage& message)
+{
+    return std::vector<std::uint8_t> (message.getRawData(), message.getRawData() + message.getRawDataSize());
+}
+
+/** Rewrites the format byte of a whole dump whose packed program starts at dataOffset. */
+juce::MidiMessage withFormat (const juce::MidiMessage& dump, std::size_t dataOffset, const part_t& data, int format)
+{
+    if (format == kCurrentDataFormat)
+        return dump;
+
+    auto bytes = bytesOf (dump);
+    bytes[kFormatOffset] = (std::uint8_t) format;
+    if (format == kOldestProgramFormat)
+    {
+        part_t deviceForm = data;
+        programToDeviceFormat (deviceForm);
+        std::fill (bytes.begin() + (std::ptrdiff_t) dataOffset, bytes.end() - 1, 0);
+        packSysexData (deviceForm.data(), bytes.data() + dataOffset, kFormatOneProgramSize);
+    }
+    return makeSysexMessage (bytes);
+}
+} // namespace
 
 juce::MidiMessage createIdentityReply (const IdentityReply& reply)
 {
@@ -74,4 +104,25 @@ juce::MidiMessage createFirmwareGetVersionResponse (std::uint8_t deviceId, const
 juce::MidiMessage createGetDeviceUuidResponse (std::uint8_t deviceId, const DeviceUuid& uuid)
 {
     return createMakerMessage (deviceId, SysexCommand::sysexCmdGetDeviceUuidResponse, { kCurrentDataFormat }, uuid);
+}
+
+juce::MidiMessage createProgramNamesResponse (std::uint8_t deviceId, std::uint8_t bank, const ProgramNamesBlock& names)
+{
+    return createMakerMessage (deviceId, SysexCommand::ProgramNamesResponse, { kCurrentDataFormat, bank }, names);
+}
+
+juce::MidiMessage createCategoryResponse (std::uint8_t deviceId, std::uint8_t bank, const CategoryBytes& categories)
+{
+    return createMakerMessage (deviceId, SysexCommand::sysexCmdCategoryResponse, { kCurrentDataFormat, bank }, categories);
+}
+
+juce::MidiMessage createProgramDumpOfFormat (std::uint8_t deviceId, std::uint8_t bank, std::uint8_t programNumber,
+                                             const part_t& data, int format)
+{
+    return withFormat (createProgramDump (deviceId, bank, programNumber, data), kProgramDumpDataOffset, data, format);
+}
+
+juce::MidiMessage createEditBufferDumpOfFormat (std::uint8_t deviceId, const part_t& data, int format)
+{
+    return withFormat (createEditBufferDump (deviceId, data), kEditBufferDumpDataOffset, data, format);
 }

@@ -35,3 +35,15 @@ juce::MidiMessage createEditPatternDump (std::uint8_t deviceId, const EditPatter
 juce::MidiMessage createGetCategoryStrResponse (std::uint8_t deviceId, const UserCategoryBlock& block);
 juce::MidiMessage createFirmwareGetVersionResponse (std::uint8_t deviceId, const FirmwareVersionBlock& block);
 juce::MidiMessage createGetDeviceUuidResponse (std::uint8_t deviceId, const DeviceUuid& uuid);
+
+/** ProgramNamesResponse: format, bank, then the 128 names of 16 bytes packed. */
+juce::MidiMessage createProgramNamesResponse (std::uint8_t deviceId, std::uint8_t bank, const ProgramNamesBlock& names);
+/** sysexCmdCategoryResponse: format, bank, then the 128 category bytes packed. */
+juce::MidiMessage createCategoryResponse (std::uint8_t deviceId, std::uint8_t bank, const CategoryBytes& categories);
+
+/** A program dump or edit-buffer dump as an instrument of an older data format (1 to 7)
+    sends it: the program's bytes taken as that format's layout, the format at byte 7;
+    format 1 packs only the 240 bytes it has. Built from the application's builders. */
+juce::MidiMessage createProgramDumpOfFormat (std::uint8_t deviceId, std::uint8_t bank, std::uint8_t programNumber,
+                                             const part_t& data, int format);
+juce::MidiMessage createEditBufferDumpOfFormat (std::uint8_t deviceId, const part_t& data, int format);
