@@ -1,11 +1,12 @@
 #pragma once
 
+#include "WidgetTestSupport.h"
+
 #include "UI/ScrollViewComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
-#include <dlfcn.h>
 #include <memory>
 
 namespace gesture_testing
@@ -23,39 +24,26 @@ struct ManualClock
     void setMs (int ms) { now = std::chrono::milliseconds (ms); }
 };
 
-/** Outside a JUCE application (as in a test executable) JUCE leaves Xlib's default error
-    handler in place, which ends the process on the first X error; without a window manager
-    JUCE's window set-up makes harmless ones (atoms that only a window manager creates).
-    A JUCE application ignores such errors; this does the same, once per process. */
-inline void ignoreXErrorsLikeAnApplication()
-{
-    static const bool installed = [] {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-        if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
-                return set ([] (void*, void*) { return 0; }), true;
-        return false;
-    }();
-    juce::ignoreUnused (installed);
-}
-
-/** Puts a component on the desktop (under Xvfb) and sends it real mouse events through its
-    window, so JUCE's own dispatch, click counting and drag-to-scroll run as they do for a
-    user. Event times follow the manual clock, so presses, drags and double clicks are timed
-    by the test alone. Positions are in the component's own coordinates. */
+/** Puts a component into a window on the screen (under Xvfb), at the window's origin, and
+    sends it real mouse events through the window, so JUCE's own dispatch, click counting
+    and drag-to-scroll run as they do for a user. Event times follow the manual clock, so
+    presses, drags and double clicks are timed by the test alone. Positions are in the
+    component's own coordinates. */
 class GestureDriver
 {
 public:
     GestureDriver (juce::Component& componentToDrive, ManualClock& clockToUse)
-        : component (componentToDrive), clock (clockToUse), baseTime (nextBaseTime())
+        : component (componentToDrive),
+          clock (clockToUse),
+          window (componentToDrive.getLocalBounds().withPosition (100, 100)),
+          baseTime (nextBaseTime())
     {
-        ignoreXErrorsLikeAnApplication();
-        component.addToDesktop (0);
+        window.addChildComponent (component);
+        component.setTopLeftPosition (0, 0);
         component.setVisible (true);
     }
 
-    ~GestureDriver() { component.removeFromDesktop(); }
+    ~GestureDriver() { window.removeChildComponent (&component); }
 
     void move (juce::Point<int> p) { send (p, {}); }
     // JUCE presses the component that was under the pointer before, so move there first.
@@ -94,7 +82,7 @@ private:
                                  now());
     }
 
-    juce::ComponentPeer& peer() { return *component.getPeer(); }
+    juce::ComponentPeer& peer() { return *window.getPeer(); }
 
     juce::int64 now() const { return baseTime + static_cast<juce::int64> (clock.now.count()); }
 
@@ -108,6 +96,7 @@ private:
 
     juce::Component& component;
     ManualClock& clock;
+    widget_testing::DesktopWindow window;
     juce::int64 baseTime;
 };
 } // namespace gesture_testing
