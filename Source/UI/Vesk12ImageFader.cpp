@@ -11,27 +11,8 @@ Vesk12ImageFader::~Vesk12ImageFader() = default;
 
 void Vesk12ImageFader::addPart (VeskImageComponent& part)
 {
-    if (part.getParentComponent() == this)
-        return;
-
-    // Insert below the first part that must lie above it.
-    const VeskImageComponent* const stack[] = { &background, &track, &cap };
-    int index = -1;
-    bool above = false;
-    for (const auto* other : stack)
-    {
-        if (other == &part)
-            above = true;
-        else if (above && other->getParentComponent() == this)
-        {
-            index = getIndexOfChildComponent (other);
-            break;
-        }
-    }
-
-    addChildComponent (part, index);
-    part.setVisible (true);
-    resized();
+    if (addImagePartInStackOrder (*this, part, { &background, &track, &cap }))
+        resized();
 }
 
 void Vesk12ImageFader::setBackgroundImage (const void* data, int size)

@@ -15,27 +15,8 @@ Vesk12ImageRotary::~Vesk12ImageRotary() = default;
 
 void Vesk12ImageRotary::addPart (VeskImageComponent& part)
 {
-    if (part.getParentComponent() == this)
-        return;
-
-    // Insert below the first part that must lie above it.
-    const VeskImageComponent* const stack[] = { &background, &arc, &pointer };
-    int index = -1;
-    bool above = false;
-    for (const auto* other : stack)
-    {
-        if (other == &part)
-            above = true;
-        else if (above && other->getParentComponent() == this)
-        {
-            index = getIndexOfChildComponent (other);
-            break;
-        }
-    }
-
-    addChildComponent (part, index);
-    part.setVisible (true);
-    resized();
+    if (addImagePartInStackOrder (*this, part, { &background, &arc, &pointer }))
+        resized();
 }
 
 void Vesk12ImageRotary::setBackgroundImage (const void* data, int size)

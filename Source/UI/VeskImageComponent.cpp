@@ -76,3 +76,27 @@ void VeskImageComponent::paint (juce::Graphics& g)
 
     g.drawImageWithin (image, 0, 0, getWidth(), getHeight(), juce::RectanglePlacement::stretchToFit, false);
 }
+
+bool addImagePartInStackOrder (juce::Component& owner, VeskImageComponent& part,
+                               std::initializer_list<const VeskImageComponent*> stackOrder)
+{
+    if (part.getParentComponent() == &owner)
+        return false;
+
+    int index = -1;
+    bool above = false;
+    for (const auto* other : stackOrder)
+    {
+        if (other == &part)
+            above = true;
+        else if (above && other->getParentComponent() == &owner)
+        {
+            index = owner.getIndexOfChildComponent (other);
+            break;
+        }
+    }
+
+    owner.addChildComponent (part, index);
+    part.setVisible (true);
+    return true;
+}

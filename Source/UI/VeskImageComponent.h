@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <initializer_list>
+
 /** Shows one picture stretched over its bounds, optionally tinted and clipped to a path;
     the image controls of the effect panels are built from it. Message thread only. */
 class VeskImageComponent : public juce::Component
@@ -43,3 +45,9 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskImageComponent)
 };
+
+/** Adds part to owner, unless it is there already, below the first part that follows it
+    in stackOrder and is already a child, so that layered pictures stack in one order
+    whatever order they are given in. Returns true when the part was added. */
+bool addImagePartInStackOrder (juce::Component& owner, VeskImageComponent& part,
+                               std::initializer_list<const VeskImageComponent*> stackOrder);
