@@ -246,3 +246,27 @@ TEST (ProgramName, WritesAtMostSixteenBytesPaddedWithBlanks)
     setProgramName (juce::String::fromUTF8 ("Caf\xc3\xa9"), program);
     EXPECT_EQ (std::string (program.begin() + 223, program.begin() + 229), "Caf\xc3\xa9 ");
 }
+
+TEST (FlashPresetData, AFlashPresetIsReadThroughTheSynthModel)
+{
+    auto ports = std::make_shared<InMemoryMidiPorts>();
+    const auto device = ports->addDevicePair ("Sorvanta12");
+
+    // Without a synth model there is nobody to ask.
+    auto orphanBank = std::make_shared<FlashPresetBank> (1);
+    EXPECT_THROW (orphanBank->getPreset (2)->getData().get(), std::logic_error);
+
+    Vesk12Synth::createInstance (ports);
+    auto* synth = Vesk12Synth::getInstance();
+    ASSERT_TRUE (synth->openMidiInput (device.input.identifier));
+    ASSERT_TRUE (synth->openMidiOutput (device.output.identifier));
+    synth->setConnectionState (ConnectionState::Connected);
+    ports->clearSent (device.output.identifier);
+
+    auto data = synth->getFlashPresetBank (1)->getPreset (2)->getData();
+    EXPECT_EQ (bytesOf (ports->getSent (device.output.identifier)),
+               (std::vector<Bytes> { { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x01, 0x01, 0x02, 0xF7 } }));
+    EXPECT_EQ (data.wait_for (std::chrono::seconds (0)), std::future_status::timeout);
+    Vesk12Synth::deleteInstance();
+    EXPECT_THROW (data.get(), std::future_error) << "a request still waiting when the model goes fails";
+}
