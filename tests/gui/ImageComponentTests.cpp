@@ -186,7 +186,12 @@ TEST (TintedImages, PicturesWhoseAddressAndColourXorAlikeStayApart)
     const auto difference = static_cast<juce::uint64> (reinterpret_cast<std::uintptr_t> (redData) ^ reinterpret_cast<std::uintptr_t> (blueData));
     ASSERT_LT (difference, juce::uint64 (1) << 24);
 
-    const juce::Colour redTint (0xffffffff);
+    // In this packing the blue tint's blue byte is the red tint's XOR bits 8-15 of the
+    // difference, which depend on where the heap put the block: keep it away from 0 so
+    // that the blue picture stays blue.
+    const auto blueBits = static_cast<juce::uint8> ((difference >> 8) & 0xff);
+    const juce::Colour redTint (juce::uint8 (0xff), juce::uint8 (0xff),
+                                juce::uint8 (blueBits == 0xff ? 0x7f : 0xff), juce::uint8 (0xff));
     const auto blueTint = unpacked (packed (redTint) ^ static_cast<juce::uint32> (difference));
 
     const auto redTinted = loadTintedImage (redData, static_cast<int> (red.getSize()), redTint);
