@@ -408,6 +408,10 @@ private:
     void handleFirmwareGetVersionResponse (const juce::MidiMessage& message);
     void handleGetDeviceUuidResponse (const juce::MidiMessage& message);
     void notifyListenersOf (int number, std::uint16_t value);
+    /** Calls back every listener of the number, walking a snapshot under the listener
+        lock and skipping listeners removed during the walk. Defined where it is used. */
+    template <typename Call>
+    void forEachListenerOf (int number, Call&& call);
     int channelParameterNumber (bool receive, const char* caller) const;
     const std::uint8_t* findParameter (int number) const noexcept;
     void sendParameterAsNrpn (int number, std::uint16_t value);

@@ -114,7 +114,8 @@ void Vesk12Synth::removeParameterListener (ParameterListener* listener)
 // meanwhile (a binding destroyed by an earlier listener's callback), so it neither
 // trips over a changing list nor calls a dead listener. Entries of the map are never
 // erased, so the live list stays reachable during the walk.
-void Vesk12Synth::notifyListenersOf (int number, std::uint16_t value)
+template <typename Call>
+void Vesk12Synth::forEachListenerOf (int number, Call&& call)
 {
     const std::lock_guard<std::recursive_mutex> guard (listenerLock);
 
@@ -126,22 +127,17 @@ void Vesk12Synth::notifyListenersOf (int number, std::uint16_t value)
     const auto snapshot = live;
     for (auto* listener : snapshot)
         if (std::find (live.begin(), live.end(), listener) != live.end())
-            listener->parameterValueChanged (value);
+            call (*listener);
+}
+
+void Vesk12Synth::notifyListenersOf (int number, std::uint16_t value)
+{
+    forEachListenerOf (number, [value] (ParameterListener& listener) { listener.parameterValueChanged (value); });
 }
 
 void Vesk12Synth::notifyParameterListeners (int number)
 {
-    const std::lock_guard<std::recursive_mutex> guard (listenerLock);
-
-    auto entry = parameterListeners.find (number);
-    if (entry == parameterListeners.end() || entry->second.empty())
-        return;
-
-    const auto& live = entry->second;
-    const auto snapshot = live;
-    for (auto* listener : snapshot)
-        if (std::find (live.begin(), live.end(), listener) != live.end())
-            updateListenerWithLocalData (*listener);
+    forEachListenerOf (number, [this] (ParameterListener& listener) { updateListenerWithLocalData (listener); });
 }
 
 void Vesk12Synth::updateListenerWithLocalData (ParameterListener& listener)
