@@ -1,0 +1,54 @@
+#pragma once
+
+#include "UI/DropDownBox.h"
+#include "UI/ResizableImageLabel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The drop-down box of every page: the title on a dark frame above the current option on
+    a light one, the box split into two halves. Neither label takes clicks, so a click
+    anywhere opens the popup. A value beyond the options shows an empty text.
+
+    Message thread only. */
+class StandardDropDownBox : public DropDownBox
+{
+public:
+    static constexpr float labelFontHeight = 11.0f;
+    static constexpr int frameInset = 64;
+    static constexpr int titleBorder = 4;
+
+    StandardDropDownBox();
+    ~StandardDropDownBox() override = default;
+
+    /** Replaces both frames by their pictures tinted with the colour (cached per picture
+        and colour). */
+    void setTint (juce::Colour colour);
+
+    ResizableImageLabel& getTitleLabel() noexcept { return titleLabel; }
+    ResizableImageLabel& getValueLabel() noexcept { return valueLabel; }
+
+    void setTitleFont (const juce::Font& font) override;
+    juce::Rectangle<int> getTitleTextArea() const override;
+    void updateTitle() override;
+
+    /** The range becomes 0 .. options - 1 (0 .. 0 without options); the stored value is
+        not clamped, only shown again. */
+    void updateOptions() override;
+
+    void valueChanged() override;
+    void resized() override;
+
+private:
+    ResizableImageLabel titleLabel;
+    ResizableImageLabel valueLabel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandardDropDownBox)
+};
+
+/** A standard box in a text sizing group is reached as a drop-down box. */
+template <>
+struct TextSizingMember<StandardDropDownBox> : TextSizingMember<DropDownBox>
+{
+};
+
+extern template class TextSizingGroup<StandardDropDownBox>;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "UI/ResizableImageLabel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/** A read-out of a text value above a title strip, optionally edited in place: a press on
+    the value of an editable box opens its editor through KeyboardController_fallback.
+
+    Message thread only. Listeners are not owned. */
+class ValueBox : public juce::Component
+{
+public:
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void valueBoxTextChanged (ValueBox* box, const juce::String& newText) = 0;
+    };
+
+    static constexpr float valueFontHeight = 18.0f;
+    static constexpr float titleFontHeight = 11.0f;
+    static constexpr int labelBorder = 6;
+    static constexpr int readoutInset = 16;
+    static constexpr int defaultTitleHeight = 30;
+
+    ValueBox();
+    ~ValueBox() override;
+
+    /** Called with the new text of a change made with notification or by the user's edit,
+        before the listeners. */
+    std::function<void (const juce::String&)> onTextChanged;
+
+    /** Shows the text; with notify set, tells onTextChanged and the listeners. The text the
+        box already shows changes nothing and tells nobody. */
+    void setText (const juce::String& text, bool notify);
+    juce::String getText() const;
+
+    /** The owner sets the title on it. */
+    ResizableImageLabel& getTitleLabel() noexcept { return titleLabel; }
+    ResizableImageLabel& getValueLabel() noexcept { return valueLabel; }
+
+    void setEditable (bool shouldBeEditable) noexcept { editable = shouldBeEditable; }
+    bool isEditable() const noexcept { return editable; }
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void resized() override;
+
+private:
+    void textEdited (const juce::String& text);
+
+    ResizableImageLabel valueLabel;
+    ResizableImageLabel titleLabel;
+    int titleHeight = defaultTitleHeight;
+    bool editable = false;
+    juce::ListenerList<Listener> listeners;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueBox)
+};
