@@ -137,8 +137,6 @@ void NavigationController::tabClicked (VESK12TabBar*, std::size_t index)
 
 void NavigationController::rebuildTabs()
 {
-    const auto previous = tabElements;
-
     tabElements.clear();
     if (currentElement != nullptr)
     {
@@ -148,15 +146,19 @@ void NavigationController::rebuildTabs()
             tabElements = currentElement->parent->children;
     }
 
-    // Only titles count: the same titles in the same order keep the buttons as they are.
-    const bool sameTitles = std::equal (previous.begin(), previous.end(), tabElements.begin(), tabElements.end(),
-                                        [] (const auto& a, const auto& b) { return a->getTitle() == b->getTitle(); });
-    if (sameTitles)
+    // Only titles count, compared with those the row shows: the same titles in the same
+    // order keep the buttons as they are, a page renamed since shows its new title now.
+    juce::StringArray titles;
+    for (const auto& element : tabElements)
+        titles.add (element->getTitle());
+
+    if (titles == tabTitles)
         return;
 
+    tabTitles = titles;
     tabBar.clear();
-    for (const auto& element : tabElements)
-        tabBar.addTab (element->getTitle());
+    for (const auto& title : tabTitles)
+        tabBar.addTab (title);
 }
 
 void NavigationController::paint (juce::Graphics& g)

@@ -99,6 +99,7 @@ private:
     std::shared_ptr<Element> rootView;
     std::shared_ptr<Element> currentElement;
     std::vector<std::shared_ptr<Element>> tabElements;
+    juce::StringArray tabTitles;   // as the tab bar shows them
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NavigationController)
 };
