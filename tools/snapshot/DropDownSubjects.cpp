@@ -23,37 +23,11 @@
 
 namespace
 {
+using Snapshot::fillWithTile;
+using Snapshot::caption;
+using Snapshot::ScopedLookAndFeel;
+
 using Area = juce::Rectangle<int>;
-
-void fillWithTile (juce::Graphics& g, Area area)
-{
-    g.setTiledImageFill (juce::ImageFileFormat::loadFrom (BinaryData::background_tile_png, BinaryData::background_tile_pngSize),
-                         0, 0, 1.0f);
-    g.fillRect (area);
-}
-
-void caption (juce::Graphics& g, const juce::String& text, Area area)
-{
-    g.setColour (juce::Colour (0xffb1b1b1));
-    g.setFont (juce::Font (11.0f));
-    g.drawFittedText (text, area, juce::Justification::centredLeft, 2, 1.0f);
-}
-
-/** Makes the application's look-and-feel the default while a sheet is drawn, so that
-    text measures and draws in the bundled font. */
-class ScopedLookAndFeel
-{
-public:
-    ScopedLookAndFeel() : previous (juce::LookAndFeel::getDefaultLookAndFeel())
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
-    }
-    ~ScopedLookAndFeel() { juce::LookAndFeel::setDefaultLookAndFeel (&previous); }
-
-private:
-    Vesk12LookAndFeel lookAndFeel;
-    juce::LookAndFeel& previous;
-};
 
 /** Paints a whole component tree at the area. */
 void paintAt (juce::Component& component, juce::Graphics& g, Area area)
@@ -89,7 +63,7 @@ void paintOpenDropDown (juce::Graphics& g, Area area)
     {
         const Area windowArea (area.getX() + 10 + w * (windowWidth + 10), area.getY() + 30, windowWidth, windowHeight);
         caption (g, w == 0 ? "open under its box, value \"Saw Up\" selected" : "box at the bottom right: popup moved left and up",
-                 windowArea.withY (area.getY() + 6).withHeight (20));
+                 windowArea.withY (area.getY() + 6).withHeight (20), juce::Justification::centredLeft);
 
         DropDownWindow window;
         window.setBounds (windowArea.withZeroOrigin());
@@ -189,7 +163,7 @@ void paintNavigation (juce::Graphics& g, Area area)
     }
 
     int y = area.getY() + 6;
-    caption (g, "NavigationController 900 x 200, \"Preset Blender\" clicked", { area.getX() + 10, y, 600, 16 });
+    caption (g, "NavigationController 900 x 200, \"Preset Blender\" clicked", { area.getX() + 10, y, 600, 16 }, juce::Justification::centredLeft);
     y += 20;
     NavigationController controller (root);
     controller.setBounds (0, 0, 900, 200);
@@ -207,7 +181,7 @@ void paintNavigation (juce::Graphics& g, Area area)
         bar.setSelectedTab ((std::size_t) (selected = (selected + 3) % 7));
         caption (g, "VESK12TabBar " + juce::String (width) + " x 44, tab " + juce::String (selected) + " selected, font "
                         + juce::String (bar.getTab (0)->getFont().getHeight(), 0) + " px",
-                 { area.getX() + 10, y, 600, 16 });
+                 { area.getX() + 10, y, 600, 16 }, juce::Justification::centredLeft);
         y += 20;
         paintAt (bar, g, { area.getX() + 10, y, width, 44 });
         y += 54;
@@ -222,7 +196,7 @@ void paintSmallWidgets (juce::Graphics& g, Area area)
     fillWithTile (g, area);
     int y = area.getY() + 6;
 
-    caption (g, "StackComponent of three ValueBoxes, 10 px gaps", { area.getX() + 10, y, 400, 16 });
+    caption (g, "StackComponent of three ValueBoxes, 10 px gaps", { area.getX() + 10, y, 400, 16 }, juce::Justification::centredLeft);
     y += 20;
     StackComponent stack;
     const char* values[][2] = { { "FIRMWARE", "1.4.2" }, { "BOOTLOADER", "0.9.1" }, { "SERIAL", "SV12-004711" } };
@@ -245,7 +219,7 @@ void paintSmallWidgets (juce::Graphics& g, Area area)
 
     for (int value = 0; value < 3; ++value)
     {
-        caption (g, "SegmentedControl 300 x 30, value " + juce::String (value), { area.getX() + 10, y, 400, 16 });
+        caption (g, "SegmentedControl 300 x 30, value " + juce::String (value), { area.getX() + 10, y, 400, 16 }, juce::Justification::centredLeft);
         y += 18;
         SegmentedControl segments;
         segments.setSegments ({ "Ins", "Send", "Byp" });

@@ -151,13 +151,6 @@ int sizeOf (const juce::MemoryBlock& block)
     return static_cast<int> (block.getSize());
 }
 
-void fillWithTile (juce::Graphics& g, juce::Rectangle<int> area)
-{
-    const auto tile = juce::ImageFileFormat::loadFrom (BinaryData::background_tile_png, BinaryData::background_tile_pngSize);
-    g.setTiledImageFill (tile, 0, 0, 1.0f);
-    g.fillRect (area);
-}
-
 /** A value label as the effect panels attach them. */
 std::shared_ptr<juce::Label> valueLabel (float height)
 {

@@ -5,6 +5,7 @@
 #include <UI/PictureCatalogue.h>
 #include <UI/ResizableImage.h>
 #include <UI/TintedImages.h>
+#include <UI/Vesk12LookAndFeel.h>
 
 #include <BinaryData.h>
 
@@ -38,13 +39,7 @@ juce::Image tile()
     return juce::ImageFileFormat::loadFrom (BinaryData::background_tile_png, BinaryData::background_tile_pngSize);
 }
 
-void fillWithTile (juce::Graphics& g, juce::Rectangle<int> area)
-{
-    g.setTiledImageFill (tile(), 0, 0, 1.0f);
-    g.fillRect (area);
-}
-
-void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+void panelText (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
               juce::Justification just = juce::Justification::centred, float height = 11.0f,
               juce::Colour colour = juce::Colours::white)
 {
@@ -72,7 +67,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
         const int w = juce::Font (14.0f).getStringWidth (titles[i]) + 28;
         pictureFor (i == 0 ? "tab_selected.png" : (i == 3 ? "tab_unselected_pressed.png" : "tab_unselected.png"))
             .draw (g, { x, tabs.getY(), w, tabs.getHeight() });
-        caption (g, titles[i], { x, tabs.getY() + 2, w, tabs.getHeight() - 2 }, juce::Justification::centred, 14.0f);
+        panelText (g, titles[i], { x, tabs.getY() + 2, w, tabs.getHeight() - 2 }, juce::Justification::centred, 14.0f);
         x += w;
     }
 
@@ -92,13 +87,13 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
     auto middle = content.removeFromLeft (colW * 2);
     content.removeFromLeft (20);
     auto right = content.removeFromLeft (colW * 3);
-    caption (g, "CURRENT", left.removeFromLeft (left.getWidth() / 4), juce::Justification::centred, 11.0f);
+    panelText (g, "CURRENT", left.removeFromLeft (left.getWidth() / 4), juce::Justification::centred, 11.0f);
     pictureFor ("status_name_background.png").draw (g, left);
-    caption (g, "A1: ", left.removeFromLeft (left.getWidth() / 4), juce::Justification::centredRight, 14.0f);
-    caption (g, "Warm Pad Init", left.withTrimmedLeft (10), juce::Justification::centredLeft, 14.0f);
+    panelText (g, "A1: ", left.removeFromLeft (left.getWidth() / 4), juce::Justification::centredRight, 14.0f);
+    panelText (g, "Warm Pad Init", left.withTrimmedLeft (10), juce::Justification::centredLeft, 14.0f);
     const auto logo = juce::ImageFileFormat::loadFrom (BinaryData::logo_sorvanta12_png, BinaryData::logo_sorvanta12_pngSize);
     g.drawImageWithin (logo, middle.getX(), middle.getY(), middle.getWidth(), middle.getHeight(), juce::RectanglePlacement::centred);
-    caption (g, "VOICES", right.removeFromLeft (right.getWidth() / 4), juce::Justification::centred, 11.0f);
+    panelText (g, "VOICES", right.removeFromLeft (right.getWidth() / 4), juce::Justification::centred, 11.0f);
     pictureFor ("status_voices_background.png").draw (g, right);
     {
         auto lamps = right.reduced (6, 3);
@@ -106,7 +101,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
         const int n = 12, cw = lamps.getWidth() / n;
         for (int i = 0; i < n; ++i)
         {
-            caption (g, juce::String (i + 1), numbers.withX (numbers.getX() + i * cw).withWidth (cw), juce::Justification::centred, 8.0f);
+            panelText (g, juce::String (i + 1), numbers.withX (numbers.getX() + i * cw).withWidth (cw), juce::Justification::centred, 8.0f);
             LEDComponent lamp;
             lamp.setOn (i == 0 || i == 1 || i == 5);
             const int s = juce::jmin (cw, lamps.getHeight());
@@ -123,7 +118,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
     body.removeFromLeft (12);
     auto header = section.removeFromTop (26);
     pictureFor ("section_header.png").draw (g, header);
-    caption (g, "VCA ENVELOPE", header, juce::Justification::centred, 14.0f);
+    panelText (g, "VCA ENVELOPE", header, juce::Justification::centred, 14.0f);
     section.removeFromTop (8);
     auto faders = section.removeFromTop (200);
     const char* names[] = { "ATTACK", "DECAY", "SUSTAIN", "RELEASE" };
@@ -133,9 +128,9 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
         auto col = faders.removeFromLeft (75).reduced (8, 0);
         auto readout = col.removeFromTop (22);
         pictureFor ("readout.png").draw (g, readout);
-        caption (g, juce::String (juce::roundToInt (values[i] * 127)), readout, juce::Justification::centred, 13.0f);
+        panelText (g, juce::String (juce::roundToInt (values[i] * 127)), readout, juce::Justification::centred, 13.0f);
         auto title = col.removeFromBottom (18);
-        caption (g, names[i], title, juce::Justification::centred, 10.0f, juce::Colour (0xffb1b1b1));
+        panelText (g, names[i], title, juce::Justification::centred, 10.0f, juce::Colour (0xffb1b1b1));
         col.removeFromTop (10);
         const int trackW = col.getWidth() / 5;
         pictureFor ("fader_track_vertical.png").draw (g, col.withSizeKeepingCentre (trackW, col.getHeight()));
@@ -161,7 +156,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
     {
         auto b = buttons.removeFromLeft (75).reduced (4, 0);
         pictureFor (buttonFiles[i]).draw (g, b);
-        caption (g, buttonTexts[i], b, juce::Justification::centred, 13.0f, juce::Colours::black);
+        panelText (g, buttonTexts[i], b, juce::Justification::centred, 13.0f, juce::Colours::black);
     }
     section.removeFromTop (10);
     auto horizontal = section.removeFromTop (36).reduced (8, 0);
@@ -175,34 +170,34 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
     body.removeFromLeft (12);
     auto listHeader = list.removeFromTop (30);
     pictureFor ("section_header.png").draw (g, listHeader);
-    caption (g, "Categories", listHeader, juce::Justification::centred, 14.0f);
+    panelText (g, "Categories", listHeader, juce::Justification::centred, 14.0f);
     const char* cells[] = { "Bass", "Brass", "Keys", "Lead", "Pad", "Strings" };
     for (int i = 0; i < 6; ++i)
     {
         auto cell = list.removeFromTop (45);
         pictureFor (i == 2 ? "cell_selected.png" : "cell_unselected.png").draw (g, cell);
-        caption (g, cells[i], cell.withTrimmedLeft (12), juce::Justification::centredLeft, 14.0f);
+        panelText (g, cells[i], cell.withTrimmedLeft (12), juce::Justification::centredLeft, 14.0f);
     }
 
     auto dropColumn = body.removeFromLeft (200);
     auto drop = dropColumn.removeFromTop (50);
     pictureFor ("dropdown_title_frame.png").draw (g, drop.removeFromTop (25));
-    caption (g, "SOURCE", drop.withY (drop.getY() - 25).withHeight (25), juce::Justification::centred, 11.0f);
+    panelText (g, "SOURCE", drop.withY (drop.getY() - 25).withHeight (25), juce::Justification::centred, 11.0f);
     pictureFor ("dropdown_value_frame.png").draw (g, drop);
-    caption (g, "LFO 1", drop, juce::Justification::centred, 11.0f, juce::Colours::black);
+    panelText (g, "LFO 1", drop, juce::Justification::centred, 11.0f, juce::Colours::black);
     dropColumn.removeFromTop (10);
     auto popup = dropColumn.removeFromTop (3 * 44 + 51);
     auto popupHeader = popup.removeFromTop (35);
     auto popupFooter = popup.removeFromBottom (16);
     pictureFor ("popup_header.png").draw (g, popupHeader);
-    caption (g, "SOURCE", popupHeader.withTrimmedTop (8), juce::Justification::centred, 11.0f);
+    panelText (g, "SOURCE", popupHeader.withTrimmedTop (8), juce::Justification::centred, 11.0f);
     pictureFor ("popup_frame.png").draw (g, popup);
     const char* options[] = { "Off", "LFO 1", "LFO 2" };
     for (int i = 0; i < 3; ++i)
     {
         auto row = popup.removeFromTop (44);
         pictureFor (i == 1 ? "popup_row_selected.png" : "popup_row_unselected.png").draw (g, row);
-        caption (g, options[i], row, juce::Justification::centred, 25.0f, i == 1 ? juce::Colours::black : juce::Colours::white);
+        panelText (g, options[i], row, juce::Justification::centred, 25.0f, i == 1 ? juce::Colours::black : juce::Colours::white);
     }
     pictureFor ("popup_footer.png").draw (g, popupFooter);
     dropColumn.removeFromTop (14);
@@ -215,9 +210,9 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
     ResizableImage tintedValue (loadTintedImage (BinaryData::dropdown_value_frame_png, BinaryData::dropdown_value_frame_pngSize, tint),
                                 PictureCatalogue::sides (64, 64, 0, 64));
     tintedTitle.draw (g, tintedDrop.removeFromTop (25));
-    caption (g, "DESTINATION", tintedDrop.withY (tintedDrop.getY() - 25).withHeight (25), juce::Justification::centred, 11.0f);
+    panelText (g, "DESTINATION", tintedDrop.withY (tintedDrop.getY() - 25).withHeight (25), juce::Justification::centred, 11.0f);
     tintedValue.draw (g, tintedDrop);
-    caption (g, "Cutoff", tintedDrop, juce::Justification::centred, 11.0f, juce::Colours::black);
+    panelText (g, "Cutoff", tintedDrop, juce::Justification::centred, 11.0f, juce::Colours::black);
 
     // Envelope graph corner and settings button.
     auto graph = body.removeFromTop (150);
@@ -272,7 +267,7 @@ void paintPanel (juce::Graphics& g, juce::Rectangle<int> area)
     {
         auto b = juce::Rectangle<int> (ties.getX() + i * sw, ties.getY(), sw, ties.getHeight()).reduced (3, 0);
         pictureFor (i == 2 || i == 5 ? "arp_tie_selected.png" : "arp_tie_unselected.png").draw (g, b);
-        caption (g, juce::String (i + 1), b, juce::Justification::centred, 12.0f, juce::Colours::black);
+        panelText (g, juce::String (i + 1), b, juce::Justification::centred, 12.0f, juce::Colours::black);
     }
 }
 
@@ -289,7 +284,7 @@ void paintNineSliceSheet (juce::Graphics& g, juce::Rectangle<int> area)
         const int natW = spec.width / spec.insets.scale, natH = spec.height / spec.insets.scale;
         const int rowH = juce::jlimit (30, 90, natH + 14);
         auto row = juce::Rectangle<int> (r.getX(), rowTop, r.getWidth(), rowH);
-        caption (g, spec.file, row.removeFromLeft (220), juce::Justification::centredLeft, 11.0f);
+        panelText (g, spec.file, row.removeFromLeft (220), juce::Justification::centredLeft, 11.0f);
         const int h = rowH - 14;
         const juce::Rectangle<int> sizes[] = { { natW, natH }, { natW * 3, h }, { 8 + natW / 2, h }, { 200, h } };
         for (auto s : sizes)
@@ -308,7 +303,7 @@ void paintFontSheet (juce::Graphics& g, juce::Rectangle<int> area)
     const juce::String sample ("SORVANTA12 Warm Pad Init 0123456789");
     for (float h : { 11.0f, 14.0f, 18.0f, 25.0f })
     {
-        caption (g, juce::String (h, 0) + " px  " + sample, r.removeFromTop (juce::roundToInt (h * 1.4f)), juce::Justification::centredLeft, h);
+        panelText (g, juce::String (h, 0) + " px  " + sample, r.removeFromTop (juce::roundToInt (h * 1.4f)), juce::Justification::centredLeft, h);
     }
     g.setColour (juce::Colours::white);
     g.setFont (juce::Font (24.0f, juce::Font::bold));
@@ -359,6 +354,32 @@ std::vector<Subject>& registry()
     return list;
 }
 } // namespace
+
+void fillWithTile (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    g.setTiledImageFill (tile(), 0, 0, 1.0f);
+    g.fillRect (area);
+}
+
+void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+              juce::Justification justification)
+{
+    g.setColour (juce::Colour (0xffb1b1b1));
+    g.setFont (juce::Font (11.0f));
+    g.drawFittedText (text, area, justification, 2, 1.0f);
+}
+
+ScopedLookAndFeel::ScopedLookAndFeel()
+    : lookAndFeel (std::make_unique<Vesk12LookAndFeel>()),
+      previous (juce::LookAndFeel::getDefaultLookAndFeel())
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+}
+
+ScopedLookAndFeel::~ScopedLookAndFeel()
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&previous);
+}
 
 const std::vector<Subject>& subjects()
 {

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 /** What the snapshot tool can draw: named subjects that paint a widget, a picture or a
@@ -33,6 +34,27 @@ juce::Image render (const Subject& subject, int width, int height, float scale =
 
 /** Lays a component out at the rectangle's size and paints it and its children there. */
 void paintComponent (juce::Component& component, juce::Graphics& g, juce::Rectangle<int> area);
+
+/** Fills the area with the application's background tile, as the pages do. */
+void fillWithTile (juce::Graphics& g, juce::Rectangle<int> area);
+
+/** A grey 11-pixel note on a sheet, fitted into the area in at most two lines. */
+void caption (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> area,
+              juce::Justification justification = juce::Justification::centred);
+
+/** Makes the application's look-and-feel the default while it lives, so that a sheet's
+    text measures and draws in the bundled font; restores the previous default after. */
+class ScopedLookAndFeel
+{
+public:
+    ScopedLookAndFeel();
+    ~ScopedLookAndFeel();
+
+private:
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    juce::LookAndFeel& previous;
+    JUCE_DECLARE_NON_COPYABLE (ScopedLookAndFeel)
+};
 
 /** A look-and-feel that answers JUCE's typeface lookup with the bundled fonts, for the
     tool and the tests until the application's own look-and-feel takes over. */

@@ -24,22 +24,10 @@
 
 namespace
 {
+using Snapshot::fillWithTile;
+using Snapshot::caption;
+
 using Area = juce::Rectangle<int>;
-
-void fillWithTile (juce::Graphics& g, Area area)
-{
-    g.setTiledImageFill (juce::ImageFileFormat::loadFrom (BinaryData::background_tile_png, BinaryData::background_tile_pngSize),
-                         0, 0, 1.0f);
-    g.fillRect (area);
-}
-
-void caption (juce::Graphics& g, const juce::String& text, Area area,
-              juce::Justification just = juce::Justification::centred)
-{
-    g.setColour (juce::Colour (0xffb1b1b1));
-    g.setFont (juce::Font (11.0f));
-    g.drawFittedText (text, area, just, 2, 1.0f);
-}
 
 /** Paints the component through the application's look-and-feel at the area, the way a
     parent would (so its own alpha applies). */
