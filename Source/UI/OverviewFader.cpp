@@ -33,11 +33,6 @@ const FaderPictures picturesByOrientation[] = {
 };
 
 constexpr ResizableImage::Insets readoutInsets = PictureCatalogue::all (16);
-
-juce::Image decode (const char* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
-}
 } // namespace
 
 OverviewFader::OverviewFader()
@@ -109,8 +104,8 @@ void OverviewFader::orientationChanged()
         loadedOrientation = getOrientation();
         const auto& pictures = picturesByOrientation[loadedOrientation];
         track.setImage (pictures.track, pictures.trackSize, pictures.trackInsets);
-        capPicture = decode (pictures.cap, pictures.capSize);
-        pressedCapPicture = decode (pictures.pressedCap, pictures.pressedCapSize);
+        capPicture = decodePicture (pictures.cap, pictures.capSize);
+        pressedCapPicture = decodePicture (pictures.pressedCap, pictures.pressedCapSize);
     }
 
     draggingStateChanged();

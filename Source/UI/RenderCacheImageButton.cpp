@@ -1,12 +1,6 @@
 #include "UI/RenderCacheImageButton.h"
 
-namespace
-{
-juce::Image decode (const void* data, int size)
-{
-    return juce::ImageFileFormat::loadFrom (data, static_cast<std::size_t> (juce::jmax (0, size)));
-}
-} // namespace
+#include "UI/ResizableImage.h"
 
 RenderCacheImageButton::RenderCacheImageButton()
 {
@@ -15,13 +9,13 @@ RenderCacheImageButton::RenderCacheImageButton()
 
 void RenderCacheImageButton::setOffImage (const void* data, int size)
 {
-    off = decode (data, size);
+    off = decodePicture (data, size);
     repaint();
 }
 
 void RenderCacheImageButton::setOnImage (const void* data, int size)
 {
-    on = decode (data, size);
+    on = decodePicture (data, size);
     repaint();
 }
 

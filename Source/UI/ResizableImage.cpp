@@ -1,14 +1,11 @@
 #include "ResizableImage.h"
 
-namespace
-{
-juce::Image decode (const void* data, int size)
+juce::Image decodePicture (const void* data, int size)
 {
     if (data == nullptr || size <= 0)
         return {};
     return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
 }
-} // namespace
 
 ResizableImage::ResizableImage (const juce::Image& imageToUse, Insets insetsToUse)
     : image (imageToUse), insets (insetsToUse)
@@ -22,7 +19,7 @@ void ResizableImage::setImage (const void* data, int size, int left, int right, 
 
 void ResizableImage::setImage (const void* data, int size, Insets newInsets)
 {
-    setImage (decode (data, size), newInsets);
+    setImage (decodePicture (data, size), newInsets);
 }
 
 void ResizableImage::setImage (const juce::Image& newImage, Insets newInsets)

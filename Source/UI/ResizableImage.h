@@ -84,6 +84,10 @@ private:
     Insets insets;
 };
 
+/** Decodes picture bytes (PNG and the like); null data, no bytes or bytes that do not
+    decode give an invalid image. */
+juce::Image decodePicture (const void* data, int size);
+
 /** Decodes a picture into a nine-slice picture with centre. */
 ResizableImage makeResizableImage (const void* data, int size, int left, int right, int top, int bottom,
                                    int scale = ResizableImage::defaultScale);

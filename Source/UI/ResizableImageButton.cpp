@@ -34,8 +34,7 @@ void ResizableImageButton::setInvert (bool shouldInvert)
 
 void ResizableImageButton::setIcon (const void* data, int size)
 {
-    icon = data != nullptr ? juce::ImageFileFormat::loadFrom (data, static_cast<std::size_t> (juce::jmax (0, size)))
-                           : juce::Image();
+    icon = decodePicture (data, size);
     repaint();
 }
 

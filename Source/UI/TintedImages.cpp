@@ -1,5 +1,7 @@
 #include "TintedImages.h"
 
+#include "ResizableImage.h"
+
 #include <cstdint>
 #include <map>
 #include <tuple>
@@ -68,7 +70,7 @@ juce::Image loadTintedImage (const void* data, int size, juce::Colour colour)
     if (cached.isValid())
         return cached;
 
-    auto tinted = tintImage (juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)), colour);
+    auto tinted = tintImage (decodePicture (data, size), colour);
     if (tinted.isValid())
         juce::ImageCache::addImageToCache (tinted, key);
     return tinted;

@@ -1,5 +1,6 @@
 #include "VeskImageComponent.h"
 
+#include "ResizableImage.h"
 #include "TintedImages.h"
 
 namespace
@@ -22,7 +23,7 @@ void VeskImageComponent::setImage (const void* data, int size)
     else if (tinted)
         image = loadTintedImage (data, size, tintColour);
     else
-        image = size > 0 ? juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size)) : juce::Image();
+        image = decodePicture (data, size);
 
     repaint();
 }
