@@ -1,8 +1,7 @@
 #include "UI/LEDButton.h"
 
+#include "UI/LEDComponent.h"
 #include "UI/LayoutHelpers.h"
-
-#include <BinaryData.h>
 
 namespace
 {
@@ -10,8 +9,7 @@ constexpr float lampShareOfRest = 0.5f;
 }
 
 LEDButton::LEDButton()
-    : lampOn (juce::ImageFileFormat::loadFrom (BinaryData::lamp_on_png, BinaryData::lamp_on_pngSize)),
-      lampOff (juce::ImageFileFormat::loadFrom (BinaryData::lamp_off_png, BinaryData::lamp_off_pngSize))
+    : lampOn (LEDComponent::lampPicture (true)), lampOff (LEDComponent::lampPicture (false))
 {
 }
 

@@ -1,10 +1,16 @@
 #include "LEDComponent.h"
 
+#include "ResizableImage.h"
+
 #include <BinaryData.h>
 
-LEDComponent::LEDComponent()
-    : onImage (juce::ImageFileFormat::loadFrom (BinaryData::lamp_on_png, BinaryData::lamp_on_pngSize)),
-      offImage (juce::ImageFileFormat::loadFrom (BinaryData::lamp_off_png, BinaryData::lamp_off_pngSize))
+juce::Image LEDComponent::lampPicture (bool lit)
+{
+    return lit ? decodePicture (BinaryData::lamp_on_png, BinaryData::lamp_on_pngSize)
+               : decodePicture (BinaryData::lamp_off_png, BinaryData::lamp_off_pngSize);
+}
+
+LEDComponent::LEDComponent() : onImage (lampPicture (true)), offImage (lampPicture (false))
 {
 }
 

@@ -8,6 +8,9 @@ class LEDComponent : public juce::Component
 public:
     LEDComponent();
 
+    /** The lit or the dark lamp picture, decoded; shared with the lamp buttons. */
+    static juce::Image lampPicture (bool lit);
+
     /** Stores the state and repaints, even when it did not change. */
     void setOn (bool shouldBeOn);
     bool isOn() const noexcept { return on; }

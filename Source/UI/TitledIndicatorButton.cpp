@@ -1,8 +1,7 @@
 #include "UI/TitledIndicatorButton.h"
 
+#include "UI/LEDComponent.h"
 #include "UI/LayoutHelpers.h"
-
-#include <BinaryData.h>
 
 TitledIndicatorButton::TitledIndicatorButton()
 {
@@ -22,9 +21,7 @@ void TitledIndicatorButton::buttonStateChanged()
     innerButton.setToggleState (on, juce::dontSendNotification);
 
     // Decoded each time: the lamp pictures are small and this runs only on state changes.
-    indicator.setImage (on ? juce::ImageFileFormat::loadFrom (BinaryData::lamp_on_png, BinaryData::lamp_on_pngSize)
-                           : juce::ImageFileFormat::loadFrom (BinaryData::lamp_off_png, BinaryData::lamp_off_pngSize),
-                        juce::RectanglePlacement::stretchToFit);
+    indicator.setImage (LEDComponent::lampPicture (on), juce::RectanglePlacement::stretchToFit);
 }
 
 void TitledIndicatorButton::setLayout (int newLayout)
