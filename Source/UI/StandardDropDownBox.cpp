@@ -11,6 +11,7 @@ namespace
 {
 constexpr int inset = StandardDropDownBox::frameInset;
 
+// Both frames are open towards the middle of the box, where the two halves meet.
 ResizableImage titleFrame (juce::Image picture)
 {
     return ResizableImage (picture, { inset, inset, inset, 0, ResizableImage::defaultScale });
@@ -30,13 +31,13 @@ StandardDropDownBox::StandardDropDownBox()
     titleLabel.setBorderSize (juce::BorderSize<int> (titleBorder, titleBorder, 0, titleBorder));
     titleLabel.setBufferedToImage (true);
     titleLabel.setBackgroundImage (
-        makeResizableImage (BinaryData::dropdown_title_frame_png, BinaryData::dropdown_title_frame_pngSize, inset, inset, inset, 0));
+        titleFrame (decodePicture (BinaryData::dropdown_title_frame_png, BinaryData::dropdown_title_frame_pngSize)));
 
     valueLabel.setFont (juce::Font (labelFontHeight));
     valueLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     valueLabel.setJustificationType (juce::Justification::centred);
     valueLabel.setBackgroundImage (
-        makeResizableImage (BinaryData::dropdown_value_frame_png, BinaryData::dropdown_value_frame_pngSize, inset, inset, 0, inset));
+        valueFrame (decodePicture (BinaryData::dropdown_value_frame_png, BinaryData::dropdown_value_frame_pngSize)));
 
     // Above the box's button; both let clicks through to it.
     addAndMakeVisible (titleLabel);
