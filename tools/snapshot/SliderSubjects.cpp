@@ -76,23 +76,18 @@ juce::Image knobPointer (int size)
     return image;
 }
 
-juce::Image faderBackground (int w, int h)
+/** A full-height rounded strip; left edge, width and corner as shares of the width. */
+juce::Image faderStrip (int w, int h, juce::Colour colour, float left, float width, float corner)
 {
     juce::Image image (juce::Image::ARGB, w, h, true);
     juce::Graphics g (image);
-    g.setColour (juce::Colour (0xff101012));
-    g.fillRoundedRectangle ((float) w * 0.42f, 0.0f, (float) w * 0.16f, (float) h, (float) w * 0.08f);
+    g.setColour (colour);
+    g.fillRoundedRectangle ((float) w * left, 0.0f, (float) w * width, (float) h, (float) w * corner);
     return image;
 }
 
-juce::Image faderTrack (int w, int h)
-{
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    juce::Graphics g (image);
-    g.setColour (juce::Colour (0xfffebb42));
-    g.fillRoundedRectangle ((float) w * 0.45f, 0.0f, (float) w * 0.1f, (float) h, (float) w * 0.05f);
-    return image;
-}
+juce::Image faderBackground (int w, int h) { return faderStrip (w, h, juce::Colour (0xff101012), 0.42f, 0.16f, 0.08f); }
+juce::Image faderTrack (int w, int h) { return faderStrip (w, h, juce::Colour (0xfffebb42), 0.45f, 0.1f, 0.05f); }
 
 juce::Image faderCap (int w, int h)
 {
