@@ -66,7 +66,7 @@ Vesk12Synth::~Vesk12Synth()
 
     stopTimer();
     VESK_LOG (LogVerbose, "Vesk12Synth::~Vesk12Synth", "Vesk12Synth 0x%x destroyed",
-              (unsigned int) (juce::pointer_sized_uint) this);
+              logAddress (this));
 }
 
 void Vesk12Synth::createInstance (std::shared_ptr<MidiPortProvider> portProvider)

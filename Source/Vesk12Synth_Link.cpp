@@ -19,11 +19,6 @@ constexpr int kUsbTransmitChannelParameter = 313;
 constexpr int kWiFiReceiveChannelParameter = 319;
 constexpr int kWiFiTransmitChannelParameter = 320;
 constexpr int kHighestChannelValue = 16; // stored channels are 1-16, 0 meaning not set
-
-unsigned int addressText (const void* p) noexcept
-{
-    return (unsigned int) (juce::pointer_sized_uint) p;
-}
 } // namespace
 
 //==============================================================================
@@ -82,7 +77,7 @@ void Vesk12Synth::send (const juce::MidiMessage& message, bool queueingAllowed)
         return;
     }
 
-    VESK_LOG (LogDebug, "Vesk12Synth::send", "0x%x send(%s)", addressText (this),
+    VESK_LOG (LogDebug, "Vesk12Synth::send", "0x%x send(%s)", logAddress (this),
               describeMidiMessage (message).toRawUTF8());
 
     if (midiOutput != nullptr)

@@ -10,11 +10,6 @@
 namespace
 {
 constexpr std::uint16_t kLowByteMask = 0xFF;
-
-unsigned int addressText (const void* p) noexcept
-{
-    return (unsigned int) (juce::pointer_sized_uint) p;
-}
 } // namespace
 
 //==============================================================================
@@ -93,14 +88,14 @@ void Vesk12Synth::handleIncomingNRPN()
 void Vesk12Synth::addParameterListener (ParameterListener* listener)
 {
     const std::lock_guard<std::recursive_mutex> guard (listenerLock);
-    VESK_LOG (LogVerbose, "Vesk12Synth::addParameterListener", "Adding ParameterListener 0x%x", addressText (listener));
+    VESK_LOG (LogVerbose, "Vesk12Synth::addParameterListener", "Adding ParameterListener 0x%x", logAddress (listener));
     parameterListeners[listener->parameterNumber()].push_back (listener);
 }
 
 void Vesk12Synth::removeParameterListener (ParameterListener* listener)
 {
     const std::lock_guard<std::recursive_mutex> guard (listenerLock);
-    VESK_LOG (LogVerbose, "Vesk12Synth::removeParameterListener", "Removing ParameterListener 0x%x", addressText (listener));
+    VESK_LOG (LogVerbose, "Vesk12Synth::removeParameterListener", "Removing ParameterListener 0x%x", logAddress (listener));
 
     auto entry = parameterListeners.find (listener->parameterNumber());
     if (entry == parameterListeners.end())

@@ -17,11 +17,6 @@ constexpr std::uint8_t kProgramChangeStatus = 0xC0;
 constexpr std::uint8_t kSystemExclusiveStart = 0xF0;
 constexpr int kControlChangeLength = 3;
 constexpr int kProgramChangeLength = 2;
-
-unsigned int addressText (const void* p) noexcept
-{
-    return (unsigned int) (juce::pointer_sized_uint) p;
-}
 } // namespace
 
 void Vesk12Synth::handleIncomingMidiMessage (juce::MidiInput* source, const juce::MidiMessage& message)
@@ -65,7 +60,7 @@ void Vesk12Synth::handleMessage (const juce::MidiMessage& message)
     const auto* data = message.getRawData();
     const int size = message.getRawDataSize();
 
-    VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "0x%x recv(%s)", addressText (this),
+    VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "0x%x recv(%s)", logAddress (this),
               describeMidiMessage (message).toRawUTF8());
 
     if (size <= 0)

@@ -3,27 +3,19 @@
 #include "Logging.h"
 #include "Vesk12Synth.h"
 
-namespace
-{
-unsigned int addressText (const void* p) noexcept
-{
-    return (unsigned int) (juce::pointer_sized_uint) p;
-}
-} // namespace
-
 ButtonBinding::ButtonBinding (Vesk12Synth* synthToUse, int parameterNumberToBind, juce::Button* buttonToBind)
     : Binding (synthToUse, parameterNumberToBind), button (buttonToBind)
 {
     jassert (button != nullptr);
     VESK_LOG (LogVerbose, "ButtonBinding::ButtonBinding", "Binding NRPN %d to Button %s (0x%x)",
-              number, button->getName().toRawUTF8(), addressText (button));
+              number, button->getName().toRawUTF8(), logAddress (button));
     button->addListener (this);
 }
 
 ButtonBinding::~ButtonBinding()
 {
     VESK_LOG (LogVerbose, "ButtonBinding::~ButtonBinding", "Unbinding NRPN %d from Button %s (0x%x)",
-              number, button->getName().toRawUTF8(), addressText (button));
+              number, button->getName().toRawUTF8(), logAddress (button));
     button->removeListener (this);
 }
 

@@ -28,11 +28,6 @@ template <> struct Callers<unsigned char>
     static constexpr const char* destructor = "ControlBinding<unsigned char>::~ControlBinding";
     static constexpr const char* valueChanged = "ControlBinding<unsigned char>::parameterValueChanged";
 };
-
-inline unsigned int addressText (const void* p) noexcept
-{
-    return (unsigned int) (juce::pointer_sized_uint) p;
-}
 } // namespace control_binding_detail
 
 /** Keeps a control model equal to one parameter. A new value of the parameter is set on
@@ -54,14 +49,14 @@ public:
         jassert (control != nullptr);
         // "Slider" whatever the control is: the texts are shared by every kind.
         VESK_LOG (LogVerbose, control_binding_detail::Callers<T>::constructor, "Binding NRPN %d to Slider %s (0x%x)",
-                  number, control->getName().toRawUTF8(), control_binding_detail::addressText (control));
+                  number, control->getName().toRawUTF8(), logAddress (control));
         control->addListener (this);
     }
 
     ~ControlBinding() override
     {
         VESK_LOG (LogVerbose, control_binding_detail::Callers<T>::destructor, "Unbinding NRPN %d from Slider %s (0x%x)",
-                  number, control->getName().toRawUTF8(), control_binding_detail::addressText (control));
+                  number, control->getName().toRawUTF8(), logAddress (control));
         control->removeListener (this);
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The one logging function of the application. Any thread may call it.
 //
 // Only LogError is written. Use the VESK_LOG macro rather than calling logMessage
@@ -31,6 +33,12 @@ void logMessage (int level, const char* caller, const char* sourcePath, int line
 /** The part of a source path after its last folder named Source (either separator);
     the whole path when there is none. */
 const char* logPathText (const char* sourcePath) noexcept;
+
+/** The low 32 bits of an address, for the "0x%x" of a log line. */
+inline unsigned int logAddress (const void* p) noexcept
+{
+    return static_cast<unsigned int> (reinterpret_cast<std::uintptr_t> (p));
+}
 
 #define VESK_LOG(level, caller, ...)                                                     \
     do {                                                                                 \
