@@ -179,6 +179,14 @@ const part_t& defaultProgram() noexcept
     return kDefaultProgram;
 }
 
+std::size_t programNameLength (const std::uint8_t* field) noexcept
+{
+    std::size_t length = 0;
+    while (length < kProgramNameSize && field[length] != 0)
+        ++length;
+    return length;
+}
+
 void programFromDeviceFormat (part_t& program) noexcept
 {
     for (auto offset : { kPitchBendUpOffset, kPitchBendDownOffset })

@@ -56,6 +56,9 @@ constexpr int kNewestProgramFormat = 7;
 /** The static default program ("Default Program"). */
 const part_t& defaultProgram() noexcept;
 
+/** The characters of a 16-byte name field before its first zero byte (at most 16). */
+std::size_t programNameLength (const std::uint8_t* field) noexcept;
+
 /** Bytes 36 and 37 from the instrument's signed form to 0..48, in place. */
 void programFromDeviceFormat (part_t& program) noexcept;
 

@@ -168,9 +168,7 @@ juce::String Vesk12Synth::getEditBufferName() const
 {
     // All 16 characters of the name field: the same 16 that a rename writes.
     const auto* name = image.program.data() + kFirstNameParameter;
-    int length = 0;
-    while (length < kNameCharacters && name[length] != 0)
-        ++length;
+    const auto length = (int) programNameLength (name);
 
     const auto* text = reinterpret_cast<const char*> (name);
     if (juce::CharPointer_UTF8::isValidString (text, length))

@@ -85,7 +85,7 @@ public:
     // ---- parameters with a meaning of their own
     static constexpr int kPatternSelectionParameter = 162;
     static constexpr int kFirstNameParameter = 223;
-    static constexpr int kNameCharacters = 16; // bytes 223-238
+    static constexpr int kNameCharacters = (int) kProgramNameSize; // bytes 223-238
     static constexpr int kArpClockParameter = 158;
     static constexpr int kDeviceIdParameter = 302;
     static constexpr int kVoiceActivityParameter = 356;

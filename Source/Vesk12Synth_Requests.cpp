@@ -38,11 +38,8 @@ std::future<T> outsideTheBanks (int bank, int program)
 /** The name bytes of a received names block: up to 16, ending early at a zero byte. */
 std::string nameAt (const ProgramNamesBlock& names, std::size_t program)
 {
-    const auto* first = reinterpret_cast<const char*> (names.data() + program * kProgramNameSize);
-    std::size_t length = 0;
-    while (length < kProgramNameSize && first[length] != 0)
-        ++length;
-    return std::string (first, length);
+    const auto* first = names.data() + program * kProgramNameSize;
+    return std::string (reinterpret_cast<const char*> (first), programNameLength (first));
 }
 } // namespace
 
