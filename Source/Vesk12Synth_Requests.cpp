@@ -35,6 +35,21 @@ std::future<T> outsideTheBanks (int bank, int program)
     return failingFuture<T> (std::out_of_range ("No flash program at this place"));
 }
 
+/** Gives every waiting request of single programs its value and ends every waiting
+    request of the whole bank. */
+template <typename Pair, typename ValueOf>
+void fulfilBankRequests (std::vector<Pair>& programRequests, std::vector<TimedPromise<void>>& bankRequests,
+                         ValueOf valueOf)
+{
+    for (auto& pair : programRequests)
+        pair.promise.getPromise().set_value (valueOf ((std::uint8_t) pair.program));
+    programRequests.clear();
+
+    for (auto& promise : bankRequests)
+        promise.getPromise().set_value();
+    bankRequests.clear();
+}
+
 /** The name bytes of a received names block: up to 16, ending early at a zero byte. */
 std::string nameAt (const ProgramNamesBlock& names, std::size_t program)
 {
@@ -285,13 +300,8 @@ void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& messa
 
     nameFetchState[bank] = FetchState::Fetched;
 
-    for (auto& pair : programNamePromises[bank])
-        pair.promise.getPromise().set_value (cachedFlashPresetName (bank, (std::uint8_t) pair.program));
-    programNamePromises[bank].clear();
-
-    for (auto& promise : bankNamePromises[bank])
-        promise.getPromise().set_value();
-    bankNamePromises[bank].clear();
+    fulfilBankRequests (programNamePromises[bank], bankNamePromises[bank],
+                        [this, bank] (std::uint8_t program) { return cachedFlashPresetName (bank, program); });
 }
 
 void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& message)
@@ -311,13 +321,8 @@ void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& messag
     categoryCache[bank] = categories;
     categoryFetchState[bank] = FetchState::Fetched;
 
-    for (auto& pair : programCategoryPromises[bank])
-        pair.promise.getPromise().set_value (categoryCache[bank][(std::size_t) pair.program]);
-    programCategoryPromises[bank].clear();
-
-    for (auto& promise : bankCategoryPromises[bank])
-        promise.getPromise().set_value();
-    bankCategoryPromises[bank].clear();
+    fulfilBankRequests (programCategoryPromises[bank], bankCategoryPromises[bank],
+                        [this, bank] (std::uint8_t program) { return cachedFlashPresetCategory (bank, program); });
 }
 
 //==============================================================================
