@@ -126,6 +126,12 @@ constexpr int kFirstUnisonMode = 1, kLastUnisonMode = 5;
 constexpr int kFirstMultiMonoMode = 7, kLastMultiMonoMode = 10;
 
 //==============================================================================
+// Favourites.
+
+constexpr int kBitsPerByte = 8;
+constexpr int kFavouriteBitCount = (int) kFavouritesSize * kBitsPerByte;
+
+//==============================================================================
 // Dumps.
 
 constexpr std::size_t kFormat1ProgramSize = 240;
@@ -448,6 +454,23 @@ int nearestAvailablePolyMode (int mode) noexcept
         else
             return mode;
     }
+}
+
+//==============================================================================
+bool isFavouriteBitSet (const FavouritesSet& favourites, int index) noexcept
+{
+    if (index < 0 || index >= kFavouriteBitCount)
+        return false;
+    return (favourites[(std::size_t) index / kBitsPerByte] & (1u << (index % kBitsPerByte))) != 0;
+}
+
+void setFavouriteBit (FavouritesSet& favourites, int index, bool on) noexcept
+{
+    if (index < 0 || index >= kFavouriteBitCount)
+        return;
+    auto& byte = favourites[(std::size_t) index / kBitsPerByte];
+    const auto bit = (std::uint8_t) (1u << (index % kBitsPerByte));
+    byte = (std::uint8_t) (on ? byte | bit : byte & ~bit);
 }
 
 //==============================================================================

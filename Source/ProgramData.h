@@ -145,6 +145,16 @@ bool isPolyModeAvailable (int mode) noexcept;
 int nearestAvailablePolyMode (int mode) noexcept;
 
 //==============================================================================
+// Favourites: one bit per flash program, program p of bank b at bit b x 128 + p, eight
+// to a byte from the low bit.
+
+/** Whether the bit is set; false for an index outside 0 to 1023. */
+bool isFavouriteBitSet (const FavouritesSet& favourites, int index) noexcept;
+
+/** Sets or clears the bit; an index outside 0 to 1023 changes nothing. */
+void setFavouriteBit (FavouritesSet& favourites, int index, bool on) noexcept;
+
+//==============================================================================
 // Categories: 0-12 fixed, 13-16 named by the user-category block.
 
 constexpr int kCategoryCount = 17;

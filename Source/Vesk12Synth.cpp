@@ -213,10 +213,7 @@ std::shared_ptr<FlashPresetBank> Vesk12Synth::getFlashPresetBank (int bank)
 
 bool Vesk12Synth::isFavourite (int bank, int program) const
 {
-    const int index = bank * (int) kProgramsPerBank + program;
-    if (index < 0 || index >= (int) kFavouritesSize * 8)
-        return false;
-    return (favourites[(size_t) index / 8] & (1 << (index % 8))) != 0;
+    return isFavouriteBitSet (favourites, bank * (int) kProgramsPerBank + program);
 }
 
 juce::String Vesk12Synth::getCategoryName (int index) const

@@ -14,8 +14,6 @@
 
 namespace
 {
-constexpr int kBitsPerByte = 8;
-
 bool isFlashLocation (int bank, int program) noexcept
 {
     return bank >= 0 && bank < (int) kFlashBankCount && program >= 0 && program < (int) kProgramsPerBank;
@@ -358,12 +356,7 @@ void Vesk12Synth::setFavourite (int bank, int program, bool on)
 
     // The stored set changes only when the instrument sends it back.
     auto changed = favourites;
-    const auto index = (std::size_t) (bank * (int) kProgramsPerBank + program);
-    const auto bit = (std::uint8_t) (1u << (index % kBitsPerByte));
-    if (on)
-        changed[index / kBitsPerByte] |= bit;
-    else
-        changed[index / kBitsPerByte] &= (std::uint8_t) ~bit;
+    setFavouriteBit (changed, bank * (int) kProgramsPerBank + program, on);
 
     send (createFavoritesMemDump (getDeviceId(), changed), true);
     requestFavourites();

@@ -521,3 +521,27 @@ TEST (Categories, SettingAUserName)
     clearUserCategoryBlock (block);
     EXPECT_EQ (block, UserCategoryBlock {});
 }
+
+TEST (Favourites, BitsFromTheLowEndAndNothingOutsideTheSet)
+{
+    FavouritesSet set {};
+    setFavouriteBit (set, 0, true);
+    setFavouriteBit (set, 131, true);  // bank 1, program 3
+    setFavouriteBit (set, 1023, true); // bank 7, program 127
+    EXPECT_EQ (set[0], 0x01);
+    EXPECT_EQ (set[16], 0x08);
+    EXPECT_EQ (set[127], 0x80);
+    EXPECT_TRUE (isFavouriteBitSet (set, 131));
+    EXPECT_FALSE (isFavouriteBitSet (set, 130));
+
+    const auto before = set;
+    setFavouriteBit (set, -1, true);
+    setFavouriteBit (set, 1024, true);
+    EXPECT_EQ (set, before);
+    EXPECT_FALSE (isFavouriteBitSet (set, -1));
+    EXPECT_FALSE (isFavouriteBitSet (set, 1024));
+
+    setFavouriteBit (set, 131, false);
+    EXPECT_EQ (set[16], 0x00);
+    EXPECT_EQ (set[0], 0x01);
+}
