@@ -8,7 +8,8 @@
 
 // Program, global and edit-pattern data: the default program, the instrument's form of
 // the pitch-bend ranges, unpacking of program dumps with the upgrade of older formats,
-// range checks, the model table with its poly-mode rules, and the category names.
+// range checks, the model table with its poly-mode rules, the favourites bits and the
+// category names.
 // Free functions without locks: the message thread and the bank-file worker call them;
 // the connected-model index is atomic.
 
