@@ -26,6 +26,9 @@ ControlSequencerComponent::ControlSequencerComponent()
     slewFader.setValueLabelPlacement (Vesk12Slider::placeRight);
     slewFader.setOrientationForLevel (Vesk12Slider::horizontal, detailed);
     slewFader.setValueLabelSizeFactor (slewReadoutFactor, detailed, Vesk12Slider::horizontal);
+    // Lying across half-height cells, the fader's usual caption share (0.3) leaves "Slew" a
+    // few pixels: give it a whole half cell so that it stays readable in a small window.
+    slewFader.setTitleLabelSizeFactor (slewCaptionFactor, detailed, Vesk12Slider::horizontal);
     addAndMakeVisible (slewFader);
 
     lengthBox.setOptions (PageParts::optionsOf (numberNames (2, 32, 1)));

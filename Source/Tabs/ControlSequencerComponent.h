@@ -29,6 +29,7 @@ public:
     static constexpr int keyLoopParameter = 121;
     static constexpr int slewParameter = 122;
     static constexpr float slewReadoutFactor = 3.0f;
+    static constexpr float slewCaptionFactor = 1.0f;
 
     ControlSequencerComponent();
     ~ControlSequencerComponent() override;

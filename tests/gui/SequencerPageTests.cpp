@@ -384,6 +384,7 @@ TEST_F (SequencerPageTests, ControlSequencerShowsItsValuesAndLength)
     const auto layout = slew.computeLayout();
     EXPECT_GE (layout.valueLabel.getX(), layout.control.getRight());
     EXPECT_EQ (slew.getCellHeight(), 40 / 2);
+    EXPECT_EQ (layout.titleLabel.getHeight(), 40 / 2) << "a readable caption under a fader lying across half cells";
 }
 
 TEST_F (SequencerPageTests, ControlSequencerGridIsCentredWithItsMiddleColumnsEmpty)
