@@ -111,8 +111,9 @@ TEST_F (SettingsPage, ThePageAndItsTabsTileTheTextureFromTheirOwnOrigin)
         EXPECT_TRUE (widget_testing::near (image.getPixelAt (p.x, p.y), texture.getPixelAt (p.x % 64, p.y % 64)))
             << p.toString();
 
-    // Inside the connections tab (at 10, 74) the tiles start again at its corner.
-    const juce::Point<int> inTab (40, 100);
+    // Inside the connections tab (at 10, 74), in its empty first column, the tiles start
+    // again at its corner.
+    const juce::Point<int> inTab (14, 114);
     const auto local = inTab - page.getConnectionsTab().getPosition();
     EXPECT_TRUE (widget_testing::near (image.getPixelAt (inTab.x, inTab.y), texture.getPixelAt (local.x % 64, local.y % 64)));
 }

@@ -1,4 +1,5 @@
-// Snapshot subjects of the settings page: the routing tab (with and without a WiFi
+// Snapshot subjects of the settings page: the connections tab as a connected instrument
+// shows it, the routing tab (with and without a WiFi
 // interface on the connected model) and the misc tab, each shown on the page under its
 // own tab bar, with values a user might have set.
 #include "SnapshotSubjects.h"
@@ -59,10 +60,35 @@ void paintMisc (juce::Graphics& g, juce::Rectangle<int> area, bool chainOn)
     Snapshot::paintComponent (page, g, area);
 }
 
+void paintConnections (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    SettingsPageOverview page;
+    auto& tab = page.getConnectionsTab();
+    const juce::StringArray devices { "None", "Sorvanta12", "USB Keyboard", "Loopback MIDI Port 1" };
+    for (auto* list : { &tab.getInputList(), &tab.getOutputList() })
+    {
+        list->setItems (devices);
+        list->selectItem ("Sorvanta12", false);
+    }
+    tab.getConnectionTypeBox().setText ("USB", false);
+    using Tab = SettingsConnectionComponent;
+    const std::pair<Tab::InformationBox, const char*> versions[] = {
+        { Tab::hostVersionBox, "1.0.4" }, { Tab::voiceVersionBox, "2.1.0" }, { Tab::dspVersionBox, "1.2.3" },
+        { Tab::bootVersionBox, "7" },     { Tab::wifiVersionBox, "1.3.0" },
+    };
+    for (const auto& [box, text] : versions)
+        tab.getInformationBox (box).setText (text, false);
+
+    Snapshot::paintComponent (page, g, area);
+}
+
 constexpr int kPageWidth = 1004;
 constexpr int kPageHeight = 580;
 
 const bool registered = [] {
+    Snapshot::add ({ "settings/connections", "the settings page on its Connections tab: ports chosen, link and versions shown",
+                     kPageWidth, kPageHeight, paintConnections });
     Snapshot::add ({ "settings/routing", "the settings page on its Routing tab, the connected model with WiFi",
                      kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintRouting (g, r, true); } });
     Snapshot::add ({ "settings/routing-no-wifi", "the Routing tab for a model without WiFi: the WiFi group dimmed",
