@@ -21,7 +21,7 @@ enum class OptionList
     deviceId
 };
 
-struct BoxSpec
+struct BoxEntry
 {
     int parameter;
     const char* title;
@@ -30,7 +30,7 @@ struct BoxSpec
     int row;
 };
 
-struct SwitchSpec
+struct SwitchEntry
 {
     int parameter;
     const char* title;
@@ -39,7 +39,7 @@ struct SwitchSpec
     int row;
 };
 
-struct HeaderSpec
+struct HeaderEntry
 {
     const char* text;
     int column;
@@ -54,7 +54,7 @@ constexpr int kDeviceIdCount = 16;
 
 // Boxes in the order of the component's array: per interface controller mode, program
 // change, transmit and receive channel, then the device ID.
-constexpr BoxSpec kBoxes[SettingsRoutingComponent::kBoxCount] = {
+constexpr BoxEntry kBoxes[SettingsRoutingComponent::kBoxCount] = {
     { 307, "Midi Ctrl", OptionList::controllerMode, 0, 2 },
     { 306, "Prog Change", OptionList::programChange, 4, 2 },
     { 305, "TX Channel", OptionList::transmitChannel, 0, 5 },
@@ -70,7 +70,7 @@ constexpr BoxSpec kBoxes[SettingsRoutingComponent::kBoxCount] = {
     { 302, "Device ID", OptionList::deviceId, 2, 13 },
 };
 
-constexpr SwitchSpec kSwitches[SettingsRoutingComponent::kSwitchCount] = {
+constexpr SwitchEntry kSwitches[SettingsRoutingComponent::kSwitchCount] = {
     { 308, "Soft Thru", SettingsRoutingComponent::midiInterface, 0, 7 },
     { 309, "MIDI > USB Thru", SettingsRoutingComponent::midiInterface, 4, 7 },
     { 310, "MIDI > Wifi Thru", SettingsRoutingComponent::midiInterface, 4, 9 },
@@ -81,7 +81,7 @@ constexpr SwitchSpec kSwitches[SettingsRoutingComponent::kSwitchCount] = {
 };
 
 // "Routing" across the top, a header above each interface group, "Device ID" below them.
-constexpr HeaderSpec kHeaders[] = {
+constexpr HeaderEntry kHeaders[] = {
     { "Routing", 0, 0, 23 },
     { "MIDI Settings", 0, 1, 7 },
     { "USB Settings", 8, 1, 7 },
@@ -150,23 +150,23 @@ SettingsRoutingComponent::SettingsRoutingComponent()
 
     for (std::size_t i = 0; i < boxes.size(); ++i)
     {
-        const auto& spec = kBoxes[i];
+        const auto& entry = kBoxes[i];
         // The sizing group hands the title out on every fit; until the first one the box
         // shows it already.
-        boxes[i].setTitle (spec.title);
-        boxSizing.add (&boxes[i], spec.title);
-        boxes[i].setOptions (optionsFor (spec.options));
-        layout.add (boxes[i], spec.column, spec.row, kBoxColumns, kBoxRows, kCellPadding);
+        boxes[i].setTitle (entry.title);
+        boxSizing.add (&boxes[i], entry.title);
+        boxes[i].setOptions (optionsFor (entry.options));
+        layout.add (boxes[i], entry.column, entry.row, kBoxColumns, kBoxRows, kCellPadding);
         addAndMakeVisible (boxes[i]);
     }
 
     for (std::size_t i = 0; i < switches.size(); ++i)
     {
-        const auto& spec = kSwitches[i];
+        const auto& entry = kSwitches[i];
         auto& title = switches[i].getTitleLabel();
-        title.setText (spec.title, juce::dontSendNotification);
-        switchSizing.add (&title, spec.title);
-        layout.add (switches[i], spec.column, spec.row, kBoxColumns, kBoxRows, kCellPadding);
+        title.setText (entry.title, juce::dontSendNotification);
+        switchSizing.add (&title, entry.title);
+        layout.add (switches[i], entry.column, entry.row, kBoxColumns, kBoxRows, kCellPadding);
         addAndMakeVisible (switches[i]);
     }
 
