@@ -12,3 +12,5 @@ const juce::String SynthConnectedDevicesChangeMessageID { "SynthConnectedDevices
 const juce::String ConnectedHardwareChangedMessageID { "ConnectedHardwareChangedMessageID" };
 const juce::String PresetCategoryStringsChangedMessageID { "PresetCategoryStringsChangedMessageID" };
 const juce::String FavouritedPresetsChangedMessageID { "FavouritedPresetsChangedMessageID" };
+
+const juce::String ApplicationVersionText { "1.0.7" };

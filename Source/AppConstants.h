@@ -17,3 +17,6 @@ extern const juce::String SynthConnectedDevicesChangeMessageID;
 extern const juce::String ConnectedHardwareChangedMessageID;
 extern const juce::String PresetCategoryStringsChangedMessageID;
 extern const juce::String FavouritedPresetsChangedMessageID;
+
+/** The application's version as it reports it, "1.0.7". */
+extern const juce::String ApplicationVersionText;

@@ -1,5 +1,6 @@
 #include "VESK12Application.h"
 
+#include "AppConstants.h"
 #include "MainWindow.h"
 #include "Models/Continuation.h"
 #include "Vesk12Synth.h"
@@ -12,7 +13,7 @@ VESK12Application::VESK12Application()
 VESK12Application::~VESK12Application() = default;
 
 const juce::String VESK12Application::getApplicationName()    { return "Sorvanta12"; }
-const juce::String VESK12Application::getApplicationVersion() { return "1.0.7"; }
+const juce::String VESK12Application::getApplicationVersion() { return ApplicationVersionText; }
 bool VESK12Application::moreThanOneInstanceAllowed()          { return true; }
 
 void VESK12Application::initialise (const juce::String&)

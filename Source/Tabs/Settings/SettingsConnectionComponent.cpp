@@ -1,0 +1,280 @@
+#include "Tabs/Settings/SettingsConnectionComponent.h"
+
+#include "AppConstants.h"
+#include "Models/UserDefaults.h"
+#include "Models/VersionNumber.h"
+#include "Tabs/Settings/PageTexture.h"
+#include "Vesk12Synth.h"
+
+#include <BinaryData.h>
+
+namespace
+{
+// The list-panel picture behind both device lists: a nine-slice drawn at four times the
+// size it is shown.
+constexpr int kListPictureSide = 16;
+constexpr int kListPictureTop = 0;
+constexpr int kListPictureBottom = 16;
+constexpr int kListPictureScale = 4;
+
+const char* const kInformationTitles[SettingsConnectionComponent::informationBoxCount] = {
+    "App Version", "Host Version", "Voice Version", "DSP Version", "Boot Version", "WiFI Version",
+};
+
+juce::StringArray deviceItems (const juce::StringArray& devices)
+{
+    juce::StringArray items (SettingsConnectionComponent::kNoDeviceText);
+    items.addArray (devices);
+    return items;
+}
+} // namespace
+
+SettingsConnectionComponent::SettingsConnectionComponent()
+    : background (PageTexture::decode())
+{
+    auto* synth = Vesk12Synth::getInstance();
+
+    header.setText ("Connection", juce::dontSendNotification);
+    addAndMakeVisible (header);
+
+    const auto listPicture = makeResizableImage (BinaryData::arp_background_png, BinaryData::arp_background_pngSize,
+                                                 kListPictureSide, kListPictureSide, kListPictureTop, kListPictureBottom,
+                                                 kListPictureScale);
+    for (auto* list : { &inputList, &outputList })
+    {
+        list->setBackgroundImage (listPicture);
+        addAndMakeVisible (list);
+        list->addListener (this);
+    }
+    inputList.setTitle ("Input Devices");
+    outputList.setTitle ("Output Devices");
+
+    if (synth != nullptr)
+    {
+        synth->addActionListener (this);
+        // Tells every listener of the watcher at once, this tab included: the lists fill
+        // and select the open ports.
+        synth->getDeviceWatcher().addListener (this, true);
+    }
+    else
+    {
+        inputList.setItems (deviceItems ({}));
+        outputList.setItems (deviceItems ({}));
+    }
+
+    connectionTypeBox.getTitleLabel().setText ("Connection Type", juce::dontSendNotification);
+    titleSizing.add (&connectionTypeBox.getTitleLabel(), "Connection Type");
+    addAndMakeVisible (connectionTypeBox);
+
+    if (kNetworkControlsEnabled && synth != nullptr)
+    {
+        auto& defaults = synth->getUserDefaults();
+        if (! defaults.contains (LastEnteredIPAddressUserDefaultsKey))
+            defaults.set (LastEnteredIPAddressUserDefaultsKey, kDefaultInstrumentAddress);
+
+        addressBox.onTextChanged = [this] (const juce::String& text) { ipAddressChanged (text); };
+        synth->getMidiSessionHost().addListener (this);
+
+        addressBox.getTitleLabel().setText ("Synth IP Address", juce::dontSendNotification);
+        titleSizing.add (&addressBox.getTitleLabel(), "Synth IP Address");
+        addressBox.setText (defaults.get (LastEnteredIPAddressUserDefaultsKey), false);
+        addressBox.setEditable (true);
+        addAndMakeVisible (addressBox);
+
+        networkButton.addListener (this);
+        networkButton.setButtonText ("Wifi MIDI");
+        addAndMakeVisible (networkButton);
+
+        addressHint.setText ("Must match IP address of Sorvanta synth", juce::dontSendNotification);
+        addAndMakeVisible (addressHint);
+    }
+
+    resyncButton.setButtonText ("Resync");
+    resyncButton.addListener (this);
+    addAndMakeVisible (resyncButton);
+
+    informationHeader.setText ("Synth Information", juce::dontSendNotification);
+    addAndMakeVisible (informationHeader);
+
+    for (std::size_t i = 0; i < informationBoxes.size(); ++i)
+    {
+        informationBoxes[i] = std::make_shared<ValueBox>();
+        auto& title = informationBoxes[i]->getTitleLabel();
+        title.setText (kInformationTitles[i], juce::dontSendNotification);
+        titleSizing.add (&title, kInformationTitles[i]);
+    }
+    firmwareButton = std::make_shared<StandardButton>();
+    firmwareButton->setButtonText ("Firmware Update Available");
+    firmwareButton->addListener (this);
+
+    for (const auto& box : informationBoxes)
+        informationRow.addItem (box);
+    informationRow.addItem (firmwareButton);
+    // Shown only when a newer release is known for the connected instrument.
+    firmwareButton->setVisible (false);
+    addAndMakeVisible (informationRow);
+
+    layout.add (header, 0, 0, 22, 1, kCellPadding,
+                inputList, 1, 1, 9, 6, kCellPadding,
+                outputList, 12, 1, 9, 6, kCellPadding,
+                connectionTypeBox, 1, 8, 4, 2, kCellPadding,
+                addressBox, 7, 8, 4, 2, kCellPadding,
+                networkButton, 11, 8, 4, 2, kCellPadding,
+                addressHint, 7, 10, 8, 1, kCellPadding,
+                resyncButton, 19, 8, 2, 2, kCellPadding,
+                informationHeader, 1, 11, 20, 1, kCellPadding,
+                informationRow, 1, 12, 20, 2, kCellPadding);
+
+    updateConnectionInformation();
+}
+
+SettingsConnectionComponent::~SettingsConnectionComponent()
+{
+    // Leave every registry first, so that no message, watcher report or session report can
+    // reach the tab while its members go.
+    if (auto* synth = Vesk12Synth::getInstance())
+    {
+        synth->removeActionListener (this);
+        synth->getDeviceWatcher().removeListener (this);
+        if (kNetworkControlsEnabled)
+            synth->getMidiSessionHost().removeListener (this);
+    }
+    for (auto* list : { &inputList, &outputList })
+        list->removeListener (this);
+    resyncButton.removeListener (this);
+    networkButton.removeListener (this);
+    firmwareButton->removeListener (this);
+}
+
+void SettingsConnectionComponent::selectCurrentDevices()
+{
+    if (auto* synth = Vesk12Synth::getInstance())
+    {
+        inputList.selectItem (synth->getInputDeviceName(), false);
+        outputList.selectItem (synth->getOutputDeviceName(), false);
+    }
+}
+
+void SettingsConnectionComponent::updateSynthInformation()
+{
+    informationBoxes[appVersionBox]->setText (ApplicationVersionText, false);
+
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth != nullptr && synth->isConnected())
+    {
+        const auto& block = synth->getFirmwareVersionData();
+        informationBoxes[hostVersionBox]->setText (firmwareVersionText (block, kFirmwareHostText), false);
+        informationBoxes[voiceVersionBox]->setText (firmwareVersionText (block, kFirmwareVoiceText), false);
+        informationBoxes[dspVersionBox]->setText (firmwareVersionText (block, kFirmwareDspText), false);
+        informationBoxes[bootVersionBox]->setText (juce::String (firmwareBootVersion (block)), false);
+        informationBoxes[wifiVersionBox]->setText (firmwareVersionText (block, kFirmwareWifiText), false);
+        return;
+    }
+
+    for (std::size_t i = hostVersionBox; i < informationBoxes.size(); ++i)
+        informationBoxes[i]->setText (kUnknownText, false);
+}
+
+void SettingsConnectionComponent::updateConnectionInformation()
+{
+    updateSynthInformation();
+    auto* synth = Vesk12Synth::getInstance();
+    connectionTypeBox.setText (synth != nullptr ? synth->midiInterfaceTypeString() : juce::String ("Disconnected"), false);
+}
+
+void SettingsConnectionComponent::ipAddressChanged (const juce::String& text)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr)
+        return;
+
+    auto& host = synth->getMidiSessionHost();
+    const auto address = host.normaliseAddress (text);
+    addressBox.setText (address, false);
+    synth->getUserDefaults().set (LastEnteredIPAddressUserDefaultsKey, address);
+    host.disconnect();
+}
+
+void SettingsConnectionComponent::paint (juce::Graphics& g)
+{
+    PageTexture::fill (g, background, getLocalBounds());
+}
+
+void SettingsConnectionComponent::resized()
+{
+    layout.layoutComponents (getLocalBounds());
+    titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
+}
+
+void SettingsConnectionComponent::rowSelected (TableViewComponent* table, const TableViewComponent::IndexPath&)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr)
+        return;
+
+    // "None" names no device: the model closes that port.
+    if (table == &inputList)
+        synth->setInputDeviceByName (inputList.getSelectedItem(), true);
+    else if (table == &outputList)
+        synth->setOutputDeviceByName (outputList.getSelectedItem(), true);
+}
+
+void SettingsConnectionComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message == SynthConnectedDevicesChangeMessageID)
+        selectCurrentDevices();
+    else if (message == Vesk12SynthVersionStringDataChange)
+        updateSynthInformation();
+    else if (message == Vesk12SynthConnectionStateChange)
+        updateConnectionInformation();
+}
+
+void SettingsConnectionComponent::midiInputDevicesChanged (juce::StringArray, juce::StringArray)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr)
+        return;
+
+    inputList.setItems (deviceItems (synth->getDeviceWatcher().getInputDevices()));
+    // Without notification: rebuilding the list never reopens a port.
+    inputList.selectItem (synth->getInputDeviceName(), false);
+}
+
+void SettingsConnectionComponent::midiOutputDevicesChanged (juce::StringArray, juce::StringArray)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr)
+        return;
+
+    outputList.setItems (deviceItems (synth->getDeviceWatcher().getOutputDevices()));
+    outputList.selectItem (synth->getOutputDeviceName(), false);
+}
+
+void SettingsConnectionComponent::buttonClicked (juce::Button* button)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr)
+        return;
+
+    if (button == &resyncButton)
+    {
+        synth->startHandshake();
+    }
+    else if (button == &networkButton)
+    {
+        auto& host = synth->getMidiSessionHost();
+        if (host.isConnected())
+            host.disconnect();
+        else
+            host.connect (kSessionName, addressBox.getText(), kSessionPort);
+    }
+}
+
+void SettingsConnectionComponent::sessionConnected() { showSessionState(); }
+void SettingsConnectionComponent::sessionDisconnected() { showSessionState(); }
+
+void SettingsConnectionComponent::showSessionState()
+{
+    if (auto* synth = Vesk12Synth::getInstance())
+        networkButton.setToggleState (synth->getMidiSessionHost().isConnected(), juce::dontSendNotification);
+}

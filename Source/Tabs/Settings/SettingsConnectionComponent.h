@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ConnectedMidiDeviceWatcher.h"
+#include "MidiSessionHost.h"
+#include "UI/GridLayout.h"
+#include "UI/ListComponent.h"
+#include "UI/SectionHeaderLabel.h"
+#include "UI/SliderBackgroundLabel.h"
+#include "UI/StackComponent.h"
+#include "UI/StandardButton.h"
+#include "UI/TableViewComponent.h"
+#include "UI/TextSizingGroup.h"
+#include "UI/ValueBox.h"
+
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+/** The "Connections" tab of the settings page: the MIDI input and output that link the
+    application to the instrument, "Resync" to start the handshake again, the interface
+    that carries the link and the versions the instrument reports. Port choices and the
+    handshake go through the synth model; the tab shows what the model reports back
+    through its action messages and the device watcher. The network MIDI controls are
+    built but stay switched off.
+
+    Message thread only. Joins the synth model, its device watcher and both lists when
+    built (nothing without a synth model) and leaves them all when destroyed. */
+class SettingsConnectionComponent : public juce::Component,
+                                    public TableViewComponent::Listener,
+                                    public juce::ActionListener,
+                                    public ConnectedMidiDeviceWatcher::Listener,
+                                    public juce::Button::Listener,
+                                    public MidiSessionHost::Listener
+{
+public:
+    /** The network MIDI controls (instrument address, session toggle). There is no network
+        MIDI in this system, so they are never shown. */
+    static constexpr bool kNetworkControlsEnabled = false;
+
+    /** The instrument's address on its own WiFi network, the first suggestion when the
+        network controls are on. */
+    static constexpr const char* kDefaultInstrumentAddress = "192.168.4.1";
+    static constexpr const char* kSessionName = "Sorvanta";
+    static constexpr int kSessionPort = 5004;
+
+    /** The information boxes in the order of the row. */
+    enum InformationBox : std::size_t
+    {
+        appVersionBox = 0,
+        hostVersionBox,
+        voiceVersionBox,
+        dspVersionBox,
+        bootVersionBox,
+        wifiVersionBox,
+        informationBoxCount
+    };
+
+    /** A version the link cannot tell. */
+    static constexpr const char* kUnknownText = "-";
+    static constexpr const char* kNoDeviceText = "None";
+
+    static constexpr int kGridColumns = 22;
+    static constexpr int kGridRows = 15;
+    static constexpr float kCellPadding = 0.2f;
+
+    /** Font heights of the title sizing group: minimum, threshold, maximum. */
+    static constexpr int kMinimumFontHeight = 0;
+    static constexpr int kThresholdFontHeight = 15;
+    static constexpr int kMaximumFontHeight = 40;
+
+    SettingsConnectionComponent();
+    ~SettingsConnectionComponent() override;
+
+    /** Selects the names of the open ports in both lists without notification; a name a
+        list does not hold changes nothing there. */
+    void selectCurrentDevices();
+    /** The application's version and, while connected, the instrument's; "-" otherwise. */
+    void updateSynthInformation();
+    /** The versions, then the type of the link ("Disconnected" unless connected). */
+    void updateConnectionInformation();
+    /** Stores a typed network address (network controls only). */
+    void ipAddressChanged (const juce::String& text);
+
+    ListComponent& getInputList() noexcept { return inputList; }
+    ListComponent& getOutputList() noexcept { return outputList; }
+    ValueBox& getConnectionTypeBox() noexcept { return connectionTypeBox; }
+    ValueBox& getInformationBox (InformationBox which) noexcept { return *informationBoxes[which]; }
+    StandardButton& getResyncButton() noexcept { return resyncButton; }
+    StandardButton& getFirmwareButton() noexcept { return *firmwareButton; }
+    ValueBox& getAddressBox() noexcept { return addressBox; }
+    StandardButton& getNetworkButton() noexcept { return networkButton; }
+    SliderBackgroundLabel& getAddressHint() noexcept { return addressHint; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** A port chosen in a list opens it (or closes it, for "None") and saves its name. */
+    void rowSelected (TableViewComponent* table, const TableViewComponent::IndexPath& path) override;
+    void actionListenerCallback (const juce::String& message) override;
+    void midiInputDevicesChanged (juce::StringArray added, juce::StringArray removed) override;
+    void midiOutputDevicesChanged (juce::StringArray added, juce::StringArray removed) override;
+    void buttonClicked (juce::Button* button) override;
+    void sessionConnected() override;
+    void sessionDisconnected() override;
+
+private:
+    void showSessionState();
+
+    juce::Image background;
+    GridLayout layout { kGridColumns, kGridRows };
+    SectionHeaderLabel header;
+    ListComponent inputList;
+    ListComponent outputList;
+    ValueBox connectionTypeBox;
+    ValueBox addressBox;
+    StandardButton networkButton;
+    SliderBackgroundLabel addressHint;
+    StandardButton resyncButton;
+    SectionHeaderLabel informationHeader;
+    StackComponent informationRow;
+    std::array<std::shared_ptr<ValueBox>, informationBoxCount> informationBoxes;
+    std::shared_ptr<StandardButton> firmwareButton;
+    TextSizingGroup<juce::Label> titleSizing;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsConnectionComponent)
+};
