@@ -88,6 +88,17 @@ inline constexpr PictureSpec pictures[] =
     { "arp_tie_unselected.png",                288, 192, all (32), "tie button, not tied" },
     { "arp_tie_unselected_pressed.png",        288, 192, all (32), "tie button, not tied, held" },
 
+    // Step bars of the arpeggiator and control-sequencer displays: orange for odd steps,
+    // yellow for even ones; flat squares stand in for them at level of detail 0.
+    { "step_bar_orange_top.png",                44,  12, sides (16, 16, 0, 0), "step bar, orange: top cap" },
+    { "step_bar_orange_middle.png",             44, 992, sides (16, 16, 0, 0), "step bar, orange: body" },
+    { "step_bar_orange_bottom.png",             44,  12, sides (16, 16, 0, 0), "step bar, orange: bottom cap" },
+    { "step_bar_yellow_top.png",                44,  12, sides (16, 16, 0, 0), "step bar, yellow: top cap" },
+    { "step_bar_yellow_middle.png",             44, 992, sides (16, 16, 0, 0), "step bar, yellow: body" },
+    { "step_bar_yellow_bottom.png",             44,  12, sides (16, 16, 0, 0), "step bar, yellow: bottom cap" },
+    { "step_flat_grey.png",                     16,  16, whole, "compact step bar, odd steps: mid grey (128, 128, 128)" },
+    { "step_flat_white.png",                    16,  16, whole, "compact step bar, even steps: white" },
+
     // Envelope graph.
     { "envelope_curve_handle.png",             120, 120, whole, "envelope curve handle: grey disc, white rim" },
     { "envelope_point_handle.png",              70,  70, whole, "envelope stage point: grey rounded square, white border" },

@@ -507,6 +507,24 @@ void paintHandleSquare (Graphics& g, int w, int h)
     g.fillRoundedRectangle (face, 7.0f);
 }
 
+/** One part of a step bar (0 top cap, 1 body, 2 bottom cap): a face with darker side
+    bands, a lit top edge on the top cap and a shaded lower edge on the bottom cap. The
+    outer 4 columns stay clear so that neighbouring bars keep a gap unless they are tied. */
+void paintStepBar (Graphics& g, int w, int h, Colour face, int part)
+{
+    const RectF body (4.0f, 0.0f, w - 8.0f, static_cast<float> (h));
+    const bool top = part == 0, bottom = part == 2;
+    const auto shape = part == 1 ? rounded (body, 0.0f) : rounded (body, 8.0f, top, top, bottom, bottom);
+    g.setColour (face);
+    g.fillPath (shape);
+    if (top)
+        shadeRows (g, shape, 0.0f, 6.0f, face.brighter (0.7f), face, w);
+    if (bottom)
+        shadeRows (g, shape, h - 6.0f, static_cast<float> (h), face, face.darker (0.6f), w);
+    shadeColumns (g, shape, 4.0f, 16.0f, face.darker (0.5f), face, h);
+    shadeColumns (g, shape, w - 16.0f, w - 4.0f, face, face.darker (0.7f), h);
+}
+
 // ------------------------------------------------------------------ the painters by file
 using Painter = std::function<juce::Image (int, int)>;
 
@@ -528,6 +546,11 @@ Painter button (Colour face, bool pressed)
 Painter tieButton (Colour face, bool pressed)
 {
     return drawn ([face, pressed] (Graphics& g, int w, int h) { paintButton (g, w, h, face, pressed, 32.0f, 22.0f, 8.0f); });
+}
+
+Painter stepBar (Colour face, int part)
+{
+    return drawn ([face, part] (Graphics& g, int w, int h) { paintStepBar (g, w, h, face, part); });
 }
 
 const std::map<juce::String, Painter>& painters()
@@ -660,6 +683,15 @@ const std::map<juce::String, Painter>& painters()
         { "arp_tie_selected_pressed.png", tieButton (Palette::amber.darker (0.25f), true) },
         { "arp_tie_unselected.png", tieButton (Palette::lightGrey, false) },
         { "arp_tie_unselected_pressed.png", tieButton (Palette::midGrey, true) },
+
+        { "step_bar_orange_top.png", stepBar (Palette::orange, 0) },
+        { "step_bar_orange_middle.png", stepBar (Palette::orange, 1) },
+        { "step_bar_orange_bottom.png", stepBar (Palette::orange, 2) },
+        { "step_bar_yellow_top.png", stepBar (rgb (250, 214, 70), 0) },
+        { "step_bar_yellow_middle.png", stepBar (rgb (250, 214, 70), 1) },
+        { "step_bar_yellow_bottom.png", stepBar (rgb (250, 214, 70), 2) },
+        { "step_flat_grey.png", drawn ([] (Graphics& g, int, int) { g.fillAll (rgb (128, 128, 128)); }) },
+        { "step_flat_white.png", drawn ([] (Graphics& g, int, int) { g.fillAll (Palette::white); }) },
 
         { "envelope_curve_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleDisc (g, w, h); }) },
         { "envelope_point_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleSquare (g, w, h); }) },

@@ -1,0 +1,28 @@
+#include "Tabs/PageParts.h"
+
+#include "UI/ResizableImage.h"
+
+#include <BinaryData.h>
+
+namespace PageParts
+{
+juce::StringArray optionsOf (const std::vector<juce::String>& names)
+{
+    juce::StringArray options;
+    options.ensureStorageAllocated ((int) names.size());
+    for (const auto& name : names)
+        options.add (name);
+    return options;
+}
+
+juce::Image backgroundTile()
+{
+    return decodePicture (BinaryData::background_tile_png, BinaryData::background_tile_pngSize);
+}
+
+void fillWithTile (juce::Graphics& g, const juce::Image& tile)
+{
+    g.setTiledImageFill (tile, 0, 0, 1.0f);
+    g.fillAll();
+}
+} // namespace PageParts

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+/** Small pieces the arpeggiator and control-sequencer pages share. Message thread only. */
+namespace PageParts
+{
+/** A value-name list as a drop-down box's options. */
+juce::StringArray optionsOf (const std::vector<juce::String>& names);
+
+/** The pages' 64 x 64 background tile. */
+juce::Image backgroundTile();
+
+/** Fills the whole clip with the tile repeated from (0, 0), fully opaque. */
+void fillWithTile (juce::Graphics& g, const juce::Image& tile);
+} // namespace PageParts
