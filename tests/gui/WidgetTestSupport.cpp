@@ -11,6 +11,8 @@ namespace widget_testing
 namespace
 {
 int ignoreXError (void*, void*) { return 0; }
+int channelDistance (juce::uint8 a, juce::uint8 b) { return std::abs (static_cast<int> (a) - static_cast<int> (b)); }
+} // namespace
 
 void ignoreXErrorsAsAStandaloneApplicationDoes()
 {
@@ -28,9 +30,6 @@ void ignoreXErrorsAsAStandaloneApplicationDoes()
     }();
     juce::ignoreUnused (installed);
 }
-
-int channelDistance (juce::uint8 a, juce::uint8 b) { return std::abs (static_cast<int> (a) - static_cast<int> (b)); }
-} // namespace
 
 ScopedVeskLookAndFeel::ScopedVeskLookAndFeel() : lookAndFeel (std::make_unique<Vesk12LookAndFeel>())
 {

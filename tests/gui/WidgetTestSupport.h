@@ -26,6 +26,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedVeskLookAndFeel)
 };
 
+/** Ignores the X errors of a bare X server without a window manager, as JUCE does in a
+    standalone application; needed by any test that puts a window on the screen. */
+void ignoreXErrorsAsAStandaloneApplicationDoes();
+
 /** A plain window on the screen (under Xvfb), for widgets that need the keyboard focus or a
     peer. X errors of a bare X server without a window manager (missing window-manager
     atoms) are ignored as JUCE ignores them in a standalone application, instead of
