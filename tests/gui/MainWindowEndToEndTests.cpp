@@ -153,7 +153,6 @@ TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
     for (const auto& size : { juce::Point<int> (1024, 700), juce::Point<int> (1280, 1000) })
     {
         window().setSize (size.x, size.y);
-        testing_support::pumpFor (20);
 
         auto& content = *window().getContentComponent();
         const auto image = widget_testing::paintToImage (content);

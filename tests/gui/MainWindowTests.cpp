@@ -114,7 +114,7 @@ TEST_F (RootPage, ShowingAPageHidesTheOthersAndAForeignElementHidesAll)
 
     // A click on a tab shows that page alone, laid out in the page area.
     controller.getTabBar().getTab (4)->triggerClick();
-    testing_support::pumpFor (20);
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
     EXPECT_EQ (selectedTab (controller), 4);
     EXPECT_EQ (root->getCurrentPage(), pages[4]);
     for (std::size_t i = 0; i < pages.size(); ++i)

@@ -121,7 +121,7 @@ protected:
     void broadcast (const juce::String& message)
     {
         synth->sendActionMessage (message);
-        testing_support::pumpFor (20);
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
     }
 
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
@@ -293,7 +293,7 @@ TEST_F (StatusBarEditing, OnlyAClickOnTheNameStartsEditing)
 TEST_F (StatusBarEditing, ReturnRenamesTheEditBufferAndShowsTheModelsName)
 {
     connect();
-    testing_support::pumpFor (20);   // the name messages of connecting
+    ASSERT_TRUE (widget_testing::handlePostedMessages());   // the name messages of connecting
     clearSent();
 
     auto& name = bar->getNameLabel();
@@ -312,7 +312,7 @@ TEST_F (StatusBarEditing, ReturnRenamesTheEditBufferAndShowsTheModelsName)
 TEST_F (StatusBarEditing, AnotherSoundArrivingWhileTheNameIsEditedIsNeitherRenamedNorCutShort)
 {
     connect();
-    testing_support::pumpFor (20);
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
     auto loadOnInstrument = [this] (const juce::String& programName) {
         part_t program = Vesk12Synth::getDefaultProgram();
         setProgramName (programName, program);

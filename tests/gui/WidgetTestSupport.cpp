@@ -1,10 +1,12 @@
 #include "WidgetTestSupport.h"
 
 #include "UI/Vesk12LookAndFeel.h"
+#include "support/TestSupport.h"
 
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 
 namespace widget_testing
 {
@@ -91,6 +93,13 @@ void DesktopWindow::clickAt (juce::Point<int> position)
 {
     pressAt (position);
     releaseAt (position);
+}
+
+bool handlePostedMessages()
+{
+    auto handled = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([handled] { *handled = true; });
+    return testing_support::pumpUntil ([handled] { return *handled; });
 }
 
 juce::Image paintToImage (juce::Component& component)

@@ -58,6 +58,11 @@ private:
     juce::int64 lastEventTime = 0;
 };
 
+/** Runs the message loop until every message posted before the call (action messages,
+    clicks, async calls) has been handled: JUCE handles posted messages in order, so a
+    marker posted now runs after all of them. False if the marker never ran. */
+bool handlePostedMessages();
+
 /** Paints the component and its children into an ARGB image of its size on transparent
     black. The component's own alpha is ignored; its children are drawn at theirs. */
 juce::Image paintToImage (juce::Component& component);
