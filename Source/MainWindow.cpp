@@ -1,22 +1,42 @@
 #include "MainWindow.h"
 
-#include "UI/BundledFonts.h"
+#include "RootComponent.h"
+#include "UI/NavigationController.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
-    : juce::DocumentWindow (name, juce::Colours::black, juce::DocumentWindow::allButtons, addToDesktop)
+    : juce::DocumentWindow (name, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, addToDesktop)
 {
-    // Text measures the same on every machine. Vesk12LookAndFeel takes this over (with the
-    // bold cut) once the window installs it as JUCE's default look-and-feel.
-    BundledFonts::installAsDefaultSansSerif (juce::LookAndFeel::getDefaultLookAndFeel());
+    lookAndFeel = std::make_shared<Vesk12LookAndFeel>();
+    lookAndFeel->setColour (juce::Slider::thumbColourId, juce::Colours::green);
+    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+    // Typefaces resolved before this look-and-feel answered the lookup must not linger.
+    juce::Typeface::clearTypefaceCache();
 
-    setContentOwned (new juce::Component(), false);
-    setResizable (true, false);
+    auto root = std::make_shared<RootComponent>();
+    rootComponent = root.get();
+    navigationController = std::make_shared<NavigationController> (std::move (root));
+
+    setContentNonOwned (navigationController.get(), false);
+    setResizable (true, true);
     setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
     centreWithSize (kDefaultWidth, kDefaultHeight);
     setVisible (true);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The pages and their bindings go while the look-and-feel they may still point at
+    // exists; only then does it stop being the default and go.
+    clearContentComponent();
+    rootComponent = nullptr;
+    navigationController.reset();
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    juce::Typeface::clearTypefaceCache();
+    lookAndFeel.reset();
+}
 
 void MainWindow::closeButtonPressed()
 {

@@ -2,7 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The application's single document window. Message thread only.
+#include <memory>
+
+class NavigationController;
+class RootComponent;
+class Vesk12LookAndFeel;
+
+/** The application's one document window: it makes the shared look-and-feel JUCE's
+    default and shows the root page with its tab bar through a navigation controller.
+    Made after the synth model and destroyed before it. Message thread only. */
 class MainWindow : public juce::DocumentWindow
 {
 public:
@@ -13,11 +21,24 @@ public:
     static constexpr int kMaxWidth = 2048;
     static constexpr int kMaxHeight = 2048;
 
+    /** Builds the root page and every page (which bind to the synth model) and shows
+        the window centred at its default size. */
     MainWindow (const juce::String& name, bool addToDesktop);
+    /** The pages go first, then the look-and-feel stops being the default and goes. */
     ~MainWindow() override;
 
+    /** Asks the application to quit; the window does not close itself. */
     void closeButtonPressed() override;
 
+    NavigationController& getNavigationController() const noexcept { return *navigationController; }
+    RootComponent& getRootComponent() const noexcept { return *rootComponent; }
+
 private:
+    // Declared first so that it is released last: a page's components may hold on to the
+    // look-and-feel until they are destroyed.
+    std::shared_ptr<Vesk12LookAndFeel> lookAndFeel;
+    std::shared_ptr<NavigationController> navigationController;
+    RootComponent* rootComponent = nullptr;   // owned by the navigation controller
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -5,8 +5,8 @@
 #include "Models/Continuation.h"
 #include "Vesk12Synth.h"
 
-VESK12Application::VESK12Application()
-    : addWindowToDesktop (true)
+VESK12Application::VESK12Application (std::shared_ptr<MidiPortProvider> ports)
+    : addWindowToDesktop (true), portProvider (std::move (ports))
 {
 }
 
@@ -19,7 +19,7 @@ bool VESK12Application::moreThanOneInstanceAllowed()          { return true; }
 void VESK12Application::initialise (const juce::String&)
 {
     // The model exists before any page binds to it.
-    Vesk12Synth::createInstance();
+    Vesk12Synth::createInstance (portProvider);
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), addWindowToDesktop);
     mainWindow->setUsingNativeTitleBar (true);
 }

@@ -5,13 +5,16 @@
 #include <memory>
 
 class MainWindow;
+class MidiPortProvider;
 
 // The application object: creates the synth model and the main window on start-up
 // and destroys them in the reverse order on shutdown. Message thread only.
 class VESK12Application : public juce::JUCEApplication
 {
 public:
-    VESK12Application();
+    /** The synth model reaches its ports through the given provider; without one, the
+        operating system's MIDI devices. */
+    explicit VESK12Application (std::shared_ptr<MidiPortProvider> portProvider = nullptr);
     ~VESK12Application() override;
 
     const juce::String getApplicationName() override;
@@ -24,9 +27,13 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
 
+    /** The window between initialise and shutdown, null otherwise. */
+    MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+
 private:
     const bool addWindowToDesktop;
     std::unique_ptr<MainWindow> mainWindow;
+    std::shared_ptr<MidiPortProvider> portProvider;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VESK12Application)
 };

@@ -1,5 +1,6 @@
-// Starts the real application under the test run's X display with a temporary HOME,
-// waits for its window, asks it to quit with SIGINT and checks that it ends cleanly.
+// Starts the real application (and the same application against the emulated instrument)
+// under the test run's X display with a temporary HOME, waits for its window, asks it to
+// quit with SIGINT and checks that it ends cleanly.
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +36,8 @@ std::pair<int, int> findApplicationWindow()
         return { std::stoi (match[1].str()), std::stoi (match[2].str()) };
     return { 0, 0 };
 }
-} // namespace
 
-TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
+void startWaitForTheWindowAndQuit (const char* binary)
 {
     ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
         << "the display tests run under xvfb-run";
@@ -54,7 +54,7 @@ TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
         const int fd = ::open (errorFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0)
             ::dup2 (fd, STDERR_FILENO);
-        ::execl (SORVANTA_APP_BINARY, SORVANTA_APP_BINARY, "--some-ignored-argument", (char*) nullptr);
+        ::execl (binary, binary, "--some-ignored-argument", (char*) nullptr);
         ::_exit (127);
     }
 
@@ -90,5 +90,18 @@ TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
     EXPECT_FALSE (errorFile.loadFileAsString().contains ("Leaked objects")) << errorFile.loadFileAsString();
     EXPECT_FALSE (findApplicationWindow().first > 0) << "the window is still there";
 }
+} // namespace
+
+TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
+{
+    startWaitForTheWindowAndQuit (SORVANTA_APP_BINARY);
+}
+
+#ifdef SORVANTA_EMULATED_APP_BINARY
+TEST (ApplicationSmoke, AgainstTheEmulatedInstrumentStartsAndQuitsCleanlyOnInterrupt)
+{
+    startWaitForTheWindowAndQuit (SORVANTA_EMULATED_APP_BINARY);
+}
+#endif
 
 #endif

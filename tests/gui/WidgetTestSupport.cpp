@@ -1,16 +1,20 @@
 #include "WidgetTestSupport.h"
 
 #include "UI/Vesk12LookAndFeel.h"
+#include "support/TestSupport.h"
 
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 
 namespace widget_testing
 {
 namespace
 {
 int ignoreXError (void*, void*) { return 0; }
+int channelDistance (juce::uint8 a, juce::uint8 b) { return std::abs (static_cast<int> (a) - static_cast<int> (b)); }
+} // namespace
 
 void ignoreXErrorsAsAStandaloneApplicationDoes()
 {
@@ -28,9 +32,6 @@ void ignoreXErrorsAsAStandaloneApplicationDoes()
     }();
     juce::ignoreUnused (installed);
 }
-
-int channelDistance (juce::uint8 a, juce::uint8 b) { return std::abs (static_cast<int> (a) - static_cast<int> (b)); }
-} // namespace
 
 ScopedVeskLookAndFeel::ScopedVeskLookAndFeel() : lookAndFeel (std::make_unique<Vesk12LookAndFeel>())
 {
@@ -92,6 +93,13 @@ void DesktopWindow::clickAt (juce::Point<int> position)
 {
     pressAt (position);
     releaseAt (position);
+}
+
+bool handlePostedMessages()
+{
+    auto handled = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([handled] { *handled = true; });
+    return testing_support::pumpUntil ([handled] { return *handled; });
 }
 
 juce::Image paintToImage (juce::Component& component)

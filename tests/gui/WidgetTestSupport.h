@@ -26,6 +26,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedVeskLookAndFeel)
 };
 
+/** Ignores the X errors of a bare X server without a window manager, as JUCE does in a
+    standalone application; needed by any test that puts a window on the screen. */
+void ignoreXErrorsAsAStandaloneApplicationDoes();
+
 /** A plain window on the screen (under Xvfb), for widgets that need the keyboard focus or a
     peer. X errors of a bare X server without a window manager (missing window-manager
     atoms) are ignored as JUCE ignores them in a standalone application, instead of
@@ -53,6 +57,11 @@ private:
     void send (juce::Point<int> position, juce::ModifierKeys buttons);
     juce::int64 lastEventTime = 0;
 };
+
+/** Runs the message loop until every message posted before the call (action messages,
+    clicks, async calls) has been handled: JUCE handles posted messages in order, so a
+    marker posted now runs after all of them. False if the marker never ran. */
+bool handlePostedMessages();
 
 /** Paints the component and its children into an ARGB image of its size on transparent
     black. The component's own alpha is ignored; its children are drawn at theirs. */

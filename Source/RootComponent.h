@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Tabs/StatusBarComponent.h"
+#include "UI/NavigationController.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The root page under the tab bar: the status bar and two side strips around whichever
+    of the seven pages is shown. The pages are built once, from pageTable(), and only
+    shown or hidden afterwards. Message thread only. */
+class RootComponent : public NavigationController::Element
+{
+public:
+    static constexpr int kSideStripWidth = 20;
+    static constexpr int kStatusBarHeight = 40;
+    static constexpr juce::uint32 kBackgroundArgb = 0xff333333; // (51, 51, 51)
+
+    /** Builds one page; the title is the row's, for pages that take it from the table. */
+    using PageFactory = std::function<std::shared_ptr<NavigationController::Element> (const juce::String& title)>;
+
+    struct PageEntry
+    {
+        juce::String title;
+        PageFactory factory;
+    };
+
+    /** The seven pages in tab order, so that a test can build any one of them. */
+    static const std::vector<PageEntry>& pageTable();
+
+    /** The strips of the root page for its bounds: the side pictures at the full height,
+        the status bar across the top between them, the page below it. */
+    struct Layout
+    {
+        juce::Rectangle<int> leftSide, rightSide, statusBar, page;
+    };
+    static Layout layoutFor (juce::Rectangle<int> bounds);
+
+    RootComponent();
+    ~RootComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    /** Shows the given page and hides the others; an element that is not one of the
+        pages hides them all and keeps the current page. */
+    void showChildElement (NavigationController::Element* child) override;
+    /** Opens the first page once a navigation controller is known. */
+    void navigationControllerChanged() override;
+
+    StatusBarComponent& getStatusBar() noexcept { return statusBar; }
+    std::shared_ptr<NavigationController::Element> getCurrentPage() const { return currentPage; }
+
+private:
+    StatusBarComponent statusBar;
+    juce::ImageComponent leftSide, rightSide;
+    std::shared_ptr<NavigationController::Element> currentPage;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RootComponent)
+};

@@ -1,0 +1,258 @@
+// What the user feels of the application as a whole, side by side with a bare JUCE window
+// of the same size: the time from process start to the first painted window, the peak
+// resident memory, and the CPU used while the window sits idle for 10 s.
+//
+// Each measurement runs in a fresh child process of this program (so start-up and peak
+// memory are the process's own), started as a real JUCE application. Run it on a display
+// (or under xvfb-run):
+//
+//     sorvanta_startup_bench [--runs N] [--idle-seconds S]
+//
+// The application child is the shipped application object (VESK12Application) on the
+// operating system's MIDI ports, with HOME pointed at a temporary folder.
+#include "VESK12Application.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWindowWidth = 1024;
+constexpr int kWindowHeight = 700;
+constexpr int kDefaultRuns = 3;
+constexpr int kDefaultIdleSeconds = 10;
+
+Clock::time_point processStart;
+int idleSeconds = kDefaultIdleSeconds;
+
+double cpuSeconds()
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_SELF, &usage);
+    auto seconds = [] (const timeval& t) { return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_usec) / 1e6; };
+    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+}
+
+long peakResidentKilobytes()
+{
+    rusage usage {};
+    ::getrusage (RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+/** Paints the first top-level window at once, measures, idles, prints one line
+    "<start-up ms> <peak KB> <idle CPU %>" and quits. */
+class Measurement : private juce::Timer
+{
+public:
+    void windowShown()
+    {
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow (0))
+            if (auto* peer = window->getPeer())
+                peer->performAnyPendingRepaintsNow();
+
+        startupMs = std::chrono::duration<double, std::milli> (Clock::now() - processStart).count();
+        idleStartCpu = cpuSeconds();
+        idleStart = Clock::now();
+        startTimer (idleSeconds * 1000);
+    }
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        const double wall = std::chrono::duration<double> (Clock::now() - idleStart).count();
+        const double idleCpuPercent = 100.0 * (cpuSeconds() - idleStartCpu) / wall;
+        std::printf ("%.1f %ld %.2f\n", startupMs, peakResidentKilobytes(), idleCpuPercent);
+        std::fflush (stdout);
+        juce::JUCEApplicationBase::quit();
+    }
+
+    double startupMs = 0.0, idleStartCpu = 0.0;
+    Clock::time_point idleStart;
+};
+
+/** The shipped application, measured. */
+class MeasuredApplication : public VESK12Application
+{
+public:
+    void initialise (const juce::String& commandLine) override
+    {
+        VESK12Application::initialise (commandLine);
+        measurement.windowShown();
+    }
+
+private:
+    Measurement measurement;
+};
+
+/** A document window of the same size with nothing in it. */
+class BareApplication : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return "Bare"; }
+    const juce::String getApplicationVersion() override { return "1"; }
+
+    void initialise (const juce::String&) override
+    {
+        window = std::make_unique<juce::DocumentWindow> ("Bare", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true);
+        window->setResizable (true, true);
+        window->centreWithSize (kWindowWidth, kWindowHeight);
+        window->setVisible (true);
+        window->setUsingNativeTitleBar (true);
+        measurement.windowShown();
+    }
+
+    void shutdown() override { window.reset(); }
+
+private:
+    std::unique_ptr<juce::DocumentWindow> window;
+    Measurement measurement;
+};
+
+juce::JUCEApplicationBase* createMeasuredApplication() { return new MeasuredApplication(); }
+juce::JUCEApplicationBase* createBareApplication() { return new BareApplication(); }
+
+//==============================================================================
+struct Result
+{
+    double startupMs = 0.0;
+    long peakKb = 0;
+    double idleCpuPercent = 0.0;
+};
+
+/** Runs this program again as a child in the given mode and reads its line. */
+bool runChild (const char* mode, const std::string& home, Result& result)
+{
+    int pipeFds[2];
+    if (::pipe (pipeFds) != 0)
+        return false;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose (&actions, pipeFds[0]);
+
+    std::vector<std::string> env { "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config" };
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp (*e, "HOME=", 5) != 0 && std::strncmp (*e, "XDG_CONFIG_HOME=", 16) != 0)
+            env.emplace_back (*e);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back (e.data());
+    envp.push_back (nullptr);
+
+    char self[] = "/proc/self/exe";
+    std::string modeArgument = mode;
+    char idleFlag[] = "--idle-seconds";
+    std::string idleValue = std::to_string (idleSeconds);
+    char* argv[] = { self, modeArgument.data(), idleFlag, idleValue.data(), nullptr };
+
+    pid_t child = 0;
+    const int spawned = ::posix_spawn (&child, "/proc/self/exe", &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (pipeFds[1]);
+    if (spawned != 0)
+    {
+        ::close (pipeFds[0]);
+        return false;
+    }
+
+    std::string output;
+    char buffer[256];
+    for (ssize_t n; (n = ::read (pipeFds[0], buffer, sizeof (buffer))) > 0;)
+        output.append (buffer, static_cast<std::size_t> (n));
+    ::close (pipeFds[0]);
+
+    int status = 0;
+    ::waitpid (child, &status, 0);
+    if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
+        return false;
+
+    // The last line is ours (JUCE prints its version first).
+    const auto lineStart = output.find_last_of ('\n', output.size() >= 2 ? output.size() - 2 : 0);
+    const auto line = output.substr (lineStart == std::string::npos ? 0 : lineStart + 1);
+    return std::sscanf (line.c_str(), "%lf %ld %lf", &result.startupMs, &result.peakKb, &result.idleCpuPercent) == 3;
+}
+
+template <typename Field>
+double median (std::vector<Result> results, Field field)
+{
+    std::vector<double> values;
+    for (const auto& r : results)
+        values.push_back (static_cast<double> (r.*field));
+    std::sort (values.begin(), values.end());
+    return values[values.size() / 2];
+}
+} // namespace
+
+int main (int argc, char* argv[])
+{
+    processStart = Clock::now();
+
+    int runs = kDefaultRuns;
+    const char* childMode = nullptr;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg == "--runs" && i + 1 < argc)
+            runs = std::max (1, std::atoi (argv[++i]));
+        else if (arg == "--idle-seconds" && i + 1 < argc)
+            idleSeconds = std::max (1, std::atoi (argv[++i]));
+        else if (arg == "--bare" || arg == "--application")
+            childMode = argv[i];
+    }
+
+    if (childMode != nullptr)
+    {
+        juce::JUCEApplicationBase::createInstance = std::string (childMode) == "--bare" ? &createBareApplication
+                                                                                       : &createMeasuredApplication;
+        const char* noArguments[] = { argv[0] };
+        return juce::JUCEApplicationBase::main (1, noArguments);
+    }
+
+    char homeTemplate[] = "/tmp/sorvanta-startup-XXXXXX";
+    const char* home = ::mkdtemp (homeTemplate);
+    if (home == nullptr)
+        return 1;
+
+    std::vector<Result> bare, application;
+    for (int run = 0; run < runs; ++run)
+    {
+        Result b, a;
+        if (! runChild ("--bare", home, b) || ! runChild ("--application", home, a))
+        {
+            std::fprintf (stderr, "a measuring child failed (is there a display?)\n");
+            return 1;
+        }
+        bare.push_back (b);
+        application.push_back (a);
+    }
+
+    const double bareStart = median (bare, &Result::startupMs), appStart = median (application, &Result::startupMs);
+    const double bareMem = median (bare, &Result::peakKb), appMem = median (application, &Result::peakKb);
+    const double bareCpu = median (bare, &Result::idleCpuPercent), appCpu = median (application, &Result::idleCpuPercent);
+
+    std::printf ("Medians of %d runs, window %d x %d, idle %d s\n", runs, kWindowWidth, kWindowHeight, idleSeconds);
+    std::printf ("%-34s %12s %12s %8s\n", "", "bare JUCE", "Sorvanta12", "ratio");
+    std::printf ("%-34s %12.1f %12.1f %8.2f\n", "start-up to first paint (ms)", bareStart, appStart, appStart / bareStart);
+    std::printf ("%-34s %12.0f %12.0f %8.2f\n", "peak resident memory (KB)", bareMem, appMem, appMem / bareMem);
+    std::printf ("%-34s %12.2f %12.2f %8.2f\n", "idle CPU (% of one core)", bareCpu, appCpu,
+                 bareCpu > 0.0 ? appCpu / bareCpu : 0.0);
+    return 0;
+}

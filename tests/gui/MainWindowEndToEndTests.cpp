@@ -1,0 +1,179 @@
+// The whole application in this process, as the emulated-instrument tool runs it: the
+// window links to the emulator on start-up, shows what the instrument holds, sends what
+// the user changes and follows the instrument's front panel. Also writes screenshots of
+// the whole window for a person to look at.
+#include "InProcessApplication.h"
+#include "WidgetTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "AppConstants.h"
+#include "EmulatedApplication.h"
+#include "MainWindow.h"
+#include "Models/PresetBank.h"
+#include "ProgramData.h"
+#include "RootComponent.h"
+#include "UI/NavigationController.h"
+#include "Vesk12Synth.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::pumpUntil;
+
+namespace
+{
+constexpr int kStartBank = 2;      // C
+constexpr int kStartProgram = 9;   // 10
+
+class MainWindowEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
+        app = std::make_unique<EmulatedApplication>();
+        app->getInstrument().withEmulator ([] (InstrumentEmulator& emulator) {
+            auto& state = emulator.state();
+            state.currentBank = kStartBank;
+            state.currentProgram = kStartProgram;
+            state.editBuffer = state.program (kStartBank, kStartProgram);
+        });
+
+        app->initialise ({});
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        synth = Vesk12Synth::getInstance();
+        ASSERT_NE (synth, nullptr);
+        ASSERT_TRUE (pumpUntil ([this] { return synth->isConnected(); })) << "the window links to the emulator";
+        ASSERT_TRUE (pumpUntil ([this] { return statusBar().getNameLabel().getText().isNotEmpty()
+                                                && statusBar().getProgramNumberLabel().getText().isNotEmpty(); }));
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            app->shutdown();
+            app.reset();
+        }
+        testing_support::pumpFor (5);
+        setConnectedModelIndex (kUnknownModelIndex);
+    }
+
+    MainWindow& window() { return *app->getMainWindow(); }
+    StatusBarComponent& statusBar() { return window().getRootComponent().getStatusBar(); }
+
+    /** A click through the window's peer, as the system delivers it. */
+    void clickAt (juce::Component& target, juce::Point<int> positionInTarget)
+    {
+        auto* peer = window().getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto position = window().getLocalPoint (&target, positionInTarget).toFloat();
+        for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        {
+            eventTime = juce::jmax (eventTime + 1000, juce::Time::currentTimeMillis());
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    eventTime);
+        }
+    }
+
+    juce::String emulatorEditBufferName()
+    {
+        return app->getInstrument().readEmulator ([] (InstrumentEmulator& emulator) {
+            const auto* field = emulator.state().editBuffer.data() + kProgramNameOffset;
+            return juce::String (reinterpret_cast<const char*> (field), programNameLength (field));
+        });
+    }
+
+    widget_testing::ScopedInProcessApplication inProcess;
+    std::unique_ptr<EmulatedApplication> app;
+    Vesk12Synth* synth = nullptr;
+    juce::int64 eventTime = 0;
+};
+
+TEST_F (MainWindowEndToEnd, ConnectsAndTheStatusBarShowsTheInstrumentsProgramAndName)
+{
+    EXPECT_TRUE (pumpUntil ([this] { return statusBar().getProgramNumberLabel().getText() == "C10: "; }))
+        << statusBar().getProgramNumberLabel().getText();
+    EXPECT_EQ (statusBar().getNameLabel().getText().trimEnd(), "Program C010");
+    EXPECT_TRUE (pumpUntil ([this] { return statusBar().getVoicesDisplay().getVoiceCount() == 12; }));
+
+    // The tool opens the emulator's ports without making them the application's defaults.
+    EXPECT_EQ (synth->getInputDeviceName(), EmulatedApplication::kInstrumentName);
+    EXPECT_EQ (synth->getOutputDeviceName(), EmulatedApplication::kInstrumentName);
+    EXPECT_TRUE (synth->getUserDefaults().get (MidiInputDeviceUserDefaultsKey).isEmpty());
+    EXPECT_TRUE (synth->getUserDefaults().get (MidiOutputDeviceUserDefaultsKey).isEmpty());
+
+    // The window opens on the first page with its tab selected.
+    auto& root = window().getRootComponent();
+    EXPECT_EQ (root.getCurrentPage(), root.getChildElements().front());
+    EXPECT_TRUE (window().getNavigationController().getTabBar().getTab (0)->getToggleState());
+}
+
+TEST_F (MainWindowEndToEnd, RenamingInTheStatusBarReachesTheInstrumentsEditBuffer)
+{
+    auto& name = statusBar().getNameLabel();
+    clickAt (name, name.getLocalBounds().getCentre());
+    auto* editor = name.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr) << "a click on the name opens its editor";
+
+    editor->setText ("Night Choir", false);
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! name.isBeingEdited(); }));
+
+    EXPECT_TRUE (pumpUntil ([this] { return emulatorEditBufferName().trimEnd() == "Night Choir"; })) << emulatorEditBufferName();
+    EXPECT_EQ (synth->getEditBufferName().trimEnd(), "Night Choir");
+    EXPECT_EQ (name.getText().trimEnd(), "Night Choir");
+}
+
+TEST_F (MainWindowEndToEnd, TheInstrumentsFrontPanelReachesTheModelAndTheStatusBar)
+{
+    constexpr int kCutoff = 20;
+    app->getInstrument().frontPanelChange (kCutoff, 77);
+    EXPECT_TRUE (pumpUntil ([this] { return synth->getParameter (kCutoff) == 77; }));
+
+    // Voices 1 and 3 sounding: their lamps light, the others stay dark.
+    const auto status = static_cast<std::uint8_t> (0xB0 | Vesk12Synth::kAlwaysAcceptedChannel);
+    const int number = Vesk12Synth::kVoiceActivityParameter;
+    for (const auto& [controller, value] : { std::pair<int, int> { 99, number >> 7 }, { 98, number & 0x7F }, { 6, 0 }, { 38, 5 } })
+        app->getInstrument().sendToApplication (juce::MidiMessage (status, controller, value));
+    auto& lamps = statusBar().getVoicesDisplay().getLamps();
+    ASSERT_TRUE (pumpUntil ([&] { return lamps[0]->isOn() && lamps[2]->isOn(); }));
+    for (std::size_t i = 0; i < lamps.size(); ++i)
+        EXPECT_EQ (lamps[i]->isOn(), i == 0 || i == 2) << "lamp " << i + 1;
+
+    // A program chosen on the panel: number and name follow.
+    app->getInstrument().frontPanelSelectProgram (7, 127);
+    EXPECT_TRUE (pumpUntil ([this] { return statusBar().getProgramNumberLabel().getText() == "H128: "
+                                            && statusBar().getNameLabel().getText().trimEnd() == "Program H128"; }))
+        << statusBar().getProgramNumberLabel().getText() << " " << statusBar().getNameLabel().getText();
+}
+
+TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
+{
+    for (const auto& size : { juce::Point<int> (1024, 700), juce::Point<int> (1280, 1000) })
+    {
+        window().setSize (size.x, size.y);
+
+        auto& content = *window().getContentComponent();
+        const auto image = widget_testing::paintToImage (content);
+        testing_support::saveSnapshot (image, "main-window-" + juce::String (size.x) + "x" + juce::String (size.y));
+
+        // The tab bar, then the status bar between the side strips; the page area is the
+        // root's grey while the first page has nothing of its own to show.
+        auto& root = window().getRootComponent();
+        const auto rootTop = root.getY();
+        EXPECT_EQ (rootTop, NavigationController::defaultTabBarHeight);
+        const auto pageArea = RootComponent::layoutFor (root.getLocalBounds()).page.translated (0, rootTop);
+        EXPECT_TRUE (widget_testing::near (image.getPixelAt (pageArea.getCentreX(), pageArea.getCentreY()),
+                                           juce::Colour (RootComponent::kBackgroundArgb)));
+        const auto strip = image.getPixelAt (10, rootTop + 200);
+        EXPECT_FALSE (widget_testing::near (strip, juce::Colour (RootComponent::kBackgroundArgb), 8))
+            << "the side strip is drawn: " << widget_testing::describe (strip);
+
+        // The status bar's texts are drawn where their labels are.
+        const auto& name = statusBar().getNameLabel();
+        const auto nameArea = content.getLocalArea (&name, name.getLocalBounds());
+        EXPECT_FALSE (widget_testing::inkBounds (image, nameArea, image.getPixelAt (nameArea.getRight() - 1, nameArea.getCentreY())).isEmpty());
+    }
+}
+} // namespace

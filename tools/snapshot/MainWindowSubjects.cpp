@@ -1,0 +1,122 @@
+// Snapshot subjects of the main window's content (tab bar, root page, status bar) and of
+// the status bar for each model, drawn with the real components on a synth model that has
+// no instrument: the program and name are set in its edit buffer by hand.
+#include "SnapshotSubjects.h"
+
+#include <Models/PresetBank.h>
+#include <ProgramData.h>
+#include <RootComponent.h>
+#include <Tabs/StatusBarComponent.h>
+#include <UI/NavigationController.h>
+#include <Vesk12Synth.h>
+
+#include <memory>
+
+namespace
+{
+using Snapshot::caption;
+using Snapshot::fillWithTile;
+using Snapshot::ScopedLookAndFeel;
+
+using Area = juce::Rectangle<int>;
+
+/** A synth model on the operating system's ports (none opened) with a named sound in
+    its edit buffer and a chosen program, and the model index set; all undone after. */
+class ScopedSynth
+{
+public:
+    ScopedSynth (const juce::String& name, int bank, int program, int modelIndex)
+    {
+        Vesk12Synth::createInstance();
+        auto& synth = *Vesk12Synth::getInstance();
+        part_t sound = Vesk12Synth::getDefaultProgram();
+        setProgramName (name, sound);
+        synth.updateParams (sound);
+        synth.selectProgram (static_cast<std::uint8_t> (bank), static_cast<std::uint8_t> (program));
+        setConnectedModelIndex (modelIndex);
+    }
+
+    ~ScopedSynth()
+    {
+        setConnectedModelIndex (kUnknownModelIndex);
+        Vesk12Synth::deleteInstance();
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedSynth)
+};
+
+void paintAt (juce::Component& component, juce::Graphics& g, Area area)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin (area.getPosition());
+    g.reduceClipRegion (area.withZeroOrigin());
+    component.paintEntireComponent (g, false);
+}
+
+void showEverything (StatusBarComponent& bar)
+{
+    bar.connectedHardwareChanged();
+    bar.updatePresetName();
+    bar.updateProgramNumber();
+}
+
+// The window's content at the area's size: tabs, status bar and side strips around the
+// first page.
+void paintMainWindow (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    ScopedSynth synth ("Glass Choir", 0, 4, 1);
+
+    auto root = std::make_shared<RootComponent>();
+    NavigationController controller (root);
+    controller.setBounds (area.withZeroOrigin());
+    showEverything (root->getStatusBar());
+    root->getStatusBar().getVoicesDisplay().setActiveVoices (0x0a5);
+    paintAt (controller, g, area);
+}
+
+struct BarCase
+{
+    const char* note;
+    const char* name;
+    int bank, program, modelIndex, width;
+    std::uint16_t voices;
+};
+
+// The bar for each model at the widths of the smallest, the opening and a wide window.
+void paintStatusBars (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    fillWithTile (g, area);
+
+    const BarCase cases[] = {
+        { "Sorvanta12, A5, lamps 1 3 6 8, window 1024", "Glass Choir", 0, 4, 1, 984, 0x0a5 },
+        { "Sorvanta12D, H128 (the widest number), 16 letters, window 800", "MMMMMMMMMMMMMMMM", 7, 127, 2, 760, 0x0fff },
+        { "Sorvanta6: six lamps, window 1280", "Bass 6", 3, 40, 3, 1240, 0x0003 },
+        { "no model identified: the word mark, no voices", "Init", 0, 0, 0, 984, 0 },
+    };
+
+    int y = area.getY() + 6;
+    for (const auto& c : cases)
+    {
+        ScopedSynth synth (c.name, c.bank, c.program, c.modelIndex);
+        StatusBarComponent bar;
+        bar.setBounds (0, 0, c.width, 40);
+        showEverything (bar);
+        bar.getVoicesDisplay().setActiveVoices (c.voices);
+
+        caption (g, c.note, { area.getX() + 10, y, 700, 16 }, juce::Justification::centredLeft);
+        y += 20;
+        paintAt (bar, g, { area.getX() + 10, y, c.width, 40 });
+        y += 50;
+    }
+}
+
+const bool registered = [] {
+    Snapshot::add ({ "main-window", "the window's content: tabs, status bar and side strips around the first page", 1024, 700,
+                     paintMainWindow });
+    Snapshot::add ({ "status-bar", "the status bar per model: program, name, logo and voice lamps at three window widths",
+                     1260, 290, paintStatusBars });
+    return true;
+}();
+} // namespace
