@@ -1,5 +1,7 @@
 #include "ArtworkPainter.h"
 
+#include <Effects/EffectModels.h>
+#include <Effects/EffectTypeInfo.h>
 #include <UI/BundledFonts.h>
 
 #include <cmath>
@@ -530,9 +532,115 @@ Painter tieButton (Colour face, bool pressed)
     return drawn ([face, pressed] (Graphics& g, int w, int h) { paintButton (g, w, h, face, pressed, 32.0f, 22.0f, 8.0f); });
 }
 
+// ------------------------------------------------------------------ effect thumbnails
+// A flat dark plate per effect type: a stripe in the colour of the type's family, the type's
+// display name and a small sign of what the family does. Flat fills keep the PNGs small.
+Colour effectFamilyColour (int group)
+{
+    switch (group)
+    {
+        case 1:  return rgb (86, 150, 214);   // reverbs
+        case 3:  return rgb (96, 196, 132);   // modulation
+        case 4:  return rgb (170, 128, 220);  // pitch and equaliser
+        case 5:  return rgb (82, 190, 190);   // combined effects and rooms
+        case 6:  return rgb (120, 170, 200);  // modulated delay and reverb
+        case 7:  return Palette::amber;       // delays
+        case 8:  return rgb (200, 200, 120);  // gate
+        case 10: return rgb (226, 96, 72);    // amp, filter, enhancer, panner
+        case 12: return Palette::orange;      // dynamics and distortion
+        default: return Palette::lightGrey;
+    }
+}
+
+void paintEffectSign (Graphics& g, RectF area, int group, Colour colour)
+{
+    g.setColour (colour);
+    juce::Path sign;
+    const float x0 = area.getX(), y0 = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const float mid = area.getCentreY();
+    const int points = 24;
+
+    switch (group)
+    {
+        case 7: // repeats fading away
+            for (int i = 0; i < 4; ++i)
+            {
+                const float bar = h * (1.0f - 0.22f * (float) i);
+                g.setColour (colour.withAlpha (1.0f - 0.2f * (float) i));
+                g.fillRect (RectF (x0 + w * (0.1f + 0.22f * (float) i), y0 + h - bar, w * 0.1f, bar));
+            }
+            return;
+        case 1: case 5: case 6: // a decaying tail
+            sign.startNewSubPath (x0, y0 + h);
+            sign.lineTo (x0 + w * 0.08f, y0);
+            for (int i = 1; i <= points; ++i)
+            {
+                const float t = (float) i / (float) points;
+                sign.lineTo (x0 + w * (0.08f + 0.92f * t), y0 + h * (1.0f - std::pow (1.0f - t, 3.0f)));
+            }
+            sign.lineTo (x0, y0 + h);
+            sign.closeSubPath();
+            g.fillPath (sign);
+            return;
+        default: // a wave
+            sign.startNewSubPath (x0, mid);
+            for (int i = 1; i <= points; ++i)
+            {
+                const float t = (float) i / (float) points;
+                const float s = std::sin (t * juce::MathConstants<float>::twoPi * 1.5f);
+                sign.lineTo (x0 + w * t, mid - h * 0.45f * (group == 12 || group == 10 ? juce::jlimit (-0.6f, 0.6f, s) / 0.6f : s));
+            }
+            g.strokePath (sign, juce::PathStrokeType (juce::jmax (2.0f, h * 0.08f)));
+            return;
+    }
+}
+
+void paintEffectThumbnail (Graphics& g, int w, int h, int type)
+{
+    const auto& model = EffectModels::getModel (type);
+    const auto accent = effectFamilyColour (model.group);
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    const float corner = h * 0.12f;
+
+    g.setColour (Palette::outline);
+    g.fillRoundedRectangle (all, corner);
+    g.setColour (Palette::panel);
+    g.fillRoundedRectangle (all.reduced (2.0f), corner);
+
+    auto face = all.reduced (2.0f);
+    g.setColour (accent);
+    g.fillRect (face.removeFromLeft (h * 0.1f).reduced (0.0f, corner));
+
+    auto signArea = face.removeFromRight (h * 0.9f).reduced (h * 0.16f, h * 0.26f);
+    paintEffectSign (g, signArea, model.group, accent.withAlpha (0.85f));
+
+    juce::Font font (BundledFonts::getSansSerifBold());
+    font = font.withHeight (h * 0.42f);
+    const auto text = face.reduced (h * 0.14f, 0.0f);
+    const float natural = font.getStringWidthFloat (model.displayName);
+    if (natural > text.getWidth())
+        font = font.withHorizontalScale (text.getWidth() / natural);
+    g.setFont (font);
+    g.setColour (rgb (232, 233, 235));
+    g.drawText (model.displayName, text, juce::Justification::centredLeft, false);
+}
+
+void addEffectThumbnails (std::map<juce::String, Painter>& table)
+{
+    for (int type = 1; type < effectTypeInfoCount; ++type)
+        table.emplace (juce::String::formatted ("effect_thumbnail_%02d.png", type),
+                       drawn ([type] (Graphics& g, int w, int h) { paintEffectThumbnail (g, w, h, type); }));
+}
+
+std::map<juce::String, Painter> withEffectThumbnails (std::map<juce::String, Painter> table)
+{
+    addEffectThumbnails (table);
+    return table;
+}
+
 const std::map<juce::String, Painter>& painters()
 {
-    static const std::map<juce::String, Painter> table {
+    static const std::map<juce::String, Painter> table = withEffectThumbnails ({
         { "button_standard_selected.png", button (Palette::white, false) },
         { "button_standard_selected_pressed.png", button (Palette::white, true) },
         { "button_standard_unselected.png", button (Palette::lightGrey, false) },
@@ -664,7 +772,7 @@ const std::map<juce::String, Painter>& painters()
         { "envelope_curve_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleDisc (g, w, h); }) },
         { "envelope_point_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleSquare (g, w, h); }) },
         { "envelope_background.png", drawn ([] (Graphics& g, int w, int h) { paintEnvelopeBackground (g, w, h); }) },
-    };
+    });
     return table;
 }
 } // namespace
