@@ -130,6 +130,21 @@ inline constexpr PictureSpec pictures[] =
     { "effect_thumbnail_33.png",          316,  55, whole, "effect thumbnail: NoiseGate" },
     { "effect_thumbnail_34.png",          299,  83, whole, "effect thumbnail: DecimatorDelay" },
     { "effect_thumbnail_35.png",          300,  83, whole, "effect thumbnail: VintagePitchShift" },
+
+    // Effect picker and routing selector.
+    { "effect_picker_background.png",           64,  64, sides (8, 8, 0, 8), "effect picker background: dark face, grey sides and bottom" },
+    { "effect_selected_frame.png",              64,  64, all (16), "frame of the selected picker tile and slot item: amber rim" },
+    { "effect_routing_frame.png",               32,  32, all (4), "frame of the routing selector: grey rim" },
+    { "effect_routing_01.png",            494, 368, whole, "routing 1: the four numbered slot boxes" },
+    { "effect_routing_02.png",            494, 368, whole, "routing 2: the four numbered slot boxes" },
+    { "effect_routing_03.png",            494, 368, whole, "routing 3: the four numbered slot boxes" },
+    { "effect_routing_04.png",            494, 368, whole, "routing 4: the four numbered slot boxes" },
+    { "effect_routing_05.png",            494, 368, whole, "routing 5: the four numbered slot boxes" },
+    { "effect_routing_06.png",            494, 368, whole, "routing 6: the four numbered slot boxes" },
+    { "effect_routing_07.png",            494, 368, whole, "routing 7: the four numbered slot boxes" },
+    { "effect_routing_08.png",            494, 368, whole, "routing 8: the four numbered slot boxes" },
+    { "effect_routing_09.png",            494, 368, whole, "routing 9: the four numbered slot boxes" },
+    { "effect_routing_10.png",            494, 368, whole, "routing 10: the four numbered slot boxes" },
 };
 // clang-format on
 

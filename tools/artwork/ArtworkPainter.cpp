@@ -625,8 +625,61 @@ void paintEffectThumbnail (Graphics& g, int w, int h, int type)
     g.drawText (model.displayName, text, juce::Justification::centredLeft, false);
 }
 
+// Plain numbered slot boxes: the picture names the routing and the slots, and claims no
+// signal path it cannot show truly.
+void paintRoutingDiagram (Graphics& g, int w, int h, int routing)
+{
+    // Transparent around the boxes: the selector shows the routing's number over the top
+    // right corner, so the title keeps to the left.
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    auto area = all.reduced (24.0f);
+    const auto title = area.removeFromTop (h * 0.2f);
+    juce::Font font (BundledFonts::getSansSerifBold());
+    g.setFont (font.withHeight (title.getHeight() * 0.7f));
+    g.setColour (Palette::amber);
+    g.drawText ("ROUTING " + juce::String (routing), title.withTrimmedRight (w * 0.25f), juce::Justification::centredLeft, false);
+
+    area.removeFromTop (12.0f);
+    const float gap = 20.0f;
+    const float boxW = (area.getWidth() - gap) * 0.5f, boxH = (area.getHeight() - gap) * 0.5f;
+    g.setFont (font.withHeight (boxH * 0.42f));
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const RectF box (area.getX() + (float) (slot % 2) * (boxW + gap), area.getY() + (float) (slot / 2) * (boxH + gap), boxW, boxH);
+        g.setColour (Palette::screen);
+        g.fillRoundedRectangle (box, 10.0f);
+        g.setColour (Palette::lightGrey);
+        g.drawRoundedRectangle (box.reduced (2.0f), 10.0f, 4.0f);
+        g.drawText ("FX" + juce::String (slot + 1), box, juce::Justification::centred, false);
+    }
+}
+
+void addEffectPickerPictures (std::map<juce::String, Painter>& table)
+{
+    table.emplace ("effect_picker_background.png", drawn ([] (Graphics& g, int w, int h) {
+        // Face up to the top edge; 8-pixel grey bands at the sides and bottom.
+        g.fillAll (rgb (58, 59, 63));
+        g.setColour (Palette::panel);
+        g.fillRect (8, 0, w - 16, h - 8);
+    }));
+    table.emplace ("effect_selected_frame.png", drawn ([] (Graphics& g, int w, int h) {
+        const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+        g.setColour (Palette::amber);
+        g.drawRoundedRectangle (all.reduced (5.0f), 10.0f, 10.0f);
+    }));
+    table.emplace ("effect_routing_frame.png", drawn ([] (Graphics& g, int w, int h) {
+        g.setColour (Palette::midGrey);
+        g.drawRect (0, 0, w, h, 4);
+    }));
+    for (int routing = 1; routing <= 10; ++routing)
+        table.emplace (juce::String::formatted ("effect_routing_%02d.png", routing),
+                       drawn ([routing] (Graphics& g, int w, int h) { paintRoutingDiagram (g, w, h, routing); }));
+}
+
 void addEffectThumbnails (std::map<juce::String, Painter>& table)
 {
+    addEffectPickerPictures (table);
+
     for (int type = 1; type < effectTypeInfoCount; ++type)
         table.emplace (juce::String::formatted ("effect_thumbnail_%02d.png", type),
                        drawn ([type] (Graphics& g, int w, int h) { paintEffectThumbnail (g, w, h, type); }));
