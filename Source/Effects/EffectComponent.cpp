@@ -120,6 +120,12 @@ void EffectComponent::bindParameterCallback (int index, std::function<void (std:
         bindings.push_back (synth->bindCallback (getParameterNumber (index), std::move (callback)));
 }
 
+void EffectComponent::addBinding (std::shared_ptr<Binding> binding)
+{
+    if (binding != nullptr)
+        bindings.push_back (std::move (binding));
+}
+
 void EffectComponent::clearBindings()
 {
     bindings.clear();

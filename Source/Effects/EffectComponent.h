@@ -88,6 +88,8 @@ protected:
     void bindControls (const std::vector<Vesk12Control<unsigned char>*>& controls, const std::vector<int>& order = {});
     /** Adds a callback on effect parameter index of the slot to the bindings. */
     void bindParameterCallback (int index, std::function<void (std::uint16_t)> callback);
+    /** Adds a binding the panel made itself (a button's, say) to the panel's bindings. */
+    void addBinding (std::shared_ptr<Binding> binding);
     void clearBindings();
     const std::vector<std::shared_ptr<Binding>>& getBindings() const noexcept { return bindings; }
 
