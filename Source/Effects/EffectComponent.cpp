@@ -6,7 +6,7 @@
 
 namespace
 {
-// Bindings look at this to tell an effect panel's controls from the voice sections'.
+// Marks a control as an effect panel's (the voice sections leave the flag at 0).
 constexpr int effectControlFlag = 1;
 constexpr std::size_t maxImagesPerList = 4;
 

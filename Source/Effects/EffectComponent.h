@@ -21,8 +21,8 @@
 class EffectComponent : public juce::Component
 {
 public:
-    /** The rotary every panel derives its knobs from: value label on top, the control flag
-        set so bindings know it belongs to an effect panel. */
+    /** The rotary every panel derives its knobs from: value label on top, and the control
+        flag 1 that marks a control of an effect panel. */
     class Rotary : public Vesk12ImageRotary
     {
     public:

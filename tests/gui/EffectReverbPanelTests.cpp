@@ -267,7 +267,6 @@ TEST_F (VintageRoomPanel, AClickOnAReadoutMovesTheKnobToItsParameter)
 TEST (VintageRoomReadout, DigitsPointAndUnit)
 {
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
-    const auto& room = EffectModels::getModel (fxVintageRoom);
 
     struct Case { int type; int index; int position; const char* shown; const char* unit; int decimals; };
     const Case cases[] {
@@ -298,5 +297,4 @@ TEST (VintageRoomReadout, DigitsPointAndUnit)
         const int w = (int) (14.0f / 23.0f * 35.0f);
         EXPECT_EQ (readout.getPoint().getBounds().getCentre(), juce::Point<int> ((c.decimals + 1) * w, 32));
     }
-    juce::ignoreUnused (room);
 }
