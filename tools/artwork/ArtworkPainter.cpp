@@ -523,29 +523,31 @@ juce::Image paintSectionTile (int w, int h)
 /** The section's rim: only the 8-pixel band is drawn, the centre stays clear. */
 void paintSectionFrame (Graphics& g, int w, int h)
 {
+    // Every curve stays inside the 8-pixel band so that the edges stretch cleanly.
     const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
     juce::Path ring = rounded (all, 6.0f);
-    ring.addRoundedRectangle (all.reduced (8.0f), 1.0f);
+    ring.addRectangle (all.reduced (8.0f));
     ring.setUsingNonZeroWinding (false);
     g.setColour (Palette::outline);
     g.fillPath (ring);
-    g.setColour (rgb (96, 98, 104));
-    g.strokePath (rounded (all.reduced (3.0f), 4.0f), juce::PathStrokeType (2.0f));
+    g.setColour (rgb (84, 86, 92));   // a fine highlight inside the rim
+    g.strokePath (rounded (all.reduced (5.5f), 1.0f), juce::PathStrokeType (1.0f));
 }
 
-/** An option lamp of a selector: a rounded face, lit orange or dark, with a black rim. */
+/** An option lamp of a selector: a rounded face, lit orange or dark, with a black rim.
+    The bevel and the corners stay inside the 8-pixel band. */
 void paintOptionLamp (Graphics& g, int w, int h, bool lit)
 {
     const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
     g.setColour (Palette::outline);
-    g.fillRoundedRectangle (all.reduced (1.0f), 7.0f);
+    g.fillRoundedRectangle (all.reduced (1.0f), 6.0f);
     const auto face = all.reduced (4.0f);
     const auto centre = lit ? Palette::orange : rgb (58, 59, 63);
+    const auto facePath = rounded (face, 3.0f);
     g.setColour (centre);
-    g.fillRoundedRectangle (face, 5.0f);
-    const auto facePath = rounded (face, 5.0f);
-    shadeRows (g, facePath, face.getY(), 8.0f, lit ? Palette::amberTop : centre.brighter (0.4f), centre, w);
-    shadeRows (g, facePath, h - 8.0f, face.getBottom(), centre, centre.darker (0.5f), w);
+    g.fillPath (facePath);
+    shadeRows (g, facePath, 4.0f, 8.0f, lit ? Palette::amberTop : centre.brighter (0.4f), centre, w);
+    shadeRows (g, facePath, h - 8.0f, h - 4.0f, centre, centre.darker (0.5f), w);
 }
 
 /** A dark display face in a thin bezel: the selector screen and the envelope read-outs. */
@@ -553,9 +555,9 @@ void paintScreen (Graphics& g, int w, int h)
 {
     const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
     g.setColour (rgb (70, 72, 77));
-    g.fillRoundedRectangle (all.reduced (1.0f), 8.0f);
+    g.fillRoundedRectangle (all.reduced (1.0f), 6.0f);
     g.setColour (Palette::outline);
-    g.fillRoundedRectangle (all.reduced (4.0f), 5.0f);
+    g.fillRoundedRectangle (all.reduced (4.0f), 3.0f);
     g.setColour (Palette::screen);
     g.fillRect (all.reduced (8.0f));
 }
