@@ -1,0 +1,71 @@
+// Snapshot subjects of the voice sections at levels 0 and 2, on the page's tile as the
+// overview shows them, with their text-sizing groups fitted as the page fits them.
+#include "SnapshotSubjects.h"
+
+#include <Tabs/SectionComponent.h>
+#include <Tabs/VCAHPFSection.h>
+#include <Tabs/VCFSection.h>
+
+#include <functional>
+#include <memory>
+
+namespace
+{
+using Area = juce::Rectangle<int>;
+
+/** Pixels of one grid cell in the sheets. */
+constexpr int cellPixels = 48;
+constexpr int margin = 10;
+
+/** Lays the section out at its level's grid size, fits its groups as the overview page does,
+    and paints it (and its children) at the area's top left. */
+template <typename Section>
+void paintSection (juce::Graphics& g, Area area, int level, const std::function<void (Section&)>& fitGroups)
+{
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    Snapshot::fillWithTile (g, area);
+
+    Section section;
+    section.setLevelOfDetail (level);
+    const auto size = section.getSizeForLevelOfDetail (level);
+    section.setBounds (0, 0, size.columns * cellPixels, size.rows * cellPixels);
+    section.setVisible (true);
+
+    auto titles = section.getTitleSizingGroup();
+    titles.fitText (0, 16, 40);
+    fitGroups (section);
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin (area.getPosition() + juce::Point<int> (margin, margin));
+    section.paintEntireComponent (g, false);
+}
+
+template <typename Section>
+void fitCaptionsAndButtons (Section& section)
+{
+    auto captions = section.getCaptionSizingGroup();
+    captions.fitText (0, 16, 40);
+    auto buttons = section.getButtonSizingGroup();
+    buttons.fitText (0, 16, 40);
+}
+
+template <typename Section>
+void addSection (const juce::String& name, const juce::String& description, int columns0, int rows0, int columns2, int rows2)
+{
+    for (const int level : { 0, 2 })
+    {
+        const int w = (level == 0 ? columns0 : columns2) * cellPixels + 2 * margin;
+        const int h = (level == 0 ? rows0 : rows2) * cellPixels + 2 * margin;
+        Snapshot::add ({ "section/" + name + "/" + juce::String (level), description + " at level " + juce::String (level), w, h,
+                         [level] (juce::Graphics& g, Area area) {
+                             paintSection<Section> (g, area, level, fitCaptionsAndButtons<Section>);
+                         } });
+    }
+}
+
+const bool registered = [] {
+    addSection<VCFSection> ("vcf", "the VCF section", 9, 5, 18, 10);
+    addSection<VCAHPFSection> ("vca-hpf", "the VCA / HPF section", 6, 5, 12, 10);
+    return true;
+}();
+} // namespace
