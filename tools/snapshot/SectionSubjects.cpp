@@ -2,6 +2,9 @@
 // overview shows them, with their text-sizing groups fitted as the page fits them.
 #include "SnapshotSubjects.h"
 
+#include <Tabs/DCO1Section.h>
+#include <Tabs/DCO2Section.h>
+#include <Tabs/LFOSection.h>
 #include <Tabs/SectionComponent.h>
 #include <Tabs/VCAHPFSection.h>
 #include <Tabs/VCFSection.h>
@@ -50,15 +53,24 @@ void fitCaptionsAndButtons (Section& section)
 }
 
 template <typename Section>
-void addSection (const juce::String& name, const juce::String& description, int columns0, int rows0, int columns2, int rows2)
+void fitAllGroups (Section& section)
+{
+    fitCaptionsAndButtons (section);
+    auto boxes = section.getDropDownSizingGroup();
+    boxes.fitText (0, 16, 40);
+}
+
+template <typename Section>
+void addSection (const juce::String& name, const juce::String& description, int columns0, int rows0, int columns2, int rows2,
+                 void (*fit) (Section&) = fitCaptionsAndButtons<Section>)
 {
     for (const int level : { 0, 2 })
     {
         const int w = (level == 0 ? columns0 : columns2) * cellPixels + 2 * margin;
         const int h = (level == 0 ? rows0 : rows2) * cellPixels + 2 * margin;
         Snapshot::add ({ "section/" + name + "/" + juce::String (level), description + " at level " + juce::String (level), w, h,
-                         [level] (juce::Graphics& g, Area area) {
-                             paintSection<Section> (g, area, level, fitCaptionsAndButtons<Section>);
+                         [level, fit] (juce::Graphics& g, Area area) {
+                             paintSection<Section> (g, area, level, fit);
                          } });
     }
 }
@@ -66,6 +78,10 @@ void addSection (const juce::String& name, const juce::String& description, int 
 const bool registered = [] {
     addSection<VCFSection> ("vcf", "the VCF section", 9, 5, 18, 10);
     addSection<VCAHPFSection> ("vca-hpf", "the VCA / HPF section", 6, 5, 12, 10);
+    addSection<DCO1Section> ("osc1", "the OSC 1 section", 6, 5, 12, 11, fitAllGroups<DCO1Section>);
+    addSection<DCO2Section> ("osc2", "the OSC 2 section", 8, 5, 18, 10, fitAllGroups<DCO2Section>);
+    addSection<LFO1Section> ("lfo1", "the LFO 1 section", 6, 5, 12, 12);
+    addSection<LFO2Section> ("lfo2", "the LFO 2 section", 6, 5, 12, 12);
     return true;
 }();
 } // namespace
