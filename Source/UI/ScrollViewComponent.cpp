@@ -55,6 +55,14 @@ public:
         owner.notifyVisibleAreaChanged (newVisibleArea);
     }
 
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (owner.wheelScrollsView)
+            juce::Viewport::mouseWheelMove (e, wheel);
+        else if (e.eventComponent == this) // passed up from the content, not heard as its listener
+            juce::Component::mouseWheelMove (e, wheel); // on to the owner
+    }
+
     void mouseDown (const juce::MouseEvent& e) override
     {
         juce::Viewport::mouseDown (e);

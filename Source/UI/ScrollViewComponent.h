@@ -64,6 +64,11 @@ public:
         the view is aligned at its top or left edge. */
     void scrollToShowArea (juce::Rectangle<int> area);
 
+    /** Whether the wheel scrolls the view (the default). When off, wheel events reach this
+        component's own mouseWheelMove, for a subclass that scrolls its own way. */
+    void setWheelScrollsView (bool shouldScroll) noexcept { wheelScrollsView = shouldScroll; }
+    bool doesWheelScrollView() const noexcept { return wheelScrollsView; }
+
     void addListener (Listener* listener);
     void removeListener (Listener* listener);
 
@@ -80,6 +85,7 @@ private:
     // Declared first so that it goes last: the listener list is released before the view.
     std::shared_ptr<Pimpl> pimpl;
     juce::ListenerList<Listener> listeners;
+    bool wheelScrollsView = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollViewComponent)
 };

@@ -162,6 +162,12 @@ void Vesk12Slider::setControlPosition (juce::Point<int> point)
     setBounds (point.x - corner.x, point.y - corner.y, getWidth(), getHeight());
 }
 
+void Vesk12Slider::setControlCentre (juce::Point<int> point)
+{
+    const auto centre = computeLayout().control.getCentre();
+    setBounds (point.x - centre.x, point.y - centre.y, getWidth(), getHeight());
+}
+
 int Vesk12Slider::getLengthWithValueLabel (int controlLength) const noexcept
 {
     // The label adds to the length along the side it sits on, whichever side that is.

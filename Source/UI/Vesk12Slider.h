@@ -127,6 +127,12 @@ public:
     void setControlPosition (juce::Point<int> point);
     void setControlPosition (int x, int y) { setControlPosition ({ x, y }); }
 
+    /** Moves the slider, keeping its size, so that the integer centre of its control area
+        (its corner plus half its width and height, rounded down) lies at the point (parent
+        coordinates): a 63-pixel control centred at x starts at x - 31. */
+    void setControlCentre (juce::Point<int> point);
+    void setControlCentre (int x, int y) { setControlCentre ({ x, y }); }
+
     /** The length of a control of the given length together with its value label: the
         length plus the value label's size and gap, whether the label stacks above, below or
         beside it (the height for placements 0 and 1, the width for 2 and 3). Counts the

@@ -1,5 +1,7 @@
 #include "ArtworkPainter.h"
 
+#include <Effects/EffectModels.h>
+#include <Effects/EffectTypeInfo.h>
 #include <UI/BundledFonts.h>
 
 #include <cmath>
@@ -624,9 +626,168 @@ Painter tieButton (Colour face, bool pressed)
     return drawn ([face, pressed] (Graphics& g, int w, int h) { paintButton (g, w, h, face, pressed, 32.0f, 22.0f, 8.0f); });
 }
 
+// ------------------------------------------------------------------ effect thumbnails
+// A flat dark plate per effect type: a stripe in the colour of the type's family, the type's
+// display name and a small sign of what the family does. Flat fills keep the PNGs small.
+Colour effectFamilyColour (int group)
+{
+    switch (group)
+    {
+        case 1:  return rgb (86, 150, 214);   // reverbs
+        case 3:  return rgb (96, 196, 132);   // modulation
+        case 4:  return rgb (170, 128, 220);  // pitch and equaliser
+        case 5:  return rgb (82, 190, 190);   // combined effects and rooms
+        case 6:  return rgb (120, 170, 200);  // modulated delay and reverb
+        case 7:  return Palette::amber;       // delays
+        case 8:  return rgb (200, 200, 120);  // gate
+        case 10: return rgb (226, 96, 72);    // amp, filter, enhancer, panner
+        case 12: return Palette::orange;      // dynamics and distortion
+        default: return Palette::lightGrey;
+    }
+}
+
+void paintEffectSign (Graphics& g, RectF area, int group, Colour colour)
+{
+    g.setColour (colour);
+    juce::Path sign;
+    const float x0 = area.getX(), y0 = area.getY(), w = area.getWidth(), h = area.getHeight();
+    const float mid = area.getCentreY();
+    const int points = 24;
+
+    switch (group)
+    {
+        case 7: // repeats fading away
+            for (int i = 0; i < 4; ++i)
+            {
+                const float bar = h * (1.0f - 0.22f * (float) i);
+                g.setColour (colour.withAlpha (1.0f - 0.2f * (float) i));
+                g.fillRect (RectF (x0 + w * (0.1f + 0.22f * (float) i), y0 + h - bar, w * 0.1f, bar));
+            }
+            return;
+        case 1: case 5: case 6: // a decaying tail
+            sign.startNewSubPath (x0, y0 + h);
+            sign.lineTo (x0 + w * 0.08f, y0);
+            for (int i = 1; i <= points; ++i)
+            {
+                const float t = (float) i / (float) points;
+                sign.lineTo (x0 + w * (0.08f + 0.92f * t), y0 + h * (1.0f - std::pow (1.0f - t, 3.0f)));
+            }
+            sign.lineTo (x0, y0 + h);
+            sign.closeSubPath();
+            g.fillPath (sign);
+            return;
+        default: // a wave
+            sign.startNewSubPath (x0, mid);
+            for (int i = 1; i <= points; ++i)
+            {
+                const float t = (float) i / (float) points;
+                const float s = std::sin (t * juce::MathConstants<float>::twoPi * 1.5f);
+                sign.lineTo (x0 + w * t, mid - h * 0.45f * (group == 12 || group == 10 ? juce::jlimit (-0.6f, 0.6f, s) / 0.6f : s));
+            }
+            g.strokePath (sign, juce::PathStrokeType (juce::jmax (2.0f, h * 0.08f)));
+            return;
+    }
+}
+
+void paintEffectThumbnail (Graphics& g, int w, int h, int type)
+{
+    const auto& model = EffectModels::getModel (type);
+    const auto accent = effectFamilyColour (model.group);
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    const float corner = h * 0.12f;
+
+    g.setColour (Palette::outline);
+    g.fillRoundedRectangle (all, corner);
+    g.setColour (Palette::panel);
+    g.fillRoundedRectangle (all.reduced (2.0f), corner);
+
+    auto face = all.reduced (2.0f);
+    g.setColour (accent);
+    g.fillRect (face.removeFromLeft (h * 0.1f).reduced (0.0f, corner));
+
+    auto signArea = face.removeFromRight (h * 0.9f).reduced (h * 0.16f, h * 0.26f);
+    paintEffectSign (g, signArea, model.group, accent.withAlpha (0.85f));
+
+    juce::Font font (BundledFonts::getSansSerifBold());
+    font = font.withHeight (h * 0.42f);
+    const auto text = face.reduced (h * 0.14f, 0.0f);
+    const float natural = font.getStringWidthFloat (model.displayName);
+    if (natural > text.getWidth())
+        font = font.withHorizontalScale (text.getWidth() / natural);
+    g.setFont (font);
+    g.setColour (rgb (232, 233, 235));
+    g.drawText (model.displayName, text, juce::Justification::centredLeft, false);
+}
+
+// Plain numbered slot boxes: the picture names the routing and the slots, and claims no
+// signal path it cannot show truly.
+void paintRoutingDiagram (Graphics& g, int w, int h, int routing)
+{
+    // Transparent around the boxes: the selector shows the routing's number over the top
+    // right corner, so the title keeps to the left.
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    auto area = all.reduced (24.0f);
+    const auto title = area.removeFromTop (h * 0.2f);
+    juce::Font font (BundledFonts::getSansSerifBold());
+    g.setFont (font.withHeight (title.getHeight() * 0.7f));
+    g.setColour (Palette::amber);
+    g.drawText ("ROUTING " + juce::String (routing), title.withTrimmedRight (w * 0.25f), juce::Justification::centredLeft, false);
+
+    area.removeFromTop (12.0f);
+    const float gap = 20.0f;
+    const float boxW = (area.getWidth() - gap) * 0.5f, boxH = (area.getHeight() - gap) * 0.5f;
+    g.setFont (font.withHeight (boxH * 0.42f));
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        const RectF box (area.getX() + (float) (slot % 2) * (boxW + gap), area.getY() + (float) (slot / 2) * (boxH + gap), boxW, boxH);
+        g.setColour (Palette::screen);
+        g.fillRoundedRectangle (box, 10.0f);
+        g.setColour (Palette::lightGrey);
+        g.drawRoundedRectangle (box.reduced (2.0f), 10.0f, 4.0f);
+        g.drawText ("FX" + juce::String (slot + 1), box, juce::Justification::centred, false);
+    }
+}
+
+void addEffectPickerPictures (std::map<juce::String, Painter>& table)
+{
+    table.emplace ("effect_picker_background.png", drawn ([] (Graphics& g, int w, int h) {
+        // Face up to the top edge; 8-pixel grey bands at the sides and bottom.
+        g.fillAll (rgb (58, 59, 63));
+        g.setColour (Palette::panel);
+        g.fillRect (8, 0, w - 16, h - 8);
+    }));
+    table.emplace ("effect_selected_frame.png", drawn ([] (Graphics& g, int w, int h) {
+        const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+        g.setColour (Palette::amber);
+        g.drawRoundedRectangle (all.reduced (5.0f), 10.0f, 10.0f);
+    }));
+    table.emplace ("effect_routing_frame.png", drawn ([] (Graphics& g, int w, int h) {
+        g.setColour (Palette::midGrey);
+        g.drawRect (0, 0, w, h, 4);
+    }));
+    for (int routing = 1; routing <= 10; ++routing)
+        table.emplace (juce::String::formatted ("effect_routing_%02d.png", routing),
+                       drawn ([routing] (Graphics& g, int w, int h) { paintRoutingDiagram (g, w, h, routing); }));
+}
+
+void addEffectThumbnails (std::map<juce::String, Painter>& table)
+{
+    addEffectPickerPictures (table);
+
+    for (int type = 1; type < effectTypeInfoCount; ++type)
+        table.emplace (juce::String::formatted ("effect_thumbnail_%02d.png", type),
+                       drawn ([type] (Graphics& g, int w, int h) { paintEffectThumbnail (g, w, h, type); }));
+}
+
+std::map<juce::String, Painter> withEffectThumbnails (std::map<juce::String, Painter> table)
+{
+    addEffectThumbnails (table);
+    return table;
+}
+
 const std::map<juce::String, Painter>& painters()
 {
-    static const std::map<juce::String, Painter> table {
+    static const std::map<juce::String, Painter> table = withEffectThumbnails ({
         { "button_standard_selected.png", button (Palette::white, false) },
         { "button_standard_selected_pressed.png", button (Palette::white, true) },
         { "button_standard_unselected.png", button (Palette::lightGrey, false) },
@@ -767,7 +928,7 @@ const std::map<juce::String, Painter>& painters()
         { "icon_sawtooth.png", drawn ([] (Graphics& g, int w, int h) { paintWaveIcon (g, w, h, true); }) },
         { "icon_square.png", drawn ([] (Graphics& g, int w, int h) { paintWaveIcon (g, w, h, false); }) },
         { "lfo_display_background.png", [] (int w, int h) { return paintLfoDisplayBackground (w, h); } },
-    };
+    });
     return table;
 }
 } // namespace

@@ -1,0 +1,176 @@
+// The effect panel base: centring a control, configuring it from the catalogue, the slot's
+// parameter numbers, page limits, the factory, and panel bindings on the global model.
+#include "BindingAudit.h"
+
+#include "Effects/EffectComponent.h"
+#include "Effects/EffectComponentFactory.h"
+#include "Effects/EffectComponentNone.h"
+#include "Effects/EffectModels.h"
+#include "Models/Bindings.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/** A panel with two pages of two rotaries: control k shows parameter 2 p + k. */
+class TwoPagePanel : public EffectComponent
+{
+public:
+    explicit TwoPagePanel (int slot) : EffectComponent (&EffectModels::getModel (fxHallReverb), slot)
+    {
+        setPage (0);
+    }
+
+    int getIdealWidth() override { return 200; }
+    int getIdealHeight() override { return 100; }
+    int getNumPages() override { return 2; }
+    int getPage() override { return page; }
+
+    void setPage (int p) override
+    {
+        page = limitPage (p);
+        for (int k = 0; k < 2; ++k)
+            configureRotary (rotaries[k], getModel(), 2 * page + k);
+        bindControls ({ &rotaries[0], &rotaries[1] }, { 2 * page, 2 * page + 1 });
+    }
+
+    EffectComponent::Rotary rotaries[2];
+    int page = 0;
+};
+} // namespace
+
+TEST (EffectPanelBase, ControlCentreLandsOnThePoint)
+{
+    struct Case { int controlSize; int labelSize; int placement; juce::Point<int> centre; juce::Rectangle<int> expectedControl; };
+
+    // The control area's integer centre is its corner plus half its size rounded down:
+    // a 63-pixel rotary centred at x starts at x - 31, a 64-pixel one at x - 32.
+    const Case cases[] {
+        { 63, 20, Vesk12Slider::placeTop, { 100, 200 }, { 69, 169, 63, 63 } },
+        { 64, 20, Vesk12Slider::placeTop, { 100, 200 }, { 68, 168, 64, 64 } },
+        { 63, 0, Vesk12Slider::placeTop, { 31, 31 }, { 0, 0, 63, 63 } },
+        { 40, 16, Vesk12Slider::placeBottom, { 50, 50 }, { 30, 30, 40, 40 } },
+        { 45, 30, Vesk12Slider::placeLeft, { 10, 10 }, { -12, -12, 45, 45 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        EffectComponent::Rotary rotary;
+        rotary.setValueLabel (std::make_shared<juce::Label>());
+        rotary.setValueLabelSize (c.labelSize);
+        rotary.setValueLabelPlacement (c.placement);
+        const bool stacked = c.placement == Vesk12Slider::placeTop || c.placement == Vesk12Slider::placeBottom;
+        rotary.setSize (c.controlSize + (stacked ? 0 : c.labelSize), c.controlSize + (stacked ? c.labelSize : 0));
+
+        rotary.setControlCentre (c.centre.x, c.centre.y);
+        const auto control = rotary.computeLayout().control + rotary.getPosition();
+
+        EXPECT_EQ (control, c.expectedControl) << c.controlSize << " at " << c.centre.toString();
+        EXPECT_EQ (control.getCentre(), c.centre);
+        EXPECT_EQ (rotary.getWidth(), c.controlSize + (stacked ? 0 : c.labelSize)) << "size kept";
+
+        // Idempotent: centring again on the same point leaves it where it is.
+        const auto before = rotary.getBounds();
+        rotary.setControlCentre (c.centre);
+        EXPECT_EQ (rotary.getBounds(), before);
+    }
+}
+
+TEST (EffectPanelBase, ControlsTakeRangeAndValueTextFromTheCatalogue)
+{
+    const auto& hall = EffectModels::getModel (fxHallReverb);
+
+    EffectComponent::Rotary rotary;
+    EXPECT_EQ (rotary.getFlag(), 1);
+    EXPECT_EQ (rotary.getValueLabelPlacement(), Vesk12Slider::placeTop);
+
+    EffectComponent::configureRotary (rotary, hall, 7); // "HiCut", 51 positions, kilo
+    EXPECT_EQ (rotary.getRange(), juce::Range<unsigned char> (0, 50));
+    EXPECT_EQ (rotary.getStep(), 1);
+    rotary.setValue (50, juce::dontSendNotification);
+    EXPECT_EQ (rotary.getValueText(), "20kHz");
+    rotary.setValue (0, juce::dontSendNotification);
+    EXPECT_EQ (rotary.getValueText(), "200Hz");
+
+    EffectComponent::Fader fader;
+    EffectComponent::configureFader (fader, EffectModels::getModel (fxDelay), 1); // "Time", 255 positions
+    EXPECT_EQ (fader.getRange(), juce::Range<unsigned char> (0, 254));
+    fader.setValue (19, juce::dontSendNotification);
+    EXPECT_EQ (fader.getValueText(), "1/64");
+    fader.setValue (254, juce::dontSendNotification);
+    EXPECT_EQ (fader.getValueText(), "1500ms");
+
+    // A parameter the type does not have: nothing to move, nothing read past the table.
+    EffectComponent::configureFader (fader, EffectModels::getModel (fxDimensionalChorus), 9);
+    EXPECT_EQ (fader.getRange(), juce::Range<unsigned char> (0, 0));
+}
+
+TEST (EffectPanelBase, ParameterNumbersStayInTheirSlot)
+{
+    struct Case { int slot; int index; int number; };
+    const Case cases[] {
+        { 0, 0, 167 }, { 0, 11, 178 }, { 1, 0, 180 }, { 2, 5, 198 }, { 3, 11, 217 },
+        { 4, 3, 170 }, { -1, 3, 170 },      // other slots address slot 0
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (EffectComponentNone (c.slot).getParameterNumber (c.index), c.number) << c.slot << "/" << c.index;
+
+    // An index past the twelve never reaches the next slot's type (179) or parameters.
+    EXPECT_EQ (EffectComponentNone (0).getParameterNumber (12), 178);
+    EXPECT_EQ (EffectComponentNone (1).getParameterNumber (-1), 180);
+}
+
+TEST (EffectPanelBase, PagesAreLimitedToThePanelsPages)
+{
+    TwoPagePanel panel (1);
+    struct Case { int asked; int page; };
+    for (const auto& c : { Case { 1, 1 }, Case { 5, 1 }, Case { -3, 0 }, Case { 0, 0 }, Case { 2, 1 } })
+    {
+        panel.setPage (c.asked);
+        EXPECT_EQ (panel.getPage(), c.page) << "asked for " << c.asked;
+    }
+
+    // A one-page panel stays on its page.
+    EffectComponentNone none (0);
+    none.setPage (3);
+    EXPECT_EQ (none.getPage(), 0);
+    EXPECT_EQ (none.getNumPages(), 1);
+}
+
+TEST (EffectPanelBase, FactoryGivesTheEmptyPanelForEveryTypeWithoutAPanel)
+{
+    for (int type : { -1, 0, 1, 13, 28, 35, 36, 37, 200 })
+    {
+        const auto panel = EffectModels::createEffectComponentWithFxType (type, 2);
+        ASSERT_NE (panel, nullptr);
+        EXPECT_NE (dynamic_cast<EffectComponentNone*> (panel.get()), nullptr) << type;
+        EXPECT_EQ (panel->getIdealWidth(), 0);
+        EXPECT_EQ (panel->getIdealHeight(), 0);
+        EXPECT_EQ (panel->getSlot(), 2);
+        EXPECT_EQ (panel->getModel().type, fxNone);
+        EXPECT_EQ (panel->getNumChildComponents(), 0);
+    }
+}
+
+class EffectPanelBindings : public binding_audit::GlobalSynthFixture
+{
+};
+
+TEST_F (EffectPanelBindings, ControlsFollowTheirOrderAndRebindOnAPageChange)
+{
+    connect();
+    using binding_audit::boundControl;
+
+    TwoPagePanel panel (2); // slot 2: parameters 193 onward
+    audit (boundControl ("page 0 control 0", panel.rotaries[0], 193, 40, 12));
+    audit (boundControl ("page 0 control 1", panel.rotaries[1], 194, 30, 9));
+
+    panel.setPage (1);
+    audit (boundControl ("page 1 control 0", panel.rotaries[0], 195, 20, 3));
+    audit (boundControl ("page 1 control 1", panel.rotaries[1], 196, 10, 1));
+
+    // The first page's parameters no longer reach the controls.
+    const auto shown = panel.rotaries[0].getValue();
+    receiveParameter (193, 7);
+    EXPECT_EQ (panel.rotaries[0].getValue(), shown);
+}

@@ -1,0 +1,174 @@
+// The effect picker: its geometry for a height, the order of its tiles, a click choosing a
+// type, the wheel moving it sideways, and the framed tile.
+#include "GestureDriver.h"
+#include "WidgetTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "Effects/EffectModel.h"
+#include "Effects/EffectsScrollView.h"
+#include "Models/ParamListCustomOrder.h"
+
+#include <gtest/gtest.h>
+
+using gesture_testing::GestureDriver;
+using gesture_testing::ManualClock;
+
+namespace
+{
+struct Chosen : EffectsScrollView::Listener
+{
+    void effectChosen (int type) override { types.push_back (type); }
+    std::vector<int> types;
+};
+
+const EffectsScrollView::EffectGroupComponent& groupOf (EffectsScrollView& picker)
+{
+    return *picker.getContent().getGroups().front();
+}
+} // namespace
+
+TEST (EffectPickerGeometry, RowsAndTilesForAHeight)
+{
+    struct Case { int height; int rows; int tileHeight; int columns; int width; };
+
+    // rows = (h - 30) / 100 rounded, at least 1; tiles (h - 30) / rows high, twice as wide;
+    // 36 tiles fill the columns top to bottom.
+    const Case cases[] {
+        { 230, 2, 100, 18, 3600 },
+        { 280, 3, 83, 12, 1992 },   // 2.5 rounds up to 3
+        { 130, 1, 100, 36, 7200 },
+        { 80, 1, 50, 36, 3600 },    // 0.5 rounds away from zero: one row
+        { 60, 1, 30, 36, 2160 },    // 0.3 rounds to 0: still one row
+        { 30, 1, 0, 36, 0 },
+        { 12, 1, 0, 36, 0 },        // lower than the title strip: tiles shrink to nothing
+        { -5, 1, 0, 36, 0 },
+        { 430, 4, 100, 9, 1800 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto g = EffectPickerGroupGeometry::forHeight (c.height, 36);
+        EXPECT_EQ (g.rows, c.rows) << c.height;
+        EXPECT_EQ (g.tileHeight, c.tileHeight) << c.height;
+        EXPECT_EQ (g.tileWidth, 2 * c.tileHeight) << c.height;
+        EXPECT_EQ (g.columns, c.columns) << c.height;
+        EXPECT_EQ (g.getWidth(), c.width) << c.height;
+        EXPECT_GE (g.tileBounds (35).getWidth(), 0);
+        EXPECT_GE (g.tileBounds (35).getHeight(), 0);
+    }
+
+    // Tile k: column k / rows, row k mod rows, below the title strip.
+    const auto g = EffectPickerGroupGeometry::forHeight (280, 36);
+    EXPECT_EQ (g.tileBounds (0), juce::Rectangle<int> (0, 30, 166, 83));
+    EXPECT_EQ (g.tileBounds (2), juce::Rectangle<int> (0, 196, 166, 83));
+    EXPECT_EQ (g.tileBounds (4), juce::Rectangle<int> (166, 113, 166, 83));
+}
+
+class EffectPicker : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        picker.setBounds (0, 0, 700, 230);
+        picker.setClock (clock.function());
+        picker.addListener (&chosen);
+    }
+
+    void TearDown() override { picker.removeListener (&chosen); }
+
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    ManualClock clock;
+    EffectsScrollView picker;
+    Chosen chosen;
+};
+
+TEST_F (EffectPicker, TilesFollowTheDisplayOrderInColumns)
+{
+    const auto& group = groupOf (picker);
+    const auto& tiles = group.getTiles();
+    ASSERT_EQ (tiles.size(), 36u);
+
+    for (std::size_t k = 0; k < tiles.size(); ++k)
+        EXPECT_EQ (tiles[k]->getType(), effectTypeDisplayOrder.valueAt ((unsigned char) k)) << k;
+
+    EXPECT_EQ (picker.getContent().getWidth(), 3600);
+    EXPECT_EQ (group.getTitleLabel().getText(), "Effects");
+    EXPECT_EQ (group.getTitleLabel().getBounds(), juce::Rectangle<int> (4, 4, 3592, 22));
+
+    // The first column holds "None" and "YX-VornVerb", the last "VintagePitchShift" and
+    // "RotarySpeaker".
+    EXPECT_EQ (tiles[0]->getNameLabel().getText(), "None");
+    EXPECT_EQ (tiles[1]->getNameLabel().getText(), "YX-VornVerb");
+    EXPECT_EQ (tiles[1]->getBounds(), juce::Rectangle<int> (0, 130, 200, 100));
+    EXPECT_EQ (tiles[34]->getNameLabel().getText(), "VintagePitchShift");
+    EXPECT_EQ (tiles[35]->getNameLabel().getText(), "RotarySpeaker");
+    EXPECT_EQ (tiles[35]->getBounds(), juce::Rectangle<int> (3400, 130, 200, 100));
+
+    // A tile: the name strip at the bottom, lifted 5 pixels; the thumbnail above, inset 10.
+    EXPECT_EQ (tiles[5]->getNameLabel().getBounds(), juce::Rectangle<int> (0, 75, 200, 20));
+    EXPECT_EQ (tiles[5]->getThumbnail().getBounds(), juce::Rectangle<int> (10, 10, 180, 60));
+    EXPECT_TRUE (tiles[5]->getThumbnail().getImage().isValid());
+    EXPECT_FALSE (tiles[0]->getThumbnail().getImage().isValid()) << "None has no picture";
+}
+
+TEST_F (EffectPicker, AClickOnATileChoosesItsType)
+{
+    GestureDriver driver (picker, clock);
+
+    driver.click ({ 100, 80 });   // column 0, row 0: "None"
+    driver.click ({ 100, 180 });  // column 0, row 1: "YX-VornVerb"
+    driver.click ({ 500, 80 });   // column 2, row 0: "VintageRoom"
+    driver.click ({ 100, 15 });   // the title strip holds no tile
+    testing_support::pumpFor (10);
+
+    EXPECT_EQ (chosen.types, (std::vector<int> { 0, 22, 28 }));
+
+    // After scrolling, the point is taken in content coordinates.
+    chosen.types.clear();
+    picker.setViewPosition (1000, 0);
+    driver.click ({ 50, 180 });   // content x 1050: column 5, row 1
+    EXPECT_EQ (chosen.types, (std::vector<int> { effectTypeDisplayOrder.valueAt (11) }));
+}
+
+TEST_F (EffectPicker, TheWheelMovesTheViewSideways)
+{
+    GestureDriver driver (picker, clock);
+    picker.setViewPosition (400, 0);
+
+    driver.wheel ({ 100, 180 }, 0.5f);     // over a tile
+    EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (500, 0));
+
+    driver.wheel ({ 300, 10 }, -0.25f);    // over the title
+    EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (450, 0));
+
+    driver.wheel ({ 300, 100 }, -10.0f);   // far past the start: held at the content's edge
+    EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (0, 0));
+}
+
+TEST_F (EffectPicker, ScrollingToATypeFramesItsTileAlone)
+{
+    const auto& tiles = groupOf (picker).getTiles();
+
+    picker.scrollToEffectType (fxRotarySpeaker); // the last tile, at x 3400
+    for (const auto& tile : tiles)
+        EXPECT_EQ (tile->isSelected(), tile->getType() == fxRotarySpeaker) << tile->getType();
+    EXPECT_EQ (picker.getViewArea().getRight(), 3600);
+
+    // The frame is drawn over the tile: its amber rim shows at the tile's edge.
+    const auto image = widget_testing::paintToImage (*tiles[35]);
+    EXPECT_GT (image.getPixelAt (100, 2).getAlpha(), 0);
+    const auto plain = widget_testing::paintToImage (*tiles[34]);
+    EXPECT_EQ (plain.getPixelAt (100, 2).getAlpha(), 0);
+
+    picker.scrollToEffectType (fxDelay);
+    const auto view = picker.getViewArea();
+    EXPECT_TRUE (view.contains (tiles[22]->getBounds()));
+    EXPECT_TRUE (tiles[22]->isSelected());
+    EXPECT_FALSE (tiles[35]->isSelected());
+
+    // A type the picker does not offer clears every frame and leaves the view.
+    picker.scrollToEffectType (fxSelfCal);
+    for (const auto& tile : tiles)
+        EXPECT_FALSE (tile->isSelected());
+    EXPECT_EQ (picker.getViewArea(), view);
+}

@@ -1,0 +1,90 @@
+// Snapshot subjects of the effects page's pieces: the open effect picker and the routing
+// and page selectors, drawn with the real components and compiled pictures.
+#include "SnapshotSubjects.h"
+
+#include <Effects/EffectPageSelectionButton.h>
+#include <Effects/EffectsRoutingSwitcherComponent.h>
+#include <Effects/EffectsScrollView.h>
+
+namespace
+{
+using Snapshot::caption;
+using Snapshot::fillWithTile;
+using Snapshot::ScopedLookAndFeel;
+
+using Area = juce::Rectangle<int>;
+
+void paintAt (juce::Component& component, juce::Graphics& g, Area area)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin (area.getPosition());
+    g.reduceClipRegion (area.withZeroOrigin());
+    component.paintEntireComponent (g, false);
+}
+
+// The picker at the page's usual height (two rows) with "Hall Reverb" framed and scrolled
+// into view, and a lower one (one row) at its start.
+void paintPicker (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    fillWithTile (g, area);
+
+    const int width = area.getWidth() - 20;
+    EffectsScrollView twoRows;
+    twoRows.setBounds (0, 0, width, 230);
+    twoRows.scrollToEffectType (1);
+    paintAt (twoRows, g, { area.getX() + 10, area.getY() + 10, width, 230 });
+    caption (g, "230 pixels high: two rows, \"Hall Reverb\" selected", { area.getX() + 10, area.getY() + 242, width, 16 });
+
+    EffectsScrollView oneRow;
+    oneRow.setBounds (0, 0, width, 120);
+    oneRow.scrollToEffectType (0);
+    paintAt (oneRow, g, { area.getX() + 10, area.getY() + 266, width, 120 });
+    caption (g, "120 pixels high: one row, \"None\" selected", { area.getX() + 10, area.getY() + 388, width, 16 });
+}
+
+// The routing selector with its frame at four routings (10 is what an instrument might send
+// beyond the diagrams), without its frame once, and the page selector with one and two pages.
+void paintRouting (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    fillWithTile (g, area);
+
+    const int w = 180, h = 134;
+    int x = area.getX() + 10;
+    for (const int routing : { 0, 4, 9, 10 })
+    {
+        EffectsRoutingSwitcherComponent selector (true);
+        selector.setValue ((unsigned char) routing, juce::dontSendNotification);
+        selector.setBounds (0, 0, w, h);
+        paintAt (selector, g, { x, area.getY() + 10, w, h });
+        caption (g, "value " + juce::String (routing), { x, area.getY() + 146, w, 16 });
+        x += w + 10;
+    }
+
+    EffectsRoutingSwitcherComponent plain (false);
+    plain.setValue (2, juce::dontSendNotification);
+    plain.setBounds (0, 0, w, h);
+    paintAt (plain, g, { area.getX() + 10, area.getY() + 170, w, h });
+    caption (g, "no frame, value 2", { area.getX() + 10, area.getY() + 306, w, 16 });
+
+    x = area.getX() + 10 + w + 10;
+    for (const int pages : { 1, 2 })
+    {
+        EffectPageSelectionButton selector;
+        selector.setNumPages (pages);
+        selector.setValue ((unsigned char) (pages - 1), juce::dontSendNotification);
+        selector.setBounds (0, 0, w, 60);
+        paintAt (selector, g, { x, area.getY() + 200, w, 60 });
+        caption (g, juce::String (pages) + (pages == 1 ? " page" : " pages, second lit"), { x, area.getY() + 266, w, 16 });
+        x += w + 10;
+    }
+}
+
+const bool registered = [] {
+    Snapshot::add ({ "effects/picker", "the effect picker: two rows with a tile selected, and one row", 900, 410, paintPicker });
+    Snapshot::add ({ "effects/routing", "routing selector at four routings and without frame; page selector with one and two pages",
+                     770, 330, paintRouting });
+    return true;
+}();
+} // namespace
