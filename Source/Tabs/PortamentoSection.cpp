@@ -34,6 +34,7 @@ const FaderInfo faderInfo[PortamentoSection::faderCount] = {
     { 90, { "DRIFT RATE", "DRFT RATE" } },
 };
 
+constexpr unsigned char transposeNeutral = 128;
 constexpr int boxParameters[PortamentoSection::boxCount] = { 35, 85, 84, 86 };
 const char* const boxTitles[PortamentoSection::boxCount] = { "PORTA MODE", "POLY MODE", "NOTE PRIORITY", "ENV TRIGGER" };
 const juce::StringArray boxTitleTexts[PortamentoSection::boxCount] = {
@@ -96,6 +97,9 @@ PortamentoSection::PortamentoSection()
     using Mapper = ValueMapper<unsigned char, float>;
     faders[globalTuneFader].getValueMapper().setOffset (-128.0f);
     faders[transposeFader].setRange (80, 176, 0);
+    // A control starts at 0 whatever its range; until the first binding brings the
+    // program's value the fader shows no transposition instead of a value below its range.
+    faders[transposeFader].setValue (transposeNeutral, juce::dontSendNotification);
     faders[transposeFader].getValueMapper().setMode (Mapper::linearMode);
     faders[transposeFader].getValueMapper().setRange (-48.0f, 48.0f);
     faders[bendUpFader].setRange (0, 48, 0);

@@ -69,6 +69,7 @@ TEST_F (PortamentoSectionTests, EveryControlIsBoundAndASecondParentMakesNoSecond
 TEST_F (PortamentoSectionTests, FadersShowTheirOwnScales)
 {
     PortamentoSection section;
+    EXPECT_EQ (section.getFader (PortamentoSection::transposeFader).getValueText(), "0") << "in its range before any binding";
     struct Case
     {
         int fader;

@@ -4,6 +4,9 @@
 
 #include <Tabs/DCO1Section.h>
 #include <Tabs/DCO2Section.h>
+#include <Tabs/EnvelopeSection.h>
+#include <Tabs/ModMatrixSection.h>
+#include <Tabs/PortamentoSection.h>
 #include <Tabs/LFOSection.h>
 #include <Tabs/SectionComponent.h>
 #include <Tabs/VCAHPFSection.h>
@@ -60,6 +63,48 @@ void fitAllGroups (Section& section)
     boxes.fitText (0, 16, 40);
 }
 
+/** An envelope with every stage visible, as a program might hold it. */
+void fitEnvelope (VCAEnvelopeSection& section)
+{
+    const std::pair<int, int> values[] = { { EnvelopeGraph::attackTimeId, 60 },   { EnvelopeGraph::decayTimeId, 90 },
+                                           { EnvelopeGraph::sustainLevelId, 160 }, { EnvelopeGraph::releaseTimeId, 120 },
+                                           { EnvelopeGraph::attackCurveId, 100 },  { EnvelopeGraph::decayCurveId, 40 },
+                                           { EnvelopeGraph::sustainCurveId, 128 }, { EnvelopeGraph::releaseCurveId, 60 } };
+    for (const auto& [id, value] : values)
+        section.getGraph().getControl (id).setValue (static_cast<unsigned char> (value), juce::dontSendNotification);
+    const int stageValues[] = { 60, 90, 160, 120 }, curveValues[] = { 100, 40, 128, 60 };
+    for (int s = 0; s < EnvelopeSection::stageCount; ++s)
+    {
+        section.getDisplay (s).getValueSlider().setValue (static_cast<unsigned char> (stageValues[s]), juce::dontSendNotification);
+        section.getDisplay (s).getCurveSlider().setValue (static_cast<unsigned char> (curveValues[s]), juce::dontSendNotification);
+    }
+    auto captions = section.getCaptionSizingGroup();
+    captions.fitText (0, 16, 40);
+    auto boxes = section.getDropDownSizingGroup();
+    boxes.fitText (0, 16, 40);
+}
+
+void fitPortamento (PortamentoSection& section)
+{
+    auto captions = section.getCaptionSizingGroup();
+    captions.fitText (0, 16, 40);
+    auto boxes = section.getDropDownSizingGroup();
+    boxes.fitText (0, 16, 40);
+}
+
+void fitMatrix (ModMatrixSection& section)
+{
+    for (int slot = 0; slot < ModMatrixSection::slotCount; ++slot)
+    {
+        section.getItem (slot).setTint (juce::Colour::fromHSV (static_cast<float> (slot) / 8.0f, 0.6f, 0.9f, 1.0f));
+        section.getItem (slot).getSourceBox().setValue (slot + 1, juce::dontSendNotification);
+        section.getItem (slot).getDestinationBox().setValue (slot + 2, juce::dontSendNotification);
+        section.getItem (slot).getAmountFader().setValue (static_cast<unsigned char> (40 + 25 * slot), juce::dontSendNotification);
+    }
+    auto boxes = section.getDropDownSizingGroup();
+    boxes.fitText (0, 16, 40);
+}
+
 template <typename Section>
 void addSection (const juce::String& name, const juce::String& description, int columns0, int rows0, int columns2, int rows2,
                  void (*fit) (Section&) = fitCaptionsAndButtons<Section>)
@@ -82,6 +127,9 @@ const bool registered = [] {
     addSection<DCO2Section> ("osc2", "the OSC 2 section", 8, 5, 18, 10, fitAllGroups<DCO2Section>);
     addSection<LFO1Section> ("lfo1", "the LFO 1 section", 6, 5, 12, 12);
     addSection<LFO2Section> ("lfo2", "the LFO 2 section", 6, 5, 12, 12);
+    addSection<VCAEnvelopeSection> ("vca-envelope", "the VCA envelope section", 6, 5, 12, 13, fitEnvelope);
+    addSection<PortamentoSection> ("portamento", "the PORTAMENTO section", 10, 5, 24, 10, fitPortamento);
+    addSection<ModMatrixSection> ("mod-matrix", "the MODULATION MATRIX section", 8, 5, 16, 17, fitMatrix);
     return true;
 }();
 } // namespace
