@@ -7,10 +7,7 @@
 
 namespace
 {
-struct Cell
-{
-    int column, row, columns, rows;
-};
+using Cell = SectionComponent::Cell;
 
 // The seven faders in declaration order, the range selector, the two boxes.
 constexpr int controlCount = DCO2Section::faderCount + 3;
@@ -135,9 +132,6 @@ GridLayout DCO2Section::getGridLayoutForLevelOfDetail (int level)
     controls.push_back (&pitchModSourceBox);
     controls.push_back (&toneModSourceBox);
 
-    const auto& cells = level == 0 ? levelZeroCells : levelTwoCells;
-    for (int i = 0; i < controlCount; ++i)
-        layout.add (controls[static_cast<std::size_t> (i)], cells[i].column, cells[i].row, cells[i].columns, cells[i].rows,
-                    controlPadding);
+    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
     return layout;
 }

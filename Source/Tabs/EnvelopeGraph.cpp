@@ -1,7 +1,7 @@
 #include "Tabs/EnvelopeGraph.h"
 
 #include "Models/Bindings.h"
-#include "Tabs/LFOSectionDisplay.h"
+#include "Tabs/DisplayScale.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -339,7 +339,7 @@ void EnvelopeGraph::mouseDrag (const juce::MouseEvent& event)
 void EnvelopeGraph::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    const auto path = buildPath (currentShape(), w, h, LFOSectionDisplay::mainDisplayScale(), handles);
+    const auto path = buildPath (currentShape(), w, h, primaryDisplayScale(), handles);
     const auto bounds = getLocalBounds();
 
     background.draw (g, bounds);

@@ -1,5 +1,7 @@
 #include "Tabs/LFOSectionDisplay.h"
 
+#include "Tabs/DisplayScale.h"
+
 #include <BinaryData.h>
 
 #include <array>
@@ -83,13 +85,6 @@ juce::Path LFOSectionDisplay::makeShapePath (int shape, juce::Rectangle<int> are
     return path;
 }
 
-float LFOSectionDisplay::mainDisplayScale()
-{
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        return static_cast<float> (display->scale);
-    return 1.0f;
-}
-
 void LFOSectionDisplay::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds();
@@ -112,7 +107,7 @@ void LFOSectionDisplay::paint (juce::Graphics& g)
 
 void LFOSectionDisplay::drawShape (juce::Graphics& g, int shape, juce::Rectangle<int> area) const
 {
-    const auto path = makeShapePath (shape, area, mainDisplayScale());
+    const auto path = makeShapePath (shape, area, primaryDisplayScale());
     if (path.isEmpty())
         return;
 

@@ -29,9 +29,6 @@ public:
         scale (scale 1 without a display); empty for an unknown shape. */
     static juce::Path makeShapePath (int shape, juce::Rectangle<int> area, float displayScale);
 
-    /** The main display's scale factor, or 1 when there is no main display. */
-    static float mainDisplayScale();
-
     void paint (juce::Graphics& g) override;
     void valueChanged() override;
 

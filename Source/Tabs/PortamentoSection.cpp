@@ -9,10 +9,7 @@
 
 namespace
 {
-struct Cell
-{
-    int column, row, columns, rows;
-};
+using Cell = SectionComponent::Cell;
 
 struct FaderInfo
 {
@@ -208,12 +205,11 @@ GridLayout PortamentoSection::getGridLayoutForLevelOfDetail (int level)
     if (level != 0 && level != 2)
         return layout;
 
-    const auto& cells = level == 0 ? levelZeroCells : levelTwoCells;
-    for (int i = 0; i < controlCount; ++i)
-    {
-        juce::Component* control = i < faderCount ? static_cast<juce::Component*> (&faders[static_cast<std::size_t> (i)])
-                                                   : &boxes[static_cast<std::size_t> (i - faderCount)];
-        layout.add (control, cells[i].column, cells[i].row, cells[i].columns, cells[i].rows, controlPadding);
-    }
+    std::vector<juce::Component*> controls;
+    for (auto& fader : faders)
+        controls.push_back (&fader);
+    for (auto& box : boxes)
+        controls.push_back (&box);
+    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
     return layout;
 }

@@ -49,3 +49,10 @@ GridLayout SectionComponent::makeGridWithHeader (int level)
     layout.add (headerLabel, 0, 0, layout.size.columns, 1, headerPadding);
     return layout;
 }
+
+void SectionComponent::addCells (GridLayout& layout, const std::vector<juce::Component*>& controls, const Cell* cells,
+                                 std::size_t cellCount, float padding)
+{
+    for (std::size_t i = 0; i < controls.size() && i < cellCount; ++i)
+        layout.add (controls[i], cells[i].column, cells[i].row, cells[i].columns, cells[i].rows, padding);
+}

@@ -5,6 +5,8 @@
 #include "UI/SectionHeaderLabel.h"
 #include "UI/TextSizingGroup.h"
 
+#include <vector>
+
 /** The base of every voice section of the overview page: a header label with the title,
     the section's own tiled background and frame (painted at level of detail 0 only), and a
     relayout whenever the level of detail changes. Sections place the header as the first
@@ -17,6 +19,12 @@ public:
     static constexpr float headerPadding = 0.4f;
     static constexpr float controlPadding = 0.2f;
     static constexpr int frameInset = 8;
+
+    /** Where one control sits on a section's grid. */
+    struct Cell
+    {
+        int column, row, columns, rows;
+    };
 
     explicit SectionComponent (const juce::String& title);
     ~SectionComponent() override;
@@ -38,6 +46,10 @@ protected:
     /** A grid of the level's size with the header across the top row; sections add their
         controls after it. */
     GridLayout makeGridWithHeader (int level);
+
+    /** Adds control i at cell i, padded by the fraction, for as many as both lists hold. */
+    static void addCells (GridLayout& layout, const std::vector<juce::Component*>& controls, const Cell* cells,
+                          std::size_t cellCount, float padding);
 
 private:
     SectionHeaderLabel headerLabel;

@@ -6,10 +6,7 @@
 
 namespace
 {
-struct Cell
-{
-    int column, row, columns, rows;
-};
+using Cell = SectionComponent::Cell;
 
 // Level, envelope depth, velocity, pan spread and high-pass faders (left to right), then
 // the bass boost button and the VCA mode selector.
@@ -103,11 +100,10 @@ GridLayout VCAHPFSection::getGridLayoutForLevelOfDetail (int level)
     if (level != 0 && level != 2)
         return layout;
 
-    juce::Component* const controls[controlCount] = { &faders[levelFader], &faders[envelopeDepthFader],
-                                                      &faders[velocityFader], &faders[panSpreadFader],
-                                                      &faders[highPassFader], &bassBoostButton, &vcaModeSelector };
-    const auto& cells = level == 0 ? levelZeroCells : levelTwoCells;
-    for (int i = 0; i < controlCount; ++i)
-        layout.add (controls[i], cells[i].column, cells[i].row, cells[i].columns, cells[i].rows, controlPadding);
+    const std::vector<juce::Component*> controls { &faders[levelFader],    &faders[envelopeDepthFader],
+                                                   &faders[velocityFader], &faders[panSpreadFader],
+                                                   &faders[highPassFader], &bassBoostButton,
+                                                   &vcaModeSelector };
+    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
     return layout;
 }

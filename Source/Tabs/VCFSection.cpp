@@ -7,10 +7,7 @@
 namespace
 {
 /** (column, row, columns, rows) of one control. */
-struct Cell
-{
-    int column, row, columns, rows;
-};
+using Cell = SectionComponent::Cell;
 
 // Faders 1-9, then the 2-pole button, the invert button and the LFO selector.
 constexpr int controlCount = VCFSection::faderCount + 3;
@@ -116,11 +113,10 @@ GridLayout VCFSection::getGridLayoutForLevelOfDetail (int level)
     if (level != 0 && level != 2)
         return layout;
 
-    juce::Component* const controls[controlCount] = { &faders[0], &faders[1], &faders[2], &faders[3],
-                                                      &faders[4], &faders[5], &faders[6], &faders[7],
-                                                      &faders[8], &twoPoleButton, &invertButton, &lfoSelector };
-    const auto& cells = level == 0 ? levelZeroCells : levelTwoCells;
-    for (int i = 0; i < controlCount; ++i)
-        layout.add (controls[i], cells[i].column, cells[i].row, cells[i].columns, cells[i].rows, controlPadding);
+    std::vector<juce::Component*> controls;
+    for (auto& fader : faders)
+        controls.push_back (&fader);
+    controls.insert (controls.end(), { &twoPoleButton, &invertButton, &lfoSelector });
+    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
     return layout;
 }
