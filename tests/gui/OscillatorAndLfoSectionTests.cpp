@@ -401,3 +401,23 @@ TEST (OscillatorSectionLayout, EachLevelPlacesTheOscillatorOneControlsOnItsGrid)
     EXPECT_EQ (section.getTargetSelector().getBounds(), cell (6, 9, 4, 2));
     EXPECT_EQ (section.getSquareButton().getBounds(), cell (8, 5, 2, 2));
 }
+
+TEST_F (OscillatorAndLfoSectionTests, ThePhaseFadersFirstPositionSendsPhaseTwo)
+{
+    connect();
+    LFO1Section section;
+    auto& phase = section.getPhaseControl();
+    auto& fader = phase.getPhaseFader();
+
+    receiveParameter (5, 50);
+    EXPECT_EQ (fader.getValue(), 48);
+    EXPECT_TRUE (sentChannelMessages().empty());
+
+    fader.setValue (0, juce::sendNotificationSync); // as a drag to the first position does
+    EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), 5, 2));
+
+    clearSent();
+    receiveParameter (5, 1); // MONO from the instrument dims the fader and sends nothing
+    EXPECT_FLOAT_EQ (fader.getAlpha(), 0.2f);
+    EXPECT_TRUE (sentChannelMessages().empty());
+}
