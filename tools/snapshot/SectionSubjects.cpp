@@ -64,7 +64,8 @@ void fitAllGroups (Section& section)
 }
 
 /** An envelope with every stage visible, as a program might hold it. */
-void fitEnvelope (VCAEnvelopeSection& section)
+template <typename Section>
+void fitEnvelope (Section& section)
 {
     const std::pair<int, int> values[] = { { EnvelopeGraph::attackTimeId, 60 },   { EnvelopeGraph::decayTimeId, 90 },
                                            { EnvelopeGraph::sustainLevelId, 160 }, { EnvelopeGraph::releaseTimeId, 120 },
@@ -127,7 +128,9 @@ const bool registered = [] {
     addSection<DCO2Section> ("osc2", "the OSC 2 section", 8, 5, 18, 10, fitAllGroups<DCO2Section>);
     addSection<LFO1Section> ("lfo1", "the LFO 1 section", 6, 5, 12, 12);
     addSection<LFO2Section> ("lfo2", "the LFO 2 section", 6, 5, 12, 12);
-    addSection<VCAEnvelopeSection> ("vca-envelope", "the VCA envelope section", 6, 5, 12, 13, fitEnvelope);
+    addSection<VCAEnvelopeSection> ("vca-envelope", "the VCA envelope section", 6, 5, 12, 13, fitEnvelope<VCAEnvelopeSection>);
+    addSection<VCFEnvelopeSection> ("vcf-envelope", "the VCF envelope section", 6, 5, 12, 13, fitEnvelope<VCFEnvelopeSection>);
+    addSection<ModEnvelopeSection> ("mod-envelope", "the MOD envelope section", 6, 5, 12, 13, fitEnvelope<ModEnvelopeSection>);
     addSection<PortamentoSection> ("portamento", "the PORTAMENTO section", 10, 5, 24, 10, fitPortamento);
     addSection<ModMatrixSection> ("mod-matrix", "the MODULATION MATRIX section", 8, 5, 16, 17, fitMatrix);
     return true;
