@@ -7,6 +7,8 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 const juce::Colour OverviewFader::tickColour { 177, 177, 177 };
 
 namespace
@@ -84,11 +86,24 @@ juce::Rectangle<int> OverviewFader::getCapSize (juce::Rectangle<int> area) const
     return { width, area.getHeight() };
 }
 
+float OverviewFader::getTravelScale() const noexcept
+{
+    const int length = static_cast<int> (getRange().getLength());
+    const int step = static_cast<int> (getStep());
+    if (step <= 1 || length <= 0)
+        return 1.0f;
+
+    const int reachable = length - length % step;
+    return reachable > 0 ? static_cast<float> (length) / static_cast<float> (reachable) : 1.0f;
+}
+
 int OverviewFader::getDragDistance()
 {
     const auto area = computeLayout().control;
     const auto capSize = getCapSize (area);
-    return isVertical() ? area.getHeight() - capSize.getHeight() : area.getWidth() - capSize.getWidth();
+    const int travel = isVertical() ? area.getHeight() - capSize.getHeight() : area.getWidth() - capSize.getWidth();
+    // The pointer keeps pace with the cap when the travel is stretched for a coarse step.
+    return static_cast<int> (std::round (static_cast<float> (travel) * getTravelScale()));
 }
 
 void OverviewFader::draggingStateChanged()
@@ -114,7 +129,7 @@ void OverviewFader::orientationChanged()
 void OverviewFader::layoutControl (juce::Rectangle<int> a)
 {
     const auto capSize = getCapSize (a);
-    const float v = getNormalisedValue();
+    const float v = juce::jmin (1.0f, getNormalisedValue() * getTravelScale());
 
     if (a != tickArea || capSize != tickCapSize)
     {

@@ -31,6 +31,11 @@ public:
         not decode gives a cap of size 0 along the travel. */
     juce::Rectangle<int> getCapSize (juce::Rectangle<int> controlArea) const;
 
+    /** How much the travel is stretched so that the highest value the step can reach puts
+        the cap at the end: (end - start) / (the largest multiple of the step within that),
+        1 for a step of 0 or 1. A relative drag over the travel then reaches that value. */
+    float getTravelScale() const noexcept;
+
     const ResizableImageComponent& getTrack() const noexcept { return track; }
     const juce::ImageComponent& getCap() const noexcept { return cap; }
 

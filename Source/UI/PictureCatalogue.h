@@ -104,6 +104,16 @@ inline constexpr PictureSpec pictures[] =
     { "envelope_point_handle.png",              70,  70, whole, "envelope stage point: grey rounded square, white border" },
     { "envelope_background.png",                64,  64, sides (8, 8, 0, 8), "envelope graph background: near-black fine pattern" },
 
+    // Voice sections and their selectors.
+    { "section_tile.png",                       64,  64, whole, "voice section background tile at level 0: brushed grey" },
+    { "section_frame.png",                      64,  64, all (8), "voice section frame at level 0: dark rim, no centre" },
+    { "option_lit.png",                         32,  56, all (8), "selector option lamp, lit: orange face" },
+    { "option_dark.png",                        32,  56, all (8), "selector option lamp, dark: grey face" },
+    { "selector_screen.png",                    96,  96, all (8), "selector screen and envelope read-out: dark display face" },
+    { "icon_sawtooth.png",                     240, 240, whole, "sawtooth wave icon: white strokes" },
+    { "icon_square.png",                       240, 240, whole, "square wave icon: white strokes" },
+    { "lfo_display_background.png",             64,  64, whole, "LFO display background tile: dark screen, dot raster" },
+
     // Effect thumbnails, one per type 1 to 35: the picker tiles and the slot items scale them,
     // so only their aspect ratio matters.
     { "effect_thumbnail_01.png",          300,  83, whole, "effect thumbnail: Hall Reverb" },

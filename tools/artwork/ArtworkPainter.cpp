@@ -528,6 +528,100 @@ void paintStepBar (Graphics& g, int w, int h, Colour face, int part)
     shadeColumns (g, shape, w - 16.0f, w - 4.0f, face, face.darker (0.7f), h);
 }
 
+// ------------------------------------------------------------------ voice sections
+juce::Image paintSectionTile (int w, int h)
+{
+    // A lighter grey than the page tile, brushed along x; noise and the period-8 ripple tile.
+    return pixels (w, h, [] (int x, int y) {
+        float v = 52.0f + (hashNoise (x / 3, y, 11) - 0.5f) * 5.0f + (hashNoise (x, y, 5) - 0.5f) * 2.0f;
+        if (y % 8 == 0)
+            v -= 1.5f;
+        const auto c = static_cast<juce::uint8> (juce::jlimit (0.0f, 255.0f, v));
+        return Colour (c, c, static_cast<juce::uint8> (juce::jmin (255, c + 3)));
+    });
+}
+
+/** The section's rim: only the 8-pixel band is drawn, the centre stays clear. */
+void paintSectionFrame (Graphics& g, int w, int h)
+{
+    // Every curve stays inside the 8-pixel band so that the edges stretch cleanly.
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    juce::Path ring = rounded (all, 6.0f);
+    ring.addRectangle (all.reduced (8.0f));
+    ring.setUsingNonZeroWinding (false);
+    g.setColour (Palette::outline);
+    g.fillPath (ring);
+    g.setColour (rgb (84, 86, 92));   // a fine highlight inside the rim
+    g.strokePath (rounded (all.reduced (5.5f), 1.0f), juce::PathStrokeType (1.0f));
+}
+
+/** An option lamp of a selector: a rounded face, lit orange or dark, with a black rim.
+    The bevel and the corners stay inside the 8-pixel band. */
+void paintOptionLamp (Graphics& g, int w, int h, bool lit)
+{
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    g.setColour (Palette::outline);
+    g.fillRoundedRectangle (all.reduced (1.0f), 6.0f);
+    const auto face = all.reduced (4.0f);
+    const auto centre = lit ? Palette::orange : rgb (58, 59, 63);
+    const auto facePath = rounded (face, 3.0f);
+    g.setColour (centre);
+    g.fillPath (facePath);
+    shadeRows (g, facePath, 4.0f, 8.0f, lit ? Palette::amberTop : centre.brighter (0.4f), centre, w);
+    shadeRows (g, facePath, h - 8.0f, h - 4.0f, centre, centre.darker (0.5f), w);
+}
+
+/** A dark display face in a thin bezel: the selector screen and the envelope read-outs. */
+void paintScreen (Graphics& g, int w, int h)
+{
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    g.setColour (rgb (70, 72, 77));
+    g.fillRoundedRectangle (all.reduced (1.0f), 6.0f);
+    g.setColour (Palette::outline);
+    g.fillRoundedRectangle (all.reduced (4.0f), 3.0f);
+    g.setColour (Palette::screen);
+    g.fillRect (all.reduced (8.0f));
+}
+
+/** A waveform icon: white strokes on a transparent square. */
+void paintWaveIcon (Graphics& g, int w, int h, bool sawtooth)
+{
+    const float fw = static_cast<float> (w), fh = static_cast<float> (h);
+    const float left = fw * 0.1f, right = fw * 0.9f, top = fh * 0.25f, bottom = fh * 0.75f, mid = (left + right) * 0.5f;
+    juce::Path wave;
+    if (sawtooth)
+    {
+        wave.startNewSubPath (left, bottom);
+        wave.lineTo (mid, top);
+        wave.lineTo (mid, bottom);
+        wave.lineTo (right, top);
+        wave.lineTo (right, bottom);
+    }
+    else
+    {
+        wave.startNewSubPath (left, bottom);
+        wave.lineTo (left, top);
+        wave.lineTo (mid, top);
+        wave.lineTo (mid, bottom);
+        wave.lineTo (right, bottom);
+        wave.lineTo (right, top);
+    }
+    g.setColour (Palette::white);
+    g.strokePath (wave, juce::PathStrokeType (fw * 0.06f, juce::PathStrokeType::mitered, juce::PathStrokeType::square));
+}
+
+juce::Image paintLfoDisplayBackground (int w, int h)
+{
+    // A dark screen with a faint dot raster every 8 pixels; tiles.
+    return pixels (w, h, [] (int x, int y) {
+        float v = 16.0f + (hashNoise (x, y, 21) - 0.5f) * 2.0f;
+        if (x % 8 == 0 && y % 8 == 0)
+            v += 18.0f;
+        const auto c = static_cast<juce::uint8> (juce::jlimit (0.0f, 255.0f, v));
+        return Colour (c, static_cast<juce::uint8> (juce::jmin (255, c + 2)), static_cast<juce::uint8> (juce::jmin (255, c + 4)));
+    });
+}
+
 // ------------------------------------------------------------------ the painters by file
 using Painter = std::function<juce::Image (int, int)>;
 
@@ -881,6 +975,15 @@ const std::map<juce::String, Painter>& painters()
         { "envelope_curve_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleDisc (g, w, h); }) },
         { "envelope_point_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleSquare (g, w, h); }) },
         { "envelope_background.png", drawn ([] (Graphics& g, int w, int h) { paintEnvelopeBackground (g, w, h); }) },
+
+        { "section_tile.png", [] (int w, int h) { return paintSectionTile (w, h); } },
+        { "section_frame.png", drawn ([] (Graphics& g, int w, int h) { paintSectionFrame (g, w, h); }) },
+        { "option_lit.png", drawn ([] (Graphics& g, int w, int h) { paintOptionLamp (g, w, h, true); }) },
+        { "option_dark.png", drawn ([] (Graphics& g, int w, int h) { paintOptionLamp (g, w, h, false); }) },
+        { "selector_screen.png", drawn ([] (Graphics& g, int w, int h) { paintScreen (g, w, h); }) },
+        { "icon_sawtooth.png", drawn ([] (Graphics& g, int w, int h) { paintWaveIcon (g, w, h, true); }) },
+        { "icon_square.png", drawn ([] (Graphics& g, int w, int h) { paintWaveIcon (g, w, h, false); }) },
+        { "lfo_display_background.png", [] (int w, int h) { return paintLfoDisplayBackground (w, h); } },
     });
     return table;
 }

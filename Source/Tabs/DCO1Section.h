@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Models/Binding.h"
+#include "Tabs/ReadoutSelectorControl.h"
+#include "Tabs/ScreenSelectorControl.h"
+#include "Tabs/SectionComponent.h"
+#include "UI/DropDownBox.h"
+#include "UI/OverviewFader.h"
+#include "UI/StandardButton.h"
+#include "UI/StandardDropDownBox.h"
+
+#include <memory>
+#include <vector>
+
+/** "OSC 1": pitch modulation and pulse width with their sources, aftertouch and mod-wheel
+    depths, sync, the sawtooth and square switches, the range and the pitch modulation
+    target. Binds whenever its chain of parents changes, replacing the whole set.
+    Message thread only. */
+class DCO1Section : public SectionComponent
+{
+public:
+    static constexpr float iconScale = 0.9f;
+
+    DCO1Section();
+    ~DCO1Section() override;
+
+    OverviewFader& getPitchModFader() noexcept { return pitchModFader; }
+    OverviewFader& getPulseWidthFader() noexcept { return pulseWidthFader; }
+    OverviewFader& getAftertouchFader() noexcept { return aftertouchFader; }
+    OverviewFader& getModWheelFader() noexcept { return modWheelFader; }
+    StandardDropDownBox& getPitchModSourceBox() noexcept { return pitchModSourceBox; }
+    StandardDropDownBox& getPulseWidthSourceBox() noexcept { return pulseWidthSourceBox; }
+    StandardButton& getSyncButton() noexcept { return syncButton; }
+    StandardButton& getSawtoothButton() noexcept { return sawtoothButton; }
+    StandardButton& getSquareButton() noexcept { return squareButton; }
+    ScreenSelectorControl& getRangeSelector() noexcept { return rangeSelector; }
+    ReadoutSelectorControl& getTargetSelector() noexcept { return targetSelector; }
+    std::size_t getBindingCount() const noexcept { return bindings.size(); }
+
+    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<VeskButton> getButtonSizingGroup();
+    TextSizingGroup<DropDownBox> getDropDownSizingGroup();
+
+    GridLayout::Size getSizeForLevelOfDetail (int level) const override;
+    GridLayout getGridLayoutForLevelOfDetail (int level) override;
+    void parentHierarchyChanged() override;
+
+private:
+    OverviewFader pitchModFader;
+    OverviewFader pulseWidthFader;
+    OverviewFader aftertouchFader;
+    OverviewFader modWheelFader;
+    StandardDropDownBox pitchModSourceBox;
+    StandardDropDownBox pulseWidthSourceBox;
+    StandardButton syncButton;
+    StandardButton sawtoothButton;
+    StandardButton squareButton;
+    ScreenSelectorControl rangeSelector;
+    ReadoutSelectorControl targetSelector;
+    std::vector<std::shared_ptr<Binding>> bindings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DCO1Section)
+};

@@ -1,0 +1,73 @@
+#include "Tabs/EnvelopeValueDisplay.h"
+
+#include "UI/LayoutHelpers.h"
+
+#include <BinaryData.h>
+
+EnvelopeValueDisplay::Slider::Slider()
+{
+    background.setImage (BinaryData::selector_screen_png, BinaryData::selector_screen_pngSize, 0, 0, 0, 0);
+    background.setDrawMode (ResizableImage::stretchedWhole);
+}
+
+void EnvelopeValueDisplay::Slider::paint (juce::Graphics& g)
+{
+    background.draw (g, getLocalBounds());
+
+    const int fontHeight = getHeight() / fontDivisor;
+    g.setFont (juce::Font (static_cast<float> (fontHeight)));
+    g.setColour (juce::Colours::white);
+
+    const auto area = getLocalBounds().reduced (textInset);
+    const int lines = fontHeight > 0 ? juce::jmax (1, area.getHeight() / fontHeight) : 1;
+    g.drawFittedText (juce::String (static_cast<int> (getValue())), area, juce::Justification::centred, lines, 1.0f);
+}
+
+void EnvelopeValueDisplay::Slider::valueChanged()
+{
+    Vesk12Slider::valueChanged();
+    repaint();
+}
+
+EnvelopeValueDisplay::EnvelopeValueDisplay (const juce::String& stageName)
+    : name (stageName)
+{
+    addAndMakeVisible (valueCaption);
+    addAndMakeVisible (curveCaption);
+    addAndMakeVisible (valueSlider);
+    addAndMakeVisible (curveSlider);
+    levelOfDetailChanged();
+}
+
+EnvelopeValueDisplay::~EnvelopeValueDisplay() = default;
+
+void EnvelopeValueDisplay::resized()
+{
+    const auto bounds = getLocalBounds();
+    const int level = getLevelOfDetail();
+
+    if (level == 0)
+    {
+        valueSlider.setVisible (true);
+        curveSlider.setVisible (false);
+        valueCaption.setVisible (false);
+        curveCaption.setVisible (false);
+        valueSlider.setBounds (scaleAroundCentre (bounds, levelZeroScale, levelZeroScale));
+    }
+    else if (level == 2)
+    {
+        juce::Component* const stack[] = { &valueSlider, &valueCaption, &curveSlider, &curveCaption };
+        const auto rows = rowsByWeights ({ 2.0f, 1.0f, 2.0f, 1.0f }, bounds, 0);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            stack[i]->setVisible (true);
+            stack[i]->setBounds (scaleAroundCentre (rows[i], rowScale, rowScale));
+        }
+    }
+    // Level 1 is never chosen by the page: the parts stay as they are.
+}
+
+void EnvelopeValueDisplay::levelOfDetailChanged()
+{
+    resized();
+}

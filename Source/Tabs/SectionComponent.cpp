@@ -1,0 +1,58 @@
+#include "Tabs/SectionComponent.h"
+
+#include <BinaryData.h>
+
+SectionComponent::SectionComponent (const juce::String& sectionTitle)
+    : title (sectionTitle)
+{
+    backgroundTexture = decodePicture (BinaryData::section_tile_png, BinaryData::section_tile_pngSize);
+    frame.setImage (BinaryData::section_frame_png, BinaryData::section_frame_pngSize, frameInset, frameInset, frameInset,
+                    frameInset);
+    frame.setDrawMode (ResizableImage::nineSliceWithoutCentre);
+
+    // The space between the controls belongs to the page (a click there zooms the section).
+    setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (headerLabel);
+}
+
+SectionComponent::~SectionComponent() = default;
+
+TextSizingGroup<juce::Label> SectionComponent::getTitleSizingGroup()
+{
+    TextSizingGroup<juce::Label> group;
+    group.add (&headerLabel, title);
+    return group;
+}
+
+void SectionComponent::paint (juce::Graphics& g)
+{
+    // At level 2 the section lies on the page's own background.
+    if (getLevelOfDetail() != 0)
+        return;
+
+    if (backgroundTexture.isValid())
+    {
+        g.setTiledImageFill (backgroundTexture, 0, 0, 1.0f);
+        g.fillRect (getLocalBounds());
+    }
+    frame.draw (g, getLocalBounds());
+}
+
+void SectionComponent::levelOfDetailChanged()
+{
+    resized();
+}
+
+GridLayout SectionComponent::makeGridWithHeader (int level)
+{
+    GridLayout layout (getSizeForLevelOfDetail (level));
+    layout.add (headerLabel, 0, 0, layout.size.columns, 1, headerPadding);
+    return layout;
+}
+
+void SectionComponent::addCells (GridLayout& layout, const std::vector<juce::Component*>& controls, const Cell* cells,
+                                 std::size_t cellCount, float padding)
+{
+    for (std::size_t i = 0; i < controls.size() && i < cellCount; ++i)
+        layout.add (controls[i], cells[i].column, cells[i].row, cells[i].columns, cells[i].rows, padding);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "UI/GridLODComponent.h"
+#include "UI/ResizableImage.h"
+#include "UI/SectionHeaderLabel.h"
+#include "UI/TextSizingGroup.h"
+
+#include <vector>
+
+/** The base of every voice section of the overview page: a header label with the title,
+    the section's own tiled background and frame (painted at level of detail 0 only), and a
+    relayout whenever the level of detail changes. Sections place the header as the first
+    cell of their grid; the base binds nothing, each section keeps its own binding list.
+    Message thread only. */
+class SectionComponent : public GridLODComponent
+{
+public:
+    /** The header's padding in its grid cell, and the usual padding of a control. */
+    static constexpr float headerPadding = 0.4f;
+    static constexpr float controlPadding = 0.2f;
+    static constexpr int frameInset = 8;
+
+    /** Where one control sits on a section's grid. */
+    struct Cell
+    {
+        int column, row, columns, rows;
+    };
+
+    explicit SectionComponent (const juce::String& title);
+    ~SectionComponent() override;
+
+    const juce::String& getTitle() const noexcept { return title; }
+    SectionHeaderLabel& getHeaderLabel() noexcept { return headerLabel; }
+
+    /** A new group holding the header label with the title as its only text; the overview
+        page merges these and fits them together, which gives every header its text. */
+    TextSizingGroup<juce::Label> getTitleSizingGroup();
+
+    /** Level 0 only: the tile over the local bounds, the frame over it. */
+    void paint (juce::Graphics& g) override;
+
+    /** A new level lays the section out again at once. */
+    void levelOfDetailChanged() override;
+
+protected:
+    /** A grid of the level's size with the header across the top row; sections add their
+        controls after it. */
+    GridLayout makeGridWithHeader (int level);
+
+    /** Adds control i at cell i, padded by the fraction, for as many as both lists hold. */
+    static void addCells (GridLayout& layout, const std::vector<juce::Component*>& controls, const Cell* cells,
+                          std::size_t cellCount, float padding);
+
+private:
+    SectionHeaderLabel headerLabel;
+    juce::String title;
+    juce::Image backgroundTexture;
+    ResizableImage frame;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionComponent)
+};

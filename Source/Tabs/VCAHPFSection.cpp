@@ -1,0 +1,109 @@
+#include "Tabs/VCAHPFSection.h"
+
+#include "Models/Bindings.h"
+#include "Models/ValueNames.h"
+#include "Vesk12Synth.h"
+
+namespace
+{
+using Cell = SectionComponent::Cell;
+
+// Level, envelope depth, velocity, pan spread and high-pass faders (left to right), then
+// the bass boost button and the VCA mode selector.
+constexpr int controlCount = 7;
+constexpr Cell levelZeroCells[controlCount] = {
+    { 0, 1, 1, 4 }, { 1, 1, 1, 4 }, { 2, 1, 1, 4 }, { 3, 1, 1, 4 }, { 4, 1, 1, 4 }, { 5, 1, 1, 1 }, { 5, 2, 1, 2 },
+};
+constexpr Cell levelTwoCells[controlCount] = {
+    { 0, 1, 2, 9 }, { 2, 1, 2, 9 }, { 4, 1, 2, 9 }, { 6, 1, 2, 9 }, { 8, 1, 2, 9 }, { 10, 1, 2, 2 }, { 10, 3, 2, 4 },
+};
+} // namespace
+
+const std::array<VCAHPFSection::FaderInfo, VCAHPFSection::faderCount>& VCAHPFSection::faderInfo()
+{
+    static const std::array<FaderInfo, faderCount> info { {
+        { 80, { "LEVEL", "LVL" } },
+        { 83, { "PAN SPREAD", "PAN SPRD" } },
+        { 81, { "ENV DEPTH", "ENV DPTH" } },
+        { 82, { "VEL> SENS" } },
+        { 40, { "HPF FREQ", "HPF FRQ", "HPF" } },
+    } };
+    return info;
+}
+
+VCAHPFSection::VCAHPFSection()
+    : SectionComponent ("VCA / HPF")
+{
+    vcaModeSelector.arrangement = ReadoutSelectorControl::buttonAbove;
+    vcaModeSelector.setOptions (vcaModeNames());
+    faders[panSpreadFader].getValueMapper().setOffset (panSpreadOffset);
+
+    for (auto& fader : faders)
+        addAndMakeVisible (fader);
+    addAndMakeVisible (bassBoostButton);
+    addAndMakeVisible (vcaModeSelector);
+
+    for (auto& fader : faders)
+    {
+        addChildElement (&fader);
+        addListener (&fader);
+    }
+
+    if (auto* synth = Vesk12Synth::getInstance())
+    {
+        std::vector<std::shared_ptr<Binding>> made;
+        for (std::size_t i = 0; i < faders.size(); ++i)
+            made.push_back (synth->bindControl<unsigned char> (faderInfo()[i].parameter, &faders[i]));
+        made.push_back (synth->bindButton (bassBoostParameter, &bassBoostButton));
+        made.push_back (synth->bindControl<int> (vcaModeParameter, &vcaModeSelector));
+        bindings = std::move (made);
+    }
+}
+
+VCAHPFSection::~VCAHPFSection()
+{
+    bindings.clear();
+    for (auto& fader : faders)
+        removeListener (&fader);
+}
+
+TextSizingGroup<juce::Label> VCAHPFSection::getCaptionSizingGroup()
+{
+    TextSizingGroup<juce::Label> group;
+    for (std::size_t i = 0; i < faders.size(); ++i)
+        group.add (faders[i].getTitleLabel().get(), faderInfo()[i].captions);
+    return group;
+}
+
+TextSizingGroup<VeskButton> VCAHPFSection::getButtonSizingGroup()
+{
+    TextSizingGroup<VeskButton> group;
+    group.add (&bassBoostButton, juce::StringArray { "BASS BOOST", "BASS BST", "BSS BST" });
+    group.add (&vcaModeSelector.getButton(), juce::StringArray { "VCA MODE", "MODE" });
+    return group;
+}
+
+GridLayout::Size VCAHPFSection::getSizeForLevelOfDetail (int level) const
+{
+    switch (level)
+    {
+        case 0: return { 6, 5 };
+        case 1: return { 6, 8 };
+        case 2: return { 12, 10 };
+        default: return {};
+    }
+}
+
+GridLayout VCAHPFSection::getGridLayoutForLevelOfDetail (int level)
+{
+    auto layout = makeGridWithHeader (level);
+    if (level != 0 && level != 2)
+        return layout;
+
+    const std::vector<juce::Component*> controls { &faders[levelFader],    &faders[envelopeDepthFader],
+                                                   &faders[velocityFader], &faders[panSpreadFader],
+                                                   &faders[highPassFader], &bassBoostButton,
+                                                   &vcaModeSelector };
+    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
+    return layout;
+}
