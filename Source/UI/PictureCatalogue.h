@@ -145,6 +145,14 @@ inline constexpr PictureSpec pictures[] =
     { "effect_routing_08.png",            494, 368, whole, "routing 8: the four numbered slot boxes" },
     { "effect_routing_09.png",            494, 368, whole, "routing 9: the four numbered slot boxes" },
     { "effect_routing_10.png",            494, 368, whole, "routing 10: the four numbered slot boxes" },
+
+    // Effects page slot items and the overview footer's effects summary (the footer's
+    // readouts show the same background and segment pictures).
+    { "effect_slot_frame.png",                  32,  32, all (8), "frame of an unselected slot item: grey rim" },
+    { "footer_effects_background.png",          64,  64, all (16), "footer effects list and routing: dark recess, grey rim" },
+    { "footer_segment_selected.png",            64,  64, all (16), "footer mode selector, selected segment: amber face" },
+    { "footer_segment_unselected.png",          64,  64, all (16), "footer mode selector, other segments: dark face, grey rim" },
+    { "footer_mix_fill.png",                    32,  32, all (4), "footer mix bar fill: amber, darker rim" },
 };
 // clang-format on
 
