@@ -6,7 +6,7 @@
 
 namespace
 {
-// Bindings look at this to tell an effect panel's controls from the voice sections'.
+// Marks a control as an effect panel's (the voice sections leave the flag at 0).
 constexpr int effectControlFlag = 1;
 constexpr std::size_t maxImagesPerList = 4;
 
@@ -118,6 +118,12 @@ void EffectComponent::bindParameterCallback (int index, std::function<void (std:
 {
     if (auto* synth = Vesk12Synth::getInstance())
         bindings.push_back (synth->bindCallback (getParameterNumber (index), std::move (callback)));
+}
+
+void EffectComponent::addBinding (std::shared_ptr<Binding> binding)
+{
+    if (binding != nullptr)
+        bindings.push_back (std::move (binding));
 }
 
 void EffectComponent::clearBindings()

@@ -21,8 +21,8 @@
 class EffectComponent : public juce::Component
 {
 public:
-    /** The rotary every panel derives its knobs from: value label on top, the control flag
-        set so bindings know it belongs to an effect panel. */
+    /** The rotary every panel derives its knobs from: value label on top, and the control
+        flag 1 that marks a control of an effect panel. */
     class Rotary : public Vesk12ImageRotary
     {
     public:
@@ -88,6 +88,8 @@ protected:
     void bindControls (const std::vector<Vesk12Control<unsigned char>*>& controls, const std::vector<int>& order = {});
     /** Adds a callback on effect parameter index of the slot to the bindings. */
     void bindParameterCallback (int index, std::function<void (std::uint16_t)> callback);
+    /** Adds a binding the panel made itself (a button's, say) to the panel's bindings. */
+    void addBinding (std::shared_ptr<Binding> binding);
     void clearBindings();
     const std::vector<std::shared_ptr<Binding>>& getBindings() const noexcept { return bindings; }
 

@@ -1,6 +1,8 @@
 #include "Effects/EffectComponentFactory.h"
 
 #include "Effects/EffectComponentNone.h"
+#include "Effects/TwoPageReverbEffectComponent.h"
+#include "Effects/VintageRoomEffectComponent.h"
 
 namespace EffectModels
 {
@@ -8,8 +10,15 @@ std::shared_ptr<EffectComponent> createEffectComponentWithFxType (int type, int 
 {
     switch (type)
     {
-        // Each type's panel class joins here as it is built; until then its slot shows the
-        // empty panel.
+        case fxHallReverb:    return std::make_shared<HallReverbEffectComponent> (slot);
+        case fxRichPlate:     return std::make_shared<RichPlateReverbEffectComponent> (slot);
+        case fxAmbience:      return std::make_shared<AmbienceReverbEffectComponent> (slot);
+        case fxChamberReverb: return std::make_shared<ChamberReverbEffectComponent> (slot);
+        case fxRoomReverb:    return std::make_shared<RoomReverbEffectComponent> (slot);
+        case fxVintageRoom:   return std::make_shared<VintageRoomEffectComponent> (slot);
+
+        // The other types' panels join here as they are built; until then their slots show
+        // the empty panel.
         default:
             return std::make_shared<EffectComponentNone> (slot);
     }

@@ -1,4 +1,5 @@
 #include "ArtworkPainter.h"
+#include "EffectPanelPainter.h"
 
 #include <Effects/EffectModels.h>
 #include <Effects/EffectTypeInfo.h>
@@ -676,6 +677,28 @@ void addEffectPickerPictures (std::map<juce::String, Painter>& table)
                        drawn ([routing] (Graphics& g, int w, int h) { paintRoutingDiagram (g, w, h, routing); }));
 }
 
+void addEffectPanelPictures (std::map<juce::String, Painter>& table)
+{
+    for (int i = 0; i < EffectPanelLayout::getPageCount(); ++i)
+    {
+        const auto* page = EffectPanelLayout::getPages() + i;
+        table.emplace (page->file, drawn ([page] (Graphics& g, int w, int h) { EffectPanelPainter::paintBackground (g, w, h, *page); }));
+    }
+
+    table.emplace ("effect_fader_cap.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintFaderCap (g, w, h, false); }));
+    table.emplace ("effect_fader_cap_red.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintFaderCap (g, w, h, true); }));
+    table.emplace ("effect_room_pointer.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintKnobPointer (g, w, h); }));
+    table.emplace ("effect_room_freeze_off.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintSwitch (g, w, h, "Freeze", false); }));
+    table.emplace ("effect_room_freeze_on.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintSwitch (g, w, h, "Freeze", true); }));
+
+    const char* const digitFiles[] { "effect_digit_0.png", "effect_digit_1.png", "effect_digit_2.png", "effect_digit_3.png",
+                                     "effect_digit_4.png", "effect_digit_5.png", "effect_digit_6.png", "effect_digit_7.png",
+                                     "effect_digit_8.png", "effect_digit_9.png", "effect_digit_minus.png", "effect_digit_unlit.png" };
+    for (int digit = 0; digit < 12; ++digit)
+        table.emplace (digitFiles[digit], drawn ([digit] (Graphics& g, int w, int h) { EffectPanelPainter::paintDigit (g, w, h, digit); }));
+    table.emplace ("effect_digit_point.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintPoint (g, w, h); }));
+}
+
 void addEffectSlotAndFooterPictures (std::map<juce::String, Painter>& table)
 {
     // Rims stay inside the inset bands; the centres are flat so they stretch cleanly.
@@ -704,6 +727,7 @@ void addEffectSlotAndFooterPictures (std::map<juce::String, Painter>& table)
 void addEffectThumbnails (std::map<juce::String, Painter>& table)
 {
     addEffectPickerPictures (table);
+    addEffectPanelPictures (table);
     addEffectSlotAndFooterPictures (table);
 
     for (int type = 1; type < effectTypeInfoCount; ++type)

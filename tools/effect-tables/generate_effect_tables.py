@@ -50,9 +50,10 @@ def main():
             in_type_table = True
             continue
         if not line.startswith('|'):
-            if line.strip():
-                current = None if not line.startswith('|') and current is not None and descriptors[current] else current
-            in_type_table = False if not line.startswith('|') else in_type_table
+            # Prose after a type's table ends that type; blank lines and its heading do not.
+            if line.strip() and current is not None and descriptors[current]:
+                current = None
+            in_type_table = False
             continue
         row = cells(line)
         if row[0] in ('i', 'type') or row[0].startswith('---'):

@@ -2,8 +2,12 @@
 // and page selectors, drawn with the real components and compiled pictures.
 #include "SnapshotSubjects.h"
 
+#include <Effects/EffectComponentFactory.h>
 #include <Effects/EffectPageSelectionButton.h>
+#include <Effects/TwoPageReverbEffectComponent.h>
+#include <Effects/VintageRoomEffectComponent.h>
 #include <Effects/EffectsRoutingSwitcherComponent.h>
+#include <Effects/EffectModels.h>
 #include <Effects/EffectsScrollView.h>
 
 namespace
@@ -81,7 +85,59 @@ void paintRouting (juce::Graphics& g, Area area)
     }
 }
 
+// A panel at its ideal size; the two-page reverbs show both pages, one above the other,
+// with their faders at different values so the caps and value texts can be checked.
+void paintPanel (juce::Graphics& g, Area area, int type)
+{
+    ScopedLookAndFeel lookAndFeel;
+    fillWithTile (g, area);
+
+    auto panel = EffectModels::createEffectComponentWithFxType (type, 0);
+    const int w = panel->getIdealWidth(), h = panel->getIdealHeight();
+    panel->setSize (w, h);
+
+    for (int page = 0; page < panel->getNumPages(); ++page)
+    {
+        panel->setPage (page);
+        if (auto* reverb = dynamic_cast<TwoPageReverbEffectComponent*> (panel.get()))
+        {
+            int k = 0;
+            for (const auto& fader : reverb->getFaders())
+            {
+                const int top = fader->getRange().getEnd();
+                fader->setValue ((unsigned char) (top * (k + 1 + page) / 7), juce::dontSendNotification);
+                ++k;
+            }
+        }
+        if (auto* room = dynamic_cast<VintageRoomEffectComponent*> (panel.get()))
+        {
+            for (int i = 0; i < VintageRoomEffectComponent::readoutCount; ++i)
+            {
+                auto& readout = room->getReadout (i);
+                readout.setValue ((unsigned char) (readout.getRange().getEnd() * (i + 2) / 13), juce::dontSendNotification);
+            }
+            room->selectLabel (4);
+            room->getRotary().setValue (40, juce::dontSendNotification);
+        }
+
+        const int y = area.getY() + 10 + page * (h + 30);
+        paintAt (*panel, g, { area.getX() + 10, y, w, h });
+        caption (g, "page " + juce::String (page + 1), { area.getX() + 10, y + h + 4, w, 16 });
+    }
+}
+
 const bool registered = [] {
+    struct PanelSubject { const char* name; int type; };
+    for (const auto& p : { PanelSubject { "effects/panel/hall", fxHallReverb }, PanelSubject { "effects/panel/rich-plate", fxRichPlate },
+                            PanelSubject { "effects/panel/ambience", fxAmbience }, PanelSubject { "effects/panel/chamber", fxChamberReverb },
+                            PanelSubject { "effects/panel/room", fxRoomReverb }, PanelSubject { "effects/panel/vintage-room", fxVintageRoom } })
+    {
+        const int type = p.type;
+        const int pages = type == fxVintageRoom ? 1 : 2;
+        Snapshot::add ({ p.name, juce::String (EffectModels::getModel (type).displayName) + " panel at its ideal size, every page",
+                         1020, 20 + pages * 307, [type] (juce::Graphics& g, Area area) { paintPanel (g, area, type); } });
+    }
+
     Snapshot::add ({ "effects/picker", "the effect picker: two rows with a tile selected, and one row", 900, 410, paintPicker });
     Snapshot::add ({ "effects/routing", "routing selector at four routings and without frame; page selector with one and two pages",
                      770, 330, paintRouting });

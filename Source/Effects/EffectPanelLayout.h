@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** Where the controls of the effect panels sit, in the panels' layout coordinates (half the
+    pixels of their background pictures). The panels place their controls from it and the
+    artwork tool draws each background from it, so the knob wells, tracks, windows and
+    captions of a picture sit exactly under the controls. Constant data: any thread. */
+namespace EffectPanelLayout
+{
+enum class Kind
+{
+    fader,    // a vertical fader; its bounds include its value label on top
+    rotary,   // a knob: bounds are the knob's square
+    readout,  // a numeric window
+    toggle    // a switch button
+};
+
+struct Control
+{
+    Kind kind;
+    int parameterIndex; // effect parameter of the slot; its catalogue name is the caption
+    int x, y, width, height;
+};
+
+struct Page
+{
+    const char* file;       // the background picture
+    int type;               // the effect type
+    int page;               // 0 or 1
+    const Control* controls;
+    int controlCount;
+};
+
+/** The pixels of every panel picture: twice the 1000 x 277 layout size, plus one column. */
+constexpr int pictureWidth = 2001;
+constexpr int pictureHeight = 555;
+constexpr int pictureScale = 2;
+
+/** The value label above each fader of the two-page reverbs. */
+constexpr int faderLabelHeight = 15;
+constexpr int faderLabelGap = 3;
+
+/** Every panel page with its controls. */
+const Page* getPages() noexcept;
+int getPageCount() noexcept;
+
+/** The page of a type, or null when the type has no such page here. */
+const Page* findPage (int type, int page) noexcept;
+} // namespace EffectPanelLayout
