@@ -123,6 +123,10 @@ void EffectsSectionComponent::selectSlot (int slot)
             return;
 
         currentSlot = slot;
+        // The held panel belongs to the slot selected before: its page selector must not
+        // stay on offer for an empty slot.
+        holder.setEffectComponent (nullptr);
+        updatePageSelector();
         showEffectPicker (true);
     }
 

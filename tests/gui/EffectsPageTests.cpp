@@ -376,6 +376,51 @@ TEST_F (EffectsPage, ThePageSelectorServesPanelsOfTwoPages)
     EXPECT_EQ (panel->getParentComponent(), nullptr);
 }
 
+TEST_F (EffectsPage, TheTwoPageReverbsOfferTheirPages)
+{
+    auto& selector = page->getRightSection().getPageSelector();
+    page->selectSlot (2);
+
+    for (const int type : { 1, 3, 4, 26, 27, 28 }) // five two-page reverbs, then VintageRoom
+    {
+        SCOPED_TRACE (type);
+        receiveParameter (typeParameter (2), type);
+        page->selectSlot (2);
+        const auto panel = page->getHolder().getEffectComponent();
+        ASSERT_NE (panel, nullptr);
+        const bool twoPages = type != 28;
+        EXPECT_EQ (selector.isVisible(), twoPages);
+        if (! twoPages)
+            continue;
+
+        EXPECT_TRUE (selector.getButton (0).getToggleState()) << "the panel's own page is lit";
+        selector.getButton (1).triggerClick();
+        testing_support::pumpFor (10);
+        EXPECT_EQ (panel->getPage(), 1);
+        EXPECT_TRUE (selector.getButton (1).getToggleState());
+    }
+}
+
+TEST_F (EffectsPage, AnEmptySlotKeepsNoPagesOfThePanelBefore)
+{
+    receiveParameter (typeParameter (1), 1); // Hall Reverb: two pages
+    page->selectSlot (1);
+    auto& selector = page->getRightSection().getPageSelector();
+    ASSERT_NE (page->getHolder().getEffectComponent(), nullptr);
+    EXPECT_EQ (page->getHolder().getEffectComponent()->getNumPages(), 2);
+    EXPECT_TRUE (selector.isVisible());
+
+    page->selectSlot (3);
+    EXPECT_TRUE (page->getPicker().isVisible());
+    EXPECT_FALSE (selector.isVisible()) << "slot 4 is empty: no pages to choose";
+    EXPECT_EQ (page->getHolder().getEffectComponent(), nullptr);
+
+    // Back on slot 2 its panel and pages return.
+    page->selectSlot (1);
+    EXPECT_TRUE (selector.isVisible());
+    EXPECT_EQ (page->getHolder().getEffectComponent()->getSlot(), 1);
+}
+
 TEST_F (EffectsPage, ComingBackToThePageShowsThePanelOfTheCurrentSlot)
 {
     receiveParameter (typeParameter (0), 13);

@@ -52,8 +52,8 @@ void paintAt (juce::Component& component, juce::Graphics& g, Area area)
     component.paintEntireComponent (g, false);
 }
 
-// The page twice: slot 2 ("Delay") selected, its panel shown, and slot 4 (empty) selected,
-// the picker open.
+// The page twice: slot 1 ("Hall Reverb", a panel of two pages) selected, its panel shown, and
+// slot 4 (empty) selected, the picker open.
 void paintPage (juce::Graphics& g, Area area)
 {
     ScopedLookAndFeel lookAndFeel;
@@ -66,8 +66,9 @@ void paintPage (juce::Graphics& g, Area area)
     page.setVisible (true);
 
     page.selectSlot (1);
+    page.selectSlot (0);
     paintAt (page, g, { area.getX(), area.getY(), w, h });
-    caption (g, "slot 2 (Delay) selected: its panel above the items; routing 3, mode Send", { area.getX(), area.getY() + h + 2, w, 16 });
+    caption (g, "slot 1 (Hall Reverb) selected: its panel above the items, its page selector; routing 3, mode Send", { area.getX(), area.getY() + h + 2, w, 16 });
 
     page.selectSlot (3);
     paintAt (page, g, { area.getX(), area.getY() + h + 20, w, h });
