@@ -198,6 +198,14 @@ inline constexpr PictureSpec pictures[] =
     { "effect_digit_minus.png",            14,  23, whole, "seven-segment minus sign" },
     { "effect_digit_unlit.png",            14,  23, whole, "seven-segment digit, no segment lit" },
     { "effect_digit_point.png",             5,   5, whole, "readout decimal point" },
+
+    // Effects page slot items and the overview footer's effects summary (the footer's
+    // readouts show the same background and segment pictures).
+    { "effect_slot_frame.png",                  32,  32, all (8), "frame of an unselected slot item: grey rim" },
+    { "footer_effects_background.png",          64,  64, all (16), "footer effects list and routing: dark recess, grey rim" },
+    { "footer_segment_selected.png",            64,  64, all (16), "footer mode selector, selected segment: amber face" },
+    { "footer_segment_unselected.png",          64,  64, all (16), "footer mode selector, other segments: dark face, grey rim" },
+    { "footer_mix_fill.png",                    32,  32, all (4), "footer mix bar fill: amber, darker rim" },
 };
 // clang-format on
 

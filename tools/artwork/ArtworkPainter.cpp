@@ -816,10 +816,36 @@ void addEffectPanelPictures (std::map<juce::String, Painter>& table)
     table.emplace ("effect_digit_point.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintPoint (g, w, h); }));
 }
 
+void addEffectSlotAndFooterPictures (std::map<juce::String, Painter>& table)
+{
+    // Rims stay inside the inset bands; the centres are flat so they stretch cleanly.
+    table.emplace ("effect_slot_frame.png", drawn ([] (Graphics& g, int w, int h) {
+        g.setColour (rgb (72, 73, 78));
+        g.drawRect (0, 0, w, h, 6);
+        g.setColour (Palette::outline);
+        g.drawRect (0, 0, w, h, 2);
+    }));
+    table.emplace ("footer_effects_background.png", drawn ([] (Graphics& g, int w, int h) {
+        paintRecess (g, w, h, 16.0f, 10.0f, rgb (16, 17, 19), rgb (58, 59, 63));
+    }));
+    table.emplace ("footer_segment_selected.png", drawn ([] (Graphics& g, int w, int h) {
+        paintButton (g, w, h, Palette::amber, false, 16.0f, 10.0f, 4.0f);
+    }));
+    table.emplace ("footer_segment_unselected.png", drawn ([] (Graphics& g, int w, int h) {
+        paintButton (g, w, h, rgb (44, 45, 48), false, 16.0f, 10.0f, 4.0f);
+    }));
+    table.emplace ("footer_mix_fill.png", drawn ([] (Graphics& g, int w, int h) {
+        g.fillAll (rgb (150, 96, 20));
+        g.setColour (Palette::amber);
+        g.fillRect (4, 4, w - 8, h - 8);
+    }));
+}
+
 void addEffectThumbnails (std::map<juce::String, Painter>& table)
 {
     addEffectPickerPictures (table);
     addEffectPanelPictures (table);
+    addEffectSlotAndFooterPictures (table);
 
     for (int type = 1; type < effectTypeInfoCount; ++type)
         table.emplace (juce::String::formatted ("effect_thumbnail_%02d.png", type),

@@ -1,0 +1,435 @@
+// The effects page: choosing a type per slot, panels following the instrument, the panel
+// holder's placement, the page selector, the gain rule on the items and the bindings of
+// the faders and selectors.
+#include "BindingAudit.h"
+#include "GestureDriver.h"
+#include "WidgetTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "Effects/EffectsSectionComponent.h"
+#include "Models/Bindings.h"
+
+#include <gtest/gtest.h>
+
+using gesture_testing::GestureDriver;
+using gesture_testing::ManualClock;
+
+namespace
+{
+constexpr int pageWidth = 1024, pageHeight = 656;
+
+int typeParameter (int slot) { return 166 + 13 * slot; }
+
+/** A panel with two pages of nothing, ideal size 800 x 400, that records the page asked for. */
+class TwoPagePanel : public EffectComponent
+{
+public:
+    explicit TwoPagePanel (int pageCount = 2) : EffectComponent (nullptr, 0), pages (pageCount) {}
+    int getIdealWidth() override { return 800; }
+    int getIdealHeight() override { return 400; }
+    int getNumPages() override { return pages; }
+    void setPage (int p) override { page = p; }
+    int getPage() override { return page; }
+
+    int pages;
+    int page = 1;
+};
+
+bool takesClicks (const juce::Component& component)
+{
+    bool self = false, children = false;
+    component.getInterceptsMouseClicks (self, children);
+    return self;
+}
+
+juce::Point<int> centreIn (const juce::Component& page, const juce::Component& component)
+{
+    return page.getLocalPoint (&component, component.getLocalBounds().getCentre());
+}
+
+const EffectsScrollView::EffectGroupComponent::EffectComponent* findTile (EffectsSectionComponent& page, int type)
+{
+    for (const auto& group : page.getPicker().getContent().getGroups())
+        for (const auto& tile : group->getTiles())
+            if (tile->getType() == type)
+                return tile.get();
+    return nullptr;
+}
+
+/** Where to click the picker's tile of a type, in page coordinates; scrolls the picker to
+    it first when it lies out of view. */
+juce::Point<int> tileOf (EffectsSectionComponent& page, int type)
+{
+    auto* tile = findTile (page, type);
+    if (tile == nullptr)
+    {
+        ADD_FAILURE() << "no tile for type " << type;
+        return {};
+    }
+
+    auto point = centreIn (page, *tile);
+    if (! page.getPicker().getBounds().contains (point))
+    {
+        page.getPicker().scrollToEffectType (type);
+        point = centreIn (page, *tile);
+    }
+    return point;
+}
+} // namespace
+
+TEST (EffectsPageAlone, BuildsAndWorksWithEverySlotEmpty)
+{
+    ASSERT_EQ (Vesk12Synth::getInstance(), nullptr);
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    EffectsSectionComponent page;
+    page.setBounds (0, 0, pageWidth, pageHeight);
+
+    EXPECT_EQ (page.getTitle(), "Effects");
+    EXPECT_EQ (page.getHeaderLabel().getText(), "Effects");
+    EXPECT_EQ (page.getCurrentSlot(), 0);
+    EXPECT_TRUE (page.getPicker().isVisible());
+    EXPECT_FALSE (page.getHolder().isVisible());
+    EXPECT_EQ (page.getHolder().getEffectComponent(), nullptr);
+    EXPECT_FALSE (page.getRightSection().getPageSelector().isVisible());
+
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        auto& item = page.getItem (slot);
+        SCOPED_TRACE (slot);
+        EXPECT_EQ (item.isSelected(), slot == 0);
+        EXPECT_EQ (item.getTitleLabel().getText(), "None");
+        // No picture: aspect 0 and no room, never a division by zero.
+        EXPECT_FALSE (item.getThumbnailButton().getImageComponent().getImage().isValid());
+        EXPECT_TRUE (item.getThumbnailButton().getImageComponent().getBounds().isEmpty());
+        EXPECT_EQ (item.getMixFader().getAlpha(), EffectsSectionComponent::dimmedAlpha);
+    }
+
+    // Nothing touches the empty holder.
+    page.updatePageSelector();
+    EXPECT_FALSE (page.getRightSection().getPageSelector().isVisible());
+    page.getRightSection().getPageSelector().setValue (1, juce::sendNotification);
+
+    // An empty slot that is not current shows the picker; selecting it again changes nothing.
+    page.selectSlot (2);
+    EXPECT_EQ (page.getCurrentSlot(), 2);
+    EXPECT_TRUE (page.getItem (2).isSelected());
+    EXPECT_FALSE (page.getItem (0).isSelected());
+    page.selectSlot (2);
+    page.selectSlot (7);
+    EXPECT_EQ (page.getCurrentSlot(), 2);
+    EXPECT_TRUE (page.getPicker().isVisible());
+
+    // The grid: header across the top, picker above the items, right column beside them.
+    EXPECT_EQ (page.getPicker().getBounds(), juce::Rectangle<int> (0, 32, 1024, 296));
+    EXPECT_EQ (page.getHolder().getBounds(), page.getPicker().getBounds());
+    EXPECT_EQ (page.getItem (1).getX(), 192 + 6);
+    EXPECT_EQ (page.getRightSection().getX(), 768 + 6);
+
+    // The selected item wears the amber frame, the others the grey one.
+    const auto image = page.createComponentSnapshot (page.getLocalBounds());
+    const auto selectedRim = image.getPixelAt (page.getItem (2).getX() + 1, page.getItem (2).getBounds().getCentreY());
+    const auto plainRim = image.getPixelAt (page.getItem (1).getX() + 1, page.getItem (1).getBounds().getCentreY());
+    EXPECT_GT (selectedRim.getRed(), 200);
+    EXPECT_LT (plainRim.getRed(), 120);
+}
+
+TEST (EffectsPageGeometry, APanelIsCentredAndOnlyEverScaledDown)
+{
+    struct Case
+    {
+        juce::Rectangle<int> holder;
+        int w, h;
+        juce::Rectangle<int> bounds;
+        juce::Rectangle<float> shown;   // the bounds after the transform
+    };
+    const Case cases[] = {
+        { { 0, 0, 400, 300 }, 200, 100, { 100, 100, 200, 100 }, { 100, 100, 200, 100 } },  // smaller: ideal size
+        { { 0, 0, 400, 300 }, 400, 300, { 0, 0, 400, 300 }, { 0, 0, 400, 300 } },          // exact fit
+        { { 0, 0, 400, 300 }, 800, 300, { -200, 0, 800, 300 }, { 0, 75, 400, 150 } },       // too wide: half size
+        { { 0, 0, 400, 300 }, 200, 600, { 100, -150, 200, 600 }, { 150, 0, 100, 300 } },    // too high
+        { { 0, 0, 400, 300 }, 0, 0, { 200, 150, 0, 0 }, { 200, 150, 0, 0 } },               // the empty panel
+        { { 0, 0, 0, 0 }, 100, 100, { -50, -50, 100, 100 }, { -50, -50, 100, 100 } },        // no room: no collapse
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto placement = EffectsSectionComponent::placePanel (c.holder, c.w, c.h);
+        SCOPED_TRACE (c.holder.toString() + " / " + juce::String (c.w) + " x " + juce::String (c.h));
+        EXPECT_EQ (placement.bounds, c.bounds);
+        EXPECT_EQ (placement.bounds.toFloat().transformedBy (placement.transform), c.shown);
+    }
+
+    EXPECT_TRUE (EffectsSectionComponent::fitPicture ({ 0, 0, 300, 100 }, 0, 0).isEmpty());
+    EXPECT_EQ (EffectsSectionComponent::fitPicture ({ 0, 0, 300, 100 }, 300, 50), juce::Rectangle<int> (0, 25, 300, 50));
+}
+
+class EffectsPage : public binding_audit::GlobalSynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalSynthFixture::SetUp();
+        connect();
+        page = std::make_unique<EffectsSectionComponent>();
+        page->setBounds (0, 0, pageWidth, pageHeight);
+        page->getPicker().setClock (clock.function());
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        GlobalSynthFixture::TearDown();
+    }
+
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    ManualClock clock;
+    std::unique_ptr<EffectsSectionComponent> page;
+};
+
+TEST_F (EffectsPage, ChoosingATypeForEachSlotSendsIt)
+{
+    GestureDriver driver (*page, clock);
+    const int chosen[] = { 13, 22, 1, 28 }; // Delay, YX-VornVerb, Hall Reverb, VintageRoom
+
+    for (int slot = 0; slot < 4; ++slot)
+    {
+        SCOPED_TRACE (slot);
+        auto& item = page->getItem (slot);
+
+        // The thumbnail selects the slot and opens the picker.
+        driver.click (centreIn (*page, item.getThumbnailButton()));
+        testing_support::pumpFor (5);
+        ASSERT_EQ (page->getCurrentSlot(), slot);
+        ASSERT_TRUE (page->getPicker().isVisible());
+
+        clearSent();
+        clock.now += std::chrono::milliseconds (1000);
+        driver.click (tileOf (*page, chosen[slot]));
+        testing_support::pumpFor (5);
+
+        EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), typeParameter (slot), chosen[slot]));
+        EXPECT_EQ ((int) synth->getEffectType (slot), chosen[slot]);
+        EXPECT_FALSE (page->getPicker().isVisible());
+        EXPECT_TRUE (page->getHolder().isVisible());
+        ASSERT_NE (page->getHolder().getEffectComponent(), nullptr);
+        EXPECT_EQ (page->getHolder().getEffectComponent()->getSlot(), slot);
+        EXPECT_TRUE (item.isSelected());
+        EXPECT_TRUE (item.getThumbnailButton().getImageComponent().getImage().isValid());
+        EXPECT_FALSE (item.getThumbnailButton().getImageComponent().getBounds().isEmpty());
+        clock.now += std::chrono::milliseconds (1000);
+    }
+
+    EXPECT_EQ (page->getItem (0).getTitleLabel().getText(), "Delay");
+    EXPECT_EQ (page->getItem (3).getTitleLabel().getText(), "VintageRoom");
+
+    // The thumbnail of the current slot, which holds an effect, opens the picker on that
+    // effect; choosing it again sends it again and makes a new panel.
+    const auto before = page->getHolder().getEffectComponent();
+    driver.click (centreIn (*page, page->getItem (3).getThumbnailButton()));
+    testing_support::pumpFor (5);
+    EXPECT_TRUE (page->getPicker().isVisible());
+    ASSERT_NE (findTile (*page, 28), nullptr);
+    EXPECT_TRUE (findTile (*page, 28)->isSelected()) << "the picker opens on the slot's effect";
+    clearSent();
+    clock.now += std::chrono::milliseconds (1000);
+    driver.click (tileOf (*page, 28));
+    testing_support::pumpFor (5);
+    EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), typeParameter (3), 28));
+    EXPECT_NE (page->getHolder().getEffectComponent(), before);
+    EXPECT_FALSE (page->getPicker().isVisible());
+
+    // A click on an item's body selects its slot, showing its panel.
+    clock.now += std::chrono::milliseconds (1000);
+    driver.click (centreIn (*page, page->getItem (1).getTitleLabel()));
+    testing_support::pumpFor (5);
+    EXPECT_EQ (page->getCurrentSlot(), 1);
+    EXPECT_EQ (page->getHolder().getEffectComponent()->getSlot(), 1);
+    EXPECT_FALSE (page->getPicker().isVisible());
+}
+
+TEST_F (EffectsPage, ATypeFromTheInstrumentReplacesThePanelOfTheCurrentSlotOnly)
+{
+    receiveParameter (typeParameter (2), 1);
+    page->selectSlot (2);
+    const auto hall = page->getHolder().getEffectComponent();
+    ASSERT_NE (hall, nullptr);
+    EXPECT_FALSE (page->getPicker().isVisible());
+
+    receiveParameter (typeParameter (2), 13);
+    const auto delay = page->getHolder().getEffectComponent();
+    EXPECT_NE (delay, hall) << "a new panel for the new type";
+    EXPECT_EQ (delay->getSlot(), 2);
+    EXPECT_EQ (delay->getParentComponent(), &page->getHolder());
+    EXPECT_EQ (hall->getParentComponent(), nullptr);
+    EXPECT_FALSE (page->getPicker().isVisible());
+    EXPECT_EQ (page->getItem (2).getTitleLabel().getText(), "Delay");
+
+    // Another slot's type refreshes that item alone.
+    receiveParameter (typeParameter (1), 7);
+    EXPECT_EQ (page->getHolder().getEffectComponent(), delay);
+    EXPECT_EQ (page->getItem (1).getTitleLabel().getText(), "Rack Amp");
+    EXPECT_FALSE (page->getPicker().isVisible());
+
+    // An unknown type reads as "None" without a mix.
+    receiveParameter (typeParameter (0), 90);
+    EXPECT_EQ (page->getItem (0).getTitleLabel().getText(), "None");
+    EXPECT_EQ (page->getItem (0).getBoundMixParameter(), -1);
+    EXPECT_TRUE (page->getItem (0).getThumbnailButton().getImageComponent().getBounds().isEmpty());
+}
+
+TEST_F (EffectsPage, GainFadersFollowTheRoutingAndTheOccupiedSlots)
+{
+    auto active = [this] {
+        std::vector<bool> result;
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            auto& fader = page->getItem (slot).getGainFader();
+            EXPECT_EQ (fader.getAlpha(), takesClicks (fader) ? 1.0f : EffectsSectionComponent::dimmedAlpha);
+            result.push_back (takesClicks (fader));
+        }
+        return result;
+    };
+
+    EXPECT_EQ (active(), (std::vector<bool> { false, false, false, false })) << "routing 0, all empty";
+    receiveParameter (typeParameter (1), 5);
+    EXPECT_EQ (active(), (std::vector<bool> { false, false, false, true })) << "routing 0, slot 1 busy";
+    receiveParameter (165, 3);
+    EXPECT_EQ (active(), (std::vector<bool> { false, true, false, false })) << "routing 3: the busy slots";
+    receiveParameter (165, 4);
+    EXPECT_EQ (active(), (std::vector<bool> { true, true, true, true })) << "routing 4: all";
+    receiveParameter (165, 5);
+    receiveParameter (typeParameter (1), 0);
+    receiveParameter (typeParameter (2), 9);
+    EXPECT_EQ (active(), (std::vector<bool> { false, false, true, false })) << "routing 5, slot 2 busy";
+}
+
+TEST_F (EffectsPage, FadersAndSelectorsAreBoundToTheirParameters)
+{
+    using binding_audit::boundControl;
+
+    for (int slot = 0; slot < 4; ++slot)
+        audit (boundControl ("gain fader " + juce::String (slot), page->getItem (slot).getGainFader(), 218 + slot, 150, 30));
+
+    auto& right = page->getRightSection();
+    audit (boundControl ("routing selector", right.getRoutingSelector(), 165, 7, 3));
+    audit (boundControl ("effect mode", right.getModeSelector(), 222, 2, 1));
+
+    // The mode buttons: the current one lit; a click sends its mode.
+    EXPECT_TRUE (right.getModeSelector().getButton (1).getToggleState());
+    EXPECT_FALSE (right.getModeSelector().getButton (2).getToggleState());
+    clearSent();
+    right.getModeSelector().getButton (2).triggerClick();
+    testing_support::pumpFor (10);
+    EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), 222, 2));
+    EXPECT_TRUE (right.getModeSelector().getButton (2).getToggleState());
+    EXPECT_FALSE (right.getModeSelector().getButton (1).getToggleState());
+    EXPECT_EQ (right.getModeSelector().getButton (0).getButtonText(), "Ins");
+    EXPECT_EQ (right.getModeSelector().getButton (2).getButtonText(), "Bypass");
+
+    // A type without mix dims its mix fader and binds nothing; "Hall Reverb" binds the
+    // slot's parameter 5.
+    auto& item = page->getItem (0);
+    receiveParameter (typeParameter (0), 7);
+    EXPECT_EQ (item.getBoundMixParameter(), -1);
+    EXPECT_EQ (item.getMixFader().getAlpha(), EffectsSectionComponent::dimmedAlpha);
+    EXPECT_FALSE (takesClicks (item.getMixFader()));
+
+    receiveParameter (typeParameter (0), 1);
+    EXPECT_EQ (item.getBoundMixParameter(), 172);
+    EXPECT_EQ (item.getMixFader().getAlpha(), 1.0f);
+    EXPECT_TRUE (takesClicks (item.getMixFader()));
+    audit (boundControl ("mix fader", item.getMixFader(), 172, 60, 40));
+
+    receiveParameter (typeParameter (2), 13); // Delay: mix is its parameter 0
+    audit (boundControl ("mix fader 2", page->getItem (2).getMixFader(), 193, 90, 10));
+
+    EXPECT_EQ (item.getGainFader().getTitleLabel()->getText(), "Gain");
+    EXPECT_EQ (item.getMixFader().getTitleLabel()->getText(), "Mix");
+    EXPECT_EQ (item.getGainFader().getRange(), juce::Range<unsigned char> (0, 150));
+    EXPECT_EQ (item.getMixFader().getRange(), juce::Range<unsigned char> (0, 100));
+}
+
+TEST_F (EffectsPage, ThePageSelectorServesPanelsOfTwoPages)
+{
+    auto& holder = page->getHolder();
+    auto& selector = page->getRightSection().getPageSelector();
+    holder.setSize (400, 300);
+
+    auto panel = std::make_shared<TwoPagePanel>();
+    holder.setEffectComponent (panel);
+    page->updatePageSelector();
+    EXPECT_TRUE (selector.isVisible());
+    EXPECT_EQ (selector.getNumPages(), 2);
+    EXPECT_EQ (selector.getValue(), 1) << "on the panel's page";
+    EXPECT_EQ (panel->page, 1) << "showing the page did not ask the panel to change it";
+
+    selector.getButton (0).triggerClick();
+    testing_support::pumpFor (10);
+    EXPECT_EQ (panel->page, 0);
+
+    // Too big for the holder: scaled down to fit, centred.
+    EXPECT_EQ (panel->getBoundsInParent(), juce::Rectangle<int> (0, 50, 400, 200));
+
+    holder.setEffectComponent (std::make_shared<TwoPagePanel> (1));
+    page->updatePageSelector();
+    EXPECT_FALSE (selector.isVisible());
+    EXPECT_EQ (panel->getParentComponent(), nullptr);
+}
+
+TEST_F (EffectsPage, TheTwoPageReverbsOfferTheirPages)
+{
+    auto& selector = page->getRightSection().getPageSelector();
+    page->selectSlot (2);
+
+    for (const int type : { 1, 3, 4, 26, 27, 28 }) // five two-page reverbs, then VintageRoom
+    {
+        SCOPED_TRACE (type);
+        receiveParameter (typeParameter (2), type);
+        page->selectSlot (2);
+        const auto panel = page->getHolder().getEffectComponent();
+        ASSERT_NE (panel, nullptr);
+        const bool twoPages = type != 28;
+        EXPECT_EQ (selector.isVisible(), twoPages);
+        if (! twoPages)
+            continue;
+
+        EXPECT_TRUE (selector.getButton (0).getToggleState()) << "the panel's own page is lit";
+        selector.getButton (1).triggerClick();
+        testing_support::pumpFor (10);
+        EXPECT_EQ (panel->getPage(), 1);
+        EXPECT_TRUE (selector.getButton (1).getToggleState());
+    }
+}
+
+TEST_F (EffectsPage, AnEmptySlotKeepsNoPagesOfThePanelBefore)
+{
+    receiveParameter (typeParameter (1), 1); // Hall Reverb: two pages
+    page->selectSlot (1);
+    auto& selector = page->getRightSection().getPageSelector();
+    ASSERT_NE (page->getHolder().getEffectComponent(), nullptr);
+    EXPECT_EQ (page->getHolder().getEffectComponent()->getNumPages(), 2);
+    EXPECT_TRUE (selector.isVisible());
+
+    page->selectSlot (3);
+    EXPECT_TRUE (page->getPicker().isVisible());
+    EXPECT_FALSE (selector.isVisible()) << "slot 4 is empty: no pages to choose";
+    EXPECT_EQ (page->getHolder().getEffectComponent(), nullptr);
+
+    // Back on slot 2 its panel and pages return.
+    page->selectSlot (1);
+    EXPECT_TRUE (selector.isVisible());
+    EXPECT_EQ (page->getHolder().getEffectComponent()->getSlot(), 1);
+}
+
+TEST_F (EffectsPage, ComingBackToThePageShowsThePanelOfTheCurrentSlot)
+{
+    receiveParameter (typeParameter (0), 13);
+    page->setVisible (true);
+    page->showEffectPicker (true);
+    EXPECT_TRUE (page->getPicker().isVisible());
+
+    page->setVisible (false);
+    page->setVisible (true);
+    EXPECT_FALSE (page->getPicker().isVisible());
+    EXPECT_TRUE (page->getHolder().isVisible());
+}
