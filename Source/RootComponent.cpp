@@ -1,5 +1,6 @@
 #include "RootComponent.h"
 
+#include "Effects/EffectsSectionComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
@@ -32,7 +33,7 @@ const std::vector<RootComponent::PageEntry>& RootComponent::pageTable()
         { "Overview",          pageToCome },
         { "Preset Manager",    pageToCome },
         { "Preset Blender",    pageToCome },
-        { "Effects",           pageToCome },
+        { "Effects",           makePage<EffectsSectionComponent> },
         { "Control Sequencer", makePage<ControlSequencerComponent> },
         { "Arpeggiator",       makePage<ArpeggiatorComponent> },
         { "Settings",          makePage<SettingsPageOverview> },
