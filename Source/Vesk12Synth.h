@@ -369,8 +369,8 @@ public:
     /** Sends the program as the edit buffer once it arrives (on the message thread);
         a program that cannot be read is logged and changes nothing. */
     void loadPresetAsync (std::future<const part_t&> program);
-    /** Makes the program the edit buffer, tells the listeners of every changed byte and
-        sends it as an edit-buffer dump. */
+    /** Makes the program, with its poly mode fitted to the connected model, the edit
+        buffer, tells the listeners of every changed byte and sends it as an edit-buffer dump. */
     void sendEditBuffer (const part_t& program);
     /** Renames the edit buffer here and on the instrument. */
     void setEditBufferName (const juce::String& name);
