@@ -495,7 +495,7 @@ private:
     std::shared_ptr<Binding> patternRequestBinding;
     std::vector<std::shared_ptr<Binding>> nameBindings;
 
-    PresetBlender presetBlender;
+    PresetBlender presetBlender { *this };
 
     // A vector rather than a juce::MidiBuffer: appending stays O(1) on the MIDI thread
     // during a burst, and messages keep their exact length for the dispatcher's checks.
