@@ -286,3 +286,28 @@ TEST (BankCopy, IntoFlashFromABankThatCannotBeReadSendsNothing)
     EXPECT_EQ (flash->rawPresetData (0), markedProgram (1));
     EXPECT_FALSE (flash->needsSync()) << "no program was marked for sending";
 }
+
+TEST_F (BankFiles, TheProgramDumpsOfABankAreItsProgramsInPlaceAfterAnOptionalLoad)
+{
+    auto bank = bankWith ("Dumps", markedPrograms (20));
+    bank->rawPresetData (1) = markedProgram (99); // in memory only
+
+    auto asItStands = bank->getProgramDumps (false);
+    ASSERT_TRUE (settles (asItStands));
+    const auto image = asItStands.get();
+    EXPECT_EQ (image[1], buildProgramDump (0x7F, 0, 1, markedProgram (99)));
+    EXPECT_EQ (image[0], buildProgramDump (0x7F, 0, 0, part_t {})) << "not read from the file";
+
+    auto loadedFirst = bank->getProgramDumps (true);
+    ASSERT_TRUE (settles (loadedFirst));
+    const auto fromFile = loadedFirst.get();
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        EXPECT_EQ (fromFile[n], buildProgramDump (0x7F, 0, (std::uint8_t) n, markedProgram ((std::uint8_t) (20 + n)))) << n;
+
+    // A preset set back to the default program reaches the file.
+    bank->getPreset (7)->reset();
+    auto reader = std::make_shared<LocalPresetBank> (bank->getFile());
+    auto seven = reader->getPresetData (7);
+    ASSERT_TRUE (settles (seven));
+    EXPECT_EQ (seven.get(), defaultProgram());
+}
