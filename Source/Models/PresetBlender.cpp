@@ -4,6 +4,7 @@
 #include "Logging.h"
 #include "Preset.h"
 #include "PresetBank.h"
+#include "ProgramData.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
@@ -137,7 +138,10 @@ void PresetBlender::update()
     if (! hasEveryCorner())
         return;
 
-    const auto blended = computeBlend();
+    // Compared as the instrument will get it: the edit buffer holds the poly mode fitted to
+    // the connected model, and an unfitted blend would differ from it on every step.
+    auto blended = computeBlend();
+    correctPolyModeForConnectedModel (blended);
     if (blended != synth.getEditBuffer())
         synth.sendEditBuffer (blended);
 }

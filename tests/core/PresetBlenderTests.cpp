@@ -225,6 +225,34 @@ TEST_F (Blender, AStepSendsTheBlendOnceAndHoldingStillSendsNothing)
     EXPECT_TRUE (sent().empty()) << "the blend equals the edit buffer";
 }
 
+TEST_F (Blender, HoldingStillSendsNothingEvenWhenThePolyModeIsFittedToTheInstrument)
+{
+    struct SixVoices
+    {
+        SixVoices() { setConnectedModelIndex (kSixVoiceModelIndex); }
+        ~SixVoices() { setConnectedModelIndex (kUnknownModelIndex); }
+    } sixVoices;
+    auto programs = markedPrograms (0);
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        programs[k] = cornerProgram (k);
+        programs[k][kPolyModeOffset] = kPolyModePoly8;
+    }
+    const auto file = folder.get().getChildFile ("Eight voices.syx");
+    ASSERT_TRUE (writeBankFile (file, programs));
+    auto eightVoices = LocalPresetBank::forFile (file);
+    for (int k = 0; k < 4; ++k)
+        blender().setPreset (k, eightVoices->getPreset ((std::uint8_t) k));
+    ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().hasEveryCorner(); }));
+
+    blender().setPosition (0.3f, 0.3f);
+    blender().requestNearestCorner();
+    blender().update();
+    blender().update();
+    EXPECT_EQ (editBufferDumpsIn (sent()), 1);
+    EXPECT_EQ (synth->getEditBuffer()[kPolyModeOffset], nearestAvailablePolyMode (kPolyModePoly8));
+}
+
 TEST_F (Blender, TheNearestCornerChosenAtThePressHoldsForTheWholeDrag)
 {
     blender().setPosition (0.8f, 0.3f);
