@@ -400,6 +400,29 @@ TEST (BankNames, NewBanksTakeTheFirstFreeNameIgnoringLetterCaseAndNeverReplaceAF
     EXPECT_EQ (content, LocalPresetBank::bankFileImage (defaults));
 }
 
+TEST (BankNames, ANewBankInThePlaceOfADeletedDamagedOneStartsAfresh)
+{
+    ScopedHome home;
+    auto bytes = LocalPresetBank::bankFileImage (markedPrograms (0));
+    bytesOf (bytes)[2 * 291 + 7] = 0;
+    const auto file = home.bankFolder().getChildFile ("Again.syx");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    auto damaged = LocalPresetBank::forFile (file);
+    auto loaded = damaged->load ({});
+    ASSERT_TRUE (settles (loaded));
+    ASSERT_TRUE (damaged->isReadOnly());
+    ASSERT_TRUE (damaged->deleteFile());
+
+    std::shared_ptr<LocalPresetBank> created;
+    bool called = false;
+    LocalPresetBank::createBank ("Again", [&] (std::shared_ptr<LocalPresetBank> bank) { called = true; created = bank; });
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return called; }));
+    ASSERT_EQ (created, damaged) << "one bank object per file";
+    EXPECT_FALSE (created->isReadOnly());
+    auto two = created->getPresetData (2);
+    EXPECT_EQ (valueOf (two), defaultProgram());
+}
+
 TEST (BankNames, AnImportIsAByteCopyUnderAFreshNameInsideTheBankFolder)
 {
     ScopedHome home;
