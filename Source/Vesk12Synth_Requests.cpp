@@ -343,7 +343,9 @@ void Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, c
                 (*synth)->categoryCache[bank][program] = category;
         });
 
-    send (createProgramDump (getDeviceId(), bank, program, data), true);
+    part_t playable = data;
+    correctPolyModeForConnectedModel (playable);
+    send (createProgramDump (getDeviceId(), bank, program, playable), true);
 }
 
 void Vesk12Synth::setFavourite (int bank, int program, bool on)
