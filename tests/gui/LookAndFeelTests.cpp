@@ -369,7 +369,20 @@ TEST_F (LookAndFeel, PresetCellsShowTheirTextTwelvePixelsInOverThePlainOrHighlig
         sibling.repaint();
         return testing_support::pumpUntil ([&] { return sibling.paints > before; });
     };
-    ASSERT_TRUE (settle());
+    // The window's first exposures repaint everything, at a moment the server chooses: wait
+    // until a whole round passes without the cell being painted before counting.
+    const auto settleUntilQuiet = [&] {
+        for (int round = 0; round < 50; ++round)
+        {
+            const int paintsBefore = cell.paints;
+            if (! settle())
+                return false;
+            if (cell.paints == paintsBefore)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE (settleUntilQuiet());
     const int before = cell.paints;
     cell.setSelected (true);
     ASSERT_TRUE (settle());
@@ -379,6 +392,7 @@ TEST_F (LookAndFeel, PresetCellsShowTheirTextTwelvePixelsInOverThePlainOrHighlig
     EXPECT_NEAR (inkBounds (image, { 8, 8, 184, 14 }, highlightedFace).getX(), 12, 1);
 
     // Selecting again asks for no repaint.
+    ASSERT_TRUE (settleUntilQuiet());
     const int afterSelect = cell.paints;
     cell.setSelected (true);
     ASSERT_TRUE (settle());
