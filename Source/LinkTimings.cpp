@@ -87,4 +87,23 @@ ScopedCloudOverride::~ScopedCloudOverride()
     setCloudConnectTimeoutMs (kDefaultCloudConnectTimeoutMs);
     setCloudReadTimeoutMs (kDefaultCloudReadTimeoutMs);
 }
+
+// ---- the firmware transfer
+namespace
+{
+std::atomic<int> firmwareAcknowledgementTimeout { kDefaultFirmwareAcknowledgementTimeoutMs };
+} // namespace
+
+int firmwareAcknowledgementTimeoutMs() noexcept { return firmwareAcknowledgementTimeout.load(); }
+void setFirmwareAcknowledgementTimeoutMs (int milliseconds) noexcept { firmwareAcknowledgementTimeout.store (milliseconds); }
+
+ScopedFirmwareOverride::ScopedFirmwareOverride (int acknowledgementTimeoutMs) noexcept
+{
+    setFirmwareAcknowledgementTimeoutMs (acknowledgementTimeoutMs);
+}
+
+ScopedFirmwareOverride::~ScopedFirmwareOverride()
+{
+    setFirmwareAcknowledgementTimeoutMs (kDefaultFirmwareAcknowledgementTimeoutMs);
+}
 } // namespace LinkTimings

@@ -45,6 +45,24 @@ public:
     ScopedCloudOverride& operator= (const ScopedCloudOverride&) = delete;
 };
 
+// ---- the firmware transfer (restored by ScopedFirmwareOverride, not by restoreDefaults)
+constexpr int kDefaultFirmwareAcknowledgementTimeoutMs = 3000;
+
+/** How long a firmware message waits for the instrument's acknowledgement, aged with now(). */
+int firmwareAcknowledgementTimeoutMs() noexcept;
+void setFirmwareAcknowledgementTimeoutMs (int milliseconds) noexcept;
+
+/** Sets the acknowledgement time-out for its lifetime and restores its default afterwards. */
+class ScopedFirmwareOverride
+{
+public:
+    explicit ScopedFirmwareOverride (int acknowledgementTimeoutMs) noexcept;
+    ~ScopedFirmwareOverride();
+
+    ScopedFirmwareOverride (const ScopedFirmwareOverride&) = delete;
+    ScopedFirmwareOverride& operator= (const ScopedFirmwareOverride&) = delete;
+};
+
 /** The time requests are stamped and aged with: the steady clock, or the hand-moved
     clock of a test while one exists. */
 Clock::time_point now() noexcept;

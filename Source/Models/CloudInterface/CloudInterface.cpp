@@ -273,13 +273,21 @@ void CloudInterface::checkLatestFirmware (const ProductKey& key, int attempts)
                nullptr);
 }
 
-void CloudInterface::downloadFirmware (const FirmwareUpdateMetadata& release,
-                                       TempFileDownloadTask::ProgressCallback progress,
-                                       TempFileDownloadTask::FinishedCallback finished,
-                                       int attempts)
+void CloudInterface::DownloadHandle::cancel()
 {
+    control->cancelled = true;
+    if (const auto exchange = control->exchange.lock())
+        exchange->cancel();
+}
+
+CloudInterface::DownloadHandle CloudInterface::downloadFirmware (const FirmwareUpdateMetadata& release,
+                                                                 TempFileDownloadTask::ProgressCallback progress,
+                                                                 TempFileDownloadTask::FinishedCallback finished,
+                                                                 int attempts)
+{
+    DownloadHandle handle;
     if (attempts <= 0)
-        return;
+        return handle;
 
     const std::weak_ptr<CloudInterface*> weak = lifetime;
     TempFileDownloadTask::FinishedCallback wrapped = [weak, finished] (const juce::TemporaryFile& file, TempFileDownloadTask& task)
@@ -294,30 +302,39 @@ void CloudInterface::downloadFirmware (const FirmwareUpdateMetadata& release,
         });
     };
 
-    const auto fail = [this, wrapped] { downloads.push_back (TempFileDownloadTask::makeFailed (wrapped)); };
+    const auto control = handle.control;
+    const auto fail = [this, wrapped, control]
+    {
+        if (! control->cancelled)
+            downloads.push_back (TempFileDownloadTask::makeFailed (wrapped));
+    };
 
     if (! checkConfigured ("CloudInterface::downloadFirmware"))
     {
         fail();
-        return;
+        return handle;
     }
 
     if (! CloudSettings::isAcceptableAddress (release.binary))
     {
         VESK_LOG (LogError, "CloudInterface::downloadFirmware", "Refusing to download firmware over an insecure address");
         fail();
-        return;
+        return handle;
     }
 
-    withToken (attempts, [this, release, progress, wrapped]
+    withToken (attempts, [this, release, progress, wrapped, control]
     {
+        if (control->cancelled)
+            return;
         // The token is the service's: a file kept elsewhere is fetched without it.
         const auto headers = settings.isOnServiceHost (release.binary) ? bearerHeader (token) : juce::String();
         auto task = std::make_unique<TempFileDownloadTask> (release.binary, headers, wrapped, progress);
+        control->exchange = task->getExchange();
         watch (task->getExchange());
         downloads.push_back (std::move (task));
     },
                fail);
+    return handle;
 }
 
 void CloudInterface::notifyUpdateResult (const FirmwareUpdateMetadata& release, const VersionNumber& versionBefore,

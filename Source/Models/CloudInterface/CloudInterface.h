@@ -44,6 +44,24 @@ public:
         virtual void latestFirmwareReceived (ProductKey key, FirmwareUpdateMetadata release) = 0;
     };
 
+    /** Lets whoever asked for a download call it off. Message thread only. */
+    class DownloadHandle
+    {
+    public:
+        /** No transfer starts any more, and one in progress is cancelled (its finished
+            callback then reports an error). */
+        void cancel();
+
+    private:
+        friend class CloudInterface;
+        struct Control
+        {
+            bool cancelled = false;
+            std::weak_ptr<CloudExchange> exchange;
+        };
+        std::shared_ptr<Control> control = std::make_shared<Control>();
+    };
+
     /** Reads its settings (CloudSettings::load); starts nothing. */
     CloudInterface();
     explicit CloudInterface (CloudSettings settings);
@@ -77,8 +95,9 @@ public:
     /** Downloads the release's file. The bearer token goes only to the service's own
         host; a file elsewhere over https is fetched without it, and plain http away from
         the loopback host is refused. When the token attempts run out, or the address is
-        refused, the finished callback reports an error. 0 attempts does nothing. */
-    void downloadFirmware (const FirmwareUpdateMetadata& release,
+        refused, the finished callback reports an error. 0 attempts does nothing.
+        The handle calls the download off. */
+    DownloadHandle downloadFirmware (const FirmwareUpdateMetadata& release,
                            TempFileDownloadTask::ProgressCallback progress,
                            TempFileDownloadTask::FinishedCallback finished,
                            int attempts);
