@@ -4,6 +4,7 @@
 #include "FakeCloud.h"
 #include "LinkTimings.h"
 #include "Models/CloudInterface/CloudInterface.h"
+#include "Models/CloudInterface/CloudMessages.h"
 #include "Vesk12Synth.h"
 #include "InMemoryMidiPorts.h"
 #include "support/TestSupport.h"
@@ -65,7 +66,7 @@ protected:
     FirmwareUpdateMetadata releaseOf (const juce::MemoryBlock& data, const juce::URL& binary)
     {
         auto release = parseFirmwareUpdateMetadata (juce::JSON::parse (cloud.metadataJson (data))).getValue();
-        release.binary = binary;
+        release.binary = juce::URL (binary); // a copy assigned by moving: see FirmwareUpdateMetadata
         return release;
     }
 
@@ -176,6 +177,17 @@ TEST_F (CloudFixture, LatestFirmwareStatusesAndBodies)
     EXPECT_EQ (result.getValue().bytes, 2900);
     EXPECT_EQ (cloud.getRequests().back().path, "/api/v1/firmware/quorvalen/sorvanta/sorvanta12/latest");
     EXPECT_EQ (cloud.getRequests().back().header ("authorization"), "Bearer " + cloud.getIssuedToken());
+}
+
+TEST_F (CloudFixture, LongBodiesGoOutAfterTheServerSaysContinue)
+{
+    // Bodies beyond 1 KiB make the HTTP layer ask first; the server answers at once.
+    const auto body = makeJsonObjectString ("notes", juce::String::repeatedString ("x", 3000));
+    CloudExchange exchange;
+    const auto reply = exchange.fetch (juce::URL (cloud.baseAddress() + "firmware/notify").withPOSTData (body), {});
+    ASSERT_TRUE (reply.has_value());
+    EXPECT_EQ (reply->statusCode, 200);
+    EXPECT_EQ (cloud.getRequests().back().body, body);
 }
 
 //==============================================================================

@@ -74,7 +74,7 @@ protected:
 
     void TearDown() override
     {
-        updater.reset();
+        dropUpdater();
         ASSERT_TRUE (pumpUntil ([this] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
         LinkFixture::TearDown();
     }
@@ -87,8 +87,16 @@ protected:
         release = parseFirmwareUpdateMetadata (juce::JSON::parse (cloud.metadataJson (file))).getValue();
     }
 
+    /** The recorder listens to the updater, so it goes first. */
+    void dropUpdater()
+    {
+        recorder.reset();
+        updater.reset();
+    }
+
     void makeUpdater()
     {
+        dropUpdater();
         updater = std::make_unique<FirmwareUpdater> (*synth, synth->takeOverMidiInput(), release);
         recorder = std::make_unique<ActionRecorder> (*updater);
     }
@@ -158,8 +166,7 @@ TEST_F (UpdaterFixture, FullUpdateSendsEveryMessageInOrderAndGivesTheInputBack)
 
     ASSERT_TRUE (pumpUntil ([&] { return recorder->count ("StateChanged") >= kMessages + 5; }));
     EXPECT_TRUE (synth->isMidiInputTakenOver());
-    recorder.reset();
-    updater.reset();
+    dropUpdater();
     EXPECT_FALSE (synth->isMidiInputTakenOver());
 }
 
@@ -175,7 +182,7 @@ TEST_F (UpdaterFixture, RefusedMessagesAreSentAgainUpToALimit)
     EXPECT_EQ ((int) firmwareSent().size(), kMessages + FirmwareUpdater::kMaxSendsPerMessage - 1);
 
     // One refusal more than the limit ends the transfer.
-    updater.reset();
+    dropUpdater();
     instrument->clearReceived();
     instrument->withEmulator ([] (InstrumentEmulator& e) { e.reset(); e.refuseFirmwareMessages (FirmwareUpdater::kMaxSendsPerMessage); });
     makeUpdater();
@@ -199,7 +206,6 @@ TEST_F (UpdaterFixture, UnansweredMessagesTimeOut)
         LinkTimings::ManualClock clock;
         instrument->withEmulator ([fault] (InstrumentEmulator& e) { e.setReplyFault (SysexCommand::FirmwareUpgradeRequest, fault); });
         instrument->clearReceived();
-        updater.reset();
         makeUpdater();
         updater->start();
 
@@ -243,7 +249,6 @@ TEST_F (UpdaterFixture, FilesThatDoNotMatchOrAreNotFirmwareAreRefusedBeforeAnyth
         prepare (file); // described as it is...
         c.spoil (file, release); // ...except where the description itself is the fault
         instrument->clearReceived();
-        updater.reset();
         makeUpdater();
         updater->start();
 
@@ -270,7 +275,6 @@ TEST_F (UpdaterFixture, DownloadFailuresEndTheUpdate)
     // The file is not there.
     cloud.setTokenMode (FakeCloud::TokenMode::Correct);
     release.binary = juce::URL (cloud.baseAddress() + "no/such/file.syx");
-    updater.reset();
     makeUpdater();
     updater->start();
     ASSERT_TRUE (pumpUntil ([&] { return ended(); }));
@@ -364,8 +368,7 @@ TEST_F (UpdaterFixture, CancellingInEachStateLeavesNothingBehind)
 
     const auto expectNothingBehind = [this] (const char* when)
     {
-        recorder.reset();
-        updater.reset();
+        dropUpdater();
         EXPECT_FALSE (synth->isMidiInputTakenOver()) << when;
         ASSERT_TRUE (pumpUntil ([this] { return synth->getCloudInterface().getNumActiveTasks() == 0; })) << when;
         const auto sent = firmwareSent().size();

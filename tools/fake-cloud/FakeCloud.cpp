@@ -129,7 +129,7 @@ void FakeCloud::setLatestReply (int status, const juce::String& body)
 void FakeCloud::setBinary (const juce::MemoryBlock& data, bool requireBearer, bool sendLength)
 {
     const std::lock_guard<std::mutex> g (lock);
-    binary = data;
+    binary = juce::MemoryBlock (data);
     binaryNeedsBearer = requireBearer;
     binarySendsLength = sendLength;
 }
@@ -318,7 +318,7 @@ FakeCloud::Reply FakeCloud::route (const Request& request)
     {
         if (binaryNeedsBearer && ! bearerOk)
             return { 401, "{}" };
-        reply.binary = binary;
+        reply.binary = juce::MemoryBlock (binary); // copy-assigning an empty block hands memcpy a null pointer
         reply.sendLength = binarySendsLength;
         return reply;
     }

@@ -6,6 +6,7 @@
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
+ #include <unistd.h>
 #endif
 
 namespace
@@ -32,7 +33,7 @@ bool isPrivateToOwner (const juce::File& file)
     struct stat info {};
     if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         return false;
-    return (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 #endif
 }
 

@@ -7,6 +7,16 @@ const char* const kMetadataKeys[] = { "brand", "family", "model", "version", "up
                                       "createdAt", "binary", "md5", "bytes", "notes" };
 } // namespace
 
+FirmwareUpdateMetadata& FirmwareUpdateMetadata::operator= (const FirmwareUpdateMetadata& other)
+{
+    if (this != &other)
+    {
+        auto copy = other;
+        *this = std::move (copy);
+    }
+    return *this;
+}
+
 bool FirmwareUpdateMetadata::operator== (const FirmwareUpdateMetadata& other) const
 {
     return brand == other.brand
@@ -15,7 +25,7 @@ bool FirmwareUpdateMetadata::operator== (const FirmwareUpdateMetadata& other) co
         && version == other.version
         && updatedAt == other.updatedAt
         && createdAt == other.createdAt
-        && binary == other.binary
+        && binary.toString (true) == other.binary.toString (true) // juce::URL's == hands empty post data to memcmp as null
         && md5 == other.md5
         && bytes == other.bytes
         && notes == other.notes;

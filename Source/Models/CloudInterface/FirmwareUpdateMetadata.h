@@ -9,6 +9,14 @@
     use its own copy. */
 struct FirmwareUpdateMetadata
 {
+    FirmwareUpdateMetadata() = default;
+    FirmwareUpdateMetadata (const FirmwareUpdateMetadata&) = default;
+    FirmwareUpdateMetadata (FirmwareUpdateMetadata&&) noexcept = default;
+    FirmwareUpdateMetadata& operator= (FirmwareUpdateMetadata&&) noexcept = default;
+    /** Copies through a temporary: juce::URL's own copy-assignment hands empty post
+        data to memcpy as a null pointer. */
+    FirmwareUpdateMetadata& operator= (const FirmwareUpdateMetadata& other);
+
     juce::String brand;
     juce::String family;
     juce::String model;
