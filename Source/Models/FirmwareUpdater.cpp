@@ -171,6 +171,7 @@ void FirmwareUpdater::beginTransfer()
 
     VESK_LOG (LogInfo, "FirmwareUpdater::beginTransfer", "Beginning DFU transfer");
     sentCount = 0;
+    answeredTag.reset();
     messageCount = (int) (firmwareData.getSize() / kMessageSize);
     setState (State::Transferring);
     sendNextMessage();
@@ -237,6 +238,11 @@ void FirmwareUpdater::handleAcknowledgement (std::uint8_t tag, std::uint8_t stat
     if (state != State::Transferring || ! awaitingAck)
         return;
 
+    // A message sent again after a time-out may be answered twice: the second answer
+    // to the message before is late, not wrong.
+    if (tag != lastTag && answeredTag == tag)
+        return;
+
     if (tag != lastTag)
     {
         fail (Error::TransferFailed);
@@ -253,6 +259,7 @@ void FirmwareUpdater::handleAcknowledgement (std::uint8_t tag, std::uint8_t stat
     }
 
     sendsOfCurrentMessage = 0;
+    answeredTag = tag;
     sendActionMessage (kStateChanged);
 
     if (sentCount == messageCount)

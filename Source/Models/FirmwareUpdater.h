@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 /** Installs one firmware release on the instrument: downloads its file through the cloud
     client, checks size and MD5 digest against the release, then sends the file as
@@ -114,6 +115,7 @@ private:
     int sentCount = 0;
     int messageCount = 0;
     std::uint8_t lastTag = 0;
+    std::optional<std::uint8_t> answeredTag; // the tag of the message accepted last
     bool awaitingAck = false;      // a message is in flight
     int sendsOfCurrentMessage = 0;
     LinkTimings::Clock::time_point sentAt {};

@@ -170,6 +170,12 @@ TEST_F (CloudFixture, LatestFirmwareStatusesAndBodies)
         EXPECT_EQ (result.getError(), error) << status;
     }
 
+    CloudExchange unreachableExchange;
+    const auto unreachable = CloudInterface::fetchLatestFirmware ({ juce::URL ("http://127.0.0.1:1/api/v1/"), kClientId, kSecret },
+                                                                  kKey, cloud.getIssuedToken(), unreachableExchange);
+    ASSERT_FALSE (unreachable.hasValue());
+    EXPECT_EQ (unreachable.getError(), "Couldn't open stream");
+
     cloud.setLatestReply (200, cloud.metadataJson (data));
     CloudExchange exchange;
     const auto result = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), exchange);

@@ -224,6 +224,36 @@ TEST_F (UpdaterFixture, UnansweredMessagesTimeOut)
     }
 }
 
+TEST_F (UpdaterFixture, ALateSecondAnswerToAResentMessageIsNotAnError)
+{
+    LinkTimings::ManualClock clock;
+    prepare (firmwareFile (3));
+    connect();
+    instrument->clearReceived();
+    instrument->setHoldReplies (true);
+    makeUpdater();
+    updater->start();
+
+    // The first message times out and goes again; both sends are answered late.
+    ASSERT_TRUE (pumpUntil ([&] { return firmwareSent().size() == 1; }));
+    clock.advance (std::chrono::milliseconds (LinkTimings::firmwareAcknowledgementTimeoutMs() + 1));
+    ASSERT_TRUE (pumpUntil ([&] { return firmwareSent().size() == 2; }));
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return firmwareSent().size() == 3; }));
+    testing_support::pumpFor (30);
+    EXPECT_EQ (updater->getState(), FirmwareUpdater::State::Transferring);
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return ended(); }));
+    EXPECT_EQ (updater->getState(), FirmwareUpdater::State::Finished);
+    const auto sent = firmwareSent();
+    ASSERT_EQ (sent.size(), 4u);
+    EXPECT_EQ (bytesOfMessage (sent[1]), chunk (data, 0));
+    EXPECT_EQ (bytesOfMessage (sent[2]), chunk (data, 1));
+    EXPECT_EQ (bytesOfMessage (sent[3]), chunk (data, 2));
+}
+
 TEST_F (UpdaterFixture, FilesThatDoNotMatchOrAreNotFirmwareAreRefusedBeforeAnythingIsSent)
 {
     struct Case

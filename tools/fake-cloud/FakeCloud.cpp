@@ -4,7 +4,11 @@
 
 #include <chrono>
 
-#include <sys/socket.h>
+#if JUCE_WINDOWS
+ #include <winsock2.h>
+#else
+ #include <sys/socket.h>
+#endif
 
 namespace
 {
@@ -264,7 +268,11 @@ void FakeCloud::closeGracefully (juce::StreamingSocket& socket)
     // Closing at once with anything unread makes the kernel reset the connection, and the
     // client then loses the end of the reply still in its buffers: end the sending side and
     // wait (boundedly) for the client to hang up first.
+   #if JUCE_WINDOWS
+    ::shutdown ((SOCKET) socket.getRawSocketHandle(), SD_SEND);
+   #else
     ::shutdown (socket.getRawSocketHandle(), SHUT_WR);
+   #endif
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds (kRequestTimeLimitMs);
     char buffer[256];
     while (! stopping && SteadyClock::now() < deadline)
