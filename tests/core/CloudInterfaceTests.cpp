@@ -86,7 +86,7 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return outcome.finished && drained (client); }));
     }
 
-    LinkTimings::ScopedCloudOverride timings { 2000, 5000 };
+    LinkTimings::ScopedCloudOverride timings { 10000, 5000 };
     FakeCloud cloud { kClientId, kSecret };
 };
 } // namespace

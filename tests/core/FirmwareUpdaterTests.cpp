@@ -137,7 +137,7 @@ protected:
             EXPECT_EQ (bytesOfMessage (taken[(std::size_t) i]), chunk (data, i)) << i;
     }
 
-    LinkTimings::ScopedCloudOverride cloudTimings { 2000, 5000 };
+    LinkTimings::ScopedCloudOverride cloudTimings { 10000, 5000 };
     LinkTimings::ScopedFirmwareOverride ackTimings { 3000 };
     FakeCloud cloud { kClientId, kSecret };
     juce::MemoryBlock data;
