@@ -396,6 +396,31 @@ TEST_F (CloudFixture, AStalledLookUpEndsAtTheReadTimeOut)
     EXPECT_FALSE (client->hasLatestFirmware (kKey));
 }
 
+TEST_F (CloudFixture, AStalledDownloadEndsAtTheReadTimeOutWithAnError)
+{
+    LinkTimings::ManualClock clock;
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, true);
+    cloud.setStall (FakeCloud::kBinaryPath);
+    auto client = makeClient();
+
+    DownloadOutcome outcome;
+    client->downloadFirmware (releaseOf (data, cloud.binaryUrl()), nullptr,
+                              [&outcome] (const juce::TemporaryFile&, TempFileDownloadTask& task)
+                              {
+                                  outcome.finished = true;
+                                  outcome.hadError = task.hadError();
+                              },
+                              1);
+    ASSERT_TRUE (pumpUntil ([&] { return cloud.isStalling(); }));
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (outcome.finished);
+
+    clock.advance (std::chrono::milliseconds (LinkTimings::cloudReadTimeoutMs() + 1));
+    ASSERT_TRUE (pumpUntil ([&] { return outcome.finished && drained (*client); }));
+    EXPECT_TRUE (outcome.hadError);
+}
+
 TEST_F (CloudFixture, ShutdownWithARequestInFlightDoesNotWait)
 {
     cloud.setStall ("/api/v1/auth/");
