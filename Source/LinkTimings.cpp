@@ -63,4 +63,47 @@ Clock::time_point ManualClock::now() const noexcept
 {
     return Clock::time_point (Clock::duration (manualClockTicks.load()));
 }
+
+// ---- the cloud service
+namespace
+{
+std::atomic<int> cloudConnectTimeout { kDefaultCloudConnectTimeoutMs };
+std::atomic<int> cloudReadTimeout { kDefaultCloudReadTimeoutMs };
+} // namespace
+
+int cloudConnectTimeoutMs() noexcept { return cloudConnectTimeout.load(); }
+void setCloudConnectTimeoutMs (int milliseconds) noexcept { cloudConnectTimeout.store (milliseconds); }
+int cloudReadTimeoutMs() noexcept { return cloudReadTimeout.load(); }
+void setCloudReadTimeoutMs (int milliseconds) noexcept { cloudReadTimeout.store (milliseconds); }
+
+ScopedCloudOverride::ScopedCloudOverride (int connectTimeoutMs, int readTimeoutMs) noexcept
+{
+    setCloudConnectTimeoutMs (connectTimeoutMs);
+    setCloudReadTimeoutMs (readTimeoutMs);
+}
+
+ScopedCloudOverride::~ScopedCloudOverride()
+{
+    setCloudConnectTimeoutMs (kDefaultCloudConnectTimeoutMs);
+    setCloudReadTimeoutMs (kDefaultCloudReadTimeoutMs);
+}
+
+// ---- the firmware transfer
+namespace
+{
+std::atomic<int> firmwareAcknowledgementTimeout { kDefaultFirmwareAcknowledgementTimeoutMs };
+} // namespace
+
+int firmwareAcknowledgementTimeoutMs() noexcept { return firmwareAcknowledgementTimeout.load(); }
+void setFirmwareAcknowledgementTimeoutMs (int milliseconds) noexcept { firmwareAcknowledgementTimeout.store (milliseconds); }
+
+ScopedFirmwareOverride::ScopedFirmwareOverride (int acknowledgementTimeoutMs) noexcept
+{
+    setFirmwareAcknowledgementTimeoutMs (acknowledgementTimeoutMs);
+}
+
+ScopedFirmwareOverride::~ScopedFirmwareOverride()
+{
+    setFirmwareAcknowledgementTimeoutMs (kDefaultFirmwareAcknowledgementTimeoutMs);
+}
 } // namespace LinkTimings

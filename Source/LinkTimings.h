@@ -21,6 +21,48 @@ void setDeviceScanIntervalMs (int milliseconds) noexcept;
 int requestTimeoutMs() noexcept;
 void setRequestTimeoutMs (int milliseconds) noexcept;
 
+// ---- the cloud service (restored by ScopedCloudOverride, not by restoreDefaults)
+constexpr int kDefaultCloudConnectTimeoutMs = 10000;
+constexpr int kDefaultCloudReadTimeoutMs = 30000;
+
+/** How long opening a connection to the cloud service may take. */
+int cloudConnectTimeoutMs() noexcept;
+void setCloudConnectTimeoutMs (int milliseconds) noexcept;
+
+/** How long an exchange with the cloud service may go without receiving anything
+    before it is cancelled, aged with now(). */
+int cloudReadTimeoutMs() noexcept;
+void setCloudReadTimeoutMs (int milliseconds) noexcept;
+
+/** Sets the cloud time-outs for its lifetime and restores their defaults afterwards. */
+class ScopedCloudOverride
+{
+public:
+    ScopedCloudOverride (int connectTimeoutMs, int readTimeoutMs) noexcept;
+    ~ScopedCloudOverride();
+
+    ScopedCloudOverride (const ScopedCloudOverride&) = delete;
+    ScopedCloudOverride& operator= (const ScopedCloudOverride&) = delete;
+};
+
+// ---- the firmware transfer (restored by ScopedFirmwareOverride, not by restoreDefaults)
+constexpr int kDefaultFirmwareAcknowledgementTimeoutMs = 3000;
+
+/** How long a firmware message waits for the instrument's acknowledgement, aged with now(). */
+int firmwareAcknowledgementTimeoutMs() noexcept;
+void setFirmwareAcknowledgementTimeoutMs (int milliseconds) noexcept;
+
+/** Sets the acknowledgement time-out for its lifetime and restores its default afterwards. */
+class ScopedFirmwareOverride
+{
+public:
+    explicit ScopedFirmwareOverride (int acknowledgementTimeoutMs) noexcept;
+    ~ScopedFirmwareOverride();
+
+    ScopedFirmwareOverride (const ScopedFirmwareOverride&) = delete;
+    ScopedFirmwareOverride& operator= (const ScopedFirmwareOverride&) = delete;
+};
+
 /** The time requests are stamped and aged with: the steady clock, or the hand-moved
     clock of a test while one exists. */
 Clock::time_point now() noexcept;

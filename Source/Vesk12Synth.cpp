@@ -39,6 +39,9 @@ Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
 
     startTimerHz (kTickRateHz);
 
+    // The update report names the instrument by the identifier it last sent.
+    cloudInterface.setDeviceUuidSource ([this] { return deviceUuid; });
+
     // Nothing is listed before the first scan, so this opens nothing yet.
     deviceWatcher.addListener (this, true);
 }

@@ -214,6 +214,8 @@ void InstrumentEmulator::reset()
     programFormat = kNewestProgramFormat;
     faults.clear();
     ignored.clear();
+    firmwareRefusals = 0;
+    firmwareTaken.clear();
 }
 
 //==============================================================================
@@ -261,6 +263,10 @@ InstrumentEmulator::Messages InstrumentEmulator::handleMaker (const juce::MidiMe
     const auto* bytes = message.getRawData();
     const auto size = (std::size_t) message.getRawDataSize();
     const auto commandValue = bytes[kCommandOffset];
+
+    // A firmware file is made for every unit, whatever its device id.
+    if (commandValue == static_cast<std::uint8_t> (SysexCommand::FirmwareUpgradeRequest))
+        return acknowledgeFirmware (message);
 
     if (! acceptsAnyDeviceId && bytes[kDeviceIdOffset] != current.deviceId())
         return ignore (message);
@@ -507,6 +513,30 @@ InstrumentEmulator::Messages InstrumentEmulator::frontPanelSelectProgram (int ba
     const int channel = current.transmitChannel();
     return { controller (channel, kBankSelectLow, bank),
              juce::MidiMessage::programChange (channel + 1, programNumber) };
+}
+
+InstrumentEmulator::Messages InstrumentEmulator::acknowledgeFirmware (const juce::MidiMessage& message)
+{
+    if ((std::size_t) message.getRawDataSize() != kFirmwareMessageLength)
+        return ignore (message);
+
+    const auto* bytes = message.getRawData();
+    const bool refused = firmwareRefusals > 0;
+    if (refused)
+        --firmwareRefusals;
+    else
+        firmwareTaken.push_back (message);
+
+    std::vector<std::uint8_t> ack { kSysexStart };
+    ack.insert (ack.end(), kManufacturerId.begin(), kManufacturerId.end());
+    ack.push_back (kFamilyByte);
+    ack.push_back (current.deviceId());
+    ack.push_back (static_cast<std::uint8_t> (SysexCommand::FirmwareUpgradeResponse));
+    ack.push_back (0);
+    ack.push_back (bytes[kFirmwareTagOffset]);
+    ack.push_back (refused ? kFirmwareRefused : kFirmwareAccepted);
+    ack.push_back (kSysexEnd);
+    return withFault (static_cast<int> (SysexCommand::FirmwareUpgradeRequest), { withBytes (std::move (ack)) });
 }
 
 //==============================================================================

@@ -122,6 +122,20 @@ public:
     /** By default only messages addressed to its own device id are taken. */
     void setAcceptsAnyDeviceId (bool shouldAccept) noexcept { acceptsAnyDeviceId = shouldAccept; }
 
+    // ---- firmware transfer: each 290-byte FirmwareUpgradeRequest is acknowledged with a
+    // FirmwareUpgradeResponse echoing its byte 8 (status 1 taken, 0 refused), from any
+    // device id; the reply faults of FirmwareUpgradeRequest apply to the acknowledgement.
+    static constexpr std::size_t kFirmwareMessageLength = 290;
+    static constexpr std::size_t kFirmwareTagOffset = 8;
+    static constexpr std::size_t kFirmwareAckStatusOffset = 9;
+    static constexpr std::uint8_t kFirmwareAccepted = 1;
+    static constexpr std::uint8_t kFirmwareRefused = 0;
+
+    /** Refuses the next `count` firmware messages. */
+    void refuseFirmwareMessages (int count) noexcept { firmwareRefusals = count; }
+    /** The firmware messages it took (acknowledged as taken), in order. */
+    const Messages& getFirmwareMessages() const noexcept { return firmwareTaken; }
+
     /** System-exclusive messages it did not take, in arrival order. */
     const Messages& getIgnoredMessages() const noexcept { return ignored; }
 
@@ -141,6 +155,7 @@ private:
     CategoryBytes programCategories (int bank) const;
     bool storeProgram (const juce::MidiMessage& message);
 
+    Messages acknowledgeFirmware (const juce::MidiMessage& message);
     Messages withFault (int key, Messages replies) const;
     Messages ignore (const juce::MidiMessage& message);
 
@@ -156,6 +171,8 @@ private:
     int programFormat = kNewestProgramFormat;
     std::map<int, ReplyFault> faults; // by request command, or kIdentityFaultKey
     Messages ignored;
+    int firmwareRefusals = 0;
+    Messages firmwareTaken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentEmulator)
 };

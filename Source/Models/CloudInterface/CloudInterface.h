@@ -1,18 +1,150 @@
 #pragma once
 
+#include "CloudExchange.h"
+#include "CloudSettings.h"
+#include "FirmwareUpdateMetadata.h"
+#include "ProductKey.h"
+#include "TempFileDownloadTask.h"
+
+#include "../LambdaThread.h"
+#include "../OptionalResult.h"
+#include "../VersionNumber.h"
+#include "../../ProtocolTypes.h"
+
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
-/** The client of the maker's cloud service. The synth model owns the one instance for
-    its whole life and hands out a reference. Message thread only.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
-    So far only its place in the synth model exists; the token exchange, the firmware
-    look-up, the download and the update report come with the firmware-update work. */
-class CloudInterface
+/** The client of the maker's cloud service: a bearer token won by a salted SHA-256
+    challenge and response, the latest firmware release per instrument family (cached),
+    the authorised download of a release's file and the report of an update.
+
+    Message thread only (the static exchanges excepted, which block a worker thread).
+    Each exchange runs on a named worker thread of its own and hands its result back to
+    the message thread, where the token and the cache live; posted calls hold the client
+    weakly. Exchanges that receive nothing for the read time-out of LinkTimings are
+    cancelled, and destroying the client cancels every exchange and waits for its threads.
+
+    Without a complete configuration (CloudSettings) every operation logs
+    "Cloud service not configured" and sends nothing; a download then fails at once. */
+class CloudInterface : private juce::Timer
 {
 public:
+    /** Told of each successful latest-firmware check, on the message thread. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void latestFirmwareReceived (ProductKey key, FirmwareUpdateMetadata release) = 0;
+    };
+
+    /** Lets whoever asked for a download call it off. Message thread only. */
+    class DownloadHandle
+    {
+    public:
+        /** No transfer starts any more, and one in progress is cancelled (its finished
+            callback then reports an error). */
+        void cancel();
+
+    private:
+        friend class CloudInterface;
+        struct Control
+        {
+            bool cancelled = false;
+            std::weak_ptr<CloudExchange> exchange;
+        };
+        std::shared_ptr<Control> control = std::make_shared<Control>();
+    };
+
+    /** Reads its settings (CloudSettings::load); starts nothing. */
     CloudInterface();
-    ~CloudInterface();
+    explicit CloudInterface (CloudSettings settings);
+    ~CloudInterface() override;
+
+    const CloudSettings& getSettings() const noexcept { return settings; }
+    bool isConfigured() const { return settings.isConfigured(); }
+
+    /** Where the update report reads the instrument's device identifier. */
+    void setDeviceUuidSource (std::function<DeviceUuid()> source);
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** Starts one token exchange on "CloudAuthenticationThread"; the completion, if any,
+        runs on the message thread afterwards, whether it succeeded or not. */
+    void updateToken (std::function<void()> completion);
+
+    /** The two-step token exchange. Blocking; worker thread. */
+    static OptionalResult<juce::String> createToken (const CloudSettings& settings, CloudExchange& exchange);
+
+    /** The latest release for the key, asked with the token. Blocking; worker thread. */
+    static OptionalResult<FirmwareUpdateMetadata> fetchLatestFirmware (const CloudSettings& settings, const ProductKey& key,
+                                                                       const juce::String& token, CloudExchange& exchange);
+
+    /** Fetches the latest release for the key, caches it and tells the listeners. Makes
+        at most `attempts` token exchanges first when there is no token; 0 does nothing.
+        Failures are not reported. */
+    void checkLatestFirmware (const ProductKey& key, int attempts);
+
+    /** Downloads the release's file. The bearer token goes only to the service's own
+        host; a file elsewhere over https is fetched without it, and plain http away from
+        the loopback host is refused. When the token attempts run out, or the address is
+        refused, the finished callback reports an error. 0 attempts does nothing.
+        The handle calls the download off. */
+    DownloadHandle downloadFirmware (const FirmwareUpdateMetadata& release,
+                           TempFileDownloadTask::ProgressCallback progress,
+                           TempFileDownloadTask::FinishedCallback finished,
+                           int attempts);
+
+    /** Sends the report of an update on "UpdateNotify Thread" (winning a token first when
+        there is none); its outcome is ignored. */
+    void notifyUpdateResult (const FirmwareUpdateMetadata& release, const VersionNumber& versionBefore,
+                             juce::Time start, juce::Time end, bool success);
+
+    bool hasLatestFirmware (const ProductKey& key) const;
+    /** Precondition: hasLatestFirmware (key). */
+    FirmwareUpdateMetadata getLatestFirmware (const ProductKey& key) const;
+
+    /** The number of worker threads and downloads not yet pruned. */
+    int getNumActiveTasks() const noexcept { return (int) threads.size() + (int) downloads.size(); }
+
+    /** How many token exchanges the update report may make when there is no token. */
+    static constexpr int kReportTokenAttempts = 3;
 
 private:
+    void timerCallback() override;
+
+    /** Runs the operation once a token is present, making at most `attempts` token
+        exchanges for it; calls givenUp when they are used up without a token. */
+    void withToken (int attempts, std::function<void()> operation, std::function<void()> givenUp);
+    bool checkConfigured (const char* caller) const;
+
+    /** Starts a named worker with its own exchange; the result function runs on the
+        message thread if the client still exists, then the thread is dropped. */
+    void startWorker (const juce::String& name,
+                      std::function<std::function<void (CloudInterface&)> (CloudExchange&)> work);
+    void watch (const std::shared_ptr<CloudExchange>& exchange);
+    void removeThread (const juce::Thread* thread);
+    void pruneDownloads();
+
+    CloudSettings settings;
+    std::function<DeviceUuid()> deviceUuidSource;
+
+    juce::ListenerList<Listener> listeners;
+    juce::String token;
+    std::vector<std::unique_ptr<LambdaThread>> threads;
+    std::vector<std::unique_ptr<TempFileDownloadTask>> downloads;
+    std::unordered_map<ProductKey, FirmwareUpdateMetadata> latestFirmwareCache;
+    std::vector<std::weak_ptr<CloudExchange>> watchedExchanges;
+
+    // Released first in the destructor; posted calls hold it weakly.
+    std::shared_ptr<CloudInterface*> lifetime;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CloudInterface)
 };

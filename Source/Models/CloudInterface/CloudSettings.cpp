@@ -1,0 +1,151 @@
+#include "CloudSettings.h"
+
+#include "../Logging.h"
+
+#include <cstdlib>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
+namespace
+{
+const char* const kFolderName = "SORVANTA12";
+const char* const kFileName = "CloudSettings.json";
+
+const char* const kBaseAddressKey = "baseAddress";
+const char* const kClientIdKey = "clientId";
+const char* const kClientSecretKey = "clientSecret";
+
+const char* const kBaseAddressVariable = "SORVANTA_CLOUD_BASE_ADDRESS";
+const char* const kClientIdVariable = "SORVANTA_CLOUD_CLIENT_ID";
+const char* const kClientSecretVariable = "SORVANTA_CLOUD_CLIENT_SECRET";
+
+// The secret may be read by its owner only; anything more open means someone else
+// could have read or replaced it.
+bool isPrivateToOwner (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (file);
+    return true; // the user's application-data folder is private by its access list
+#else
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return false;
+    return info.st_uid == ::getuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+#endif
+}
+
+// The host and port of a URL's authority ("host", "host:port", "[::1]:port"). An
+// authority with user information is refused: it can make an address read as one host
+// while it goes to another.
+struct Authority
+{
+    juce::String host;
+    juce::String port;
+};
+
+Authority authorityOf (const juce::URL& url)
+{
+    const auto text = url.toString (false);
+    const auto schemeEnd = text.indexOf ("://");
+    if (schemeEnd <= 0)
+        return {};
+
+    const auto rest = text.substring (schemeEnd + 3);
+    auto authority = rest.substring (0, rest.indexOfAnyOf ("/?#") >= 0 ? rest.indexOfAnyOf ("/?#") : rest.length());
+    if (authority.containsChar ('@'))
+        return {};
+
+    Authority result;
+    const auto portSeparator = authority.startsWithChar ('[') ? authority.indexOf (authority.indexOfChar (']'), ":")
+                                                              : authority.indexOfChar (':');
+    result.host = (portSeparator >= 0 ? authority.substring (0, portSeparator) : authority).toLowerCase();
+    result.port = portSeparator >= 0 ? authority.substring (portSeparator + 1)
+                                     : (url.getScheme() == "https" ? juce::String ("443") : juce::String ("80"));
+    if (! result.port.containsOnly ("0123456789") || result.port.isEmpty())
+        return {};
+    return result;
+}
+
+bool isLoopbackHost (const juce::String& host)
+{
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+} // namespace
+
+bool CloudSettings::isConfigured() const
+{
+    return isAcceptableAddress (baseAddress)
+        && clientId.isNotEmpty()
+        && clientSecret.isNotEmpty()
+        && clientSecret.length() % 2 == 0
+        && clientSecret.containsOnly ("0123456789abcdefABCDEF");
+}
+
+juce::File CloudSettings::defaultFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (kFolderName)
+        .getChildFile (kFileName);
+}
+
+CloudSettings CloudSettings::load()
+{
+    return load (defaultFile(), [] (const char* name) { return juce::String (std::getenv (name)); });
+}
+
+CloudSettings CloudSettings::load (const juce::File& file, const std::function<juce::String (const char*)>& environment)
+{
+    CloudSettings settings;
+
+    if (file.existsAsFile())
+    {
+        if (! isPrivateToOwner (file))
+        {
+            VESK_LOG (LogError, "CloudSettings::load", "Ignoring cloud settings file %s: others may read it",
+                      file.getFullPathName().toRawUTF8());
+        }
+        else
+        {
+            const auto parsed = juce::JSON::parse (file.loadFileAsString());
+            settings.baseAddress = juce::URL (parsed.getProperty (kBaseAddressKey, {}).toString());
+            settings.clientId = parsed.getProperty (kClientIdKey, {}).toString();
+            settings.clientSecret = parsed.getProperty (kClientSecretKey, {}).toString();
+        }
+    }
+
+    if (environment != nullptr)
+    {
+        if (const auto value = environment (kBaseAddressVariable); value.isNotEmpty())
+            settings.baseAddress = juce::URL (value);
+        if (const auto value = environment (kClientIdVariable); value.isNotEmpty())
+            settings.clientId = value;
+        if (const auto value = environment (kClientSecretVariable); value.isNotEmpty())
+            settings.clientSecret = value;
+    }
+
+    return settings;
+}
+
+bool CloudSettings::isAcceptableAddress (const juce::URL& url)
+{
+    const auto scheme = url.getScheme();
+    const auto authority = authorityOf (url);
+    if (authority.host.isEmpty())
+        return false;
+    if (scheme == "https")
+        return true;
+    return scheme == "http" && isLoopbackHost (authority.host);
+}
+
+bool CloudSettings::isOnServiceHost (const juce::URL& url) const
+{
+    const auto service = authorityOf (baseAddress);
+    const auto other = authorityOf (url);
+    return service.host.isNotEmpty()
+        && url.getScheme() == baseAddress.getScheme()
+        && other.host == service.host
+        && other.port == service.port;
+}

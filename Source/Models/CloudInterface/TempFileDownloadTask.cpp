@@ -1,0 +1,99 @@
+#include "TempFileDownloadTask.h"
+
+#include <juce_events/juce_events.h>
+
+namespace
+{
+constexpr int kFirstSuccessStatus = 200;
+constexpr int kLastSuccessStatus = 299;
+} // namespace
+
+TempFileDownloadTask::TempFileDownloadTask (FinishedCallback finished, ProgressCallback progress)
+    : finishedCallback (std::move (finished)),
+      progressCallback (std::move (progress)),
+      lifetime (std::make_shared<TempFileDownloadTask*> (this)),
+      weakSelf (lifetime)
+{
+}
+
+TempFileDownloadTask::TempFileDownloadTask (const juce::URL& url, const juce::String& extraHeaders,
+                                            FinishedCallback finished, ProgressCallback progress)
+    : TempFileDownloadTask (std::move (finished), std::move (progress))
+{
+    thread = std::make_unique<LambdaThread> ("FirmwareDownloadThread",
+                                             [this, url, extraHeaders] (juce::Thread&) { download (url, extraHeaders); },
+                                             nullptr);
+    thread->startThread();
+}
+
+std::unique_ptr<TempFileDownloadTask> TempFileDownloadTask::makeFailed (FinishedCallback finished)
+{
+    std::unique_ptr<TempFileDownloadTask> task (new TempFileDownloadTask (std::move (finished), nullptr));
+    task->error = true;
+    task->postFinished();
+    return task;
+}
+
+TempFileDownloadTask::~TempFileDownloadTask()
+{
+    lifetime.reset();
+    exchange->cancel();
+    thread.reset(); // waits for the download thread, which the cancel has ended
+}
+
+void TempFileDownloadTask::download (const juce::URL& url, const juce::String& extraHeaders)
+{
+    const auto target = file.getFile();
+    target.deleteFile();
+    std::unique_ptr<juce::FileOutputStream> out (target.createOutputStream());
+    bool written = out != nullptr;
+
+    const auto weak = weakSelf;
+    juce::int64 received = 0;
+
+    const auto status = written ? exchange->request (url, extraHeaders, [&] (const void* data, size_t size, juce::int64 total)
+    {
+        if (! out->write (data, size))
+        {
+            written = false;
+            return false;
+        }
+        received += (juce::int64) size;
+        // An unknown total gives no fraction to show.
+        const float fraction = total > 0 ? (float) received / (float) total : 0.0f;
+        juce::MessageManager::callAsync ([weak, fraction]
+        {
+            if (const auto alive = weak.lock())
+                if ((*alive)->progressCallback != nullptr)
+                    (*alive)->progressCallback (fraction);
+        });
+        return true;
+    })
+                                : std::nullopt;
+
+    if (out != nullptr)
+    {
+        out->flush();
+        written = written && out->getStatus().wasOk();
+        out.reset();
+    }
+
+    httpStatus = status.value_or (-1);
+    error = ! status || ! written || *status < kFirstSuccessStatus || *status > kLastSuccessStatus;
+    postFinished();
+}
+
+void TempFileDownloadTask::postFinished()
+{
+    juce::MessageManager::callAsync ([weak = weakSelf]
+    {
+        if (const auto alive = weak.lock())
+        {
+            auto& task = **alive;
+            if (task.finishedCallback != nullptr)
+                task.finishedCallback (task.file, task);
+            // The callback must not destroy the task: its owner drops it once this flag is set.
+            task.finishedFlag = true;
+        }
+    });
+}

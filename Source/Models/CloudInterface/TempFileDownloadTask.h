@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CloudExchange.h"
+
+#include "../LambdaThread.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+/** The download of one URL into a temporary file, on its own thread
+    ("FirmwareDownloadThread"). Its callbacks are called on the message thread, never
+    after the task is gone. Construct and destroy it on the message thread: destroying
+    it cancels the transfer, waits for its thread and deletes the file. */
+class TempFileDownloadTask
+{
+public:
+    /** Given the file and the task, once the transfer has ended either way. */
+    using FinishedCallback = std::function<void (const juce::TemporaryFile& file, TempFileDownloadTask& task)>;
+    /** Given the fraction received, 0 to 1 (0 while the total is unknown). */
+    using ProgressCallback = std::function<void (float fraction)>;
+
+    /** Starts downloading the URL (GET, with the extra headers) at once. */
+    TempFileDownloadTask (const juce::URL& url, const juce::String& extraHeaders,
+                          FinishedCallback finished, ProgressCallback progress);
+
+    /** A task that fails without sending anything: its finished callback comes soon,
+        with an error and no status code. */
+    static std::unique_ptr<TempFileDownloadTask> makeFailed (FinishedCallback finished);
+
+    ~TempFileDownloadTask();
+
+    /** Whether the transfer failed: no reply, a broken body, a status other than 2xx,
+        or a file that could not be written. Valid from the finished callback on. */
+    bool hadError() const noexcept { return error.load(); }
+    /** The reply's HTTP status code, or -1 when none came. */
+    int statusCode() const noexcept { return httpStatus.load(); }
+    /** True once the finished callback has returned: the task may then be dropped. */
+    bool isFinished() const noexcept { return finishedFlag.load(); }
+
+    const juce::TemporaryFile& getTemporaryFile() const noexcept { return file; }
+    /** The transfer's exchange, for its owner's watch over stalls. */
+    std::shared_ptr<CloudExchange> getExchange() const { return exchange; }
+
+private:
+    TempFileDownloadTask (FinishedCallback finished, ProgressCallback progress);
+    void download (const juce::URL& url, const juce::String& extraHeaders);
+    void postFinished();
+
+    juce::TemporaryFile file;
+    FinishedCallback finishedCallback;
+    ProgressCallback progressCallback;
+    std::shared_ptr<CloudExchange> exchange = std::make_shared<CloudExchange>();
+    std::atomic<bool> error { false };
+    std::atomic<int> httpStatus { -1 };
+    std::atomic<bool> finishedFlag { false };
+    std::shared_ptr<TempFileDownloadTask*> lifetime; // released first when the task goes
+    std::weak_ptr<TempFileDownloadTask*> weakSelf;   // what posted calls hold; set before the thread starts
+    std::unique_ptr<LambdaThread> thread;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TempFileDownloadTask)
+};

@@ -1,0 +1,436 @@
+// The cloud client against the loopback fake cloud: the token exchange and its errors,
+// attempt counting, the look-up and its cache, the download, the update report, stalls
+// and shutdown with a request in flight.
+#include "FakeCloud.h"
+#include "LinkTimings.h"
+#include "Models/CloudInterface/CloudInterface.h"
+#include "Models/CloudInterface/CloudMessages.h"
+#include "Vesk12Synth.h"
+#include "InMemoryMidiPorts.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using testing_support::pumpUntil;
+
+namespace
+{
+const juce::String kClientId = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+const juce::String kSecret = juce::String::repeatedString ("5a3c", 256); // 1,024 hex digits
+
+const ProductKey kKey = makeDeviceDescriptor ("quorvalen", "sorvanta", "sorvanta12");
+
+juce::MemoryBlock firmwareBytes (size_t size)
+{
+    juce::MemoryBlock data (size);
+    for (size_t i = 0; i < size; ++i)
+        static_cast<std::uint8_t*> (data.getData())[i] = (std::uint8_t) (i * 7 + 3);
+    return data;
+}
+
+class RecordingCloudListener : public CloudInterface::Listener
+{
+public:
+    void latestFirmwareReceived (ProductKey key, FirmwareUpdateMetadata release) override
+    {
+        keys.push_back (key);
+        releases.push_back (release);
+    }
+    std::vector<ProductKey> keys;
+    std::vector<FirmwareUpdateMetadata> releases;
+};
+
+struct DownloadOutcome
+{
+    bool finished = false;
+    bool hadError = false;
+    int status = 0;
+    juce::MemoryBlock content;
+    juce::File file;
+    std::vector<float> progress;
+};
+
+class CloudFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (cloud.start()); }
+
+    CloudSettings settings() const { return { juce::URL (cloud.baseAddress()), kClientId, kSecret }; }
+
+    std::unique_ptr<CloudInterface> makeClient() { return std::make_unique<CloudInterface> (settings()); }
+
+    static bool drained (const CloudInterface& client) { return client.getNumActiveTasks() == 0; }
+
+    FirmwareUpdateMetadata releaseOf (const juce::MemoryBlock& data, const juce::URL& binary)
+    {
+        auto release = parseFirmwareUpdateMetadata (juce::JSON::parse (cloud.metadataJson (data))).getValue();
+        release.binary = juce::URL (binary); // a copy assigned by moving: see FirmwareUpdateMetadata
+        return release;
+    }
+
+    void download (CloudInterface& client, const FirmwareUpdateMetadata& release, DownloadOutcome& outcome, int attempts = 1)
+    {
+        client.downloadFirmware (release,
+                                 [&outcome] (float f) { outcome.progress.push_back (f); },
+                                 [&outcome] (const juce::TemporaryFile& file, TempFileDownloadTask& task)
+                                 {
+                                     outcome.finished = true;
+                                     outcome.hadError = task.hadError();
+                                     outcome.status = task.statusCode();
+                                     outcome.file = file.getFile();
+                                     file.getFile().loadFileAsData (outcome.content);
+                                 },
+                                 attempts);
+        ASSERT_TRUE (pumpUntil ([&] { return outcome.finished && drained (client); }));
+    }
+
+    LinkTimings::ScopedCloudOverride timings { 10000, 5000 };
+    FakeCloud cloud { kClientId, kSecret };
+};
+} // namespace
+
+//==============================================================================
+TEST_F (CloudFixture, TokenExchangeWinsTheServiceToken)
+{
+    CloudExchange exchange;
+    const auto result = CloudInterface::createToken (settings(), exchange);
+    ASSERT_TRUE (result.hasValue()) << result.getError();
+    EXPECT_EQ (result.getValue(), cloud.getIssuedToken());
+
+    const auto requests = cloud.getRequests();
+    ASSERT_EQ (requests.size(), 2u);
+    EXPECT_EQ (juce::JSON::parse (requests[0].body)["client"].toString(), kClientId);
+    // The secret itself never travels.
+    for (const auto& r : requests)
+        EXPECT_FALSE (r.body.contains (kSecret));
+}
+
+TEST_F (CloudFixture, TokenExchangeErrors)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (FakeCloud&)> arrange;
+        juce::String error;
+        bool answerSent;
+    };
+    const Case cases[] = {
+        { "forbidden", [] (FakeCloud& c) { c.setTokenStatus (403); }, "Received status code 403 - Forbidden", false },
+        { "other status", [] (FakeCloud& c) { c.setTokenStatus (500); }, "Received unknown status code - 500", false },
+        { "wrong proof", [] (FakeCloud& c) { c.setTokenMode (FakeCloud::TokenMode::WrongProof); }, "Couldn't validate server response", false },
+        { "top level", [] (FakeCloud& c) { c.setTokenMode (FakeCloud::TokenMode::ChallengeAtTopLevel); }, "Couldn't parse client token creation response", false },
+        { "not JSON", [] (FakeCloud& c) { c.setTokenMode (FakeCloud::TokenMode::NotJson); }, "Couldn't parse client token creation response", false },
+        { "answer elsewhere", [] (FakeCloud& c) { c.setResponsePath (c.baseAddress ("localhost") + "auth/tokens/respond"); }, "Couldn't validate server response", false },
+        { "no token", [] (FakeCloud& c) { c.setAnswerMode (FakeCloud::AnswerMode::NoToken); }, "Couldn't praase token response", true },
+        { "number token", [] (FakeCloud& c) { c.setAnswerMode (FakeCloud::AnswerMode::NumericToken); }, "Couldn't praase token response", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeCloud server (kClientId, kSecret);
+        ASSERT_TRUE (server.start());
+        c.arrange (server);
+        CloudExchange exchange;
+        const auto result = CloudInterface::createToken ({ juce::URL (server.baseAddress()), kClientId, kSecret }, exchange);
+        ASSERT_FALSE (result.hasValue()) << c.name;
+        EXPECT_EQ (result.getError(), c.error) << c.name;
+        EXPECT_EQ (server.countRequests (FakeCloud::kResponsePath), c.answerSent ? 1 : 0) << c.name;
+        EXPECT_EQ (server.countRequests ("/api/v1/auth/tokens/respond") + server.countRequests ("/api/v1/auth/tokens"),
+                   c.answerSent ? 2 : 1) << c.name;
+    }
+
+    // Nobody listening at all.
+    CloudExchange exchange;
+    const auto unreachable = CloudInterface::createToken ({ juce::URL ("http://127.0.0.1:1/api/v1/"), kClientId, kSecret }, exchange);
+    ASSERT_FALSE (unreachable.hasValue());
+    EXPECT_EQ (unreachable.getError(), "Couldn't open stream");
+}
+
+TEST_F (CloudFixture, LatestFirmwareStatusesAndBodies)
+{
+    const auto data = firmwareBytes (2900);
+    const std::vector<std::tuple<int, juce::String, juce::String>> cases {
+        { 204, "", "Received status code 204 - No Content" },
+        { 400, "{}", "Received status code 400 - Bad Request" },
+        { 404, "{}", "Received status code 404 - Not Found" },
+        { 500, "{}", "Received status code 500 - Internal Server Error" },
+        { 201, "{}", "Received unknown status code - 201" },
+        { 401, "{}", "Received unknown status code - 401" },
+        { 200, "<html>", "Couldn't parse firmware update metadata" },
+        { 200, "{\"brand\": \"quorvalen\"}", "Couldn't parse firmware update metadata" },
+    };
+    for (const auto& [status, body, error] : cases)
+    {
+        cloud.setLatestReply (status, body);
+        CloudExchange exchange;
+        const auto result = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), exchange);
+        ASSERT_FALSE (result.hasValue()) << status;
+        EXPECT_EQ (result.getError(), error) << status;
+    }
+
+    CloudExchange unreachableExchange;
+    const auto unreachable = CloudInterface::fetchLatestFirmware ({ juce::URL ("http://127.0.0.1:1/api/v1/"), kClientId, kSecret },
+                                                                  kKey, cloud.getIssuedToken(), unreachableExchange);
+    ASSERT_FALSE (unreachable.hasValue());
+    EXPECT_EQ (unreachable.getError(), "Couldn't open stream");
+
+    cloud.setLatestReply (200, cloud.metadataJson (data));
+    CloudExchange exchange;
+    const auto result = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), exchange);
+    ASSERT_TRUE (result.hasValue()) << result.getError();
+    EXPECT_EQ (result.getValue().bytes, 2900);
+    EXPECT_EQ (cloud.getRequests().back().path, "/api/v1/firmware/quorvalen/sorvanta/sorvanta12/latest");
+    EXPECT_EQ (cloud.getRequests().back().header ("authorization"), "Bearer " + cloud.getIssuedToken());
+}
+
+TEST_F (CloudFixture, LongBodiesGoOutAfterTheServerSaysContinue)
+{
+    // Bodies beyond 1 KiB make the HTTP layer ask first; the server answers at once.
+    const auto body = makeJsonObjectString ("notes", juce::String::repeatedString ("x", 3000));
+    CloudExchange exchange;
+    const auto reply = exchange.fetch (juce::URL (cloud.baseAddress() + "firmware/notify").withPOSTData (body), {});
+    ASSERT_TRUE (reply.has_value());
+    EXPECT_EQ (reply->statusCode, 200);
+    EXPECT_EQ (cloud.getRequests().back().body, body);
+}
+
+//==============================================================================
+TEST_F (CloudFixture, AttemptsBoundTheTokenExchangesAndFailuresAreLogged)
+{
+    cloud.setTokenStatus (403);
+    testing_support::CapturingLogger log;
+    auto client = makeClient();
+
+    client->checkLatestFirmware (kKey, 3);
+    ASSERT_TRUE (pumpUntil ([&] { return cloud.countRequests ("/api/v1/auth/tokens") == 3 && drained (*client); }));
+    testing_support::pumpFor (100);
+
+    EXPECT_EQ (cloud.countRequests ("/api/v1/auth/tokens"), 3);
+    EXPECT_EQ (cloud.getRequests().size(), 3u); // never fetched
+    int lines = 0;
+    for (const auto& line : log.lines())
+        lines += line.contains ("Error authenticating - Received status code 403 - Forbidden") ? 1 : 0;
+    EXPECT_EQ (lines, 3);
+    EXPECT_FALSE (client->hasLatestFirmware (kKey));
+
+    // No attempts: nothing at all.
+    client->checkLatestFirmware (kKey, 0);
+    testing_support::pumpFor (50);
+    EXPECT_EQ (cloud.countRequests ("/api/v1/auth/tokens"), 3);
+}
+
+TEST_F (CloudFixture, OneAttemptWinsATokenAndFetchesCachesAndTellsListeners)
+{
+    const auto data = firmwareBytes (2900);
+    cloud.setLatestReply (200, cloud.metadataJson (data));
+    testing_support::CapturingLogger log;
+    auto client = makeClient();
+    RecordingCloudListener listener;
+    client->addListener (&listener);
+
+    client->checkLatestFirmware (kKey, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.releases.size() == 1 && drained (*client); }));
+    ASSERT_TRUE (client->hasLatestFirmware (kKey));
+    EXPECT_EQ (client->getLatestFirmware (kKey), listener.releases[0]);
+    EXPECT_EQ (listener.keys[0], kKey);
+    EXPECT_EQ (cloud.countRequests ("/api/v1/auth/tokens"), 1);
+
+    // The same release again: listeners told again, the cache as it was; no new token.
+    client->checkLatestFirmware (kKey, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.releases.size() == 2 && drained (*client); }));
+    EXPECT_EQ (client->getLatestFirmware (kKey), listener.releases[0]);
+    EXPECT_EQ (cloud.countRequests ("/api/v1/auth/tokens"), 1);
+
+    // A key in other letter case is another entry.
+    const auto upper = makeDeviceDescriptor ("quorvalen", "sorvanta", "SORVANTA12");
+    client->checkLatestFirmware (upper, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return listener.releases.size() == 3 && drained (*client); }));
+    EXPECT_TRUE (client->hasLatestFirmware (upper));
+    EXPECT_TRUE (client->hasLatestFirmware (kKey));
+
+    client->removeListener (&listener);
+    const auto logged = log.lines().joinIntoString ("\n");
+    EXPECT_FALSE (logged.contains (kSecret));
+    EXPECT_FALSE (logged.contains (cloud.getIssuedToken()));
+}
+
+TEST_F (CloudFixture, NotConfiguredClientSendsNothing)
+{
+    testing_support::CapturingLogger log;
+    CloudInterface client { CloudSettings {} };
+    EXPECT_FALSE (client.isConfigured());
+
+    client.checkLatestFirmware (kKey, 3);
+    DownloadOutcome outcome;
+    download (client, releaseOf (firmwareBytes (290), cloud.binaryUrl()), outcome);
+    EXPECT_TRUE (outcome.hadError);
+    EXPECT_TRUE (cloud.getRequests().empty());
+    EXPECT_TRUE (log.lines().joinIntoString ("\n").contains ("Cloud service not configured"));
+}
+
+TEST (CloudInterface, EverySynthModelBuildsAQuietClient)
+{
+    // The test run has no settings file and no variables: the client is not configured
+    // and starts nothing.
+    auto ports = std::make_shared<InMemoryMidiPorts>();
+    Vesk12Synth synth (ports);
+    EXPECT_FALSE (synth.getCloudInterface().isConfigured());
+    EXPECT_EQ (synth.getCloudInterface().getNumActiveTasks(), 0);
+}
+
+//==============================================================================
+TEST_F (CloudFixture, DownloadWithTheBearerReportsProgressAndIsPruned)
+{
+    const auto data = firmwareBytes (300 * 1000);
+    cloud.setBinary (data, true);
+    auto client = makeClient();
+
+    DownloadOutcome outcome;
+    download (*client, releaseOf (data, cloud.binaryUrl()), outcome);
+
+    EXPECT_FALSE (outcome.hadError);
+    EXPECT_EQ (outcome.status, 200);
+    EXPECT_EQ (outcome.content, data);
+    ASSERT_FALSE (outcome.progress.empty());
+    EXPECT_FLOAT_EQ (outcome.progress.back(), 1.0f);
+    EXPECT_TRUE (std::is_sorted (outcome.progress.begin(), outcome.progress.end()));
+    EXPECT_EQ (cloud.getRequests().back().header ("authorization"), "Bearer " + cloud.getIssuedToken());
+    // Pruned with its temporary file.
+    EXPECT_FALSE (outcome.file.exists());
+}
+
+TEST_F (CloudFixture, DownloadOfUnknownLengthReportsNoFraction)
+{
+    const auto data = firmwareBytes (20 * 1000);
+    cloud.setBinary (data, false, false);
+    auto client = makeClient();
+
+    DownloadOutcome outcome;
+    download (*client, releaseOf (data, cloud.binaryUrl()), outcome);
+    EXPECT_FALSE (outcome.hadError);
+    EXPECT_EQ (outcome.content, data);
+    for (auto f : outcome.progress)
+        EXPECT_EQ (f, 0.0f);
+}
+
+TEST_F (CloudFixture, TheBearerStaysWithTheServiceHost)
+{
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, true);
+    auto client = makeClient();
+
+    // The same server under another name is another host: no token goes there, so a
+    // file that needs it is refused.
+    DownloadOutcome elsewhere;
+    download (*client, releaseOf (data, cloud.binaryUrl ("localhost")), elsewhere);
+    EXPECT_TRUE (elsewhere.hadError);
+    EXPECT_EQ (elsewhere.status, 401);
+    EXPECT_TRUE (cloud.getRequests().back().header ("authorization").isEmpty());
+
+    // Plain http away from this machine is never opened.
+    const auto before = cloud.getRequests().size();
+    DownloadOutcome insecure;
+    download (*client, releaseOf (data, juce::URL ("http://files.example.org/fw.syx")), insecure);
+    EXPECT_TRUE (insecure.hadError);
+    EXPECT_EQ (insecure.status, -1);
+    EXPECT_EQ (cloud.getRequests().size(), before);
+}
+
+TEST_F (CloudFixture, DownloadFailsWhenTheTokenAttemptsRunOut)
+{
+    cloud.setTokenStatus (403);
+    auto client = makeClient();
+    DownloadOutcome outcome;
+    download (*client, releaseOf (firmwareBytes (290), cloud.binaryUrl()), outcome, 2);
+    EXPECT_TRUE (outcome.hadError);
+    EXPECT_EQ (cloud.countRequests ("/api/v1/auth/tokens"), 2);
+    EXPECT_EQ (cloud.countRequests (FakeCloud::kBinaryPath), 0);
+}
+
+//==============================================================================
+TEST_F (CloudFixture, UpdateReportCarriesTheBodyAndTheBearer)
+{
+    auto client = makeClient();
+    client->setDeviceUuidSource ([] { return DeviceUuid { 0x01, 0xab, 0xcd, 0xef, 0x00, 0x9f }; });
+    auto release = releaseOf (firmwareBytes (290), cloud.binaryUrl());
+    const auto start = juce::Time (2026, 11, 14, 9, 0, 0, 250, true);
+    const auto end = start + juce::RelativeTime::minutes (3);
+
+    // No token yet: one is won before the report goes, so it never has an empty bearer.
+    client->notifyUpdateResult (release, VersionNumber (1, 1, 0), start, end, true);
+    ASSERT_TRUE (pumpUntil ([&] { return cloud.countRequests (FakeCloud::kNotifyPath) == 1 && drained (*client); }));
+
+    const auto requests = cloud.getRequests();
+    const auto& report = requests.back();
+    EXPECT_EQ (report.path, FakeCloud::kNotifyPath);
+    EXPECT_EQ (report.header ("authorization"), "Bearer " + cloud.getIssuedToken());
+    EXPECT_EQ (report.header ("content-type"), "application/json");
+
+    const auto body = juce::JSON::parse (report.body);
+    EXPECT_EQ (body["device"]["id"].toString(), "01ABCDEF009F");
+    EXPECT_EQ (body["device"]["version"].toString(), "1.1.0");
+    EXPECT_EQ (body["version"].toString(), "1.2.3");
+    EXPECT_EQ (body["result"].toString(), "SUCCESS");
+    EXPECT_EQ (juce::Time::fromISO8601 (body["time"]["end"].toString()), end);
+    EXPECT_LT (report.body.indexOf ("\"end\""), report.body.indexOf ("\"start\""));
+    EXPECT_LT (report.body.indexOf ("\"brand\""), report.body.indexOf ("\"device\""));
+}
+
+//==============================================================================
+TEST_F (CloudFixture, AStalledLookUpEndsAtTheReadTimeOut)
+{
+    LinkTimings::ManualClock clock;
+    cloud.setLatestReply (200, cloud.metadataJson (firmwareBytes (290)));
+    cloud.setStall ("/api/v1/firmware/");
+    auto client = makeClient();
+
+    client->checkLatestFirmware (kKey, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return cloud.isStalling(); }));
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (drained (*client)); // nothing ends before its time
+
+    clock.advance (std::chrono::milliseconds (LinkTimings::cloudReadTimeoutMs() + 1));
+    ASSERT_TRUE (pumpUntil ([&] { return drained (*client) && ! cloud.isStalling(); }));
+    EXPECT_FALSE (client->hasLatestFirmware (kKey));
+}
+
+TEST_F (CloudFixture, AStalledDownloadEndsAtTheReadTimeOutWithAnError)
+{
+    LinkTimings::ManualClock clock;
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, true);
+    cloud.setStall (FakeCloud::kBinaryPath);
+    auto client = makeClient();
+
+    DownloadOutcome outcome;
+    client->downloadFirmware (releaseOf (data, cloud.binaryUrl()), nullptr,
+                              [&outcome] (const juce::TemporaryFile&, TempFileDownloadTask& task)
+                              {
+                                  outcome.finished = true;
+                                  outcome.hadError = task.hadError();
+                              },
+                              1);
+    ASSERT_TRUE (pumpUntil ([&] { return cloud.isStalling(); }));
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (outcome.finished);
+
+    clock.advance (std::chrono::milliseconds (LinkTimings::cloudReadTimeoutMs() + 1));
+    ASSERT_TRUE (pumpUntil ([&] { return outcome.finished && drained (*client); }));
+    EXPECT_TRUE (outcome.hadError);
+}
+
+TEST_F (CloudFixture, ShutdownWithARequestInFlightDoesNotWait)
+{
+    cloud.setStall ("/api/v1/auth/");
+    auto client = makeClient();
+    bool completed = false;
+    client->updateToken ([&completed] { completed = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return cloud.isStalling(); }));
+
+    client.reset(); // cancels the exchange and waits for its thread
+    ASSERT_TRUE (pumpUntil ([&] { return ! cloud.isStalling(); }));
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (completed); // nothing reaches a destroyed client
+}
