@@ -4,7 +4,10 @@
 
 #include <stdexcept>
 
-FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber) : bank (bankNumber) {}
+FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> ownerModel)
+    : bank (bankNumber), owner (std::move (ownerModel))
+{
+}
 
 FlashPresetBank::~FlashPresetBank() = default;
 
@@ -16,10 +19,11 @@ void FlashPresetBank::updatePresetData (std::uint8_t program, const part_t& data
 
 std::future<const part_t&> FlashPresetBank::getPresetData (std::uint8_t program)
 {
-    if (auto* synth = Vesk12Synth::getInstance())
-        return synth->getFlashPresetData (bank, program);
+    // Its own model, not the global one: a second model (a test's, say) keeps its banks.
+    if (const auto synth = owner.lock())
+        return (*synth)->getFlashPresetData (bank, program);
 
     std::promise<const part_t&> failed;
-    failed.set_exception (std::make_exception_ptr (std::logic_error ("No synth model to ask")));
+    failed.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
     return failed.get_future();
 }
