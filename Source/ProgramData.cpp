@@ -362,10 +362,19 @@ std::uint8_t interpolateBreakpoints (float x, const std::uint8_t* outputs, const
 //==============================================================================
 void sanitiseProgram (part_t& program) noexcept
 {
+    repairProgramRanges (program);
+    correctPolyModeForConnectedModel (program);
+}
+
+void repairProgramRanges (part_t& program) noexcept
+{
     for (const auto& bound : kProgramBounds)
         if (program[bound.offset] > bound.maximum)
             program[bound.offset] = kDefaultProgram[bound.offset];
+}
 
+void correctPolyModeForConnectedModel (part_t& program) noexcept
+{
     program[kPolyModeOffset] = toByte (nearestAvailablePolyMode (program[kPolyModeOffset]));
 }
 

@@ -97,6 +97,15 @@ std::uint8_t interpolateBreakpoints (float x, const std::uint8_t* outputs, const
 /** Replaces out-of-range bytes with the default program's and corrects the poly mode. */
 void sanitiseProgram (part_t& program) noexcept;
 
+/** Replaces out-of-range bytes with the default program's; the same for every model.
+    What a bank file holds goes through this alone, so that a file read while no
+    instrument (or a smaller one) is connected keeps the poly mode it was saved with. */
+void repairProgramRanges (part_t& program) noexcept;
+
+/** Brings the poly mode to one the connected model can play: for programs on their way
+    to the instrument. */
+void correctPolyModeForConnectedModel (part_t& program) noexcept;
+
 /** Replaces each global setting above its maximum with its default. */
 void sanitiseGlobals (GlobalSettings& globals) noexcept;
 

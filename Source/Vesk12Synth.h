@@ -389,8 +389,8 @@ public:
     /** Sends the program as the edit buffer once it arrives (on the message thread);
         a program that cannot be read is logged and changes nothing. */
     void loadPresetAsync (std::future<const part_t&> program);
-    /** Makes the program the edit buffer, tells the listeners of every changed byte and
-        sends it as an edit-buffer dump. */
+    /** Makes the program, with its poly mode fitted to the connected model, the edit
+        buffer, tells the listeners of every changed byte and sends it as an edit-buffer dump. */
     void sendEditBuffer (const part_t& program);
     /** Renames the edit buffer here and on the instrument. */
     void setEditBufferName (const juce::String& name);
@@ -538,7 +538,7 @@ private:
     std::shared_ptr<Binding> patternRequestBinding;
     std::vector<std::shared_ptr<Binding>> nameBindings;
 
-    PresetBlender presetBlender;
+    PresetBlender presetBlender { *this };
 
     // A vector rather than a juce::MidiBuffer: appending stays O(1) on the MIDI thread
     // during a burst, and messages keep their exact length for the dispatcher's checks.

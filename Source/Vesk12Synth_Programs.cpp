@@ -8,6 +8,7 @@
 #include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
 #include "Models/Preset.h"
+#include "ProgramData.h"
 #include "SysexMessages.h"
 
 namespace
@@ -61,7 +62,10 @@ void Vesk12Synth::loadPresetAsync (std::future<const part_t&> program)
 
 void Vesk12Synth::sendEditBuffer (const part_t& program)
 {
-    updateParams (program);
+    // Bank files keep the poly mode they were saved with; the instrument gets one it can play.
+    part_t playable = program;
+    correctPolyModeForConnectedModel (playable);
+    updateParams (playable);
 
     const part_t editBuffer = image.program;
     send (createEditBufferDump (getDeviceId(), editBuffer), true);

@@ -340,7 +340,11 @@ std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8
     auto left = std::make_shared<std::promise<void>>();
     auto result = left->get_future();
 
-    if (! route ({ createProgramDump (getDeviceId(), bank, program, data), -1, 0, left }, true))
+    // The instrument gets a poly mode the connected model can play.
+    part_t playable = data;
+    correctPolyModeForConnectedModel (playable);
+
+    if (! route ({ createProgramDump (getDeviceId(), bank, program, playable), -1, 0, left }, true))
     {
         VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData",
                   "Not writing bank = %d, program = %d: the link to the instrument is down", (int) bank, (int) program);

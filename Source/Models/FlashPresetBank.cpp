@@ -1,11 +1,15 @@
 #include "FlashPresetBank.h"
 
+#include "Continuation.h"
+#include "Logging.h"
+#include "ProgramData.h"
 #include "Vesk12Synth.h"
 
+#include <algorithm>
 #include <stdexcept>
 
-FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> ownerModel)
-    : bank (bankNumber), owner (std::move (ownerModel))
+FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> madeBy)
+    : bank (bankNumber), owner (std::move (madeBy))
 {
 }
 
@@ -20,10 +24,115 @@ void FlashPresetBank::updatePresetData (std::uint8_t program, const part_t& data
 std::future<const part_t&> FlashPresetBank::getPresetData (std::uint8_t program)
 {
     // Its own model, not the global one: a second model (a test's, say) keeps its banks.
-    if (const auto synth = owner.lock())
-        return (*synth)->getFlashPresetData (bank, program);
+    if (auto* synth = ownerModel())
+        return synth->getFlashPresetData (bank, program);
 
     std::promise<const part_t&> failed;
     failed.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
     return failed.get_future();
+}
+
+namespace
+{
+template <typename T>
+std::future<T> failedWithoutSynth()
+{
+    std::promise<T> failed;
+    failed.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+    return failed.get_future();
+}
+} // namespace
+
+Vesk12Synth* FlashPresetBank::ownerModel() const
+{
+    const auto alive = owner.lock();
+    return alive != nullptr ? *alive : nullptr;
+}
+
+bool FlashPresetBank::needsSync() const
+{
+    return std::any_of (modified.begin(), modified.end(), [] (bool m) { return m; });
+}
+
+void FlashPresetBank::markNeedsSync()
+{
+    modified.fill (true);
+}
+
+std::future<void> FlashPresetBank::save (ProgressCallback)
+{
+    std::promise<void> refused;
+    refused.set_exception (std::make_exception_ptr (std::logic_error ("Saving a flash bank is not offered yet")));
+    return refused.get_future();
+}
+
+std::string FlashPresetBank::getName() const
+{
+    return std::string ("Synth Bank ") + (char) ('A' + bank);
+}
+
+void FlashPresetBank::rename (std::string)
+{
+    throw std::logic_error ("FlashPresetBank can't be renamed");
+}
+
+std::future<std::string> FlashPresetBank::getPresetName (std::uint8_t program)
+{
+    if (auto* synth = ownerModel())
+        return synth->getFlashPresetName (bank, program);
+    return failedWithoutSynth<std::string>();
+}
+
+std::future<unsigned char> FlashPresetBank::getPresetCategory (std::uint8_t program)
+{
+    if (auto* synth = ownerModel())
+        return synth->getFlashPresetCategory (bank, program);
+    return failedWithoutSynth<unsigned char>();
+}
+
+std::future<void> FlashPresetBank::load (ProgressCallback progress)
+{
+    if (auto* synth = ownerModel())
+        return synth->getAllFlashPresetDataForBank (bank, std::move (progress));
+    return failedWithoutSynth<void>();
+}
+
+void FlashPresetBank::setPresetData (std::uint8_t program, const part_t& data)
+{
+    PresetBank::setPresetData (program, data);
+    if (auto* synth = ownerModel())
+        synth->setFlashPresetData (bank, program, data);
+}
+
+template <typename Change>
+void FlashPresetBank::changeProgram (std::uint8_t program, const char* caller, Change change)
+{
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    Continuation::then<const part_t&> (
+        getPresetData (program),
+        [self, program, change] (const part_t& current) {
+            part_t changed = current;
+            change (changed);
+            self->setPresetData (program, changed);
+
+            // The edited sound shows the change once the instrument sends it again.
+            if (auto* synth = self->ownerModel())
+                if (synth->getCurrentBank() == self->bank && synth->getCurrentProgram() == program)
+                    synth->requestEditBuffer();
+        },
+        [caller, bankNumber = bank, program] {
+            VESK_LOG (LogError, caller, "Program %d of flash bank %d could not be fetched; nothing was changed",
+                      (int) program, (int) bankNumber);
+        },
+        Continuation::deliverOnMessageThread);
+}
+
+void FlashPresetBank::setPresetName (std::uint8_t program, std::string name)
+{
+    changeProgram (program, "FlashPresetBank::setPresetName", [name] (part_t& p) { setProgramName (name, p); });
+}
+
+void FlashPresetBank::setPresetCategory (std::uint8_t program, std::uint8_t category)
+{
+    changeProgram (program, "FlashPresetBank::setPresetCategory", [category] (part_t& p) { p[kCategoryOffset] = category; });
 }

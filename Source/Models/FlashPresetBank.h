@@ -10,14 +10,15 @@ class Vesk12Synth;
     it. Made by Vesk12Synth::getFlashPresetBank on first use and kept for the model's
     life. Message thread.
 
-    So far it stores what the instrument sends and reads single programs; the other
-    fetches, writing and renaming come with the preset library. */
+    Names, categories and programs are read and written through the synth model;
+    sending the modified programs of a whole bank (save) is not offered yet. */
 class FlashPresetBank : public PresetBank
 {
 public:
     /** The bank of this number of the synth model whose lifetime token is given (the
-        model that makes it); reads go to that model while it exists. */
-    FlashPresetBank (std::uint8_t bank, std::weak_ptr<Vesk12Synth*> owner);
+        model that makes it); reads and writes go to that model while it exists, and
+        fail without one. */
+    explicit FlashPresetBank (std::uint8_t bank, std::weak_ptr<Vesk12Synth*> owner = {});
     ~FlashPresetBank() override;
 
     /** The instrument's bank number, 0-7. */
@@ -30,7 +31,34 @@ public:
         the future fails when that model no longer exists. */
     std::future<const part_t&> getPresetData (std::uint8_t program) override;
 
+    // What the bank's synth model offers of it; once that model is gone the futures fail.
+    bool needsSync() const override;
+    void markNeedsSync() override;
+    /** Not offered yet: the future fails and nothing is sent. */
+    std::future<void> save (ProgressCallback progress) override;
+    /** "Synth Bank A" to "Synth Bank H". */
+    std::string getName() const override;
+    /** Flash banks keep their names: always throws std::logic_error. */
+    void rename (std::string name) override;
+    /** Fetches the program, renames it and writes it back; a fetch that fails is logged. */
+    void setPresetName (std::uint8_t program, std::string name) override;
+    std::future<std::string> getPresetName (std::uint8_t program) override;
+    std::future<unsigned char> getPresetCategory (std::uint8_t program) override;
+    /** Fetches the program, changes its category and writes it back; a fetch that fails is logged. */
+    void setPresetCategory (std::uint8_t program, std::uint8_t category) override;
+    std::future<void> load (ProgressCallback progress) override;
+    bool isLocal() const override { return false; }
+    /** Stores the program, tells the listeners and writes it into the instrument. */
+    void setPresetData (std::uint8_t program, const part_t& data) override;
+
 private:
+    /** The model that made the bank, or null once it is gone. */
+    Vesk12Synth* ownerModel() const;
+
+    template <typename Change>
+    void changeProgram (std::uint8_t program, const char* caller, Change change);
+
     const std::uint8_t bank;
     const std::weak_ptr<Vesk12Synth*> owner;
+    std::array<bool, kProgramsPerBank> modified {};
 };

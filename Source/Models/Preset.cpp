@@ -1,16 +1,72 @@
 #include "Preset.h"
 
+#include "Continuation.h"
 #include "PresetBank.h"
+#include "ProgramData.h"
+#include "SysexMessages.h"
+
+#include <stdexcept>
+
+namespace
+{
+constexpr std::uint8_t kBankFileDeviceId = 0x7F;
+constexpr std::uint8_t kBankFileBankNumber = 0;
+} // namespace
 
 Preset::Preset (const std::shared_ptr<PresetBank>& bankToUse, std::uint8_t programIndex)
     : bank (bankToUse), index (programIndex)
 {
 }
 
-std::future<const part_t&> Preset::getData() const
+std::shared_ptr<PresetBank> Preset::lockBank() const
 {
-    const auto owner = bank.lock();
+    auto owner = bank.lock();
     if (owner == nullptr)
         throw DeallocatedPresetBankAccess();
-    return owner->getPresetData (index);
+    return owner;
+}
+
+std::future<const part_t&> Preset::getData() const { return lockBank()->getPresetData (index); }
+
+void Preset::setData (const part_t& data) { lockBank()->setPresetData (index, data); }
+
+void Preset::reset() { lockBank()->setPresetData (index, defaultProgram()); }
+
+std::future<std::string> Preset::getName() const { return lockBank()->getPresetName (index); }
+
+void Preset::setName (std::string name) { lockBank()->setPresetName (index, std::move (name)); }
+
+std::future<unsigned char> Preset::getCategory() const { return lockBank()->getPresetCategory (index); }
+
+void Preset::setCategory (std::uint8_t category) { lockBank()->setPresetCategory (index, category); }
+
+ProgramDumpResponse Preset::getProgramDump() const
+{
+    return buildProgramDump (kBankFileDeviceId, kBankFileBankNumber, index, lockBank()->rawPresetData (index));
+}
+
+std::future<void> Preset::copyData (const Preset& from, Preset& to)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
+
+    // The destination is held by its bank and number, not by reference: the caller's
+    // handle may be gone before the program arrives.
+    Continuation::then<const part_t&> (
+        from.getData(),
+        [done, target = to.bank, program = to.index] (const part_t& data) {
+            if (auto destination = target.lock())
+            {
+                destination->setPresetData (program, data);
+                done->set_value();
+            }
+            else
+            {
+                done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+            }
+        },
+        [done] { done->set_exception (std::make_exception_ptr (std::runtime_error ("The preset could not be read"))); },
+        Continuation::deliverOnMessageThread);
+
+    return result;
 }

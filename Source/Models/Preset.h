@@ -6,6 +6,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <string>
 
 class PresetBank;
 
@@ -15,7 +16,8 @@ class DeallocatedPresetBankAccess : public std::exception
 };
 
 /** A handle to one program of a bank: a weak reference to the bank and the program
-    number. Message thread. */
+    number. Message thread. Every operation but getIndex and getBank throws
+    DeallocatedPresetBankAccess when the bank no longer exists, and does nothing else. */
 class Preset
 {
 public:
@@ -27,11 +29,28 @@ public:
     /** The bank, or an empty pointer when it no longer exists. Never throws. */
     std::shared_ptr<PresetBank> getBank() const { return bank.lock(); }
 
-    /** The bank's future of this program. Throws DeallocatedPresetBankAccess when the
-        bank no longer exists. */
+    /** The bank's future of this program. */
     std::future<const part_t&> getData() const;
+    void setData (const part_t& data);
+    /** Replaces the program with the default program. */
+    void reset();
+    std::future<std::string> getName() const;
+    void setName (std::string name);
+    std::future<unsigned char> getCategory() const;
+    void setCategory (std::uint8_t category);
+
+    /** The program in memory, as it stands, as a program dump for a bank file: device
+        0x7F, bank 0, this program number. Nothing is loaded first. */
+    ProgramDumpResponse getProgramDump() const;
+
+    /** Reads from's program and, on the message thread, writes it into to's place. The
+        future fails, writing nothing, when the program cannot be read or to's bank is
+        gone by then. Throws DeallocatedPresetBankAccess when from's bank is gone. */
+    static std::future<void> copyData (const Preset& from, Preset& to);
 
 private:
+    std::shared_ptr<PresetBank> lockBank() const;
+
     std::weak_ptr<PresetBank> bank;
     std::uint8_t index;
 };

@@ -1,9 +1,27 @@
 #include "PresetBank.h"
 
+#include "Continuation.h"
+#include "FlashPresetBank.h"
+#include "LocalPresetBank.h"
 #include "Preset.h"
 #include "ProgramData.h"
+#include "Vesk12Synth.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+namespace
+{
+std::exception_ptr copyFailure (const std::string& why)
+{
+    return std::make_exception_ptr (std::runtime_error (why));
+}
+
+bool isUtf8Continuation (std::uint8_t byte) noexcept
+{
+    return (byte & 0xC0) == 0x80;
+}
+} // namespace
 
 PresetBank::PresetBank() = default;
 
@@ -22,13 +40,119 @@ part_t& PresetBank::rawPresetData (std::uint8_t n)
     return programs.at (n);
 }
 
+void PresetBank::setPresetData (std::uint8_t n, const part_t& data)
+{
+    programs.at (n) = data;
+    notifyPresetChanged (n);
+}
+
+void PresetBank::notifyPresetChanged (std::uint8_t n)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        listeners.call ([this, n] (Listener& l) { l.presetChanged (this, n); });
+        return;
+    }
+
+    // A worker never waits for the message thread: the news is posted instead.
+    juce::MessageManager::callAsync ([weak = weak_from_this(), n] {
+        if (auto bank = weak.lock())
+            bank->listeners.call ([raw = bank.get(), n] (Listener& l) { l.presetChanged (raw, n); });
+    });
+}
+
+std::future<PresetBank::BankImage> PresetBank::getProgramDumps (bool loadFirst)
+{
+    return std::async (std::launch::async, [self = shared_from_this(), loadFirst] {
+        if (loadFirst)
+            self->load ({}).get(); // a failed load fails the image
+
+        BankImage image {};
+        for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+            image[n] = self->getPreset ((std::uint8_t) n)->getProgramDump();
+        return image;
+    });
+}
+
+std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
+                                    ProgressCallback progress, std::function<void (OpType)> onStep)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
+
+    if (source == nullptr || destination == nullptr || source == destination)
+    {
+        done->set_exception (copyFailure ("A bank can only be copied into another bank"));
+        return result;
+    }
+
+    if (onStep)
+        onStep (OpType::readingSource);
+
+    auto afterLoad = [source, destination, progress, onStep, done] {
+        // Checked before the first byte of the destination changes.
+        if (source->isReadOnly())
+        {
+            done->set_exception (copyFailure ("The bank '" + source->getName() + "' holds programs that could not be read; it is not copied"));
+            return;
+        }
+        if (destination->isReadOnly())
+        {
+            done->set_exception (copyFailure ("The bank '" + destination->getName() + "' holds programs that could not be read; it is not replaced"));
+            return;
+        }
+
+        for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+            destination->rawPresetData ((std::uint8_t) n) = source->rawPresetData ((std::uint8_t) n);
+        destination->markNeedsSync();
+
+        if (onStep)
+            onStep (OpType::writingDestination);
+
+        Continuation::then<void> (
+            destination->save (progress),
+            [done] { done->set_value(); },
+            [done, name = destination->getName()] { done->set_exception (copyFailure ("The bank '" + name + "' could not be written")); },
+            Continuation::deliverOnMessageThread);
+    };
+
+    Continuation::then<void> (
+        source->load (progress), std::move (afterLoad),
+        [done, name = source->getName()] { done->set_exception (copyFailure ("The bank '" + name + "' could not be read")); },
+        Continuation::deliverOnMessageThread);
+
+    return result;
+}
+
+std::vector<std::shared_ptr<PresetBank>> PresetBank::getAllBanks()
+{
+    std::vector<std::shared_ptr<PresetBank>> banks;
+
+    if (auto* synth = Vesk12Synth::getInstance())
+        for (int bank = 0; bank < (int) kFlashBankCount; ++bank)
+            banks.push_back (synth->getFlashPresetBank (bank));
+
+    for (auto& local : LocalPresetBank::listBanks())
+        banks.push_back (std::move (local));
+
+    return banks;
+}
+
 void setProgramName (const juce::String& name, part_t& program)
 {
     std::fill_n (program.begin() + kProgramNameOffset, kProgramNameFieldSize, (std::uint8_t) ' ');
 
     const auto utf8 = name.toUTF8();
-    const auto length = std::min (utf8.sizeInBytes() - 1, kProgramNameSize);
-    std::copy_n (reinterpret_cast<const std::uint8_t*> (utf8.getAddress()), length, program.begin() + kProgramNameOffset);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*> (utf8.getAddress());
+    const auto available = utf8.sizeInBytes() - 1;
+
+    // Never end inside a character: a cut there would leave bytes no reader can decode.
+    auto length = std::min (available, kProgramNameSize);
+    if (length < available)
+        while (length > 0 && isUtf8Continuation (bytes[length]))
+            --length;
+
+    std::copy_n (bytes, length, program.begin() + kProgramNameOffset);
 }
 
 void setProgramName (const std::string& name, part_t& program)

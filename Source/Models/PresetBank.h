@@ -5,23 +5,22 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Preset;
 
 /** A bank of 128 programs kept in memory: the instrument's flash banks and bank files
     share this base. Always owned through a shared pointer; hands out Preset handles
-    that refer to it weakly. Message thread, except where a subclass says otherwise.
-
-    So far it holds the programs, the handles, the listeners and the program read;
-    loading, saving and the other per-program operations of each kind of bank come
-    with the preset library. */
+    that refer to it weakly. Message thread, except where an operation says otherwise;
+    listeners are always told on the message thread. */
 class PresetBank : public std::enable_shared_from_this<PresetBank>
 {
 public:
-    /** Told when a program of the bank changed or the bank was renamed. */
+    /** Told on the message thread when a program of the bank changed or the bank was renamed. */
     class Listener
     {
     public:
@@ -30,7 +29,43 @@ public:
         virtual void bankRenamed (PresetBank* bank, std::string newName) { juce::ignoreUnused (bank, newName); }
     };
 
+    /** The phase a bank copy is in, told to its step callback. */
+    enum class OpType
+    {
+        readingSource = 0,
+        writingDestination = 1
+    };
+
+    using ProgressCallback = std::function<void (float)>;
+    using BankImage = std::array<ProgramDumpResponse, kProgramsPerBank>;
+
     virtual ~PresetBank();
+
+    /** Whether the programs in memory and the bank's store differ in the way the kind of
+        bank cares about (a file not read yet; flash programs waiting to be sent). */
+    virtual bool needsSync() const = 0;
+    /** Marks the whole bank for the next load (a file) or the next save (flash). */
+    virtual void markNeedsSync() = 0;
+    /** Writes what needs writing to the bank's store; fails when it could not. */
+    virtual std::future<void> save (ProgressCallback progress) = 0;
+    virtual std::string getName() const = 0;
+    /** Renames the bank; a bank that cannot be renamed throws std::logic_error. */
+    virtual void rename (std::string name) = 0;
+    virtual void setPresetName (std::uint8_t program, std::string name) = 0;
+    virtual std::future<std::string> getPresetName (std::uint8_t program) = 0;
+    virtual std::future<unsigned char> getPresetCategory (std::uint8_t program) = 0;
+    virtual void setPresetCategory (std::uint8_t program, std::uint8_t category) = 0;
+    /** Reads all 128 programs from the bank's store into memory; fails when it could not. */
+    virtual std::future<void> load (ProgressCallback progress) = 0;
+    virtual bool isLocal() const = 0;
+    /** Stores program n and tells the listeners (on the message thread). Any thread. */
+    virtual void setPresetData (std::uint8_t n, const part_t& data);
+    /** The future of program n (0-127) as the bank obtains it (from the instrument or
+        from its file). */
+    virtual std::future<const part_t&> getPresetData (std::uint8_t n) = 0;
+    /** True while the bank refuses to be written or copied from, because its store holds
+        programs that could not be read and a rewrite would lose them. */
+    virtual bool isReadOnly() const { return false; }
 
     /** The handle of program n (0-127), the same one on every call. */
     std::shared_ptr<Preset> getPreset (std::uint8_t n);
@@ -38,15 +73,32 @@ public:
     /** Program n (0-127) as held in memory: no loading, no copy, no notification. */
     part_t& rawPresetData (std::uint8_t n);
 
-    /** The future of program n (0-127) as the bank obtains it (from the instrument or
-        from its file). */
-    virtual std::future<const part_t&> getPresetData (std::uint8_t n) = 0;
-
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
+    /** The 128 programs in memory as program dumps (device 0x7F, bank 0, program n in
+        place n), built on a worker thread, after a load when loadFirst is set. Hand the
+        future to Continuation::then rather than waiting for it on the message thread. */
+    std::future<BankImage> getProgramDumps (bool loadFirst);
+
+    /** Copies every program of source into destination and saves the destination: onStep
+        hears readingSource, then writingDestination once the source was read; progress
+        hears the load's fractions, then the save's. Nothing of the destination is touched
+        when the source cannot be read or either bank is read-only; the future then fails,
+        as it does when the save fails. Message thread; returns at once. */
+    static std::future<void> copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
+                                   ProgressCallback progress, std::function<void (OpType)> onStep);
+
+    /** The eight flash banks of the synth model (none when there is no model), then one
+        bank per bank file. A file's bank is the same object for as long as anybody holds it. */
+    static std::vector<std::shared_ptr<PresetBank>> getAllBanks();
+
 protected:
     PresetBank();
+
+    /** Tells the listeners that program n changed: at once on the message thread, posted
+        there from any other thread (and dropped when the bank is gone by then). */
+    void notifyPresetChanged (std::uint8_t n);
 
     std::array<part_t, kProgramsPerBank> programs {};
     std::array<std::shared_ptr<Preset>, kProgramsPerBank> presets;
@@ -57,8 +109,10 @@ private:
     PresetBank& operator= (const PresetBank&) = delete;
 };
 
-/** Writes a name into a program: bytes 223-239 become blanks, then at most the first 16
-    bytes of the name's UTF-8 form are copied from byte 223 (no zero byte is written).
-    Tells nobody. The std::string form ends the text at its first zero byte. */
+/** Writes a name into a program: bytes 223-239 become blanks, then as much of the name's
+    UTF-8 form as fits whole characters into 16 bytes is copied from byte 223 (no zero
+    byte is written, and a character that would not fit is left out entirely, so the
+    field always holds valid UTF-8). Tells nobody. The std::string form ends the text at
+    its first zero byte. */
 void setProgramName (const juce::String& name, part_t& program);
 void setProgramName (const std::string& name, part_t& program);

@@ -1,23 +1,137 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "ProtocolTypes.h"
 
-/** The blend-pad model: mixes the programs of four corners into the edit buffer while
-    the pad is held. The synth model owns the one instance. Message thread only.
+#include <juce_events/juce_events.h>
 
-    So far only its place in the synth model exists: it is built idle and destroyed
-    with the model; corners, weights and the blend loop come with the blender page. */
+#include <array>
+#include <cstddef>
+#include <memory>
+
+class Preset;
+class Vesk12Synth;
+
+/** The blend-pad model: mixes the programs of four corners (0 top left, 1 top right,
+    2 bottom left, 3 bottom right) into one program and sends it as the edit buffer
+    while the pad is held. The synth model owns the one instance and is the model it
+    sends to. Message thread only.
+
+    Continuous parameters are mixed by the pad position's weights, the other bytes of
+    0-164 come whole from the corner nearest the position at the first step after a
+    press, and bytes 165-241 from the effects-source corner, named "Blend". A step sends
+    nothing while a corner lacks its program, and nothing when the blend equals the
+    edit buffer. */
 class PresetBlender
 {
 public:
-    PresetBlender() = default;
-    ~PresetBlender() = default;
+    static constexpr std::size_t kCornerCount = 4;
+    static constexpr int kLoopHz = 30;
+    /** The last byte that is mixed or taken from the nearest corner; the rest is the
+        effects source's. */
+    static constexpr std::size_t kLastVoiceByte = 164;
+
+    using Weights = std::array<float, kCornerCount>;
+    using CornerPrograms = std::array<part_t, kCornerCount>;
+
+    /** Told when the effects-source corner changes. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void effectsSourceChanged (std::size_t corner) = 0;
+    };
+
+    /** A corner's program and whether it holds the program of its assigned preset. */
+    struct Source
+    {
+        part_t program {};
+        bool hasPreset = false;
+    };
+
+    explicit PresetBlender (Vesk12Synth& owner);
+    ~PresetBlender();
 
     /** Whether the blend loop runs; false until the pad is pressed. */
     bool isRunning() const noexcept { return running; }
 
+    /** Assigns a preset to corner 0-3 (another corner number is ignored) and fetches its
+        program; an empty pointer empties the corner. Until the program arrives the corner
+        counts as empty, and a program of a preset the corner no longer has is dropped.
+        Throws DeallocatedPresetBankAccess when the preset's bank is gone. */
+    void setPreset (int corner, std::shared_ptr<Preset> preset);
+    std::shared_ptr<Preset> getPreset (std::size_t corner) const;
+    const Source& getSource (std::size_t corner) const { return sources.at (corner); }
+    /** True when every corner holds the program of its preset. */
+    bool hasEveryCorner() const noexcept;
+
+    /** Makes corner 0-3 the source of bytes 165-241 from the next step on and tells the
+        listeners; another corner number is ignored. Nothing is sent. */
+    void setEffectsSource (std::size_t corner);
+    std::size_t getEffectsSource() const noexcept { return effectsSource; }
+
+    /** Stores the pad position, each coordinate held to 0..1 (a value that is no number
+        counts as 0); no blend step. */
+    void setPosition (float x, float y);
+    float getX() const noexcept { return x; }
+    float getY() const noexcept { return y; }
+
+    /** The next step picks the nearest corner anew from the position. */
+    void requestNearestCorner() noexcept { recomputeNearest = true; }
+    std::size_t getNearestCorner() const noexcept { return nearestCorner; }
+
+    /** Starts the 30 Hz loop unless it runs. */
+    void start();
+    /** Stops the loop if it runs, then runs one last step in any case. */
+    void stop();
+    /** One blend step: sends the blend as the edit buffer when every corner holds its
+        program and the blend differs from the edit buffer. */
+    void update();
+
+    /** The weights, the nearest corner when asked for, then the blend of the corners. */
+    part_t computeBlend();
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    //==============================================================================
+    // The blend maths, without state.
+
+    /** w0 = (1-x)(1-y), w1 = x(1-y), w2 = (1-x)y, w3 = xy. */
+    static Weights weightsAt (float x, float y) noexcept;
+    /** The corner whose quarter holds the position; `current` when x or y is exactly 0.5. */
+    static std::size_t nearestCornerAt (float x, float y, std::size_t current) noexcept;
+    /** Whether byte i (0-164) is mixed by weight rather than taken from the nearest corner. */
+    static bool isMixedByte (std::size_t i) noexcept;
+    /** The blended program: the effects source's program named "Blend", with bytes 0-164
+        mixed or taken from the nearest corner. */
+    static part_t blend (const CornerPrograms& corners, const Weights& weights, std::size_t nearest,
+                         std::size_t effectsSource);
+
 private:
+    class BlenderLoop : public juce::Timer
+    {
+    public:
+        explicit BlenderLoop (PresetBlender& b) : blender (b) {}
+        void timerCallback() override;
+
+    private:
+        PresetBlender& blender;
+    };
+
+    Vesk12Synth& synth;
     bool running = false;
+    BlenderLoop loop { *this };
+    float x = 0.0f, y = 0.0f;
+    std::size_t effectsSource = 0;
+    std::size_t nearestCorner = 0;
+    std::array<std::shared_ptr<Preset>, kCornerCount> presets;
+    std::array<Source, kCornerCount> sources;
+    std::array<std::uint64_t, kCornerCount> assignments {}; // counts the presets given to each corner
+    bool recomputeNearest = false;
+    juce::ListenerList<Listener> listeners;
+
+    // Released first in the destructor; program deliveries hold it weakly.
+    std::shared_ptr<PresetBlender*> lifetime;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBlender)
 };

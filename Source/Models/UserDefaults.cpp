@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "Logging.h"
+#include "SafeFileWriting.h"
 
 const juce::String LastEnteredIPAddressUserDefaultsKey { "LastEnteredIPAddressUserDefaultsKey" };
 
@@ -68,23 +69,11 @@ bool UserDefaults::saveToFile()
         object->setProperty (key, value);
     const auto text = juce::JSON::toString (juce::var (object.release()), false, kMaximumDecimalPlaces);
 
-    // Never truncate the file in place: a crash mid-write would lose every setting.
-    juce::TemporaryFile replacement (file, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    {
-        juce::FileOutputStream out (replacement.getFile());
-        if (out.openedOk())
-        {
-            written = out.writeText (text, false, false, kLineEnd);
-            out.flush(); // reaches the disk before the rename makes it the file
-            written = written && out.getStatus().wasOk();
-        }
-    }
+    const bool replaced = replaceFileAtomically (
+        file, [&text] (juce::OutputStream& out) { return out.writeText (text, false, false, kLineEnd); },
+        beforeReplacingFile);
 
-    if (written && beforeReplacingFile != nullptr && ! beforeReplacingFile (replacement.getFile()))
-        return false;
-
-    if (! written || ! replacement.overwriteTargetFileWithTemporary())
+    if (! replaced)
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "Failed to write UserDefaults file %s",
                   file.getFullPathName().toRawUTF8());

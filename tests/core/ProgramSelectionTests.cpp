@@ -1,7 +1,9 @@
 // Program selection and whole programs in the edit buffer: the exact messages of a
-// selection, presets of flash banks and of bank files (a stand-in bank here), sending
+// selection, presets of flash banks and of bank files, sending
 // and renaming the edit buffer, storing user patterns, and writing names into programs.
 #include "SynthTestFixture.h"
+
+#include "BankTestSupport.h"
 
 #include "AppConstants.h"
 #include "Models/FlashPresetBank.h"
@@ -42,25 +44,6 @@ part_t programWithMarker (std::uint8_t marker)
     program[37] = 24;
     return program;
 }
-
-/** A bank on disk, as far as selection sees it: programs in memory, read at once or failing. */
-class FileBankDouble : public PresetBank
-{
-public:
-    std::future<const part_t&> getPresetData (std::uint8_t n) override
-    {
-        ++reads;
-        std::promise<const part_t&> promise;
-        if (unreadable)
-            promise.set_exception (std::make_exception_ptr (std::runtime_error ("unreadable file")));
-        else
-            promise.set_value (rawPresetData (n));
-        return promise.get_future();
-    }
-
-    bool unreadable = false;
-    int reads = 0;
-};
 
 class ProgramSelection : public SynthFixture
 {
@@ -112,13 +95,16 @@ TEST_F (ProgramSelection, AFlashPresetIsSelectedOnTheInstrument)
 TEST_F (ProgramSelection, AFilePresetIsSentAsTheEditBufferOnTheNextTurnOfTheLoop)
 {
     connect();
-    auto bank = std::make_shared<FileBankDouble>();
-    bank->rawPresetData (3) = programWithMarker (77);
+    testing_support::TempFolder folder;
+    auto programs = bank_testing::Programs {};
+    programs[3] = programWithMarker (77);
+    const auto file = folder.get().getChildFile ("Selection.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (file, programs));
+    auto bank = LocalPresetBank::forFile (file);
     RecordingListener marker (0);
     synth->addParameterListener (&marker);
 
     synth->selectPreset (*bank->getPreset (3));
-    EXPECT_EQ (bank->reads, 1);
     EXPECT_TRUE (sent().empty()) << "not inside the call";
 
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! sent().empty(); }));
@@ -132,14 +118,19 @@ TEST_F (ProgramSelection, AFilePresetIsSentAsTheEditBufferOnTheNextTurnOfTheLoop
 TEST_F (ProgramSelection, APresetThatCannotBeReadIsLoggedAndChangesNothing)
 {
     connect();
-    auto bank = std::make_shared<FileBankDouble>();
-    bank->unreadable = true;
+    testing_support::TempFolder folder;
+    auto bank = LocalPresetBank::forFile (folder.get().getChildFile ("Missing.syx"));
     const auto before = synth->getEditBuffer();
     CapturingLogger logger;
+    const auto refused = [&] {
+        for (const auto& line : logger.lines())
+            if (line.endsWith ("The preset could not be read; the edit buffer is unchanged"))
+                return true;
+        return false;
+    };
 
     synth->selectPreset (*bank->getPreset (0));
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return logger.lines().size() == 1; }));
-    EXPECT_TRUE (logger.lines()[0].endsWith ("The preset could not be read; the edit buffer is unchanged")) << logger.lines()[0];
+    ASSERT_TRUE (testing_support::pumpUntil (refused)) << logger.lines().joinIntoString ("\n");
     EXPECT_TRUE (sent().empty());
     EXPECT_EQ (synth->getEditBuffer(), before);
 
@@ -148,6 +139,33 @@ TEST_F (ProgramSelection, APresetThatCannotBeReadIsLoggedAndChangesNothing)
     bank.reset();
     ASSERT_EQ (handle->getBank(), nullptr);
     EXPECT_THROW (synth->selectPreset (*handle), DeallocatedPresetBankAccess);
+}
+
+TEST_F (ProgramSelection, APolyModeTheConnectedModelCannotPlayIsFittedOnTheWayToTheInstrument)
+{
+    connect();
+    struct SixVoices
+    {
+        SixVoices() { setConnectedModelIndex (kSixVoiceModelIndex); }
+        ~SixVoices() { setConnectedModelIndex (kUnknownModelIndex); }
+    } sixVoices;
+    part_t program = programWithMarker (5);
+    program[kPolyModeOffset] = kPolyModePoly8;
+
+    synth->sendEditBuffer (program);
+    const auto playable = (std::uint8_t) nearestAvailablePolyMode (kPolyModePoly8);
+    ASSERT_NE (playable, kPolyModePoly8);
+    EXPECT_EQ (synth->getEditBuffer()[kPolyModeOffset], playable) << "the image shows what the instrument plays";
+    ASSERT_EQ (sent().size(), 1u);
+    part_t dumped {};
+    ASSERT_TRUE (unpackEditBufferDump (messageOf (sent()[0]), dumped));
+    EXPECT_EQ (dumped[kPolyModeOffset], playable);
+
+    clearSent();
+    synth->setFlashPresetData (2, 9, program);
+    ASSERT_EQ (sent().size(), 1u);
+    ASSERT_TRUE (unpackProgramDump (messageOf (sent()[0]), dumped));
+    EXPECT_EQ (dumped[kPolyModeOffset], playable);
 }
 
 TEST_F (ProgramSelection, SendingTheEditBufferTellsOnlyTheListenersOfChangedBytes)

@@ -3,6 +3,8 @@
 // byte for byte, and the writes it stores.
 #include "LinkTestFixture.h"
 
+#include "BankTestSupport.h"
+
 #include "AppConstants.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/Preset.h"
@@ -39,18 +41,6 @@ int countCommand (const std::vector<Bytes>& messages, std::uint8_t command)
 constexpr std::uint8_t kProgramNamesRequest = 0x0A;
 constexpr std::uint8_t kCategoryRequest = 0x27;
 constexpr std::uint8_t kProgramDumpRequest = 0x01;
-
-/** A bank of bank files, as far as loading a preset sees it. */
-class FileBankDouble : public PresetBank
-{
-public:
-    std::future<const part_t&> getPresetData (std::uint8_t n) override
-    {
-        std::promise<const part_t&> promise;
-        promise.set_value (rawPresetData (n));
-        return promise.get_future();
-    }
-};
 
 class RequestsEndToEnd : public LinkFixture
 {
@@ -256,10 +246,13 @@ TEST_F (RequestsEndToEnd, SelectingProgramsAndPresetsReachesTheInstrument)
     EXPECT_EQ (synth->getFlashPresetBank (4)->rawPresetData (17), emulatorProgram (4, 17));
 
     // A file preset becomes the instrument's edit buffer.
-    auto fileBank = std::make_shared<FileBankDouble>();
+    testing_support::TempFolder folder;
     part_t filed = defaultProgram();
     setProgramName (juce::String ("From a file"), filed);
-    fileBank->rawPresetData (9) = filed;
+    bank_testing::Programs programs {};
+    programs[9] = filed;
+    ASSERT_TRUE (bank_testing::writeBankFile (folder.get().getChildFile ("Filed.syx"), programs));
+    auto fileBank = LocalPresetBank::forFile (folder.get().getChildFile ("Filed.syx"));
     synth->selectPreset (*fileBank->getPreset (9));
     ASSERT_TRUE (pumpUntilEmulator ([&] (InstrumentEmulator& e) { return e.state().editBuffer == filed; }));
 

@@ -1,0 +1,216 @@
+#include "PresetBlender.h"
+
+#include "Continuation.h"
+#include "Logging.h"
+#include "Preset.h"
+#include "PresetBank.h"
+#include "ProgramData.h"
+#include "Vesk12Synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <future>
+#include <optional>
+
+namespace
+{
+const char* const kBlendName = "Blend";
+constexpr float kHalf = 0.5f;
+
+/** The bytes of 0-164 mixed by weight; every other byte of that range comes from the
+    nearest corner. Ranges are inclusive. */
+struct ByteRange
+{
+    std::size_t first, last;
+};
+
+constexpr ByteRange kMixedRanges[] = {
+    { 0, 1 },     { 6, 8 },     { 13, 13 },   { 21, 31 },   { 33, 34 },   { 36, 37 },   { 39, 45 },
+    { 47, 49 },   { 53, 56 },   { 58, 65 },   { 67, 74 },   { 76, 83 },   { 87, 91 },   { 95, 95 },
+    { 98, 98 },   { 101, 101 }, { 104, 104 }, { 107, 107 }, { 110, 110 }, { 113, 113 }, { 116, 116 },
+    { 122, 122 }, { 160, 160 }, { 163, 163 },
+};
+
+constexpr std::size_t mixedByteCount()
+{
+    std::size_t n = 0;
+    for (const auto& r : kMixedRanges)
+        n += r.last - r.first + 1;
+    return n;
+}
+static_assert (mixedByteCount() == 75, "75 bytes are mixed by weight");
+
+float heldToUnit (float v) noexcept
+{
+    return std::isnan (v) ? 0.0f : std::clamp (v, 0.0f, 1.0f);
+}
+} // namespace
+
+PresetBlender::PresetBlender (Vesk12Synth& owner)
+    : synth (owner), lifetime (std::make_shared<PresetBlender*> (this))
+{
+}
+
+PresetBlender::~PresetBlender()
+{
+    lifetime.reset();
+    loop.stopTimer();
+}
+
+//==============================================================================
+void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
+{
+    if (corner < 0 || corner >= (int) kCornerCount)
+        return;
+
+    const auto c = (std::size_t) corner;
+    // Throws for a preset whose bank is gone, before the corner changes.
+    auto program = preset != nullptr ? std::optional<std::future<const part_t&>> (preset->getData()) : std::nullopt;
+
+    presets[c] = std::move (preset);
+    sources[c].hasPreset = false; // the old program is not this preset's
+    const auto assignment = ++assignments[c];
+
+    if (! program)
+        return;
+
+    Continuation::then<const part_t&> (
+        std::move (*program),
+        [alive = std::weak_ptr<PresetBlender*> (lifetime), c, assignment] (const part_t& data) {
+            const auto blender = alive.lock();
+            if (blender == nullptr || (*blender)->assignments[c] != assignment)
+                return; // the corner has another preset by now
+            (*blender)->sources[c].program = data;
+            (*blender)->sources[c].hasPreset = true;
+        },
+        {}, // the corner stays empty, and blending waits for it
+        Continuation::deliverOnMessageThread);
+}
+
+std::shared_ptr<Preset> PresetBlender::getPreset (std::size_t corner) const
+{
+    return presets.at (corner);
+}
+
+bool PresetBlender::hasEveryCorner() const noexcept
+{
+    return std::all_of (sources.begin(), sources.end(), [] (const Source& s) { return s.hasPreset; });
+}
+
+void PresetBlender::setEffectsSource (std::size_t corner)
+{
+    if (corner >= kCornerCount)
+        return;
+
+    effectsSource = corner;
+    listeners.call ([corner] (Listener& l) { l.effectsSourceChanged (corner); });
+}
+
+void PresetBlender::setPosition (float newX, float newY)
+{
+    x = heldToUnit (newX);
+    y = heldToUnit (newY);
+}
+
+//==============================================================================
+void PresetBlender::start()
+{
+    if (running)
+        return;
+
+    running = true;
+    loop.startTimerHz (kLoopHz);
+}
+
+void PresetBlender::stop()
+{
+    if (running)
+    {
+        loop.stopTimer();
+        running = false;
+    }
+    update();
+}
+
+void PresetBlender::update()
+{
+    // A corner without its program would blend stale or zero bytes over the user's sound.
+    if (! hasEveryCorner())
+        return;
+
+    // Compared as the instrument will get it: the edit buffer holds the poly mode fitted to
+    // the connected model, and an unfitted blend would differ from it on every step.
+    auto blended = computeBlend();
+    correctPolyModeForConnectedModel (blended);
+    if (blended != synth.getEditBuffer())
+        synth.sendEditBuffer (blended);
+}
+
+part_t PresetBlender::computeBlend()
+{
+    const auto weights = weightsAt (x, y);
+    if (recomputeNearest)
+    {
+        nearestCorner = nearestCornerAt (x, y, nearestCorner);
+        recomputeNearest = false;
+    }
+
+    CornerPrograms corners;
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+        corners[k] = sources[k].program;
+    return blend (corners, weights, nearestCorner, effectsSource);
+}
+
+void PresetBlender::BlenderLoop::timerCallback()
+{
+    VESK_LOG (LogDebug, "PresetBlender::BlenderLoop::timerCallback", "Blender tick");
+    blender.update();
+}
+
+//==============================================================================
+PresetBlender::Weights PresetBlender::weightsAt (float px, float py) noexcept
+{
+    return { (1.0f - px) * (1.0f - py), px * (1.0f - py), (1.0f - px) * py, px * py };
+}
+
+std::size_t PresetBlender::nearestCornerAt (float px, float py, std::size_t current) noexcept
+{
+    if (px == kHalf || py == kHalf)
+        return current;
+
+    const std::size_t column = px > kHalf ? 1 : 0;
+    const std::size_t row = py > kHalf ? 1 : 0;
+    return row * 2 + column;
+}
+
+bool PresetBlender::isMixedByte (std::size_t i) noexcept
+{
+    for (const auto& r : kMixedRanges)
+        if (i >= r.first && i <= r.last)
+            return true;
+    return false;
+}
+
+part_t PresetBlender::blend (const CornerPrograms& corners, const Weights& weights, std::size_t nearest,
+                             std::size_t source)
+{
+    part_t result = corners.at (source);
+    setProgramName (juce::String (kBlendName), result);
+
+    const auto& nearestProgram = corners.at (nearest);
+    for (std::size_t i = 0; i <= kLastVoiceByte; ++i)
+    {
+        if (! isMixedByte (i))
+        {
+            result[i] = nearestProgram[i];
+            continue;
+        }
+
+        // Truncated after every corner, in single precision: the order of the corners counts.
+        std::uint8_t running = 0;
+        for (std::size_t k = 0; k < kCornerCount; ++k)
+            running = (std::uint8_t) std::min (255, (int) ((float) running + (float) corners[k][i] * weights[k]));
+        result[i] = running;
+    }
+    return result;
+}

@@ -1,0 +1,62 @@
+#include "SafeFileWriting.h"
+
+#include <cstdio>
+#include <utility>
+
+bool replaceFileAtomically (const juce::File& target,
+                            const std::function<bool (juce::OutputStream&)>& write,
+                            const std::function<bool (const juce::File& replacement)>& beforeReplacing)
+{
+    // Never truncate the file in place: a crash mid-write would lose what it held.
+    juce::TemporaryFile replacement (target, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+    {
+        juce::FileOutputStream out (replacement.getFile());
+        if (out.openedOk())
+        {
+            written = write (out);
+            out.flush(); // reaches the disk before the rename makes it the file
+            written = written && out.getStatus().wasOk();
+        }
+    }
+
+    if (written && beforeReplacing != nullptr && ! beforeReplacing (replacement.getFile()))
+        return false;
+
+    return written && replacement.overwriteTargetFileWithTemporary();
+}
+
+bool replaceFileAtomically (const juce::File& target, const void* data, std::size_t size)
+{
+    return replaceFileAtomically (target, [data, size] (juce::OutputStream& out) { return out.write (data, size); });
+}
+
+bool createNewFileExclusively (const juce::File& file)
+{
+    // "x" makes the open fail when the name exists, decided by the file system in one step.
+#if JUCE_WINDOWS
+    std::FILE* made = ::_wfopen (file.getFullPathName().toWideCharPointer(), L"wbx");
+#else
+    std::FILE* made = std::fopen (file.getFullPathName().toRawUTF8(), "wbx");
+#endif
+    if (made == nullptr)
+        return false;
+
+    return std::fclose (made) == 0;
+}
+
+bool moveFileWithoutReplacing (const juce::File& source, const juce::File& target)
+{
+    if (! source.existsAsFile())
+        return false;
+
+    // Holding the name first means the move below can only replace our own empty file.
+    if (! createNewFileExclusively (target))
+        return false;
+
+    if (source.moveFileTo (target))
+        return true;
+
+    target.deleteFile();
+    return false;
+}

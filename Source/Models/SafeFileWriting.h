@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <functional>
+
+// Writing files so that the previous content survives every failure: a crash, a kill
+// or a full disk in the middle of a write leaves either the old file or the new one,
+// never a torn mixture, and a new file never takes the place of one that exists.
+// Any thread; callers serialise writes to the same file themselves.
+
+/** Writes the new content through `write` into a hidden temporary sibling, flushes it,
+    then puts it in the target's place with one rename. Returns false when any step
+    failed (or `beforeReplacing`, a test hook called between the flush and the rename,
+    returned false); the target is then as it was. */
+bool replaceFileAtomically (const juce::File& target,
+                            const std::function<bool (juce::OutputStream&)>& write,
+                            const std::function<bool (const juce::File& replacement)>& beforeReplacing = {});
+
+/** The same with a block of bytes as the new content. */
+bool replaceFileAtomically (const juce::File& target, const void* data, std::size_t size);
+
+/** Creates the file empty, failing when anything by that name exists already, even when
+    another process makes it at the same moment. The folder must exist. */
+bool createNewFileExclusively (const juce::File& file);
+
+/** Moves the file to a name that nothing holds yet; fails, leaving the source where it
+    was, when the target exists or the move fails. */
+bool moveFileWithoutReplacing (const juce::File& source, const juce::File& target);

@@ -1,0 +1,388 @@
+// The blend pad's model: the weights, the bytes that are mixed, taken from the nearest
+// corner or from the effects source, and the blend steps that send the edit buffer.
+#include "BankTestSupport.h"
+#include "LinkTestFixture.h"
+#include "SynthTestFixture.h"
+
+#include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
+#include "Models/Preset.h"
+#include "Models/PresetBlender.h"
+#include "SysexMessages.h"
+
+#include <limits>
+
+using namespace bank_testing;
+using namespace synth_testing;
+
+namespace
+{
+constexpr std::uint8_t kEditBufferDumpCommand = 0x04;
+
+/** Corner k's program: recognisable bytes in each kind of place, all in range. */
+part_t cornerProgram (std::size_t k)
+{
+    part_t program = defaultProgram();
+    program[0] = (std::uint8_t) (10 + 40 * k);       // mixed
+    program[2] = (std::uint8_t) k;                   // nearest corner
+    program[166] = (std::uint8_t) (k + 1);           // effect type of slot 1: effects source
+    program[kCategoryOffset] = (std::uint8_t) (k + 1);
+    setProgramName (juce::String ("Corner ") + juce::String ((int) k), program);
+    return program;
+}
+
+PresetBlender::CornerPrograms cornerPrograms()
+{
+    return { cornerProgram (0), cornerProgram (1), cornerProgram (2), cornerProgram (3) };
+}
+
+int editBufferDumpsIn (const std::vector<Bytes>& messages)
+{
+    return (int) std::count_if (messages.begin(), messages.end(), [] (const Bytes& m) {
+        return m.size() == 289 && m[0] == 0xF0 && m[6] == kEditBufferDumpCommand;
+    });
+}
+
+/** A bank file holding the four corner programs in places 0-3. */
+std::shared_ptr<LocalPresetBank> cornerBank (const testing_support::TempFolder& folder)
+{
+    Programs programs = markedPrograms (0);
+    for (std::size_t k = 0; k < 4; ++k)
+        programs[k] = cornerProgram (k);
+    const auto file = folder.get().getChildFile ("Corners.syx");
+    EXPECT_TRUE (writeBankFile (file, programs));
+    return LocalPresetBank::forFile (file);
+}
+
+class Blender : public SynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        SynthFixture::SetUp();
+        connect();
+        bank = cornerBank (folder);
+        for (int k = 0; k < 4; ++k)
+            blender().setPreset (k, bank->getPreset ((std::uint8_t) k));
+        ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().hasEveryCorner(); }));
+        clearSent();
+    }
+
+    PresetBlender& blender() { return synth->getPresetBlender(); }
+
+    testing_support::TempFolder folder;
+    std::shared_ptr<LocalPresetBank> bank;
+};
+
+/** A bank whose programs arrive when the test releases them. */
+class HeldBank : public PresetBank
+{
+public:
+    std::future<const part_t&> getPresetData (std::uint8_t n) override
+    {
+        waiting.emplace_back();
+        pendingPrograms.push_back (n);
+        return waiting.back().get_future();
+    }
+
+    void release()
+    {
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+        {
+            waiting[i].set_value (rawPresetData (pendingPrograms[i]));
+            ++deliveries;
+        }
+        waiting.clear();
+        pendingPrograms.clear();
+    }
+
+    bool needsSync() const override { return false; }
+    void markNeedsSync() override {}
+    std::future<void> save (ProgressCallback) override { return failed<void>(); }
+    std::string getName() const override { return "Held"; }
+    void rename (std::string) override {}
+    void setPresetName (std::uint8_t, std::string) override {}
+    std::future<std::string> getPresetName (std::uint8_t) override { return failed<std::string>(); }
+    std::future<unsigned char> getPresetCategory (std::uint8_t) override { return failed<unsigned char>(); }
+    void setPresetCategory (std::uint8_t, std::uint8_t) override {}
+    std::future<void> load (ProgressCallback) override { return failed<void>(); }
+    bool isLocal() const override { return true; }
+
+    int deliveries = 0;
+
+private:
+    template <typename T>
+    static std::future<T> failed()
+    {
+        std::promise<T> p;
+        p.set_exception (std::make_exception_ptr (std::runtime_error ("not offered")));
+        return p.get_future();
+    }
+
+    std::vector<std::promise<const part_t&>> waiting;
+    std::vector<std::uint8_t> pendingPrograms;
+};
+
+class RecordingBlenderListener : public PresetBlender::Listener
+{
+public:
+    void effectsSourceChanged (std::size_t corner) override { corners.push_back (corner); }
+    std::vector<std::size_t> corners;
+};
+} // namespace
+
+//==============================================================================
+TEST (BlendMaths, WeightsAndNearestCornersFollowThePosition)
+{
+    struct Case { float x, y; PresetBlender::Weights weights; };
+    const Case cases[] = {
+        { 0.0f, 0.0f, { 1.0f, 0.0f, 0.0f, 0.0f } },     { 1.0f, 0.0f, { 0.0f, 1.0f, 0.0f, 0.0f } },
+        { 0.0f, 1.0f, { 0.0f, 0.0f, 1.0f, 0.0f } },     { 1.0f, 1.0f, { 0.0f, 0.0f, 0.0f, 1.0f } },
+        { 0.5f, 0.5f, { 0.25f, 0.25f, 0.25f, 0.25f } }, { 0.25f, 0.75f, { 0.1875f, 0.0625f, 0.5625f, 0.1875f } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetBlender::weightsAt (c.x, c.y), c.weights) << c.x << ", " << c.y;
+
+    struct Nearest { float x, y; std::size_t expected; };
+    const Nearest nearest[] = { { 0.2f, 0.2f, 0 }, { 0.8f, 0.3f, 1 }, { 0.3f, 0.8f, 2 }, { 0.9f, 0.9f, 3 },
+                                { 0.5f, 0.1f, 3 }, { 0.1f, 0.5f, 3 }, { 0.5f, 0.5f, 3 } };
+    for (const auto& n : nearest)
+        EXPECT_EQ (PresetBlender::nearestCornerAt (n.x, n.y, 3), n.expected) << n.x << ", " << n.y;
+}
+
+TEST (BlendMaths, SeventyFiveBytesAreMixedAndTheRestOfTheVoiceComesFromTheNearestCorner)
+{
+    int mixed = 0;
+    for (std::size_t i = 0; i <= 164; ++i)
+        mixed += PresetBlender::isMixedByte (i) ? 1 : 0;
+    EXPECT_EQ (mixed, 75);
+    for (std::size_t i : { 0, 1, 6, 13, 36, 37, 95, 122, 160, 163 })
+        EXPECT_TRUE (PresetBlender::isMixedByte (i)) << i;
+    for (std::size_t i : { 2, 5, 9, 12, 32, 35, 85, 92, 123, 159, 161, 162, 164 })
+        EXPECT_FALSE (PresetBlender::isMixedByte (i)) << i;
+}
+
+TEST (BlendMaths, MixedBytesAreTruncatedAfterEveryCornerInCornerOrder)
+{
+    auto corners = cornerPrograms();
+    const auto setByte = [&corners] (std::size_t i, std::array<std::uint8_t, 4> values) {
+        for (std::size_t k = 0; k < 4; ++k)
+            corners[k][i] = values[k];
+    };
+    setByte (0, { 100, 101, 102, 103 });
+    setByte (1, { 10, 50, 200, 90 });
+    setByte (36, { 48, 0, 24, 12 });
+
+    // At a corner the mixed bytes are that corner's.
+    const auto topLeft = PresetBlender::blend (corners, PresetBlender::weightsAt (0, 0), 0, 0);
+    const auto topRight = PresetBlender::blend (corners, PresetBlender::weightsAt (1, 0), 0, 0);
+    for (std::size_t i = 0; i <= 164; ++i)
+        if (PresetBlender::isMixedByte (i))
+        {
+            EXPECT_EQ (topLeft[i], corners[0][i]) << i;
+            EXPECT_EQ (topRight[i], corners[1][i]) << i;
+        }
+
+    // The centre: 25, 50, 75, 100 after each corner; 100, not the 101 of a rounded mean.
+    EXPECT_EQ (PresetBlender::blend (corners, PresetBlender::weightsAt (0.5f, 0.5f), 0, 0)[0], 100);
+
+    // (0.25, 0.75): weights 0.1875, 0.0625, 0.5625, 0.1875.
+    const auto point = PresetBlender::blend (corners, PresetBlender::weightsAt (0.25f, 0.75f), 0, 0);
+    EXPECT_EQ (point[1], 132); // 1.875 -> 1; 4.125 -> 4; 116.5 -> 116; 132.875 -> 132
+    EXPECT_EQ (point[36], 24); // 9; 9; 22.5 -> 22; 24.25 -> 24
+}
+
+TEST (BlendMaths, UnmixedBytesComeFromTheNearestCornerAndTheEffectsFromTheSourceNamedBlend)
+{
+    const auto corners = cornerPrograms();
+    const auto blended = PresetBlender::blend (corners, PresetBlender::weightsAt (0.3f, 0.6f), 2, 3);
+    EXPECT_EQ (blended[2], 2) << "nearest corner 2";
+    EXPECT_EQ (blended[166], 4) << "effects source 3";
+    EXPECT_EQ (blended[kCategoryOffset], 4);
+    EXPECT_EQ (std::string (blended.begin() + 223, blended.begin() + 240), "Blend            ");
+    for (std::size_t i = 165; i < kProgramSize; ++i)
+    {
+        const bool nameField = i >= 223 && i <= 239;
+        EXPECT_EQ (blended[i], nameField ? blended[i] : corners[3][i]) << i;
+    }
+}
+
+//==============================================================================
+TEST_F (Blender, AStepSendsTheBlendOnceAndHoldingStillSendsNothing)
+{
+    blender().setPosition (0.25f, 0.75f);
+    blender().requestNearestCorner();
+    blender().update();
+
+    const auto expected = PresetBlender::blend (cornerPrograms(), PresetBlender::weightsAt (0.25f, 0.75f), 2, 0);
+    EXPECT_EQ (synth->getEditBuffer(), expected);
+    ASSERT_EQ (sent().size(), 1u);
+    EXPECT_EQ (editBufferDumpsIn (sent()), 1);
+    EXPECT_EQ (blender().getNearestCorner(), 2u);
+
+    clearSent();
+    blender().update();
+    EXPECT_TRUE (sent().empty()) << "the blend equals the edit buffer";
+}
+
+TEST_F (Blender, HoldingStillSendsNothingEvenWhenThePolyModeIsFittedToTheInstrument)
+{
+    struct SixVoices
+    {
+        SixVoices() { setConnectedModelIndex (kSixVoiceModelIndex); }
+        ~SixVoices() { setConnectedModelIndex (kUnknownModelIndex); }
+    } sixVoices;
+    auto programs = markedPrograms (0);
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        programs[k] = cornerProgram (k);
+        programs[k][kPolyModeOffset] = kPolyModePoly8;
+    }
+    const auto file = folder.get().getChildFile ("Eight voices.syx");
+    ASSERT_TRUE (writeBankFile (file, programs));
+    auto eightVoices = LocalPresetBank::forFile (file);
+    for (int k = 0; k < 4; ++k)
+        blender().setPreset (k, eightVoices->getPreset ((std::uint8_t) k));
+    ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().hasEveryCorner(); }));
+
+    blender().setPosition (0.3f, 0.3f);
+    blender().requestNearestCorner();
+    blender().update();
+    blender().update();
+    EXPECT_EQ (editBufferDumpsIn (sent()), 1);
+    EXPECT_EQ (synth->getEditBuffer()[kPolyModeOffset], nearestAvailablePolyMode (kPolyModePoly8));
+}
+
+TEST_F (Blender, TheNearestCornerChosenAtThePressHoldsForTheWholeDrag)
+{
+    blender().setPosition (0.8f, 0.3f);
+    blender().requestNearestCorner();
+    blender().start();
+    blender().update();
+    EXPECT_EQ (synth->getEditBuffer()[2], 1);
+
+    blender().setPosition (0.2f, 0.9f);
+    blender().update();
+    EXPECT_EQ (blender().getNearestCorner(), 1u);
+    EXPECT_EQ (synth->getEditBuffer(), PresetBlender::blend (cornerPrograms(), PresetBlender::weightsAt (0.2f, 0.9f), 1, 0));
+    EXPECT_EQ (editBufferDumpsIn (sent()), 2);
+
+    blender().stop();
+    EXPECT_FALSE (blender().isRunning());
+}
+
+TEST_F (Blender, ChoosingTheEffectsSourceTellsTheListenersAndCountsFromTheNextStep)
+{
+    RecordingBlenderListener listener;
+    blender().addListener (&listener);
+
+    blender().setEffectsSource (2);
+    EXPECT_EQ (listener.corners, std::vector<std::size_t> { 2 });
+    EXPECT_EQ (blender().getEffectsSource(), 2u);
+    EXPECT_TRUE (sent().empty());
+
+    blender().update();
+    EXPECT_EQ (synth->getEditBuffer()[166], 3);
+    EXPECT_EQ (synth->getEditBuffer()[kCategoryOffset], 3);
+
+    blender().setEffectsSource (4);
+    EXPECT_EQ (blender().getEffectsSource(), 2u) << "no such corner";
+    EXPECT_EQ (listener.corners.size(), 1u);
+    blender().removeListener (&listener);
+}
+
+TEST_F (Blender, StopRunsOneStepEvenWithoutStartAndStartRunsTheLoopOnce)
+{
+    blender().setPosition (1.0f, 1.0f);
+    blender().stop();
+    EXPECT_EQ (editBufferDumpsIn (sent()), 1);
+    EXPECT_FALSE (blender().isRunning());
+
+    blender().start();
+    blender().start();
+    EXPECT_TRUE (blender().isRunning());
+    blender().stop();
+    EXPECT_FALSE (blender().isRunning());
+}
+
+TEST_F (Blender, NothingIsSentWhileACornerLacksItsProgram)
+{
+    const auto before = synth->getEditBuffer();
+    blender().setPreset (3, nullptr);
+    blender().setPosition (0.4f, 0.4f);
+    blender().update();
+    EXPECT_TRUE (sent().empty()) << "never the emptied corner's old bytes";
+
+    // A preset whose program cannot be read leaves its corner empty.
+    auto missing = LocalPresetBank::forFile (folder.get().getChildFile ("Missing.syx"));
+    blender().setPreset (3, missing->getPreset (0));
+    testing_support::pumpFor (50);
+    blender().stop();
+    EXPECT_TRUE (sent().empty());
+    EXPECT_EQ (synth->getEditBuffer(), before);
+
+    blender().setPreset (3, bank->getPreset (3));
+    ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().hasEveryCorner(); }));
+    blender().update();
+    EXPECT_EQ (editBufferDumpsIn (sent()), 1);
+}
+
+TEST_F (Blender, AProgramArrivingForAPresetTheCornerNoLongerHasIsDropped)
+{
+    // Corner 0 waits for a program the test hands over late, then gets a file preset at once.
+    auto slow = std::make_shared<HeldBank>();
+    blender().setPreset (0, slow->getPreset (9));
+    blender().setPreset (0, bank->getPreset (2));
+    ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().getSource (0).hasPreset; }));
+    EXPECT_EQ (blender().getSource (0).program, cornerProgram (2));
+
+    // The old preset's program comes afterwards.
+    slow->rawPresetData (9) = cornerProgram (1);
+    slow->release();
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    testing_support::pumpFor (50);
+    EXPECT_EQ (slow->deliveries, 1);
+    EXPECT_EQ (blender().getSource (0).program, cornerProgram (2));
+    EXPECT_EQ (blender().getPreset (0), bank->getPreset (2));
+}
+
+TEST_F (Blender, APositionOutsideThePadIsHeldToItsEdge)
+{
+    blender().setPosition (-3.0f, 7.5f);
+    EXPECT_EQ (blender().getX(), 0.0f);
+    EXPECT_EQ (blender().getY(), 1.0f);
+    blender().setPosition (std::numeric_limits<float>::quiet_NaN(), 0.5f);
+    EXPECT_EQ (blender().getX(), 0.0f);
+}
+
+//==============================================================================
+class BlenderAndInstrument : public link_testing::LinkFixture
+{
+};
+
+TEST_F (BlenderAndInstrument, EveryChangedBlendOfADragBecomesTheInstrumentsEditBuffer)
+{
+    connect();
+    testing_support::TempFolder folder;
+    auto bank = cornerBank (folder);
+    auto& blender = synth->getPresetBlender();
+    for (int k = 0; k < 4; ++k)
+        blender.setPreset (k, bank->getPreset ((std::uint8_t) k));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return blender.hasEveryCorner(); }));
+    instrument->clearReceived();
+
+    blender.setPosition (0.1f, 0.1f);
+    blender.requestNearestCorner();
+    blender.start();
+    for (float t : { 0.1f, 0.4f, 0.7f, 0.95f })
+    {
+        blender.setPosition (t, t);
+        blender.update();
+        const auto expected = PresetBlender::blend (cornerPrograms(), PresetBlender::weightsAt (t, t), 0, 0);
+        ASSERT_TRUE (pumpUntilEmulator ([&] (InstrumentEmulator& e) { return e.state().editBuffer == expected; })) << t;
+    }
+    blender.update(); // held still
+    blender.stop();
+    settle();
+    EXPECT_EQ (editBufferDumpsIn (heard()), 4);
+}
