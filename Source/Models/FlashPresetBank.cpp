@@ -1,6 +1,7 @@
 #include "FlashPresetBank.h"
 
 #include "Continuation.h"
+#include "LinkTimings.h"
 #include "Logging.h"
 #include "ProgramData.h"
 #include "Vesk12Synth.h"
@@ -59,11 +60,64 @@ void FlashPresetBank::markNeedsSync()
     modified.fill (true);
 }
 
-std::future<void> FlashPresetBank::save (ProgressCallback)
+std::future<void> FlashPresetBank::save (ProgressCallback progress)
 {
-    std::promise<void> refused;
-    refused.set_exception (std::make_exception_ptr (std::logic_error ("Saving a flash bank is not offered yet")));
-    return refused.get_future();
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
+
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
+    return result;
+}
+
+void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
+                                std::shared_ptr<std::promise<void>> done)
+{
+    std::size_t program = first;
+    while (program < kProgramsPerBank && ! modified[program])
+        ++program;
+
+    if (program == kProgramsPerBank)
+    {
+        done->set_value();
+        return;
+    }
+
+    auto* synth = ownerModel();
+    if (synth == nullptr)
+    {
+        done->set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+        return;
+    }
+
+    // Each program is sent here, on the message thread, and its flag cleared only once
+    // its dump has left: a write the link refuses (or drops while it comes up) ends the
+    // save with that failure, and this program and every later one stay marked.
+    // Decided on the continuation worker, where the failure can be taken as it is, and
+    // carried out back on the message thread.
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    Continuation::then<void> (
+        synth->setFlashPresetData (bank, (std::uint8_t) program, rawPresetData ((std::uint8_t) program)),
+        [self, program, progress, done] {
+            juce::MessageManager::callAsync ([self, program, progress, done] {
+                self->modified[program] = false;
+
+                // The instrument needs the pause to write its flash before the next program.
+                juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, program, progress, done] {
+                    if (*progress)
+                        (*progress) ((float) program / (float) kProgramsPerBank);
+                    self->saveFrom (program + 1, progress, done);
+                });
+            });
+        },
+        [self, program, done] {
+            juce::MessageManager::callAsync ([self, program, done, failure = std::current_exception()] {
+                VESK_LOG (LogError, "FlashPresetBank::save", "Program %d of flash bank %d could not be written; the save stops",
+                          (int) program, (int) self->bank);
+                done->set_exception (failure);
+            });
+        },
+        Continuation::deliverOnWorkerThread);
 }
 
 std::string FlashPresetBank::getName() const

@@ -10,8 +10,8 @@ class Vesk12Synth;
     it. Made by Vesk12Synth::getFlashPresetBank on first use and kept for the model's
     life. Message thread.
 
-    Names, categories and programs are read and written through the synth model;
-    sending the modified programs of a whole bank (save) is not offered yet. */
+    Names, categories and programs are read and written through the synth model that
+    made the bank; a save sends the modified programs one at a time. */
 class FlashPresetBank : public PresetBank
 {
 public:
@@ -34,7 +34,11 @@ public:
     // What the bank's synth model offers of it; once that model is gone the futures fail.
     bool needsSync() const override;
     void markNeedsSync() override;
-    /** Not offered yet: the future fails and nothing is sent. */
+    /** Sends every modified program, in program order, one each flash-save interval,
+        on the message thread; a program's flag is cleared once its dump has left and
+        progress then hears program / 128. Fails, leaving the unsent programs marked,
+        when a write cannot go out (Vesk12Synth::LinkDown while the link is down) or the
+        model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
@@ -54,6 +58,9 @@ public:
 private:
     /** The model that made the bank, or null once it is gone. */
     Vesk12Synth* ownerModel() const;
+
+    void saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
+                   std::shared_ptr<std::promise<void>> done);
 
     template <typename Change>
     void changeProgram (std::uint8_t program, const char* caller, Change change);
