@@ -174,9 +174,16 @@ void FlashPresetBank::changeProgram (std::uint8_t program, const char* caller, C
                 if (synth->getCurrentBank() == self->bank && synth->getCurrentProgram() == program)
                     synth->requestEditBuffer();
         },
-        [caller, bankNumber = bank, program] {
+        [self, caller, program] {
             VESK_LOG (LogError, caller, "Program %d of flash bank %d could not be fetched; nothing was changed",
-                      (int) program, (int) bankNumber);
+                      (int) program, (int) self->bank);
+
+            // The user asked for the change: whoever shows the bank tells them it did not
+            // happen, and shows the program's values again as they stand.
+            const std::string reason = "Program " + std::to_string (program + 1) + " of " + self->getName()
+                                     + " could not be read from the instrument; nothing was changed.";
+            self->listeners.call ([&] (Listener& l) { l.presetChangeFailed (self.get(), program, reason); });
+            self->listeners.call ([&] (Listener& l) { l.presetChanged (self.get(), program); });
         },
         Continuation::deliverOnMessageThread);
 }

@@ -44,11 +44,13 @@ public:
     std::string getName() const override;
     /** Flash banks keep their names: always throws std::logic_error. */
     void rename (std::string name) override;
-    /** Fetches the program, renames it and writes it back; a fetch that fails is logged. */
+    /** Fetches the program, renames it and writes it back; a fetch that fails is logged
+        and told to the listeners (presetChangeFailed, then presetChanged). */
     void setPresetName (std::uint8_t program, std::string name) override;
     std::future<std::string> getPresetName (std::uint8_t program) override;
     std::future<unsigned char> getPresetCategory (std::uint8_t program) override;
-    /** Fetches the program, changes its category and writes it back; a fetch that fails is logged. */
+    /** Fetches the program, changes its category and writes it back; a fetch that fails
+        is logged and told to the listeners as for a rename. */
     void setPresetCategory (std::uint8_t program, std::uint8_t category) override;
     std::future<void> load (ProgressCallback progress) override;
     bool isLocal() const override { return false; }

@@ -177,3 +177,61 @@ TEST_F (FlashBanks, ABankFileIsCopiedIntoFlashAndAFlashBankIntoAFile)
     for (int p : { 0, 77, 127 })
         EXPECT_EQ (reread->rawPresetData ((std::uint8_t) p), emulatorProgram (1, p)) << p;
 }
+
+TEST_F (FlashBanks, ARenameOrCategoryChangeThatCannotReadItsProgramIsReportedAndTheRowShownAgain)
+{
+    struct Recorder : PresetBank::Listener
+    {
+        void presetChanged (PresetBank*, std::uint8_t program) override { events.push_back ("changed " + std::to_string (program)); }
+        void presetChangeFailed (PresetBank*, std::uint8_t program, std::string reason) override
+        {
+            events.push_back ("failed " + std::to_string (program));
+            reasons.push_back (reason);
+        }
+        std::vector<std::string> events, reasons;
+    } recorder;
+
+    // The link is down: the program cannot be read, so nothing may be written.
+    auto bank = synth->getFlashPresetBank (2);
+    bank->addListener (&recorder);
+    bank->setPresetName (5, "Renamed");
+    bank->setPresetCategory (6, 3);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return recorder.events.size() == 4; }));
+    bank->removeListener (&recorder);
+
+    EXPECT_EQ (recorder.events, (std::vector<std::string> { "failed 5", "changed 5", "failed 6", "changed 6" }));
+    EXPECT_EQ (recorder.reasons[0], "Program 6 of Synth Bank C could not be read from the instrument; nothing was changed.");
+    EXPECT_TRUE (heard().empty());
+    EXPECT_THROW (bank->rename ("Mine"), std::logic_error) << "a flash bank keeps its name, and says so with a real exception";
+}
+
+TEST_F (FlashBanks, NamesCategoriesAndProgramsAreReadAndARenameIsWrittenBack)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (2);
+
+    auto name = bank->getPresetName (0);
+    auto category = bank->getPresetCategory (4);
+    auto loaded = bank->load ({});
+    ASSERT_TRUE (settles (name));
+    ASSERT_TRUE (settles (category));
+    ASSERT_TRUE (settles (loaded));
+    EXPECT_EQ (name.get(), "Program C001    ");
+    EXPECT_EQ (category.get(), emulatorProgram (2, 4)[kCategoryOffset]);
+    EXPECT_NO_THROW (loaded.get());
+    for (int p : { 0, 50, 127 })
+        EXPECT_EQ (bank->rawPresetData ((std::uint8_t) p), emulatorProgram (2, p)) << p;
+
+    // The instrument's current program: renaming it asks for the edit buffer again.
+    synth->selectProgram (2, 5);
+    settle();
+    instrument->clearReceived();
+    bank->setPresetName (5, "Renamed");
+    ASSERT_TRUE (pumpUntilEmulator ([] (InstrumentEmulator& e) {
+        return juce::String (reinterpret_cast<const char*> (e.state().program (2, 5).data() + 223), 7) == "Renamed";
+    }));
+    settle();
+    const auto afterRename = heard();
+    EXPECT_EQ (std::count (afterRename.begin(), afterRename.end(), Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x03, 0xF7 }), 1)
+        << "one edit-buffer request";
+}
