@@ -488,11 +488,21 @@ void LocalPresetBank::createBank (std::string name, std::function<void (std::sha
     }
 
     auto bank = forFile (target);
-    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
-        bank->rawPresetData ((std::uint8_t) n) = defaultProgram();
-
     juce::String failure;
-    if (! bank->writeLocked (failure))
+    bool written = false;
+    {
+        // The bank object may be an old one of a deleted file by this name: what it knew
+        // of that file no longer holds.
+        const std::lock_guard<std::recursive_mutex> io (bank->ioLock);
+        for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+            bank->programs[n] = defaultProgram();
+        bank->undecoded.fill (false);
+        bank->readOnly = false;
+        bank->modified = true;
+        written = bank->writeLocked (failure);
+    }
+
+    if (! written)
     {
         target.deleteFile(); // only the empty file this call made
         deliver (nullptr);

@@ -28,7 +28,8 @@ bool replaceFileAtomically (const juce::File& target,
 
 bool replaceFileAtomically (const juce::File& target, const void* data, std::size_t size)
 {
-    return replaceFileAtomically (target, [data, size] (juce::OutputStream& out) { return out.write (data, size); });
+    // An empty block may have no storage at all, and nothing is to be written anyway.
+    return replaceFileAtomically (target, [data, size] (juce::OutputStream& out) { return size == 0 || out.write (data, size); });
 }
 
 bool createNewFileExclusively (const juce::File& file)

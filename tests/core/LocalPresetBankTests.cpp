@@ -167,7 +167,7 @@ TEST_F (BankFile, AMissingOrWrongSizeFileFailsEveryReadAndRefusesEveryChange)
         {
             juce::MemoryBlock content ((size_t) c.size, true);
             juce::FileOutputStream out (file);
-            ASSERT_TRUE (out.openedOk() && out.write (content.getData(), content.getSize()));
+            ASSERT_TRUE (out.openedOk() && (c.size == 0 || out.write (content.getData(), content.getSize())));
         }
         const auto before = contentOf (file);
         auto bank = LocalPresetBank::forFile (file);
@@ -194,7 +194,8 @@ TEST_F (BankFile, AMissingOrWrongSizeFileFailsEveryReadAndRefusesEveryChange)
         bank->setPresetCategory (3, 2);
         testing_support::pumpFor (20);
         EXPECT_EQ (file.existsAsFile(), c.size >= 0);
-        EXPECT_EQ (contentOf (file), before);
+        // Compared as text: comparing two empty blocks hands null pointers to memcmp.
+        EXPECT_EQ (contentOf (file).toBase64Encoding(), before.toBase64Encoding());
         EXPECT_TRUE (listener.changed.empty());
         EXPECT_EQ (bank->rawPresetData (3), part_t {});
         EXPECT_FALSE (bank->isModified());
@@ -399,6 +400,29 @@ TEST (BankNames, NewBanksTakeTheFirstFreeNameIgnoringLetterCaseAndNeverReplaceAF
     EXPECT_EQ (content, LocalPresetBank::bankFileImage (defaults));
 }
 
+TEST (BankNames, ANewBankInThePlaceOfADeletedDamagedOneStartsAfresh)
+{
+    ScopedHome home;
+    auto bytes = LocalPresetBank::bankFileImage (markedPrograms (0));
+    bytesOf (bytes)[2 * 291 + 7] = 0;
+    const auto file = home.bankFolder().getChildFile ("Again.syx");
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+    auto damaged = LocalPresetBank::forFile (file);
+    auto loaded = damaged->load ({});
+    ASSERT_TRUE (settles (loaded));
+    ASSERT_TRUE (damaged->isReadOnly());
+    ASSERT_TRUE (damaged->deleteFile());
+
+    std::shared_ptr<LocalPresetBank> created;
+    bool called = false;
+    LocalPresetBank::createBank ("Again", [&] (std::shared_ptr<LocalPresetBank> bank) { called = true; created = bank; });
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return called; }));
+    ASSERT_EQ (created, damaged) << "one bank object per file";
+    EXPECT_FALSE (created->isReadOnly());
+    auto two = created->getPresetData (2);
+    EXPECT_EQ (valueOf (two), defaultProgram());
+}
+
 TEST (BankNames, AnImportIsAByteCopyUnderAFreshNameInsideTheBankFolder)
 {
     ScopedHome home;
@@ -420,6 +444,15 @@ TEST (BankNames, AnImportIsAByteCopyUnderAFreshNameInsideTheBankFolder)
     auto escaping = LocalPresetBank::createBank (dropped, "../../../outside");
     ASSERT_NE (escaping, nullptr);
     EXPECT_EQ (escaping->getFile().getParentDirectory(), home.bankFolder());
+
+    // An empty dropped file is copied as it is; reading it then fails like any wrong size.
+    const auto empty = outside.get().getChildFile ("empty.syx");
+    ASSERT_TRUE (empty.create().wasOk());
+    auto emptyBank = LocalPresetBank::createBank (empty, "Empty");
+    ASSERT_NE (emptyBank, nullptr);
+    EXPECT_EQ (emptyBank->getFile().getSize(), 0);
+    auto unreadable = emptyBank->load ({});
+    EXPECT_TRUE (fails (unreadable));
 
     CapturingLogger logger;
     EXPECT_EQ (LocalPresetBank::createBank (outside.get().getChildFile ("absent.syx"), "Absent"), nullptr);
