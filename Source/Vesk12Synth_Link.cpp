@@ -114,14 +114,15 @@ void Vesk12Synth::sendPendingMessages()
         // Addressed as the link stands now: the handshake may have brought another
         // device id or receive channel than the one the message was made with, and an
         // earlier message of this queue may have changed either.
-        if (entry.message.isSysEx())
-            entry.message = withDeviceId (entry.message, getDeviceId());
-        else if (entry.message.getChannel() > 0)
-            entry.message.setChannel (rxChannel() + 1);
+        // (A new message rather than an assignment: juce::MidiMessage's move assignment
+        // does not free the long message it replaces.)
+        auto addressed = entry.message.isSysEx() ? withDeviceId (entry.message, getDeviceId()) : entry.message;
+        if (! addressed.isSysEx() && addressed.getChannel() > 0)
+            addressed.setChannel (rxChannel() + 1);
 
         const int parameter = entry.parameter;
         const auto value = entry.value;
-        if (! route (std::move (entry), false) || parameter < 0)
+        if (! route ({ std::move (addressed), parameter, value, std::move (entry.left) }, false) || parameter < 0)
             continue;
 
         // The instrument now holds the value; the image may not (the AppNotifyResponse
