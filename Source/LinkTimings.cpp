@@ -8,6 +8,7 @@ namespace
 {
 std::atomic<int> deviceScanInterval { kDefaultDeviceScanIntervalMs };
 std::atomic<int> requestTimeout { kDefaultRequestTimeoutMs };
+std::atomic<int> flashSaveInterval { kDefaultFlashSaveIntervalMs };
 
 std::atomic<bool> manualClockActive { false };
 std::atomic<Clock::rep> manualClockTicks { 0 };
@@ -18,6 +19,9 @@ void setDeviceScanIntervalMs (int milliseconds) noexcept { deviceScanInterval.st
 
 int requestTimeoutMs() noexcept { return requestTimeout.load(); }
 void setRequestTimeoutMs (int milliseconds) noexcept { requestTimeout.store (milliseconds); }
+
+int flashSaveIntervalMs() noexcept { return flashSaveInterval.load(); }
+void setFlashSaveIntervalMs (int milliseconds) noexcept { flashSaveInterval.store (milliseconds); }
 
 Clock::time_point now() noexcept
 {
@@ -30,6 +34,7 @@ void restoreDefaults() noexcept
 {
     setDeviceScanIntervalMs (kDefaultDeviceScanIntervalMs);
     setRequestTimeoutMs (kDefaultRequestTimeoutMs);
+    setFlashSaveIntervalMs (kDefaultFlashSaveIntervalMs);
 }
 
 ScopedOverride::ScopedOverride (int scanIntervalMs, int timeoutMs) noexcept

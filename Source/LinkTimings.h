@@ -12,6 +12,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultDeviceScanIntervalMs = 3000;
 constexpr int kDefaultRequestTimeoutMs = 15000;
+constexpr int kDefaultFlashSaveIntervalMs = 200;
 
 /** The pause between two scans of the MIDI devices, and before the first one. */
 int deviceScanIntervalMs() noexcept;
@@ -62,6 +63,11 @@ public:
     ScopedFirmwareOverride (const ScopedFirmwareOverride&) = delete;
     ScopedFirmwareOverride& operator= (const ScopedFirmwareOverride&) = delete;
 };
+
+/** The pause after each program a flash-bank save sends, so the instrument keeps up
+    writing its flash. */
+int flashSaveIntervalMs() noexcept;
+void setFlashSaveIntervalMs (int milliseconds) noexcept;
 
 /** The time requests are stamped and aged with: the steady clock, or the hand-moved
     clock of a test while one exists. */

@@ -28,9 +28,11 @@ void VESK12Application::shutdown()
 {
     // The window goes first so that its pages unregister while the model still exists.
     mainWindow.reset();
-    Vesk12Synth::deleteInstance();
 
-    Continuation::shutdown(); // stays last, after the synth model: no worker may outlive what its futures belong to
+    // Then the continuation workers, while the model still exists: a worker may be about
+    // to deliver a reply that points into the model's flash banks.
+    Continuation::shutdown();
+    Vesk12Synth::deleteInstance();
 }
 
 void VESK12Application::anotherInstanceStarted (const juce::String&) {}

@@ -191,11 +191,6 @@ std::uint8_t Vesk12Synth::getEffectType (int slot) const
     return image.program[kEffectSlotOffset + (size_t) slot * kEffectSlotSize];
 }
 
-std::uint8_t Vesk12Synth::getDeviceId() const
-{
-    return getParameter (kDeviceIdParameter);
-}
-
 void Vesk12Synth::setDeviceId (std::uint8_t id, bool sendToInstrument)
 {
     setParameter (kDeviceIdParameter, id, sendToInstrument);
@@ -210,7 +205,7 @@ std::shared_ptr<FlashPresetBank> Vesk12Synth::getFlashPresetBank (int bank)
 {
     auto& slot = flashBanks.at ((size_t) bank);
     if (slot == nullptr)
-        slot = std::make_shared<FlashPresetBank> ((std::uint8_t) bank);
+        slot = std::make_shared<FlashPresetBank> ((std::uint8_t) bank, getLifetime());
     return slot;
 }
 

@@ -64,12 +64,14 @@ enum class FetchState : std::int32_t
     parameter, the link state, the queues of incoming and outgoing messages, the
     parameter listeners and the services it owns.
 
-    Message thread, with four exceptions: handleIncomingMidiMessage runs on the MIDI
-    input thread; send, getMidiOutput and isMidiInputTakenOver may be called from any
-    thread (a flash-bank save sends from a worker), and so may setFlashPresetData,
-    which hands its cache write to the message thread. One lock covers the send step, the
-    pending queue and the output; another the incoming queue; a third the hand-over of
-    incoming messages to an input takeover. */
+    Message thread, with these exceptions: handleIncomingMidiMessage runs on the MIDI
+    input thread; send, getMidiOutput, isMidiInputTakenOver, getConnectionState,
+    getDeviceId and rxChannel may be called from any thread (a flash-bank save sends
+    from a worker), and so may setFlashPresetData, which hands its cache write to the
+    message thread. The device id and the receive channel that a worker reads are a
+    copy the message thread refreshes whenever it writes the globals or the interface
+    type. One lock covers the send step, the pending queue and the output; another the
+    incoming queue; a third the hand-over of incoming messages to an input takeover. */
 class Vesk12Synth : public juce::MidiInputCallback,
                     private juce::Timer,
                     public juce::ActionBroadcaster,
@@ -216,9 +218,15 @@ public:
 
     /** The send step, any thread. Disconnected: dropped. Handshake unfinished with
         queueing allowed, or input taken over: appended to the pending queue. Otherwise
-        sent through the open output at once (nowhere when none is open). */
+        sent through the open output at once (nowhere when none is open). A channel
+        message is always meant for the instrument's receive channel. */
     void send (const juce::MidiMessage& message, bool queueingAllowed);
-    /** Sends the waiting messages, each with the current device id written into it. */
+    /** Sends the waiting messages, each addressed as the link stands when it leaves: a
+        system-exclusive message with the current device id, a channel message on the
+        current receive channel. A waiting parameter change is stored again once it has
+        left, so that the image holds what the instrument now holds (the connection's
+        own replies may have overwritten it meanwhile); a change of the receive channel
+        or the device id thereby readdresses the messages after it. */
     void sendPendingMessages();
     /** The number of messages waiting for the link. Any thread. */
     int getNumPendingMessages() const;
@@ -230,8 +238,9 @@ public:
     MidiInterfaceType getInterfaceType() const noexcept { return interfaceType; }
     /** "Disconnected" unless connected; else "MIDI", "USB" or "WiFi" ("Error" for another type). */
     juce::String midiInterfaceTypeString() const;
-    /** The 0-based channel the application sends on. A stored value of 0 or above 16 gives 0. */
-    std::uint8_t rxChannel() const;
+    /** The 0-based channel the application sends on. A stored value of 0 or above 16
+        gives 0. Any thread. */
+    std::uint8_t rxChannel() const noexcept { return linkReceiveChannel.load(); }
     /** The 0-based channel the instrument sends on; the receive channel when not set
         (a stored value of 0 or above 16). */
     std::uint8_t txChannel() const;
@@ -245,7 +254,9 @@ public:
     /** The parameter's byte; 0 for a number outside the address space. */
     std::uint8_t getParameter (int number) const;
     /** Stores the low byte of value, sends the parameter as an NRPN on the receive
-        channel when asked, and gives every listener of the number the value. */
+        channel when asked, and gives every listener of the number the value. A change
+        of the receive channel itself goes out on the channel the instrument listens on
+        until it has it; what is sent after it uses the new one. */
     void setParameter (int number, std::uint16_t value, bool sendToInstrument);
     /** Applies the NRPN just assembled from the instrument's controllers; sends nothing. */
     void handleIncomingNRPN();
@@ -292,7 +303,8 @@ public:
     std::uint8_t getCurrentProgram() const noexcept { return currentProgram; }
     /** The effect type of slot 0-3; 0 for any other slot. */
     std::uint8_t getEffectType (int slot) const;
-    std::uint8_t getDeviceId() const;
+    /** The system-exclusive device id (global parameter 302). Any thread. */
+    std::uint8_t getDeviceId() const noexcept { return linkDeviceId.load(); }
     void setDeviceId (std::uint8_t id, bool sendToInstrument);
     const DeviceUuid& getDeviceUuid() const noexcept { return deviceUuid; }
     ProductKey getProductKey() const { return deviceDescriptor; }
@@ -329,7 +341,9 @@ public:
     // a place outside the banks, fails at once; one the instrument leaves unanswered
     // fails once it is older than the request time-out.
 
-    /** One program, as stored in the flash bank when its dump arrives. */
+    /** One program, as stored in the flash bank when its dump arrives. The value refers
+        into the bank, which the future keeps alive: read it on the message thread (a
+        continuation delivered there copies it there). */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */
@@ -350,8 +364,14 @@ public:
 
     // ---- writes into the instrument
     /** Writes the program into that flash place and caches its category byte. Any
-        thread: from a worker the cache write is posted to the message thread. */
-    void setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
+        thread: from a worker the cache write is posted to the message thread.
+
+        The result says whether the write went out. While the link is down it is
+        refused: nothing is sent or cached, the refusal is logged and the future fails
+        with LinkDown. A write sent at once is fulfilled at once; one that waits for
+        the handshake is fulfilled when it leaves and fails with LinkDown when the
+        link drops first. A place outside the banks fails with std::out_of_range. */
+    std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
     /** Sends the favourites with this one changed and asks for them back; isFavourite
         changes when they arrive. */
     void setFavourite (int bank, int program, bool on);
@@ -414,7 +434,30 @@ private:
     void forEachListenerOf (int number, Call&& call);
     int channelParameterNumber (bool receive, const char* caller) const;
     const std::uint8_t* findParameter (int number) const noexcept;
-    void sendParameterAsNrpn (int number, std::uint16_t value);
+    /** A message waiting for the link: what it is, the parameter change it completes
+        (its last controller), and the promise of a caller that waits for it to leave. */
+    struct PendingMessage
+    {
+        PendingMessage (juce::MidiMessage m, int changedParameter = -1, std::uint16_t changedValue = 0,
+                        std::shared_ptr<std::promise<void>> whenLeft = {})
+            : message (std::move (m)), parameter (changedParameter), value (changedValue), left (std::move (whenLeft))
+        {
+        }
+
+        juce::MidiMessage message;
+        int parameter = -1;
+        std::uint16_t value = 0;
+        std::shared_ptr<std::promise<void>> left;
+    };
+
+    /** The send step for one message; false when it was dropped because the link is down. */
+    bool route (PendingMessage&& entry, bool queueingAllowed);
+    void sendParameterAsNrpn (int number, std::uint16_t value, std::uint8_t channel);
+    /** The receive channel the stored channel parameters give for the interface type. */
+    std::uint8_t receiveChannelOfImage() const;
+    /** Copies the device id and the receive channel for readers on other threads; called
+        after every write of the globals or the interface type. */
+    void refreshLinkAddress() noexcept;
     void registerTakeover (MidiInputTakeover* handle);
     void unregisterTakeover (MidiInputTakeover* handle);
     void makeNameBindings();
@@ -503,7 +546,11 @@ private:
     std::vector<juce::MidiMessage> incomingQueue;
 
     mutable std::mutex sendLock;
-    std::vector<juce::MidiMessage> pendingQueue; // guarded by sendLock
+    std::vector<PendingMessage> pendingQueue; // guarded by sendLock
+
+    // The device id and the 0-based receive channel, as the image gives them.
+    std::atomic<std::uint8_t> linkDeviceId { 0 };
+    std::atomic<std::uint8_t> linkReceiveChannel { 0 };
 
     std::mutex takeoverLock; // held while a received message is handed to the takeover
 

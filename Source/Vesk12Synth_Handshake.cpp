@@ -95,6 +95,7 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
     }
 
     interfaceType = static_cast<MidiInterfaceType> (response->interfaceType);
+    refreshLinkAddress();
     setRXChannel (response->receiveChannel, false);
     setTXChannel (response->transmitChannel, false);
     setDeviceId (response->deviceId, false);

@@ -27,13 +27,19 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
     if (newState == connectionState.load())
         return;
 
+    std::vector<PendingMessage> discarded;
     {
         // Under the send lock, so a worker's send sees the state and the queue agree.
         const std::lock_guard<std::mutex> guard (sendLock);
         connectionState.store (newState);
         if (newState == ConnectionState::Disconnected)
-            pendingQueue.clear();
+            discarded.swap (pendingQueue);
     }
+
+    // A write whose caller waits to know whether it went out learns that it did not.
+    for (auto& entry : discarded)
+        if (entry.left != nullptr)
+            entry.left->set_exception (std::make_exception_ptr (LinkDown()));
 
     if (newState == ConnectionState::Disconnected)
     {
@@ -65,39 +71,66 @@ void Vesk12Synth::makeNameBindings()
 
 void Vesk12Synth::send (const juce::MidiMessage& message, bool queueingAllowed)
 {
+    route ({ message }, queueingAllowed);
+}
+
+bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed)
+{
     const std::lock_guard<std::mutex> guard (sendLock);
 
     const auto state = connectionState.load();
     if (state == ConnectionState::Disconnected)
-        return;
+        return false;
 
     if ((queueingAllowed && state != ConnectionState::Connected) || takeover.load() != nullptr)
     {
-        pendingQueue.push_back (message);
-        return;
+        pendingQueue.push_back (std::move (entry));
+        return true;
     }
 
     VESK_LOG (LogDebug, "Vesk12Synth::send", "0x%x send(%s)", logAddress (this),
-              describeMidiMessage (message).toRawUTF8());
+              describeMidiMessage (entry.message).toRawUTF8());
 
     if (midiOutput != nullptr)
-        midiOutput->sendMessageNow (message);
+        midiOutput->sendMessageNow (entry.message);
+
+    if (entry.left != nullptr)
+        entry.left->set_value();
+    return true;
 }
 
 void Vesk12Synth::sendPendingMessages()
 {
-    std::vector<juce::MidiMessage> waiting;
+    std::vector<PendingMessage> waiting;
     {
         // Taken out whole: a takeover registered meanwhile puts the messages back
-        // through send() in order, never into a queue being walked.
+        // through route() in order, never into a queue being walked.
         const std::lock_guard<std::mutex> guard (sendLock);
         waiting.swap (pendingQueue);
     }
 
-    // The device id may have changed since the messages were queued.
-    const auto deviceId = getDeviceId();
-    for (const auto& message : waiting)
-        send (withDeviceId (message, deviceId), false);
+    for (auto& entry : waiting)
+    {
+        // Addressed as the link stands now: the handshake may have brought another
+        // device id or receive channel than the one the message was made with, and an
+        // earlier message of this queue may have changed either.
+        // (A new message rather than an assignment: juce::MidiMessage's move assignment
+        // does not free the long message it replaces.)
+        auto addressed = entry.message.isSysEx() ? withDeviceId (entry.message, getDeviceId()) : entry.message;
+        if (! addressed.isSysEx() && addressed.getChannel() > 0)
+            addressed.setChannel (rxChannel() + 1);
+
+        const int parameter = entry.parameter;
+        const auto value = entry.value;
+        if (! route ({ std::move (addressed), parameter, value, std::move (entry.left) }, false) || parameter < 0)
+            continue;
+
+        // The instrument now holds the value; the image may not (the AppNotifyResponse
+        // stores the instrument's channels and device id, a received NRPN may have
+        // overwritten it while the change waited).
+        if (getParameter (parameter) != (std::uint8_t) value)
+            setParameter (parameter, value, false);
+    }
 }
 
 int Vesk12Synth::getNumPendingMessages() const
@@ -188,13 +221,15 @@ int Vesk12Synth::channelParameterNumber (bool receive, const char* caller) const
     }
 
     juce::ignoreUnused (caller);
-    VESK_LOG (LogError, caller, "Attempting to use unknown midi interface type");
+    if (caller != nullptr)
+        VESK_LOG (LogError, caller, "Attempting to use unknown midi interface type");
     return -1;
 }
 
-std::uint8_t Vesk12Synth::rxChannel() const
+std::uint8_t Vesk12Synth::receiveChannelOfImage() const
 {
-    const int number = channelParameterNumber (true, "Vesk12Synth::rxChannel");
+    // Quiet: this runs on every store, and an unknown interface is logged where it is used.
+    const int number = channelParameterNumber (true, nullptr);
     if (number < 0)
         return 0;
 
@@ -212,6 +247,12 @@ std::uint8_t Vesk12Synth::txChannel() const
 
     const int value = *findParameter (number);
     return value >= 1 && value <= kHighestChannelValue ? (std::uint8_t) (value - 1) : rxChannel();
+}
+
+void Vesk12Synth::refreshLinkAddress() noexcept
+{
+    linkDeviceId.store (*findParameter (kDeviceIdParameter));
+    linkReceiveChannel.store (receiveChannelOfImage());
 }
 
 void Vesk12Synth::setRXChannel (int value, bool sendToInstrument)
@@ -244,13 +285,16 @@ juce::String Vesk12Synth::midiInterfaceTypeString() const
     return "Error";
 }
 
-void Vesk12Synth::sendParameterAsNrpn (int number, std::uint16_t value)
+void Vesk12Synth::sendParameterAsNrpn (int number, std::uint16_t value, std::uint8_t channel)
 {
-    const int status = kControlChangeStatus | rxChannel();
+    const int status = kControlChangeStatus | channel;
     constexpr int kSevenBits = 0x7F;
 
     send (juce::MidiMessage (status, kNrpnNumberHighController, (number >> 7) & kSevenBits), true);
     send (juce::MidiMessage (status, kNrpnNumberLowController, number & kSevenBits), true);
     send (juce::MidiMessage (status, kDataEntryHighController, (value >> 7) & kSevenBits), true);
-    send (juce::MidiMessage (status, kDataEntryLowController, value & kSevenBits), true);
+
+    // The last controller completes the change: should it wait for the link, the flush
+    // knows which parameter it carries.
+    route ({ juce::MidiMessage (status, kDataEntryLowController, value & kSevenBits), number, value }, true);
 }

@@ -57,10 +57,16 @@ void Vesk12Synth::setParameter (int number, std::uint16_t value, bool sendToInst
     }
 
     VESK_LOG (LogDebug, "Vesk12Synth::setParameter", "Setting NRPN %d to %d", number, (int) value);
+
+    // Taken before the store: a change of the receive channel must reach the instrument
+    // on the channel it listens on now, or it never hears it.
+    const auto channel = rxChannel();
+
     *address = (std::uint8_t) (value & kLowByteMask);
+    refreshLinkAddress();
 
     if (sendToInstrument)
-        sendParameterAsNrpn (number, value);
+        sendParameterAsNrpn (number, value, channel);
 
     // The listeners get the value as given, not the stored byte.
     notifyListenersOf (number, value);
@@ -79,6 +85,7 @@ void Vesk12Synth::handleIncomingNRPN()
     }
 
     *address = (std::uint8_t) (value & kLowByteMask);
+    refreshLinkAddress();
 
     // All 14 bits: a listener of the voice-activity mask needs the bits above the stored byte.
     notifyListenersOf (number, value);
@@ -167,6 +174,7 @@ void Vesk12Synth::updateGlobalMenuItems (const GlobalSettings& globals)
 {
     VESK_LOG (LogDebug, "Vesk12Synth::updateGlobalMenuItems", "Updating Global ParameterListeners with local data");
     image.globals = globals;
+    refreshLinkAddress();
 
     for (int number = kFirstGlobalParameter; number <= kLastGlobalParameter; ++number)
         notifyParameterListeners (number);

@@ -69,7 +69,8 @@ std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, s
     if (getConnectionState() == ConnectionState::Disconnected)
         return failingFuture<const part_t&> (LinkDown());
 
-    TimedPromise<const part_t&> promise (LinkTimings::now());
+    // The value will point into the flash bank: the future keeps the bank alive.
+    TimedPromise<const part_t&> promise (LinkTimings::now(), getFlashPresetBank (bank));
     auto future = promise.getFuture();
     programDumpPromises[{ bank, program }].push_back (std::move (promise));
 
@@ -86,11 +87,12 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
         return failingFuture<void> (LinkDown());
 
     const auto now = LinkTimings::now();
+    const auto flashBank = getFlashPresetBank (bank);
     std::vector<std::future<const part_t&>> futures;
     futures.reserve (kProgramsPerBank);
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
     {
-        TimedPromise<const part_t&> promise (now);
+        TimedPromise<const part_t&> promise (now, flashBank);
         futures.push_back (promise.getFuture());
         programDumpPromises[{ bank, (std::uint8_t) program }].push_back (std::move (promise));
     }
@@ -324,13 +326,30 @@ void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& messag
 }
 
 //==============================================================================
-void Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data)
+std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data)
 {
     if (! isFlashLocation (bank, program))
     {
         VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData", "No flash program at bank = %d, program = %d", (int) bank,
                   (int) program);
-        return;
+        return failingFuture<void> (std::out_of_range ("No flash program at this place"));
+    }
+
+    // The caller (a bank save keeps the program marked as modified) learns whether the
+    // dump left: at once, or when the handshake it waits for ends one way or the other.
+    auto left = std::make_shared<std::promise<void>>();
+    auto result = left->get_future();
+
+    // The instrument gets a poly mode the connected model can play.
+    part_t playable = data;
+    correctPolyModeForConnectedModel (playable);
+
+    if (! route ({ createProgramDump (getDeviceId(), bank, program, playable), -1, 0, left }, true))
+    {
+        VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData",
+                  "Not writing bank = %d, program = %d: the link to the instrument is down", (int) bank, (int) program);
+        left->set_exception (std::make_exception_ptr (LinkDown()));
+        return result;
     }
 
     // The cache belongs to the message thread; a bank save calls this from its worker.
@@ -343,9 +362,7 @@ void Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, c
                 (*synth)->categoryCache[bank][program] = category;
         });
 
-    part_t playable = data;
-    correctPolyModeForConnectedModel (playable);
-    send (createProgramDump (getDeviceId(), bank, program, playable), true);
+    return result;
 }
 
 void Vesk12Synth::setFavourite (int bank, int program, bool on)

@@ -2,6 +2,7 @@
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_DIR="${SORVANTA_BUILD_DIR:-$ROOT/build}"
 ASAN_BUILD_DIR="${SORVANTA_ASAN_BUILD_DIR:-$ROOT/build-asan}"
+TSAN_BUILD_DIR="${SORVANTA_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
 BENCH_BUILD_DIR="${SORVANTA_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 JOBS="${JOBS:-$(nproc)}"
 

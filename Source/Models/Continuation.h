@@ -189,6 +189,13 @@ private:
         return future.get();
     }
 
+    static std::shared_future<T> shareOf (std::future<T>& future)
+    {
+        if (! future.valid())
+            throw std::future_error (std::future_errc::no_state);
+        return future.share();
+    }
+
     static void deliverHere (Item& item)
     {
         if constexpr (std::is_void_v<T>)
@@ -201,8 +208,10 @@ private:
         }
         else if constexpr (std::is_reference_v<T>)
         {
+            // Shared, so that the state (and what it keeps alive) lasts through the call.
+            std::shared_future<T> shared;
             std::remove_reference_t<T>* value = nullptr;
-            try { value = &take (item.future); }
+            try { shared = shareOf (item.future); value = &shared.get(); }
             catch (...) { if (item.onError) item.onError(); return; }
 
             if (item.onValue)
@@ -230,10 +239,26 @@ private:
                 take (item.future);
                 posted = std::move (item.onValue);
             }
+            else if constexpr (std::is_reference_v<T>)
+            {
+                // What a reference points at belongs to the thread that wrote it (a flash
+                // bank's program is written on the message thread), so it is read and
+                // copied there, not here. The shared future keeps the state, and what the
+                // state keeps alive, until the copy is made.
+                auto shared = std::make_shared<std::shared_future<T>> (shareOf (item.future));
+                posted = [shared, onValue = std::move (item.onValue), onError = std::move (item.onError)]
+                {
+                    std::optional<std::decay_t<T>> value;
+                    try { value.emplace (shared->get()); }
+                    catch (...) { if (onError) onError(); return; }
+
+                    if (onValue)
+                        onValue (*value);
+                };
+            }
             else
             {
-                // The posted function owns a copy of the value: a reference may not
-                // outlive the trip to the message thread.
+                // The posted function owns a copy of the value.
                 auto value = std::make_shared<std::decay_t<T>> (take (item.future));
                 if (item.onValue)
                     posted = [onValue = std::move (item.onValue), value] { onValue (std::move (*value)); };
@@ -322,7 +347,10 @@ private:
     message thread (deliverOnMessageThread) or on the worker (deliverOnWorkerThread), and
     at once on the calling thread in worker mode when the future is already ready. An
     empty callback means nothing to call. On the message thread a reference value
-    arrives as a reference to a copy made when the future became ready. */
+    arrives as a reference to a copy made there, just before the call. On the worker a
+    reference value is handed on without being read: what it refers to belongs to the
+    thread its owner names, and a worker callback must not read it unless that owner
+    allows it. */
 template <typename T>
 void then (std::future<T> future, ValueCallback<T> onValue, ErrorCallback onError, int mode)
 {

@@ -1,6 +1,7 @@
 #include "FlashPresetBank.h"
 
 #include "Continuation.h"
+#include "LinkTimings.h"
 #include "Logging.h"
 #include "ProgramData.h"
 #include "Vesk12Synth.h"
@@ -8,7 +9,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber) : bank (bankNumber) {}
+FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> madeBy)
+    : bank (bankNumber), owner (std::move (madeBy))
+{
+}
 
 FlashPresetBank::~FlashPresetBank() = default;
 
@@ -20,11 +24,12 @@ void FlashPresetBank::updatePresetData (std::uint8_t program, const part_t& data
 
 std::future<const part_t&> FlashPresetBank::getPresetData (std::uint8_t program)
 {
-    if (auto* synth = Vesk12Synth::getInstance())
+    // Its own model, not the global one: a second model (a test's, say) keeps its banks.
+    if (auto* synth = ownerModel())
         return synth->getFlashPresetData (bank, program);
 
     std::promise<const part_t&> failed;
-    failed.set_exception (std::make_exception_ptr (std::logic_error ("No synth model to ask")));
+    failed.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
     return failed.get_future();
 }
 
@@ -34,10 +39,16 @@ template <typename T>
 std::future<T> failedWithoutSynth()
 {
     std::promise<T> failed;
-    failed.set_exception (std::make_exception_ptr (std::logic_error ("No synth model to ask")));
+    failed.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
     return failed.get_future();
 }
 } // namespace
+
+Vesk12Synth* FlashPresetBank::ownerModel() const
+{
+    const auto alive = owner.lock();
+    return alive != nullptr ? *alive : nullptr;
+}
 
 bool FlashPresetBank::needsSync() const
 {
@@ -49,11 +60,64 @@ void FlashPresetBank::markNeedsSync()
     modified.fill (true);
 }
 
-std::future<void> FlashPresetBank::save (ProgressCallback)
+std::future<void> FlashPresetBank::save (ProgressCallback progress)
 {
-    std::promise<void> refused;
-    refused.set_exception (std::make_exception_ptr (std::logic_error ("Saving a flash bank is not offered yet")));
-    return refused.get_future();
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
+
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
+    return result;
+}
+
+void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
+                                std::shared_ptr<std::promise<void>> done)
+{
+    std::size_t program = first;
+    while (program < kProgramsPerBank && ! modified[program])
+        ++program;
+
+    if (program == kProgramsPerBank)
+    {
+        done->set_value();
+        return;
+    }
+
+    auto* synth = ownerModel();
+    if (synth == nullptr)
+    {
+        done->set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+        return;
+    }
+
+    // Each program is sent here, on the message thread, and its flag cleared only once
+    // its dump has left: a write the link refuses (or drops while it comes up) ends the
+    // save with that failure, and this program and every later one stay marked.
+    // Decided on the continuation worker, where the failure can be taken as it is, and
+    // carried out back on the message thread.
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    Continuation::then<void> (
+        synth->setFlashPresetData (bank, (std::uint8_t) program, rawPresetData ((std::uint8_t) program)),
+        [self, program, progress, done] {
+            juce::MessageManager::callAsync ([self, program, progress, done] {
+                self->modified[program] = false;
+
+                // The instrument needs the pause to write its flash before the next program.
+                juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, program, progress, done] {
+                    if (*progress)
+                        (*progress) ((float) program / (float) kProgramsPerBank);
+                    self->saveFrom (program + 1, progress, done);
+                });
+            });
+        },
+        [self, program, done] {
+            juce::MessageManager::callAsync ([self, program, done, failure = std::current_exception()] {
+                VESK_LOG (LogError, "FlashPresetBank::save", "Program %d of flash bank %d could not be written; the save stops",
+                          (int) program, (int) self->bank);
+                done->set_exception (failure);
+            });
+        },
+        Continuation::deliverOnWorkerThread);
 }
 
 std::string FlashPresetBank::getName() const
@@ -68,21 +132,21 @@ void FlashPresetBank::rename (std::string)
 
 std::future<std::string> FlashPresetBank::getPresetName (std::uint8_t program)
 {
-    if (auto* synth = Vesk12Synth::getInstance())
+    if (auto* synth = ownerModel())
         return synth->getFlashPresetName (bank, program);
     return failedWithoutSynth<std::string>();
 }
 
 std::future<unsigned char> FlashPresetBank::getPresetCategory (std::uint8_t program)
 {
-    if (auto* synth = Vesk12Synth::getInstance())
+    if (auto* synth = ownerModel())
         return synth->getFlashPresetCategory (bank, program);
     return failedWithoutSynth<unsigned char>();
 }
 
 std::future<void> FlashPresetBank::load (ProgressCallback progress)
 {
-    if (auto* synth = Vesk12Synth::getInstance())
+    if (auto* synth = ownerModel())
         return synth->getAllFlashPresetDataForBank (bank, std::move (progress));
     return failedWithoutSynth<void>();
 }
@@ -90,7 +154,7 @@ std::future<void> FlashPresetBank::load (ProgressCallback progress)
 void FlashPresetBank::setPresetData (std::uint8_t program, const part_t& data)
 {
     PresetBank::setPresetData (program, data);
-    if (auto* synth = Vesk12Synth::getInstance())
+    if (auto* synth = ownerModel())
         synth->setFlashPresetData (bank, program, data);
 }
 
@@ -106,13 +170,20 @@ void FlashPresetBank::changeProgram (std::uint8_t program, const char* caller, C
             self->setPresetData (program, changed);
 
             // The edited sound shows the change once the instrument sends it again.
-            if (auto* synth = Vesk12Synth::getInstance())
+            if (auto* synth = self->ownerModel())
                 if (synth->getCurrentBank() == self->bank && synth->getCurrentProgram() == program)
                     synth->requestEditBuffer();
         },
-        [caller, bankNumber = bank, program] {
+        [self, caller, program] {
             VESK_LOG (LogError, caller, "Program %d of flash bank %d could not be fetched; nothing was changed",
-                      (int) program, (int) bankNumber);
+                      (int) program, (int) self->bank);
+
+            // The user asked for the change: whoever shows the bank tells them it did not
+            // happen, and shows the program's values again as they stand.
+            const std::string reason = "Program " + std::to_string (program + 1) + " of " + self->getName()
+                                     + " could not be read from the instrument; nothing was changed.";
+            self->listeners.call ([&] (Listener& l) { l.presetChangeFailed (self.get(), program, reason); });
+            self->listeners.call ([&] (Listener& l) { l.presetChanged (self.get(), program); });
         },
         Continuation::deliverOnMessageThread);
 }

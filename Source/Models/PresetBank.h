@@ -27,6 +27,13 @@ public:
         virtual ~Listener() = default;
         virtual void presetChanged (PresetBank* bank, std::uint8_t program) { juce::ignoreUnused (bank, program); }
         virtual void bankRenamed (PresetBank* bank, std::string newName) { juce::ignoreUnused (bank, newName); }
+        /** A change of a program that the user asked for could not be made; reason is a
+            sentence to show them. presetChanged follows, so the program is shown again
+            as it stands. */
+        virtual void presetChangeFailed (PresetBank* bank, std::uint8_t program, std::string reason)
+        {
+            juce::ignoreUnused (bank, program, reason);
+        }
     };
 
     /** The phase a bank copy is in, told to its step callback. */

@@ -5,7 +5,34 @@
 #include <cstdint>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <utility>
+
+namespace timed_promise_detail
+{
+/** Allocates as std::allocator does and carries an owner along. A promise made with it
+    keeps a copy inside its shared state, so the owner lives as long as the state: as
+    long as the promise or a future of it exists, whichever goes last. */
+template <typename T>
+struct KeepAliveAllocator
+{
+    using value_type = T;
+
+    explicit KeepAliveAllocator (std::shared_ptr<const void> ownerToKeep) noexcept : owner (std::move (ownerToKeep)) {}
+    template <typename U>
+    KeepAliveAllocator (const KeepAliveAllocator<U>& other) noexcept : owner (other.owner) {}
+
+    T* allocate (std::size_t n) { return std::allocator<T>().allocate (n); }
+    void deallocate (T* p, std::size_t n) noexcept { std::allocator<T>().deallocate (p, n); }
+
+    template <typename U>
+    bool operator== (const KeepAliveAllocator<U>& other) const noexcept { return owner == other.owner; }
+    template <typename U>
+    bool operator!= (const KeepAliveAllocator<U>& other) const noexcept { return owner != other.owner; }
+
+    std::shared_ptr<const void> owner;
+};
+} // namespace timed_promise_detail
 
 /** A promise together with the time it was made, so that a request nobody answers can
     be dropped once it is too old (dropping it breaks the promise, which fails its future).
@@ -23,6 +50,15 @@ public:
 
     TimedPromise() : TimedPromise (Clock::now()) {}
     explicit TimedPromise (Clock::time_point creationTime) : createdAt (creationTime) {}
+
+    /** A promise whose shared state keeps the owner alive: for a reference value, the
+        object that holds what the reference points at, so that a future fulfilled
+        with it stays readable after everybody else has let the owner go. */
+    TimedPromise (Clock::time_point creationTime, std::shared_ptr<const void> owner)
+        : promise (std::allocator_arg, timed_promise_detail::KeepAliveAllocator<char> (std::move (owner))),
+          createdAt (creationTime)
+    {
+    }
 
     TimedPromise (TimedPromise&&) noexcept = default;
     TimedPromise& operator= (TimedPromise&&) noexcept = default;

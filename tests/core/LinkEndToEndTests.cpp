@@ -356,3 +356,80 @@ TEST_F (LinkEndToEnd, ALateInstrumentIsWaitedFor)
     instrument->releaseHeldReplies();
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
 }
+
+//==============================================================================
+// Edits and the receive channel: the instrument takes controllers only on the channel
+// it listens on, so every edit has to reach it there, whatever the link did meanwhile.
+
+TEST_F (LinkEndToEnd, AnEditMadeWhileTheLinkComesUpReachesTheInstrumentOnItsChannel)
+{
+    // The instrument listens on channel 6 (0-based 5); the model knows nothing of it yet.
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().setChannelValues (6, 6); });
+    instrument->setHoldReplies (true);
+    openByName();
+    ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
+
+    synth->setParameter (223, 'Q', true); // the first letter of the edit buffer's name
+    EXPECT_EQ (synth->getNumPendingMessages(), 4);
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
+
+    EXPECT_EQ (channelMessagesOf (heard()), nrpn (5, 223, 'Q'));
+    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return (int) e.state().editBuffer[223]; }), 'Q');
+    EXPECT_EQ (synth->getParameter (223), 'Q') << "the edit-buffer reply of the burst carries the edit";
+}
+
+TEST_F (LinkEndToEnd, ChangingTheReceiveChannelKeepsTheLink)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().setChannelValues (3, 3); });
+    connect();
+    instrument->clearReceived();
+
+    // Said on the channel the instrument listens on now; what follows uses the new one.
+    synth->setRXChannel (9, true);
+    synth->setParameter (223, 'R', true);
+    settle();
+
+    auto expected = nrpn (2, 312, 9); // the link runs over USB, whose receive channel is 312
+    for (auto& message : nrpn (8, 223, 'R'))
+        expected.push_back (message);
+    EXPECT_EQ (channelMessagesOf (heard()), expected);
+    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().receiveChannel(); }), 8);
+    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return (int) e.state().editBuffer[223]; }), 'R');
+    EXPECT_EQ (synth->rxChannel(), 8);
+}
+
+TEST_F (LinkEndToEnd, AReceiveChannelChangedWhileTheLinkComesUpIsTheOneBothSidesUse)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().setChannelValues (3, 3); });
+    instrument->setHoldReplies (true);
+    openByName();
+
+    // Before the handshake the model cannot know that the link runs over USB, whose
+    // receive channel is 312: the change of 312 and the edit after it wait, and each
+    // must be heard.
+    synth->setParameter (312, 9, true);
+    synth->setParameter (224, 'S', true);
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
+
+    auto expected = nrpn (2, 312, 9);
+    for (auto& message : nrpn (8, 224, 'S'))
+        expected.push_back (message);
+    EXPECT_EQ (channelMessagesOf (heard()), expected);
+    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().receiveChannel(); }), 8);
+    EXPECT_EQ (synth->rxChannel(), 8);
+    EXPECT_EQ (synth->getParameter (224), 'S');
+
+    // And the link still carries edits.
+    instrument->clearReceived();
+    synth->setParameter (225, 'T', true);
+    settle();
+    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return (int) e.state().editBuffer[225]; }), 'T');
+}

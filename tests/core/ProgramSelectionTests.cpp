@@ -265,26 +265,39 @@ TEST (ProgramName, WritesAtMostSixteenBytesPaddedWithBlanks)
     EXPECT_EQ (std::string (program.begin() + 223, program.begin() + 229), "Caf\xc3\xa9 ");
 }
 
-TEST (FlashPresetData, AFlashPresetIsReadThroughTheSynthModel)
+TEST (FlashPresetData, AFlashBankIsReadThroughTheModelThatOwnsIt)
 {
     auto ports = std::make_shared<InMemoryMidiPorts>();
-    const auto device = ports->addDevicePair ("Sorvanta12");
+    const auto global = ports->addDevicePair ("Global");
+    const auto own = ports->addDevicePair ("Own");
 
     // Without a synth model there is nobody to ask.
-    auto orphanBank = std::make_shared<FlashPresetBank> (1);
+    auto orphanBank = std::make_shared<FlashPresetBank> (1, std::weak_ptr<Vesk12Synth*>());
     EXPECT_THROW (orphanBank->getPreset (2)->getData().get(), std::logic_error);
 
+    // The global model is linked to another instrument; the bank's own model is not global.
     Vesk12Synth::createInstance (ports);
-    auto* synth = Vesk12Synth::getInstance();
-    ASSERT_TRUE (synth->openMidiInput (device.input.identifier));
-    ASSERT_TRUE (synth->openMidiOutput (device.output.identifier));
-    synth->setConnectionState (ConnectionState::Connected);
-    ports->clearSent (device.output.identifier);
+    auto* globalSynth = Vesk12Synth::getInstance();
+    ASSERT_TRUE (globalSynth->openMidiInput (global.input.identifier));
+    ASSERT_TRUE (globalSynth->openMidiOutput (global.output.identifier));
+    globalSynth->setConnectionState (ConnectionState::Connected);
+    ports->clearSent (global.output.identifier);
 
-    auto data = synth->getFlashPresetBank (1)->getPreset (2)->getData();
-    EXPECT_EQ (bytesOf (ports->getSent (device.output.identifier)),
+    auto synth = std::make_unique<Vesk12Synth> (ports);
+    ASSERT_TRUE (synth->openMidiInput (own.input.identifier));
+    ASSERT_TRUE (synth->openMidiOutput (own.output.identifier));
+    synth->setConnectionState (ConnectionState::Connected);
+    ports->clearSent (own.output.identifier);
+
+    auto bank = synth->getFlashPresetBank (1);
+    auto data = bank->getPreset (2)->getData();
+    EXPECT_EQ (bytesOf (ports->getSent (own.output.identifier)),
                (std::vector<Bytes> { { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x01, 0x01, 0x02, 0xF7 } }));
+    EXPECT_TRUE (ports->getSent (global.output.identifier).empty()) << "the global model is not the bank's";
     EXPECT_EQ (data.wait_for (std::chrono::seconds (0)), std::future_status::timeout);
-    Vesk12Synth::deleteInstance();
+
+    synth.reset();
     EXPECT_THROW (data.get(), std::future_error) << "a request still waiting when the model goes fails";
+    EXPECT_THROW (bank->getPreset (3)->getData().get(), std::logic_error) << "a bank that outlives its model asks nobody";
+    Vesk12Synth::deleteInstance();
 }

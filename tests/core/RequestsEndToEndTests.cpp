@@ -10,7 +10,9 @@
 #include "Models/Preset.h"
 #include "Models/PresetBank.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace synth_testing;
 using namespace link_testing;
@@ -427,4 +429,42 @@ TEST (EmulatorRequests, WritesAreStoredAndNotAnswered)
     programDump[8] = 8;
     EXPECT_TRUE (answer (emulator, programDump).empty());
     EXPECT_EQ (emulator.getIgnoredMessages().size(), 1u);
+}
+
+TEST_F (RequestsEndToEnd, ABankWrittenFromAWorkerWhileGlobalsAndEditsArriveReachesTheInstrumentWhole)
+{
+    connect();
+    std::vector<part_t> programs;
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+    {
+        programs.push_back (emulatorProgram (0, p));
+        setProgramName (juce::String ("Written ") + juce::String (p), programs.back());
+    }
+
+    // A bank save's worker writes every program (and so reads the device id and the link
+    // state) while the message thread stores globals and edits, the instrument's and ours.
+    std::vector<std::future<void>> results;
+    std::atomic<bool> done { false };
+    std::thread worker ([&] {
+        for (int p = 0; p < (int) kProgramsPerBank; ++p)
+            results.push_back (synth->setFlashPresetData (5, (std::uint8_t) p, programs[(size_t) p]));
+        done = true;
+    });
+
+    for (int round = 0; round < 20 || ! done; ++round)
+    {
+        synth->requestGlobals();
+        instrument->frontPanelChange (310, round % 2);
+        synth->setParameter (311, (std::uint16_t) (round % 2), true);
+        synth->setParameter (226, (std::uint16_t) ('a' + round % 26), true);
+        testing_support::pumpFor (1);
+    }
+    worker.join();
+    settle();
+
+    for (auto& result : results)
+        EXPECT_NO_THROW (result.get());
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+        EXPECT_EQ (emulatorProgram (5, p), programs[(size_t) p]) << p;
+    EXPECT_TRUE (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.getIgnoredMessages().empty(); }));
 }

@@ -7,6 +7,7 @@
 
 #include "AppConstants.h"
 #include "LinkTimings.h"
+#include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
 
 #include <chrono>
@@ -498,4 +499,98 @@ TEST_F (Requests, AProgramWrittenFromAWorkerUpdatesTheCacheOnTheMessageThread)
     late.join();
     synth.reset();
     testing_support::pumpFor (20);
+}
+
+//==============================================================================
+// A program's future points into the model's flash bank. A continuation must neither
+// read freed memory when the model goes before it delivers, nor read the bank on its
+// worker while the message thread writes it.
+
+TEST_F (Requests, AProgramDeliveredAfterItsModelIsGoneIsStillTheProgramReceived)
+{
+    connect();
+    auto data = synth->getFlashPresetData (2, 5);
+    receive ({ programDump (2, 5, 42, 12) });
+    ASSERT_TRUE (isReady (data));
+
+    // The application stops its workers before the model goes, but a future may still
+    // be handed over later: it must not lead into the freed model.
+    synth.reset();
+
+    std::optional<part_t> delivered;
+    Continuation::then<const part_t&> (std::move (data), [&] (const part_t& p) { delivered = p; }, {},
+                                       Continuation::deliverOnMessageThread);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return delivered.has_value(); }));
+    EXPECT_EQ (*delivered, receivedProgram (42, 12));
+}
+
+TEST_F (Requests, AProgramIsCopiedForTheMessageThreadWhereItsBankIsWritten)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (2);
+
+    std::vector<part_t> delivered;
+    Continuation::then<const part_t&> (synth->getFlashPresetData (2, 5), [&] (const part_t& p) { delivered.push_back (p); },
+                                       {}, Continuation::deliverOnMessageThread);
+
+    // A second dump of the same program in the same tick: the bank is written again while
+    // the first reply waits for the worker.
+    receive ({ programDump (2, 5, 42, 12), programDump (2, 5, 43, 12) });
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! delivered.empty(); }));
+    testing_support::pumpFor (30);
+
+    ASSERT_EQ (delivered.size(), 1u);
+    EXPECT_EQ (delivered[0], bank->rawPresetData (5)) << "read on the message thread, as the bank stands then";
+}
+
+//==============================================================================
+TEST_F (Requests, AFlashWriteSaysWhetherItWentOut)
+{
+    openPorts();
+    const auto program = receivedProgram (42, 12);
+    const auto failsWithLinkDown = [] (std::future<void>& result) {
+        try { result.get(); }
+        catch (const Vesk12Synth::LinkDown&) { return true; }
+        catch (...) {}
+        return false;
+    };
+
+    // Disconnected: refused at once and logged; nothing is sent or cached.
+    {
+        CapturingLogger logger;
+        auto refused = synth->setFlashPresetData (2, 5, program);
+        ASSERT_TRUE (isReady (refused));
+        EXPECT_TRUE (failsWithLinkDown (refused));
+        EXPECT_TRUE (logger.lines().joinIntoString ("\n").contains ("link to the instrument is down"));
+        EXPECT_EQ (synth->getNumPendingMessages(), 0);
+    }
+
+    // Waiting for the handshake: it fails when the link drops before the handshake ends...
+    synth->setConnectionState (ConnectionState::AppNotifySent);
+    auto dropped = synth->setFlashPresetData (2, 5, program);
+    EXPECT_TRUE (isPending (dropped));
+    synth->setConnectionState (ConnectionState::Disconnected);
+    ASSERT_TRUE (isReady (dropped));
+    EXPECT_TRUE (failsWithLinkDown (dropped));
+
+    // ... and succeeds when the dump leaves on connection.
+    synth->setConnectionState (ConnectionState::AppNotifySent);
+    auto queued = synth->setFlashPresetData (2, 6, program);
+    EXPECT_TRUE (isPending (queued));
+    synth->setConnectionState (ConnectionState::Connected);
+    ASSERT_TRUE (isReady (queued));
+    EXPECT_NO_THROW (queued.get());
+    const auto afterConnecting = sent();
+    EXPECT_EQ (std::count (afterConnecting.begin(), afterConnecting.end(), programDump (2, 6, 42, 12)), 1);
+    EXPECT_EQ (std::count (afterConnecting.begin(), afterConnecting.end(), programDump (2, 5, 42, 12)), 0);
+
+    // Connected: sent and fulfilled at once.
+    clearSent();
+    auto direct = synth->setFlashPresetData (2, 7, program);
+    ASSERT_TRUE (isReady (direct));
+    EXPECT_NO_THROW (direct.get());
+    EXPECT_EQ (sent(), std::vector<Bytes> { programDump (2, 7, 42, 12) });
+
+    auto outside = synth->setFlashPresetData (8, 0, program);
+    EXPECT_THROW (outside.get(), std::out_of_range);
 }

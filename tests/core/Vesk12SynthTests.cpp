@@ -76,14 +76,17 @@ TEST_F (SynthModel, DeviceIdIsGlobalParameter302)
     EXPECT_EQ (synth->getParameter (302), 9);
 }
 
-TEST_F (SynthModel, DestructionClosesBothPorts)
+TEST_F (SynthModel, DestructionClosesTheOutputBeforeItStopsTheInput)
 {
     openPorts();
-    auto heldOutput = synth->getMidiOutput(); // as the firmware updater may hold it
-    heldOutput.reset();
+    const auto opened = ports->getPortEvents().size();
     synth.reset();
-    EXPECT_FALSE (ports->isInputOpen (device.input.identifier));
-    EXPECT_FALSE (ports->isOutputOpen (device.output.identifier));
+
+    const auto events = ports->getPortEvents();
+    EXPECT_EQ (std::vector<juce::String> (events.begin() + (long) opened, events.end()),
+               (std::vector<juce::String> { "output closed " + device.output.identifier,
+                                            "input stopped " + device.input.identifier,
+                                            "input closed " + device.input.identifier }));
 }
 
 TEST_F (SynthModel, TickHandlesReceivedMessagesOnTheMessageThread)
@@ -148,7 +151,7 @@ TEST (Preset, HandleOfAGoneBankHasNoBank)
 {
     std::shared_ptr<Preset> preset;
     {
-        auto bank = std::make_shared<FlashPresetBank> (2);
+        auto bank = std::make_shared<FlashPresetBank> (2, std::weak_ptr<Vesk12Synth*>());
         preset = bank->getPreset (9);
     }
     EXPECT_EQ (preset->getBank(), nullptr);

@@ -39,6 +39,16 @@ struct InMemoryMidiPorts::State
     mutable std::recursive_mutex portsLock;
     std::vector<InMemoryInputPort*> openInputs;
 
+    // Opening, starting, stopping and closing of ports, in order.
+    mutable std::mutex eventsLock;
+    std::vector<juce::String> portEvents;
+
+    void record (const char* event, const juce::MidiDeviceInfo& device)
+    {
+        std::lock_guard<std::mutex> guard (eventsLock);
+        portEvents.push_back (juce::String (event) + " " + device.identifier);
+    }
+
     // Messages waiting for the delivery thread.
     mutable std::mutex queueLock;
     mutable std::condition_variable queueChanged;
@@ -70,13 +80,18 @@ public:
     {
         std::lock_guard<std::recursive_mutex> guard (state->portsLock);
         state->openInputs.push_back (this);
+        state->record ("input opened", info);
     }
 
     ~InMemoryInputPort() override
     {
         std::lock_guard<std::recursive_mutex> guard (state->portsLock);
+        if (started)
+            state->record ("input stopped", info); // a port destroyed while started stops first
+        started = false;
         auto& open = state->openInputs;
         open.erase (std::remove (open.begin(), open.end(), this), open.end());
+        state->record ("input closed", info);
     }
 
     juce::MidiDeviceInfo getDeviceInfo() const override { return info; }
@@ -85,12 +100,15 @@ public:
     {
         std::lock_guard<std::recursive_mutex> guard (state->portsLock);
         started = true;
+        state->record ("input started", info);
     }
 
     void stop() override
     {
         // Taking the lock waits for a callback in progress to return.
         std::lock_guard<std::recursive_mutex> guard (state->portsLock);
+        if (started)
+            state->record ("input stopped", info);
         started = false;
     }
 
@@ -129,14 +147,20 @@ public:
     InMemoryOutputPort (std::shared_ptr<InMemoryMidiPorts::State> s, juce::MidiDeviceInfo i)
         : state (std::move (s)), info (std::move (i))
     {
-        std::lock_guard<std::mutex> guard (state->devicesLock);
-        ++state->outputRecords[info.identifier].openCount;
+        {
+            std::lock_guard<std::mutex> guard (state->devicesLock);
+            ++state->outputRecords[info.identifier].openCount;
+        }
+        state->record ("output opened", info);
     }
 
     ~InMemoryOutputPort() override
     {
-        std::lock_guard<std::mutex> guard (state->devicesLock);
-        --state->outputRecords[info.identifier].openCount;
+        {
+            std::lock_guard<std::mutex> guard (state->devicesLock);
+            --state->outputRecords[info.identifier].openCount;
+        }
+        state->record ("output closed", info);
     }
 
     juce::MidiDeviceInfo getDeviceInfo() const override { return info; }
@@ -262,6 +286,12 @@ void InMemoryMidiPorts::setRefusesToOpen (const juce::String& identifier, bool r
         for (auto& device : *list)
             if (device.info.identifier == identifier)
                 device.refuses = refuses;
+}
+
+std::vector<juce::String> InMemoryMidiPorts::getPortEvents() const
+{
+    std::lock_guard<std::mutex> guard (state->eventsLock);
+    return state->portEvents;
 }
 
 bool InMemoryMidiPorts::isInputOpen (const juce::String& identifier) const

@@ -42,6 +42,11 @@ public:
     /** A refusing device is listed but cannot be opened. */
     void setRefusesToOpen (const juce::String& identifier, bool refuses);
 
+    /** What happened to the ports, in order: "input opened", "input started", "input
+        stopped", "input closed", "output opened" and "output closed", each followed by
+        a blank and the device identifier. */
+    std::vector<juce::String> getPortEvents() const;
+
     bool isInputOpen (const juce::String& identifier) const;
     bool isInputStarted (const juce::String& identifier) const;
     bool isOutputOpen (const juce::String& identifier) const;

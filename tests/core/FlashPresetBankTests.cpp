@@ -1,0 +1,237 @@
+// The instrument's flash banks end to end: the real synth model against the emulated
+// instrument on in-memory ports, which stores every program written to it. Saves run
+// with a short pause between programs, never the instrument's real one.
+#include "BankTestSupport.h"
+#include "LinkTestFixture.h"
+
+#include "Models/FlashPresetBank.h"
+#include "Models/LocalPresetBank.h"
+
+using namespace synth_testing;
+using namespace link_testing;
+using namespace bank_testing;
+
+namespace
+{
+constexpr int kShortSaveIntervalMs = 1;
+constexpr std::uint8_t kProgramDumpCommand = 0x02;
+
+/** The program dumps the instrument heard, as (bank, program) in order. */
+std::vector<std::pair<int, int>> writesIn (const std::vector<Bytes>& heard)
+{
+    std::vector<std::pair<int, int>> writes;
+    for (const auto& m : heard)
+        if (m.size() == kProgramDumpSize && m[0] == 0xF0 && m[6] == kProgramDumpCommand)
+            writes.emplace_back (m[8], m[9]);
+    return writes;
+}
+
+std::vector<std::pair<int, int>> programsOfBank (int bank, int first, int last)
+{
+    std::vector<std::pair<int, int>> places;
+    for (int p = first; p <= last; ++p)
+        places.emplace_back (bank, p);
+    return places;
+}
+
+class FlashBanks : public LinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        LinkFixture::SetUp();
+        LinkTimings::setFlashSaveIntervalMs (kShortSaveIntervalMs); // the fixture's override restores it
+    }
+
+    part_t emulatorProgram (int bank, int program)
+    {
+        return instrument->readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bank, program); });
+    }
+
+    /** Fills the bank in memory with marked programs and marks every one for the save. */
+    static void fillAndMark (FlashPresetBank& bank, std::uint8_t seed)
+    {
+        const auto programs = markedPrograms (seed);
+        for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+            bank.rawPresetData ((std::uint8_t) n) = programs[n];
+        bank.markNeedsSync();
+    }
+
+    static bool failsWithLinkDown (std::future<void>& result)
+    {
+        if (! settles (result))
+            return false;
+        try { result.get(); }
+        catch (const Vesk12Synth::LinkDown&) { return true; }
+        catch (...) {}
+        return false;
+    }
+
+    ScopedHome home;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (FlashBanks, ASaveSendsEveryMarkedProgramInOrderAndReportsEach)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (2);
+
+    // Nothing marked: done at once, nothing sent, no progress.
+    std::vector<float> progress;
+    auto nothing = bank->save ([&] (float f) { progress.push_back (f); });
+    ASSERT_TRUE (settles (nothing));
+    EXPECT_NO_THROW (nothing.get());
+    EXPECT_TRUE (progress.empty());
+
+    fillAndMark (*bank, 10);
+    instrument->clearReceived();
+    auto saved = bank->save ([&] (float f) { progress.push_back (f); });
+    ASSERT_TRUE (settles (saved));
+    EXPECT_NO_THROW (saved.get());
+    settle();
+
+    EXPECT_EQ (writesIn (heard()), programsOfBank (2, 0, 127));
+    ASSERT_EQ (progress.size(), kProgramsPerBank);
+    EXPECT_EQ (progress.front(), 0.0f);
+    EXPECT_EQ (progress.back(), 127.0f / 128.0f) << "it never reports 1";
+    EXPECT_FALSE (bank->needsSync());
+    for (int p : { 0, 64, 127 })
+        EXPECT_EQ (emulatorProgram (2, p), bank->rawPresetData ((std::uint8_t) p)) << p;
+}
+
+TEST_F (FlashBanks, ASaveWhileTheLinkIsDownFailsAndKeepsItsProgramsMarked)
+{
+    auto bank = synth->getFlashPresetBank (4);
+    fillAndMark (*bank, 20);
+
+    bool reported = false;
+    auto refused = bank->save ([&] (float) { reported = true; });
+    EXPECT_TRUE (failsWithLinkDown (refused));
+    EXPECT_FALSE (reported);
+    EXPECT_TRUE (bank->needsSync());
+}
+
+TEST_F (FlashBanks, ASaveThatLosesTheLinkStopsAndTheNextOneSendsOnlyWhatIsLeft)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (3);
+    fillAndMark (*bank, 30);
+    instrument->clearReceived();
+
+    // The link drops right after program 9 was reported.
+    auto broken = bank->save ([&] (float f) {
+        if (f == 9.0f / 128.0f)
+            synth->setConnectionState (ConnectionState::Disconnected);
+    });
+    EXPECT_TRUE (failsWithLinkDown (broken));
+    EXPECT_TRUE (bank->needsSync());
+    settle();
+    EXPECT_EQ (writesIn (heard()), programsOfBank (3, 0, 9));
+
+    synth->startHandshake();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
+    instrument->clearReceived();
+
+    auto rest = bank->save ({});
+    ASSERT_TRUE (settles (rest));
+    EXPECT_NO_THROW (rest.get());
+    settle();
+    EXPECT_EQ (writesIn (heard()), programsOfBank (3, 10, 127));
+    EXPECT_FALSE (bank->needsSync());
+    EXPECT_EQ (emulatorProgram (3, 127), bank->rawPresetData (127));
+}
+
+TEST_F (FlashBanks, ABankFileIsCopiedIntoFlashAndAFlashBankIntoAFile)
+{
+    connect();
+
+    const auto fileBankFile = home.bankFolder().getChildFile ("Studio.syx");
+    ASSERT_TRUE (writeBankFile (fileBankFile, markedPrograms (40)));
+    auto fileBank = LocalPresetBank::forFile (fileBankFile);
+    auto flash = synth->getFlashPresetBank (6);
+
+    std::vector<PresetBank::OpType> steps;
+    auto intoFlash = PresetBank::copy (fileBank, flash, {}, [&] (PresetBank::OpType step) { steps.push_back (step); });
+    ASSERT_TRUE (settles (intoFlash));
+    EXPECT_NO_THROW (intoFlash.get());
+    settle();
+    EXPECT_EQ (steps, (std::vector<PresetBank::OpType> { PresetBank::OpType::readingSource,
+                                                          PresetBank::OpType::writingDestination }));
+    const auto expected = markedPrograms (40);
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+        EXPECT_EQ (emulatorProgram (6, p), expected[(size_t) p]) << p;
+
+    // And back out of another flash bank, read from the instrument, into a new file.
+    const auto outFile = home.bankFolder().getChildFile ("From flash.syx");
+    ASSERT_TRUE (writeBankFile (outFile, markedPrograms (90)));
+    auto outBank = LocalPresetBank::forFile (outFile);
+    auto outOfFlash = PresetBank::copy (synth->getFlashPresetBank (1), outBank, {}, {});
+    ASSERT_TRUE (settles (outOfFlash));
+    EXPECT_NO_THROW (outOfFlash.get());
+
+    auto reread = std::make_shared<LocalPresetBank> (outFile);
+    auto loaded = reread->load ({});
+    ASSERT_TRUE (settles (loaded));
+    for (int p : { 0, 77, 127 })
+        EXPECT_EQ (reread->rawPresetData ((std::uint8_t) p), emulatorProgram (1, p)) << p;
+}
+
+TEST_F (FlashBanks, ARenameOrCategoryChangeThatCannotReadItsProgramIsReportedAndTheRowShownAgain)
+{
+    struct Recorder : PresetBank::Listener
+    {
+        void presetChanged (PresetBank*, std::uint8_t program) override { events.push_back ("changed " + std::to_string (program)); }
+        void presetChangeFailed (PresetBank*, std::uint8_t program, std::string reason) override
+        {
+            events.push_back ("failed " + std::to_string (program));
+            reasons.push_back (reason);
+        }
+        std::vector<std::string> events, reasons;
+    } recorder;
+
+    // The link is down: the program cannot be read, so nothing may be written.
+    auto bank = synth->getFlashPresetBank (2);
+    bank->addListener (&recorder);
+    bank->setPresetName (5, "Renamed");
+    bank->setPresetCategory (6, 3);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return recorder.events.size() == 4; }));
+    bank->removeListener (&recorder);
+
+    EXPECT_EQ (recorder.events, (std::vector<std::string> { "failed 5", "changed 5", "failed 6", "changed 6" }));
+    EXPECT_EQ (recorder.reasons[0], "Program 6 of Synth Bank C could not be read from the instrument; nothing was changed.");
+    EXPECT_TRUE (heard().empty());
+    EXPECT_THROW (bank->rename ("Mine"), std::logic_error) << "a flash bank keeps its name, and says so with a real exception";
+}
+
+TEST_F (FlashBanks, NamesCategoriesAndProgramsAreReadAndARenameIsWrittenBack)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (2);
+
+    auto name = bank->getPresetName (0);
+    auto category = bank->getPresetCategory (4);
+    auto loaded = bank->load ({});
+    ASSERT_TRUE (settles (name));
+    ASSERT_TRUE (settles (category));
+    ASSERT_TRUE (settles (loaded));
+    EXPECT_EQ (name.get(), "Program C001    ");
+    EXPECT_EQ (category.get(), emulatorProgram (2, 4)[kCategoryOffset]);
+    EXPECT_NO_THROW (loaded.get());
+    for (int p : { 0, 50, 127 })
+        EXPECT_EQ (bank->rawPresetData ((std::uint8_t) p), emulatorProgram (2, p)) << p;
+
+    // The instrument's current program: renaming it asks for the edit buffer again.
+    synth->selectProgram (2, 5);
+    settle();
+    instrument->clearReceived();
+    bank->setPresetName (5, "Renamed");
+    ASSERT_TRUE (pumpUntilEmulator ([] (InstrumentEmulator& e) {
+        return juce::String (reinterpret_cast<const char*> (e.state().program (2, 5).data() + 223), 7) == "Renamed";
+    }));
+    settle();
+    const auto afterRename = heard();
+    EXPECT_EQ (std::count (afterRename.begin(), afterRename.end(), Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x03, 0xF7 }), 1)
+        << "one edit-buffer request";
+}
