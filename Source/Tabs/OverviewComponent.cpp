@@ -136,10 +136,8 @@ OverviewComponent::OverviewComponent()
     dropDownGroup.addAll (modMatrix->getDropDownSizingGroup());
 }
 
-OverviewComponent::~OverviewComponent()
-{
-    shadower.setOwner (nullptr);
-}
+// The shadower follows the holder through a weak reference, so the holder may go first.
+OverviewComponent::~OverviewComponent() = default;
 
 void OverviewComponent::setZoomedSection (std::shared_ptr<SizedLODComponent> section)
 {
@@ -173,7 +171,7 @@ void OverviewComponent::resized()
     for (auto& section : sections)
         section->setLevelOfDetail (level);
 
-    const auto [footerArea, sectionsArea] = sliceBottom (footerHeight, bounds, 0);
+    const auto [sectionsArea, footerArea] = sliceBottom (footerHeight, bounds, 0);
     footer.setBounds (footerArea);
 
     // A page too low for the footer leaves the sections where they were: the search

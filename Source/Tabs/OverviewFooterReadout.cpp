@@ -71,6 +71,17 @@ void OverviewFooterReadout::valueChanged()
     const auto range = getRange();
     valueLabel.setText (valueMapper.getText (value, getNormalisedValue()), juce::dontSendNotification);
     setLit (value == 1 && range.getEnd() == 1);
+    fitValueFont();
+}
+
+void OverviewFooterReadout::fitValueFont()
+{
+    const int room = valueLabel.getWidth() - 2 * valueTextMargin;
+    const auto text = valueLabel.getText();
+    float height = fontHeight;
+    while (height > minimumValueFontHeight && juce::Font (height).getStringWidthFloat (text) > static_cast<float> (room))
+        height -= 0.5f;
+    valueLabel.setFont (juce::Font (height));
 }
 
 void OverviewFooterReadout::resized()
@@ -79,4 +90,5 @@ void OverviewFooterReadout::resized()
     const int valueWidth = static_cast<int> (valueWidthShare * static_cast<float> (bounds.getWidth()));
     valueLabel.setBounds (bounds.withTrimmedLeft (bounds.getWidth() - valueWidth));
     titleLabel.setBounds (bounds.withWidth (bounds.getWidth() - valueWidth));
+    fitValueFont();
 }

@@ -14,6 +14,11 @@ class OverviewFooterReadout : public Vesk12ControlComponent<unsigned char>
 {
 public:
     static constexpr float fontHeight = 12.0f;
+    /** A value text too wide for its label ("UP-DOWN", "Key&Loop On") shrinks its font to
+        fit, down to this height. */
+    static constexpr float minimumValueFontHeight = 7.0f;
+    /** Room the text leaves free on each side of the value label, for the picture's rim. */
+    static constexpr int valueTextMargin = 2;
     static constexpr int pictureInset = 16;
     /** The value label's share of the width, at the right. */
     static constexpr float valueWidthShare = 0.4f;
@@ -39,6 +44,7 @@ public:
 
 private:
     void applyLook();
+    void fitValueFont();
 
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;
