@@ -3,6 +3,7 @@
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
+#include "Tabs/OverviewComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
 
@@ -30,7 +31,7 @@ const std::vector<RootComponent::PageEntry>& RootComponent::pageTable()
 {
     // Tab order. A page that is built replaces its row's factory.
     static const std::vector<PageEntry> table {
-        { "Overview",          pageToCome },
+        { "Overview",          makePage<OverviewComponent> },
         { "Preset Manager",    pageToCome },
         { "Preset Blender",    pageToCome },
         { "Effects",           makePage<EffectsSectionComponent> },

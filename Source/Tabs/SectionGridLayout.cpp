@@ -136,7 +136,9 @@ void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int
         {
             const auto size = section->getCurrentSize();
             widths.push_back (static_cast<int> (static_cast<float> (size.columns) * cellW));
-            heights.push_back (static_cast<int> (static_cast<float> (size.rows) * cellH));
+            // Rows start at rounded-up offsets, so the last one could reach a pixel past
+            // the area (over whatever lies below it): stop at the area's bottom.
+            heights.push_back (juce::jmin (static_cast<int> (static_cast<float> (size.rows) * cellH), area.getBottom() - y));
         }
 
         if (row.sections.size() >= 2)

@@ -205,6 +205,9 @@ inline constexpr PictureSpec pictures[] =
     { "footer_effects_background.png",          64,  64, all (16), "footer effects list and routing: dark recess, grey rim" },
     { "footer_segment_selected.png",            64,  64, all (16), "footer mode selector, selected segment: amber face" },
     { "footer_segment_unselected.png",          64,  64, all (16), "footer mode selector, other segments: dark face, grey rim" },
+    { "footer_frame.png",                       32, 384, sides (12, 12, 16, 16), "overview footer frame: dark face, grey rim" },
+    { "footer_separator.png",                    8,   8, whole, "groove between the overview footer's summaries" },
+    { "footer_texture.png",                     16,  16, whole, "overview footer texture, tiled at a quarter size" },
     { "footer_mix_fill.png",                    32,  32, all (4), "footer mix bar fill: amber, darker rim" },
 };
 // clang-format on

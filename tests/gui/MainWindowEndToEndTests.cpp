@@ -12,6 +12,8 @@
 #include "Models/PresetBank.h"
 #include "ProgramData.h"
 #include "RootComponent.h"
+#include "Tabs/OverviewComponent.h"
+#include "Tabs/VCFSection.h"
 #include "UI/NavigationController.h"
 #include "Vesk12Synth.h"
 
@@ -74,6 +76,33 @@ protected:
                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                                     eventTime);
         }
+    }
+
+    /** A press, a drag in steps and a release through the window's peer. */
+    void dragAt (juce::Component& target, juce::Point<int> from, juce::Point<int> to)
+    {
+        auto* peer = window().getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto send = [&] (juce::Point<int> p, juce::ModifierKeys buttons) {
+            eventTime = juce::jmax (eventTime + 50, juce::Time::currentTimeMillis());
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, window().getLocalPoint (&target, p).toFloat(),
+                                    buttons, juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation, eventTime);
+        };
+        const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+        send (from, {});
+        send (from, held);
+        for (int step = 1; step <= 4; ++step)
+            send (from + (to - from) * step / 4, held);
+        send (to, {});
+    }
+
+    int emulatorParameter (int number)
+    {
+        return app->getInstrument().readEmulator ([number] (InstrumentEmulator& emulator) {
+            const auto* byte = emulator.state().parameter (number);
+            return byte != nullptr ? (int) *byte : -1;
+        });
     }
 
     juce::String emulatorEditBufferName()
@@ -148,6 +177,35 @@ TEST_F (MainWindowEndToEnd, TheInstrumentsFrontPanelReachesTheModelAndTheStatusB
         << statusBar().getProgramNumberLabel().getText() << " " << statusBar().getNameLabel().getText();
 }
 
+TEST_F (MainWindowEndToEnd, AnOverviewFaderReachesTheInstrumentAndFollowsItsFrontPanel)
+{
+    window().setSize (1280, 1000);
+    auto* overview = dynamic_cast<OverviewComponent*> (window().getRootComponent().getCurrentPage().get());
+    ASSERT_NE (overview, nullptr) << "the window opens on the overview";
+    auto* vcf = dynamic_cast<VCFSection*> (overview->getSections()[5].get());
+    ASSERT_NE (vcf, nullptr);
+    ASSERT_EQ (vcf->getLevelOfDetail(), 2) << "a large page: every section usable";
+
+    constexpr int kCutoff = 39;
+    auto& fader = vcf->getFader (0);
+    ASSERT_EQ (VCFSection::faderInfo()[0].parameter, kCutoff);
+    app->getInstrument().frontPanelChange (kCutoff, 64);
+    ASSERT_TRUE (pumpUntil ([&] { return fader.getValue() == 64; })) << "the front panel moves the fader";
+
+    const auto centre = fader.getLocalBounds().getCentre();
+    const bool vertical = fader.getHeight() >= fader.getWidth();
+    const auto offset = vertical ? juce::Point<int> (0, -fader.getHeight() / 6) : juce::Point<int> (fader.getWidth() / 6, 0);
+    dragAt (fader, centre, centre + offset);
+    const int moved = fader.getValue();
+    EXPECT_GT (moved, 64) << "dragged up or right";
+    EXPECT_TRUE (pumpUntil ([&] { return emulatorParameter (kCutoff) == moved; }))
+        << "the instrument holds " << emulatorParameter (kCutoff) << ", the fader " << moved;
+    EXPECT_EQ (synth->getParameter (kCutoff), moved);
+
+    app->getInstrument().frontPanelChange (kCutoff, 12);
+    EXPECT_TRUE (pumpUntil ([&] { return fader.getValue() == 12; })) << fader.getValue();
+}
+
 TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
 {
     for (const auto& size : { juce::Point<int> (1024, 700), juce::Point<int> (1280, 1000) })
@@ -158,14 +216,18 @@ TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
         const auto image = widget_testing::paintToImage (content);
         testing_support::saveSnapshot (image, "main-window-" + juce::String (size.x) + "x" + juce::String (size.y));
 
-        // The tab bar, then the status bar between the side strips; the page area is the
-        // root's grey while the first page has nothing of its own to show.
+        // The tab bar, then the status bar between the side strips; the overview fills the
+        // page area with its footer along the bottom.
         auto& root = window().getRootComponent();
         const auto rootTop = root.getY();
         EXPECT_EQ (rootTop, NavigationController::defaultTabBarHeight);
         const auto pageArea = RootComponent::layoutFor (root.getLocalBounds()).page.translated (0, rootTop);
-        EXPECT_TRUE (widget_testing::near (image.getPixelAt (pageArea.getCentreX(), pageArea.getCentreY()),
-                                           juce::Colour (RootComponent::kBackgroundArgb)));
+        auto* overview = dynamic_cast<OverviewComponent*> (root.getCurrentPage().get());
+        ASSERT_NE (overview, nullptr);
+        EXPECT_EQ (content.getLocalArea (overview, overview->getLocalBounds()), pageArea);
+        const auto& footer = overview->getFooter();
+        EXPECT_EQ (content.getLocalArea (&footer, footer.getLocalBounds()), pageArea.withTop (pageArea.getBottom() - 100));
+        EXPECT_EQ (overview->getSections().front()->getLevelOfDetail(), size.x == 1280 ? 2 : 0);
         const auto strip = image.getPixelAt (10, rootTop + 200);
         EXPECT_FALSE (widget_testing::near (strip, juce::Colour (RootComponent::kBackgroundArgb), 8))
             << "the side strip is drawn: " << widget_testing::describe (strip);

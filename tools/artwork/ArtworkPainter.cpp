@@ -834,6 +834,30 @@ void addEffectSlotAndFooterPictures (std::map<juce::String, Painter>& table)
     table.emplace ("footer_segment_unselected.png", drawn ([] (Graphics& g, int w, int h) {
         paintButton (g, w, h, rgb (44, 45, 48), false, 16.0f, 10.0f, 4.0f);
     }));
+    // The overview footer: a framed strip with a fine texture and grooves between summaries.
+    table.emplace ("footer_frame.png", drawn ([] (Graphics& g, int w, int h) {
+        const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+        g.setColour (rgb (22, 23, 25));
+        g.fillRoundedRectangle (all, 8.0f);
+        g.setColour (rgb (78, 80, 86));
+        g.drawRoundedRectangle (all.reduced (2.0f), 7.0f, 3.0f);
+        g.setColour (rgb (10, 10, 11));
+        g.drawRoundedRectangle (all.reduced (6.0f), 4.0f, 2.0f);
+    }));
+    table.emplace ("footer_separator.png", drawn ([] (Graphics& g, int w, int h) {
+        g.fillAll (rgb (12, 12, 13));
+        g.setColour (rgb (92, 94, 100));
+        g.fillRect (w / 2, 0, w - w / 2, h);
+    }));
+    table.emplace ("footer_texture.png", [] (int w, int h) {
+        // Brushed dark metal; every 4 x 4 block averages to nearly the same grey, so the
+        // quarter-size copy the footer tiles stays even.
+        return pixels (w, h, [] (int x, int y) {
+            const float v = 36.0f + (hashNoise (x, y, 11) - 0.5f) * 8.0f + ((y % 4) == 0 ? 3.0f : 0.0f);
+            const auto c = static_cast<juce::uint8> (juce::jlimit (0.0f, 255.0f, v));
+            return Colour (c, c, static_cast<juce::uint8> (juce::jmin (255, c + 3)));
+        });
+    });
     table.emplace ("footer_mix_fill.png", drawn ([] (Graphics& g, int w, int h) {
         g.fillAll (rgb (150, 96, 20));
         g.setColour (Palette::amber);

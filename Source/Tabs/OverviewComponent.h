@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Tabs/OverviewFooterComponent.h"
+#include "UI/ColouredComponent.h"
+#include "UI/DropDownBox.h"
+#include "UI/NavigationController.h"
+#include "UI/ResizableImage.h"
+#include "UI/SizedLODComponent.h"
+#include "UI/TextSizingGroup.h"
+
+#include <memory>
+#include <vector>
+
+/** "Overview", the first page: the eleven voice sections packed into a grid that follows
+    the page's shape, and the footer strip of summaries along the bottom. A large page shows
+    every section at full detail; a smaller one shows them compact, and a click on one
+    zooms it (full detail, framed, over a dimmed page) until a click elsewhere or Escape.
+
+    Message thread only. */
+class OverviewComponent : public NavigationController::Element
+{
+public:
+    static constexpr int minimumSize = 10;
+    static constexpr int largeWidth = 1000;
+    static constexpr int largeHeight = 700;
+    static constexpr int footerHeight = 100;
+    static constexpr float minimumCellAspect = 0.9f;
+    static constexpr float maximumCellAspect = 2.0f;
+    static constexpr int zoomMargin = 40;
+    static constexpr int holderSideWidth = 10;
+    static constexpr int holderFrameHeight = 5;
+    static constexpr int holderFrameInset = 16;
+    static constexpr int sectionCount = 11;
+    static constexpr int escapeKeyCode = 27;
+    static constexpr int textMinimumHeight = 0;
+    static constexpr int textThresholdHeight = 16;
+    static constexpr int textMaximumHeight = 40;
+
+    /** The frame behind a zoomed section: the side strips left and right, the tiled page
+        background and a frame over it. Takes no clicks. */
+    class HolderComp : public juce::Component
+    {
+    public:
+        HolderComp();
+        ~HolderComp() override;
+
+        void paint (juce::Graphics& g) override;
+        void resized() override;
+
+    private:
+        juce::ImageComponent leftSide, rightSide;
+        ResizableImage frame;
+        juce::Image backgroundTile;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HolderComp)
+    };
+
+    /** The zoomed section's bounds in a page of these bounds, for a section of this grid
+        size at full detail: the largest rectangle of its shape, centred, less the margin. */
+    static juce::Rectangle<int> zoomedBoundsFor (juce::Rectangle<int> page, GridLayout::Size fullSize);
+    /** The holder around a zoomed section's bounds. */
+    static juce::Rectangle<int> holderBoundsFor (juce::Rectangle<int> zoomedSection);
+    static bool isLargeSize (int width, int height) noexcept { return width >= largeWidth && height >= largeHeight; }
+
+    OverviewComponent();
+    ~OverviewComponent() override;
+
+    /** Zooms the section (null clears the zoom) and lays the page out again; the section
+        already zoomed changes nothing. */
+    void setZoomedSection (std::shared_ptr<SizedLODComponent> section);
+    std::shared_ptr<SizedLODComponent> getZoomedSection() const { return zoomedSection; }
+
+    const std::vector<std::shared_ptr<SizedLODComponent>>& getSections() const noexcept { return sections; }
+    OverviewFooterComponent& getFooter() noexcept { return footer; }
+    const ColouredComponent& getOverlay() const noexcept { return overlay; }
+    const HolderComp& getHolder() const noexcept { return holder; }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Showing the page, whichever way, starts it without a zoom. */
+    void showChildElement (NavigationController::Element* child) override;
+    void navigationControllerChanged() override;
+
+private:
+    void fillSizingGroups();
+    void fitSizingGroups();
+
+    juce::DropShadow dropShadow { juce::Colours::black, 30, { 0, 0 } };
+    juce::DropShadower shadower { dropShadow };
+    juce::Image backgroundTile;
+    std::vector<std::shared_ptr<SizedLODComponent>> sections;
+    std::shared_ptr<SizedLODComponent> zoomedSection;
+    ColouredComponent overlay;
+    OverviewFooterComponent footer;
+    HolderComp holder;
+    TextSizingGroup<juce::Label> titleGroup;
+    TextSizingGroup<juce::Label> captionGroup;
+    TextSizingGroup<VeskButton> buttonGroup;
+    TextSizingGroup<DropDownBox> dropDownGroup;
+    TextSizingGroup<juce::Label> envelopeCaptionGroup;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverviewComponent)
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Models/ValueMapper.h"
+#include "Models/Vesk12ControlComponent.h"
+#include "UI/ResizableImageLabel.h"
+
+/** One labelled value of the overview footer's summaries: a caption on the dark summary
+    background at the left and the value's text on a segment picture at the right. It shows
+    the value of the parameter its section binds it to and never changes it. On/off
+    readouts (range 0..1) light up while on.
+
+    Message thread only. */
+class OverviewFooterReadout : public Vesk12ControlComponent<unsigned char>
+{
+public:
+    static constexpr float fontHeight = 12.0f;
+    /** A value text too wide for its label ("UP-DOWN", "Key&Loop On") shrinks its font to
+        fit, down to this height. */
+    static constexpr float minimumValueFontHeight = 7.0f;
+    /** Room the text leaves free on each side of the value label, for the picture's rim. */
+    static constexpr int valueTextMargin = 2;
+    static constexpr int pictureInset = 16;
+    /** The value label's share of the width, at the right. */
+    static constexpr float valueWidthShare = 0.4f;
+
+    OverviewFooterReadout();
+    ~OverviewFooterReadout() override;
+
+    void setTitle (const juce::String& text);
+    /** Lit: black text on the amber segment; unlit: white text on the dark segment. Only a
+        change of state changes the look. */
+    void setLit (bool shouldBeLit);
+    bool isLit() const noexcept { return lit; }
+
+    /** Formats the value text; set before the section binds the readout. */
+    ValueMapper<unsigned char, float>& getValueMapper() noexcept { return valueMapper; }
+
+    const ResizableImageLabel& getTitleLabel() const noexcept { return titleLabel; }
+    const ResizableImageLabel& getValueLabel() const noexcept { return valueLabel; }
+
+    /** Writes the value's text and lights the readout when an on/off value is on. */
+    void valueChanged() override;
+    void resized() override;
+
+private:
+    void applyLook();
+    void fitValueFont();
+
+    ResizableImageLabel titleLabel;
+    ResizableImageLabel valueLabel;
+    ValueMapper<unsigned char, float> valueMapper;
+    bool lit = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverviewFooterReadout)
+};

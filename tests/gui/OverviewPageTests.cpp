@@ -1,0 +1,401 @@
+// The overview page and its footer: the large and small layouts, zooming a section by a
+// click and clearing it by a click, Escape, a larger page or showing the page again; the
+// footer's columns and separators, and its readouts following the parameters.
+#include "BindingAudit.h"
+#include "GestureDriver.h"
+#include "WidgetTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "RootComponent.h"
+#include "Tabs/OverviewComponent.h"
+#include "Tabs/SectionComponent.h"
+#include "UI/LayoutHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+using binding_audit::GlobalSynthFixture;
+
+/** The page's size inside a main window of the given size (tab bar, status bar and side
+    strips taken off). */
+juce::Rectangle<int> pageInWindow (int width, int height)
+{
+    return RootComponent::layoutFor ({ 0, 0, width, height - NavigationController::defaultTabBarHeight }).page.withZeroOrigin();
+}
+
+void expectNoOverlap (const OverviewComponent& page)
+{
+    const auto& sections = page.getSections();
+    for (std::size_t i = 0; i < sections.size(); ++i)
+        for (std::size_t j = i + 1; j < sections.size(); ++j)
+            EXPECT_FALSE (sections[i]->getBounds().intersects (sections[j]->getBounds())) << "sections " << i << " and " << j;
+}
+
+// ------------------------------------------------------------------ footer
+TEST (OverviewFooterLayout, ColumnsInProportionToTheCompactGridsWithGrooveSeparators)
+{
+    const auto layout = OverviewFooterComponent::layoutFor ({ 0, 0, 1000, 100 }, { 11, 9, 7 });
+    EXPECT_EQ (layout.sections[0], juce::Rectangle<int> (0, 0, 399, 100));
+    EXPECT_EQ (layout.sections[1], juce::Rectangle<int> (409, 0, 326, 100));
+    EXPECT_EQ (layout.sections[2], juce::Rectangle<int> (745, 0, 254, 100));
+    EXPECT_EQ (layout.separators[0], juce::Rectangle<int> (402, 10, 4, 80));
+    EXPECT_EQ (layout.separators[1], juce::Rectangle<int> (738, 10, 4, 80));
+
+    // Narrower than the gaps: nothing negative.
+    const auto tiny = OverviewFooterComponent::layoutFor ({ 0, 0, 15, 100 }, { 11, 9, 7 });
+    for (const auto& r : tiny.sections)
+        EXPECT_GE (r.getWidth(), 0);
+}
+
+TEST (OverviewFooterAlone, BuildsItsSummariesUnboundAndPaintsItsFrame)
+{
+    ASSERT_EQ (Vesk12Synth::getInstance(), nullptr);
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    OverviewFooterComponent footer;
+    footer.setBounds (0, 0, 1000, 100);
+
+    EXPECT_EQ (footer.getArpeggiatorSection().getHeaderLabel().getText(), "ARPEGGIATOR");
+    EXPECT_EQ (footer.getControlSequencerSection().getHeaderLabel().getText(), "CONTROL SEQUENCER");
+    EXPECT_EQ (footer.getArpeggiatorSection().getBounds(), juce::Rectangle<int> (0, 0, 399, 100));
+    EXPECT_EQ (footer.getSeparator (1).getBounds(), juce::Rectangle<int> (738, 10, 4, 80));
+    EXPECT_EQ (footer.getArpeggiatorSection().getBindingCount(), 0u);
+    // Without a model every readout still shows the text of its first value.
+    EXPECT_EQ (footer.getArpeggiatorSection().getReadout (1).getValueLabel().getText(), "20");
+    EXPECT_EQ (footer.getControlSequencerSection().getReadout (2).getValueLabel().getText(), "2");
+
+    const auto image = widget_testing::paintToImage (footer);
+    EXPECT_FALSE (image.getPixelAt (0, 0).isTransparent()) << "opaque to the corner";
+    EXPECT_FALSE (widget_testing::near (image.getPixelAt (404, 50), image.getPixelAt (404, 5), 4))
+        << "the separator shows in the gap";
+}
+
+class OverviewFooterBound : public GlobalSynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalSynthFixture::SetUp();
+        connect();
+        footer = std::make_unique<OverviewFooterComponent>();
+        footer->setBounds (0, 0, 1000, 100);
+    }
+
+    void TearDown() override
+    {
+        footer.reset();
+        GlobalSynthFixture::TearDown();
+    }
+
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    std::unique_ptr<OverviewFooterComponent> footer;
+};
+
+TEST_F (OverviewFooterBound, ReadoutsFollowTheParametersWithTheirTexts)
+{
+    struct Case
+    {
+        bool arpeggiator;
+        std::size_t readout;
+        const char* title;
+        int parameter, value;
+        const char* text;
+        bool lit;
+    };
+    const Case cases[] {
+        { true, 0, "Arp", 155, 1, "On", true },
+        { true, 0, "Arp", 155, 0, "Off", false },
+        { true, 1, "BPM", 157, 0, "20", false },
+        { true, 1, "BPM", 157, 255, "275", false },
+        { true, 2, "Swing", 163, 0, "50", false },
+        { true, 2, "Swing", 163, 25, "75", false },
+        { true, 3, "Steps", 891, 0, "1", false },
+        { true, 3, "Steps", 891, 31, "32", false },
+        { true, 4, "Key Sync", 159, 1, "On", true },
+        { true, 5, "Gate", 160, 1, "1", false },        // not an on/off range: never lit
+        { true, 6, "Mode", 156, 10, "CHORD", false },
+        { true, 7, "Clock", 158, 12, "1/48", false },
+        { false, 0, "Seq", 117, 1, "On", true },
+        { false, 1, "Note\nLnth", 118, 0, "4", false },
+        { false, 1, "Note\nLnth", 118, 19, "1/64", false },
+        { false, 2, "Step", 119, 0, "2", false },
+        { false, 2, "Step", 119, 30, "32", false },
+        { false, 3, "Slew", 122, 200, "200", false },
+        { false, 4, "Key\nLoop", 121, 2, "Key&Loop On", false },
+        { false, 5, "Swing", 120, 10, "60", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        OverviewFooterSection& section = c.arpeggiator ? static_cast<OverviewFooterSection&> (footer->getArpeggiatorSection())
+                                                       : footer->getControlSequencerSection();
+        auto& readout = section.getReadout (c.readout);
+        receiveParameter (c.parameter, c.value);
+        SCOPED_TRACE (juce::String (c.title) + " = " + juce::String (c.value));
+        EXPECT_EQ (readout.getTitleLabel().getText(), c.title);
+        EXPECT_EQ (readout.getValueLabel().getText(), c.text);
+        EXPECT_EQ (readout.isLit(), c.lit);
+        EXPECT_EQ (readout.getValueLabel().findColour (juce::Label::textColourId), c.lit ? juce::Colours::black : juce::Colours::white);
+    }
+    EXPECT_TRUE (sentChannelMessages().empty()) << "readouts only show";
+}
+
+TEST_F (OverviewFooterBound, LitValuesAreBlackOnAmberAndOthersWhiteOnDark)
+{
+    auto& arp = footer->getArpeggiatorSection().getReadout (0);
+    const auto faceOf = [&arp] {
+        const auto image = widget_testing::paintToImage (arp);
+        const auto area = arp.getValueLabel().getBounds();
+        // Beside the text, inside the picture's rim.
+        return image.getPixelAt (area.getX() + area.getWidth() / 8 + 2, area.getCentreY());
+    };
+
+    receiveParameter (155, 1);
+    const auto lit = faceOf();
+    EXPECT_GT (lit.getPerceivedBrightness(), 0.5f) << widget_testing::describe (lit);
+
+    receiveParameter (155, 0);
+    const auto unlit = faceOf();
+    EXPECT_LT (unlit.getPerceivedBrightness(), 0.3f) << widget_testing::describe (unlit);
+}
+
+TEST_F (OverviewFooterBound, ClicksOnTheSummariesChangeNothing)
+{
+    receiveParameter (155, 1);
+    receiveParameter (117, 0);
+    clearSent();
+
+    gesture_testing::ManualClock clock;
+    gesture_testing::GestureDriver driver (*footer, clock);
+    for (const auto point : { juce::Point<int> (60, 60), juce::Point<int> (200, 40), juce::Point<int> (380, 80),
+                              juce::Point<int> (450, 60), juce::Point<int> (650, 40), juce::Point<int> (800, 60) })
+    {
+        driver.click (point);
+        clock.now += std::chrono::milliseconds (1000);
+    }
+    testing_support::pumpFor (10);
+
+    EXPECT_TRUE (sentChannelMessages().empty());
+    EXPECT_EQ (synth->getParameter (155), 1);
+    EXPECT_EQ (synth->getParameter (117), 0);
+}
+
+// ------------------------------------------------------------------ page layout
+class OverviewPage : public GlobalSynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlobalSynthFixture::SetUp();
+        connect();
+        page = std::make_unique<OverviewComponent>();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        GlobalSynthFixture::TearDown();
+    }
+
+    std::shared_ptr<SizedLODComponent> section (int index) { return page->getSections()[(std::size_t) index]; }
+
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    std::unique_ptr<OverviewComponent> page;
+};
+
+TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> bounds;
+        bool large;
+    };
+    const Case cases[] {
+        { "window 1280 x 1000", pageInWindow (1280, 1000), true },
+        { "window 1024 x 700", pageInWindow (1024, 700), false },
+        { "1280 x 1000", { 0, 0, 1280, 1000 }, true },
+        { "1024 x 700", { 0, 0, 1024, 700 }, true },
+        { "1000 x 700", { 0, 0, 1000, 700 }, true },
+        { "999 x 700", { 0, 0, 999, 700 }, false },
+        { "1000 x 699", { 0, 0, 1000, 699 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        page->setBounds (c.bounds);
+        const auto footerArea = juce::Rectangle<int> (0, c.bounds.getHeight() - 100, c.bounds.getWidth(), 100);
+        EXPECT_EQ (page->getFooter().getBounds(), footerArea);
+
+        ASSERT_EQ (page->getSections().size(), 11u);
+        for (std::size_t i = 0; i < page->getSections().size(); ++i)
+        {
+            const auto& s = *page->getSections()[i];
+            EXPECT_EQ (s.getLevelOfDetail(), c.large ? 2 : 0) << "section " << i;
+            EXPECT_FALSE (s.getBounds().isEmpty()) << "section " << i;
+            EXPECT_TRUE (c.bounds.withZeroOrigin().withTrimmedBottom (100).contains (s.getBounds()))
+                << "section " << i << " at " << s.getBounds().toString();
+            bool self = false, children = false;
+            s.getInterceptsMouseClicks (self, children);
+            EXPECT_EQ (self, c.large);
+            EXPECT_EQ (children, c.large);
+        }
+        expectNoOverlap (*page);
+        EXPECT_FALSE (page->getOverlay().isVisible());
+        EXPECT_FALSE (page->getHolder().isVisible());
+    }
+
+    // The packing keeps the table's order: LFO 1 comes first, at the top left.
+    page->setBounds (pageInWindow (1280, 1000));
+    EXPECT_EQ (section (0)->getY(), 0);
+    for (int i = 1; i < 11; ++i)
+        EXPECT_GE (section (i)->getY(), section (i - 1)->getY()) << "section " << i;
+}
+
+TEST_F (OverviewPage, APageTooSmallForItsSectionsKeepsThePreviousLayout)
+{
+    page->setBounds (pageInWindow (1024, 700));
+    const auto before = section (3)->getBounds();
+
+    // Below the 10-pixel limit, and with no room at all above the footer: nothing moves.
+    for (const auto& size : { juce::Rectangle<int> (0, 0, 9, 400), juce::Rectangle<int> (0, 0, 500, 100),
+                              juce::Rectangle<int> (0, 0, 500, 60) })
+    {
+        page->setBounds (size);
+        EXPECT_EQ (section (3)->getBounds(), before) << size.toString();
+    }
+
+    // A sliver above the footer: the search ends (with or without a layout) and whatever
+    // it places stays inside the sliver.
+    std::vector<juce::Rectangle<int>> previous;
+    for (const auto& s : page->getSections())
+        previous.push_back (s->getBounds());
+    page->setBounds (0, 0, 500, 105);
+    for (std::size_t i = 0; i < previous.size(); ++i)
+    {
+        const auto now = page->getSections()[i]->getBounds();
+        EXPECT_TRUE (now == previous[i] || juce::Rectangle<int> (0, 0, 500, 5).contains (now)) << now.toString();
+    }
+    EXPECT_EQ (page->getFooter().getBounds(), juce::Rectangle<int> (0, 5, 500, 100));
+}
+
+// ------------------------------------------------------------------ zoom
+TEST_F (OverviewPage, AClickZoomsASectionAndAClickElsewhereClearsIt)
+{
+    page->setBounds (pageInWindow (1024, 700));
+    gesture_testing::ManualClock clock;
+    gesture_testing::GestureDriver driver (*page, clock);
+    const auto pause = [&clock] { clock.now += std::chrono::milliseconds (1000); };
+
+    auto vcf = section (5);
+    driver.click (vcf->getBounds().getCentre());
+    pause();
+    ASSERT_EQ (page->getZoomedSection(), vcf);
+
+    // In front at full detail, in the holder, over the dimmed page.
+    const auto expected = OverviewComponent::zoomedBoundsFor (page->getLocalBounds(), vcf->getSizeForLevelOfDetail (2));
+    EXPECT_EQ (vcf->getBounds(), expected);
+    EXPECT_EQ (vcf->getLevelOfDetail(), 2);
+    EXPECT_EQ (page->getHolder().getBounds(), expected.expanded (10, 5));
+    EXPECT_TRUE (page->getHolder().isVisible());
+    EXPECT_TRUE (page->getOverlay().isVisible());
+    EXPECT_EQ (page->getOverlay().getBounds(), page->getLocalBounds());
+    // Overlay, holder, section from back to front (the holder's shadow lies beside it).
+    const int vcfIndex = page->getIndexOfChildComponent (vcf.get());
+    const int holderIndex = page->getIndexOfChildComponent (&page->getHolder());
+    const int overlayIndex = page->getIndexOfChildComponent (&page->getOverlay());
+    EXPECT_GT (vcfIndex, holderIndex);
+    EXPECT_GT (holderIndex, overlayIndex);
+    for (int i = 0; i < page->getNumChildComponents(); ++i)
+    {
+        const auto* child = page->getChildComponent (i);
+        if (child->isVisible() && child->getBounds().intersects (vcf->getBounds()))
+        {
+            EXPECT_LE (i, vcfIndex) << "nothing visible in front of the zoomed section";
+        }
+    }
+    EXPECT_TRUE (page->hasKeyboardFocus (true)) << "Escape can reach the page";
+
+    // On the zoomed section's header, the holder's side picture and the footer: the zoom stays.
+    driver.click (page->getLocalArea (vcf.get(), static_cast<SectionComponent&> (*vcf).getHeaderLabel().getBounds()).getCentre());
+    pause();
+    driver.click ({ page->getHolder().getX() + 4, page->getHolder().getBounds().getCentreY() });
+    pause();
+    driver.click (page->getFooter().getBounds().getCentre());
+    pause();
+    EXPECT_EQ (page->getZoomedSection(), vcf);
+
+    // Anywhere else in the sections area: back to the compact page.
+    driver.click ({ 2, 2 });
+    pause();
+    EXPECT_EQ (page->getZoomedSection(), nullptr);
+    EXPECT_FALSE (page->getHolder().isVisible());
+    EXPECT_FALSE (page->getOverlay().isVisible());
+    EXPECT_EQ (vcf->getLevelOfDetail(), 0);
+    bool self = true, children = true;
+    vcf->getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
+    expectNoOverlap (*page);
+}
+
+TEST_F (OverviewPage, EscapeALargerPageOrShowingThePageAgainClearTheZoom)
+{
+    page->setBounds (pageInWindow (1024, 700));
+    page->setZoomedSection (section (10));
+    ASSERT_EQ (page->getZoomedSection(), section (10));
+
+    EXPECT_FALSE (page->keyPressed (juce::KeyPress ('a')));
+    EXPECT_EQ (page->getZoomedSection(), section (10));
+    EXPECT_TRUE (page->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (page->getZoomedSection(), nullptr);
+
+    page->setZoomedSection (section (2));
+    page->showChildElement (nullptr);
+    EXPECT_EQ (page->getZoomedSection(), nullptr);
+
+    page->setZoomedSection (section (2));
+    page->setBounds (0, 0, 1000, 700);
+    EXPECT_EQ (page->getZoomedSection(), nullptr);
+    EXPECT_EQ (section (2)->getLevelOfDetail(), 2);
+    EXPECT_FALSE (page->getHolder().isVisible());
+}
+
+TEST_F (OverviewPage, ALargePageZoomsNothingAndItsSectionsWork)
+{
+    page->setBounds (pageInWindow (1280, 1000));
+    gesture_testing::ManualClock clock;
+    gesture_testing::GestureDriver driver (*page, clock);
+
+    auto vcf = section (5);
+    const auto header = page->getLocalArea (vcf.get(), static_cast<SectionComponent&> (*vcf).getHeaderLabel().getBounds());
+    driver.click (header.getCentre());
+    EXPECT_EQ (page->getZoomedSection(), nullptr);
+    EXPECT_EQ (vcf->getLevelOfDetail(), 2);
+}
+
+TEST_F (OverviewPage, PaintsItsBackgroundAndTheDimmedPageUnderAZoom)
+{
+    page->setBounds (pageInWindow (1024, 700));
+    const auto plain = widget_testing::paintToImage (*page);
+    page->setZoomedSection (section (0));
+    const auto zoomed = widget_testing::paintToImage (*page);
+
+    // Outside the holder the page lies under the translucent grey.
+    std::optional<juce::Point<int>> probe;
+    for (const auto& s : page->getSections())
+        if (! page->getHolder().getBounds().expanded (30).contains (s->getBounds().getCentre()) && s != section (0))
+            probe = s->getBounds().getCentre();
+    ASSERT_TRUE (probe.has_value());
+    const auto under = plain.getPixelAt (probe->x, probe->y);
+    const auto over = zoomed.getPixelAt (probe->x, probe->y);
+    const auto dimmed = under.interpolatedWith (juce::Colour (49, 49, 49), 0.8f);
+    EXPECT_TRUE (widget_testing::near (over, dimmed, 4)) << widget_testing::describe (over) << " vs " << widget_testing::describe (dimmed);
+    // The holder's frame and the section in front of it are drawn undimmed.
+    EXPECT_FALSE (widget_testing::near (zoomed.getPixelAt (page->getHolder().getX() + 5, page->getHolder().getBounds().getCentreY()),
+                                        dimmed, 4));
+    testing_support::saveSnapshot (zoomed, "overview-zoomed-lfo1");
+}
+} // namespace
