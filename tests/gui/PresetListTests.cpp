@@ -475,3 +475,27 @@ TEST (PresetListPictures, SelectedCellGlowReachesIntoTheCorners)
                 << " against " << widget_testing::describe (cell.getPixelAt (x, middle));
     }
 }
+
+TEST_F (PresetListEditing, CategoryRenameWritesNothingWhenThePresetIsNotInAUserCategoryAtCommit)
+{
+    showPresets();
+    prepareFlashProgram (1, 5, "Fixed", 2);
+    connect();
+    presets->setEditable (true);
+    showFlashBank (1, 5, "Fixed");
+    ASSERT_TRUE (pumpUntil ([&] { return presetRow (5).getCategory() == 2; }));
+
+    // The row still shows a user category, as when the preset's category changed after the
+    // editor opened: the category asked for at commit decides.
+    presetRow (5).setCategory (15);
+    auto& label = presetRow (5).getCategoryLabel();
+    const auto namesBefore = synth->getCategoryNames();
+    const auto blockBefore = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().userCategories; });
+
+    presets->rowLongPressed (&presets->getTable(), { 0, 5 }, label.getBounds().getCentre());
+    ASSERT_EQ (KeyboardController_fallback::getInstance().getCurrentLabel(), &label);
+    ASSERT_TRUE (finishEdit (label, "Gone", juce::KeyPress::returnKey));
+    settle();
+    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().userCategories; }), blockBefore);
+    EXPECT_EQ (synth->getCategoryNames(), namesBefore);
+}
