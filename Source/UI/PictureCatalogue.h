@@ -99,6 +99,12 @@ inline constexpr PictureSpec pictures[] =
     { "step_flat_grey.png",                     16,  16, whole, "compact step bar, odd steps: mid grey (128, 128, 128)" },
     { "step_flat_white.png",                    16,  16, whole, "compact step bar, even steps: white" },
 
+    // Preset lists: bank rows and preset rows (the list frame is arp_background.png).
+    { "icon_instrument.png",                   288, 192, whole, "bank list: flash bank marker, a keyboard instrument" },
+    { "favourite_on.png",                      145, 145, whole, "preset list: favourite marker on, a white smiley face" },
+    { "favourite_off.png",                     136, 136, whole, "preset list: favourite marker off, the same face in grey" },
+    { "list_separator.png",                      8, 144, whole, "preset list: separator between the columns of a row" },
+
     // Envelope graph.
     { "envelope_curve_handle.png",             120, 120, whole, "envelope curve handle: grey disc, white rim" },
     { "envelope_point_handle.png",              70,  70, whole, "envelope stage point: grey rounded square, white border" },

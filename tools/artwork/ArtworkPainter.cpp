@@ -488,6 +488,57 @@ void paintGear (Graphics& g, int w, int h)
     g.fillPath (gear);
 }
 
+/** A small keyboard instrument seen from the front: a dark case with a lit panel strip
+    over a row of white keys and their black keys. */
+void paintInstrumentIcon (Graphics& g, int w, int h)
+{
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    const auto body = all.reduced (8.0f, 28.0f);
+    g.setColour (rgb (200, 202, 206));
+    g.fillRoundedRectangle (body, 14.0f);
+    g.setColour (rgb (40, 41, 44));
+    g.fillRoundedRectangle (body.reduced (6.0f), 10.0f);
+
+    const auto panel = body.reduced (18.0f, 14.0f).withHeight (26.0f);
+    g.setColour (Palette::amber);
+    for (int i = 0; i < 6; ++i)
+        g.fillEllipse (panel.getX() + 6.0f + i * 20.0f, panel.getCentreY() - 6.0f, 12.0f, 12.0f);
+
+    const auto keys = body.reduced (18.0f, 14.0f).withTrimmedTop (36.0f);
+    constexpr int whiteKeys = 14;
+    const float keyWidth = keys.getWidth() / whiteKeys;
+    g.setColour (Palette::white);
+    g.fillRect (keys);
+    g.setColour (rgb (40, 41, 44));
+    for (int i = 1; i < whiteKeys; ++i)
+        g.fillRect (RectF (keys.getX() + i * keyWidth - 1.0f, keys.getY(), 2.0f, keys.getHeight()));
+    for (int i = 0; i < whiteKeys - 1; ++i)
+    {
+        const int inOctave = i % 7;
+        if (inOctave == 2 || inOctave == 6)
+            continue;
+        g.fillRect (RectF (keys.getX() + (i + 1) * keyWidth - keyWidth * 0.3f, keys.getY(), keyWidth * 0.6f, keys.getHeight() * 0.6f));
+    }
+}
+
+/** A smiley face drawn in one colour on a clear ground: ring, eyes and smile. */
+void paintSmiley (Graphics& g, int w, int h, Colour colour)
+{
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    const float size = juce::jmin (all.getWidth(), all.getHeight());
+    const float stroke = size * 0.08f;
+    const auto face = all.withSizeKeepingCentre (size, size).reduced (stroke);
+    g.setColour (colour);
+    g.drawEllipse (face, stroke);
+    const float eye = size * 0.11f;
+    g.fillEllipse (face.getX() + face.getWidth() * 0.32f - eye * 0.5f, face.getY() + face.getHeight() * 0.36f - eye * 0.5f, eye, eye);
+    g.fillEllipse (face.getX() + face.getWidth() * 0.68f - eye * 0.5f, face.getY() + face.getHeight() * 0.36f - eye * 0.5f, eye, eye);
+    juce::Path smile;
+    smile.addCentredArc (face.getCentreX(), face.getCentreY(), face.getWidth() * 0.28f, face.getHeight() * 0.28f, 0.0f,
+                         juce::MathConstants<float>::pi * 0.62f, juce::MathConstants<float>::pi * 1.38f, true);
+    g.strokePath (smile, juce::PathStrokeType (stroke, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
 void paintHandleDisc (Graphics& g, int w, int h)
 {
     const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
@@ -933,16 +984,27 @@ const std::map<juce::String, Painter>& painters()
               const auto face = rounded (all.reduced (10.0f), 12.0f);
               g.setColour (Palette::cellSelectedFace);
               g.fillPath (face);
-              // Glow: the rim's light spills into the bands and is gone at the centre.
-              const auto glow = Palette::amber.withAlpha (0.45f).overlaidWith (Palette::cellSelectedFace.withAlpha (0.3f));
-              shadeRows (g, face, 10.0f, 32.0f, glow, Palette::cellSelectedFace, w);
-              shadeRows (g, face, h - 32.0f, h - 10.0f, Palette::cellSelectedFace, glow, w);
+              // Glow: the rim's light spills into the bands and is gone at the centre. Drawn as
+              // rings that follow the rim, so it reaches into the corners as evenly as along
+              // the sides (side bands stopping short of the corners leave bright bars at the
+              // ends of a stretched row).
+              const auto glow = Palette::cellSelectedFace.overlaidWith (
+                  Palette::amber.withAlpha (0.45f).overlaidWith (Palette::cellSelectedFace.withAlpha (0.3f)));
+              constexpr int glowDepth = 22;
+              for (int i = 0; i < glowDepth; ++i)
               {
-                  Graphics::ScopedSaveState state (g);
-                  g.reduceClipRegion (juce::Rectangle<int> (0, 32, w, h - 64));
-                  shadeColumns (g, face, 10.0f, 32.0f, glow, Palette::cellSelectedFace, h);
-                  shadeColumns (g, face, w - 32.0f, w - 10.0f, Palette::cellSelectedFace, glow, h);
+                  const float t = static_cast<float> (i) / static_cast<float> (glowDepth);
+                  g.setColour (glow.interpolatedWith (Palette::cellSelectedFace, t));
+                  const auto ring = all.reduced (10.0f + static_cast<float> (i));
+                  // The rounding shrinks to nothing before the bands end, so the centre stays flat.
+                  const float radius = 12.0f - static_cast<float> (i) * 0.6f;
+                  if (radius > 0.5f)
+                      g.fillPath (rounded (ring, radius));
+                  else
+                      g.fillRect (ring);
               }
+              g.setColour (Palette::cellSelectedFace);
+              g.fillRect (all.reduced (10.0f + glowDepth));
           }) },
 
         { "popup_header.png", drawn ([] (Graphics& g, int w, int h) { paintPopupEnd (g, w, h, true); }) },
@@ -1021,6 +1083,24 @@ const std::map<juce::String, Painter>& painters()
         { "step_bar_yellow_bottom.png", stepBar (rgb (250, 214, 70), 2) },
         { "step_flat_grey.png", drawn ([] (Graphics& g, int, int) { g.fillAll (rgb (128, 128, 128)); }) },
         { "step_flat_white.png", drawn ([] (Graphics& g, int, int) { g.fillAll (Palette::white); }) },
+
+        { "icon_instrument.png", drawn ([] (Graphics& g, int w, int h) { paintInstrumentIcon (g, w, h); }) },
+        { "favourite_on.png", drawn ([] (Graphics& g, int w, int h) { paintSmiley (g, w, h, Palette::white); }) },
+        { "favourite_off.png", drawn ([] (Graphics& g, int w, int h) { paintSmiley (g, w, h, rgb (96, 97, 101)); }) },
+        { "list_separator.png", drawn ([] (Graphics& g, int w, int h) {
+              // A groove: dark on the left, lit on the right, fading out at both ends.
+              const float fh = static_cast<float> (h), half = static_cast<float> (w) * 0.5f;
+              juce::ColourGradient dark (rgb (10, 10, 11, 0.0f), 0.0f, 0.0f, rgb (10, 10, 11, 0.0f), 0.0f, fh, false);
+              dark.addColour (0.2, rgb (10, 10, 11));
+              dark.addColour (0.8, rgb (10, 10, 11));
+              g.setGradientFill (dark);
+              g.fillRect (RectF (0.0f, 0.0f, half, fh));
+              juce::ColourGradient lit (rgb (92, 94, 100, 0.0f), 0.0f, 0.0f, rgb (92, 94, 100, 0.0f), 0.0f, fh, false);
+              lit.addColour (0.2, rgb (92, 94, 100));
+              lit.addColour (0.8, rgb (92, 94, 100));
+              g.setGradientFill (lit);
+              g.fillRect (RectF (half, 0.0f, half, fh));
+          }) },
 
         { "envelope_curve_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleDisc (g, w, h); }) },
         { "envelope_point_handle.png", drawn ([] (Graphics& g, int w, int h) { paintHandleSquare (g, w, h); }) },

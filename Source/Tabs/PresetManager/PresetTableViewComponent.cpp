@@ -1,0 +1,421 @@
+#include "Tabs/PresetManager/PresetTableViewComponent.h"
+
+#include "AppConstants.h"
+#include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
+#include "Tabs/PresetManager/PresetBankTableViewComponent.h"
+#include "UI/KeyboardController_fallback.h"
+#include "UI/LabelTextWhenReady.h"
+#include "Vesk12Synth.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace
+{
+KeyboardController_fallback& editing() { return KeyboardController_fallback::getInstance(); }
+
+juce::Image pictureOf (const void* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+juce::String categoryName (std::uint8_t category)
+{
+    if (auto* synth = Vesk12Synth::getInstance())
+        return synth->getCategoryName (category);
+    return {};
+}
+} // namespace
+
+//==============================================================================
+PresetTableViewComponent::Row::Row (PresetTableViewComponent& ownerList)
+    : owner (ownerList)
+{
+    cell.setSelected (false);
+    cell.setInterceptsMouseClicks (false, false);
+
+    const auto font = juce::Font (labelFontHeight, juce::Font::plain);
+    numberLabel.setJustificationType (juce::Justification::centred);
+    nameLabel.setJustificationType (juce::Justification::centredLeft);
+    categoryLabel.setJustificationType (juce::Justification::centredLeft);
+
+    for (auto* label : { &numberLabel, &nameLabel, &categoryLabel })
+    {
+        label->setFont (font);
+        label->setInterceptsMouseClicks (false, false);
+    }
+
+    const auto separator = pictureOf (BinaryData::list_separator_png, BinaryData::list_separator_pngSize);
+    for (auto& s : separators)
+    {
+        s.setImage (separator, juce::RectanglePlacement::stretchToFit);
+        s.setInterceptsMouseClicks (false, false);
+    }
+
+    favouriteMarker.setInterceptsMouseClicks (false, false);
+    favouriteMarker.setImage (pictureOf (BinaryData::favourite_off_png, BinaryData::favourite_off_pngSize));
+
+    for (juce::Component* child : { (juce::Component*) &cell, (juce::Component*) &numberLabel, (juce::Component*) &nameLabel,
+                                    (juce::Component*) &separators[0], (juce::Component*) &separators[1],
+                                    (juce::Component*) &separators[2], (juce::Component*) &categoryLabel,
+                                    (juce::Component*) &favouriteMarker })
+        addAndMakeVisible (child);
+}
+
+void PresetTableViewComponent::Row::setIndexPath (TableViewComponent::IndexPath path)
+{
+    TableViewComponent::Row::setIndexPath (path);
+    numberLabel.setText (juce::String (path.row + 1), juce::dontSendNotification);
+}
+
+bool PresetTableViewComponent::Row::isBeingEdited() const
+{
+    return editing().isEditing (&nameLabel);
+}
+
+void PresetTableViewComponent::Row::showEditor()
+{
+    // The editor reports the text after a cancel too; only a changed name is passed on.
+    const auto before = nameLabel.getText();
+    juce::Component::SafePointer<Row> self (this);
+    editing().beginEditing (&nameLabel, [self, before] (const juce::String& text) {
+        if (self != nullptr && text != before)
+            self->owner.notifyPresetNameEdited (*self, self->getIndexPath(), text.toStdString());
+    });
+}
+
+void PresetTableViewComponent::Row::hideEditor (bool discard)
+{
+    editing().endEditing (&nameLabel, discard);
+}
+
+void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> name, juce::NotificationType notification)
+{
+    setLabelTextWhenReady (nameLabel, std::move (name), notification, {});
+}
+
+void PresetTableViewComponent::Row::setCategoryWhenReady (std::future<unsigned char> future)
+{
+    // The row may be gone (a shorter table, a closed page) by the time the category comes.
+    juce::Component::SafePointer<Row> self (this);
+    Continuation::then<unsigned char> (
+        std::move (future),
+        [self] (unsigned char value) {
+            if (self != nullptr)
+                self->setCategory (value);
+        },
+        [] {},
+        Continuation::deliverOnMessageThread);
+}
+
+void PresetTableViewComponent::Row::setCategory (std::uint8_t value)
+{
+    category = value;
+    categoryLabel.setText (categoryName (category), juce::dontSendNotification);
+}
+
+void PresetTableViewComponent::Row::refreshCategoryName()
+{
+    categoryLabel.setText (categoryName (category), juce::dontSendNotification);
+}
+
+void PresetTableViewComponent::Row::setFavourite (bool shouldBeFavourite)
+{
+    favourite = shouldBeFavourite;
+    favouriteMarker.setImage (favourite ? pictureOf (BinaryData::favourite_on_png, BinaryData::favourite_on_pngSize)
+                                        : pictureOf (BinaryData::favourite_off_png, BinaryData::favourite_off_pngSize));
+}
+
+void PresetTableViewComponent::Row::setFavouriteVisible (bool visible)
+{
+    if (favouriteMarker.isVisible() == visible)
+        return;
+    favouriteMarker.setVisible (visible);
+    resized();
+}
+
+void PresetTableViewComponent::Row::clear()
+{
+    nameLabel.setText ({}, juce::dontSendNotification);
+    categoryLabel.setText ({}, juce::dontSendNotification);
+}
+
+void PresetTableViewComponent::Row::handleLongPress (juce::Point<int> point)
+{
+    if (nameLabel.getBounds().contains (point))
+        showEditor();
+    else if (categoryLabel.getBounds().contains (point))
+        beginCategoryEdit();
+}
+
+void PresetTableViewComponent::Row::beginCategoryEdit()
+{
+    if (category < firstUserCategory || category > lastUserCategory)
+        return;
+
+    const auto before = categoryLabel.getText();
+    juce::Component::SafePointer<Row> self (this);
+    editing().beginEditing (&categoryLabel, [self, before] (const juce::String& text) {
+        if (self != nullptr && text != before)
+            self->owner.renameUserCategory (*self, self->getIndexPath(), text.toStdString());
+    });
+}
+
+void PresetTableViewComponent::Row::handleFavouriteTap (juce::Point<int> point)
+{
+    if (favouriteMarker.isVisible() && favouriteMarker.getBounds().contains (point))
+        owner.toggleFavourite (*this, getIndexPath());
+}
+
+bool PresetTableViewComponent::Row::isOutsideFavourite (juce::Point<int> point) const
+{
+    return ! (favouriteMarker.isVisible() && favouriteMarker.getBounds().contains (point));
+}
+
+void PresetTableViewComponent::Row::resized()
+{
+    const auto bounds = getLocalBounds();
+    cell.setBounds (bounds);
+
+    auto rest = bounds;
+    numberLabel.setBounds (rest.removeFromLeft (numberWidth));
+
+    const bool marker = favouriteMarker.isVisible();
+    separators[2].setVisible (marker);
+    if (marker)
+    {
+        const auto strip = rest.removeFromRight (markerStripWidth);
+        favouriteMarker.setBounds (strip.reduced (markerInset));
+        separators[2].setBounds (rest.removeFromRight (separatorWidth));
+    }
+
+    const auto categoryStrip = rest.removeFromRight ((int) std::floor ((float) bounds.getWidth() * categoryShare));
+    categoryLabel.setBounds (categoryStrip.reduced (categoryInset, 0));
+    separators[1].setBounds (rest.removeFromRight (separatorWidth));
+    separators[0].setBounds (rest.removeFromLeft (separatorWidth));
+    nameLabel.setBounds (rest.withTrimmedLeft (nameLeftInset));
+}
+
+//==============================================================================
+PresetTableViewComponent::PresetTableViewComponent()
+    : table (*this),
+      frame (makePresetListFrame())
+{
+    setOpaque (true);
+    table.addListener (this);
+    addAndMakeVisible (table);
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->addActionListener (this);
+}
+
+PresetTableViewComponent::~PresetTableViewComponent()
+{
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->removeActionListener (this);
+    if (bank != nullptr)
+        bank->removeListener (this);
+    table.removeListener (this);
+}
+
+void PresetTableViewComponent::setBank (std::shared_ptr<PresetBank> newBank)
+{
+    if (bank != nullptr)
+        bank->removeListener (this);
+    bank = std::move (newBank);
+    if (bank != nullptr)
+        bank->addListener (this);
+
+    reload();
+    selectRow (TableViewComponent::IndexPath::none(), true);
+}
+
+std::shared_ptr<Preset> PresetTableViewComponent::getPreset (TableViewComponent::IndexPath path) const
+{
+    if (bank == nullptr || path.isNone() || path.row >= (std::uint64_t) presetRows)
+        return {};
+    return bank->getPreset ((std::uint8_t) path.row);
+}
+
+void PresetTableViewComponent::selectRow (TableViewComponent::IndexPath path, bool notify)
+{
+    table.selectRow (path, true, notify);
+}
+
+void PresetTableViewComponent::reload()
+{
+    for (int n = 0; n < presetRows; ++n)
+        if (auto* row = getRowComponent ((std::uint64_t) n))
+            row->clear();
+
+    if (bank != nullptr)
+        table.reloadData();
+}
+
+PresetTableViewComponent::Row* PresetTableViewComponent::getRowComponent (std::uint64_t row) const
+{
+    return dynamic_cast<Row*> (table.getRow (0, row).get());
+}
+
+int PresetTableViewComponent::flashBankNumber() const
+{
+    if (auto* flash = dynamic_cast<FlashPresetBank*> (bank.get()))
+        return flash->getBankIndex();
+    return -1;
+}
+
+void PresetTableViewComponent::fillRow (Row& row, std::uint8_t program, bool withFavourite)
+{
+    const auto preset = bank->getPreset (program);
+    row.setNameWhenReady (preset->getName(), juce::dontSendNotification);
+    row.setCategoryWhenReady (preset->getCategory());
+
+    if (withFavourite)
+    {
+        const int flash = flashBankNumber();
+        auto* synth = Vesk12Synth::getInstance();
+        row.setFavouriteVisible (flash >= 0);
+        row.setFavourite (synth != nullptr && synth->isFavourite (flash >= 0 ? flash : 0, program));
+    }
+}
+
+std::shared_ptr<TableViewComponent::Row> PresetTableViewComponent::createRow()
+{
+    return std::make_shared<Row> (*this);
+}
+
+void PresetTableViewComponent::configureRow (TableViewComponent&, TableViewComponent::Row& row)
+{
+    auto* presetRow = dynamic_cast<Row*> (&row);
+    const auto program = row.getIndexPath().row;
+    if (bank == nullptr || presetRow == nullptr || program >= (std::uint64_t) presetRows)
+        return;
+    fillRow (*presetRow, (std::uint8_t) program, true);
+}
+
+void PresetTableViewComponent::rowSelected (TableViewComponent*, const TableViewComponent::IndexPath& path)
+{
+    listeners.call ([this, path] (Listener& l) { l.presetSelectionChanged (this, path); });
+}
+
+void PresetTableViewComponent::rowLongPressed (TableViewComponent*, const TableViewComponent::IndexPath& path,
+                                               juce::Point<int> point)
+{
+    if (! editable || path.isNone())
+        return;
+    if (auto* row = getRowComponent (path.row))
+        row->handleLongPress (point);
+}
+
+void PresetTableViewComponent::rowDoubleClicked (TableViewComponent*, const TableViewComponent::IndexPath& path,
+                                                 juce::Point<int> point)
+{
+    if (path.isNone())
+        return;
+    auto* row = getRowComponent (path.row);
+    const auto preset = getPreset (path);
+    if (row == nullptr || preset == nullptr)
+        return;
+
+    if (row->isOutsideFavourite (point))
+        listeners.call ([&] (Listener& l) { l.presetDoubleClicked (this, path, preset); });
+    else
+        row->handleFavouriteTap (point);
+}
+
+void PresetTableViewComponent::rowClicked (TableViewComponent*, const TableViewComponent::IndexPath& path,
+                                           juce::Point<int> point)
+{
+    if (path.isNone())
+        return;
+    if (auto* row = getRowComponent (path.row))
+        row->handleFavouriteTap (point);
+}
+
+void PresetTableViewComponent::presetChanged (PresetBank* changedBank, std::uint8_t program)
+{
+    // Banks tell their listeners on the message thread; a bank we no longer show is ignored.
+    if (changedBank != bank.get() || bank == nullptr || program >= presetRows)
+        return;
+    if (auto* row = getRowComponent (program))
+        fillRow (*row, program, false);
+}
+
+void PresetTableViewComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message == FavouritedPresetsChangedMessageID)
+        refreshFavourites();
+    else if (message == PresetCategoryStringsChangedMessageID)
+        refreshCategoryNames();
+}
+
+void PresetTableViewComponent::refreshFavourites()
+{
+    const int flash = flashBankNumber();
+    auto* synth = Vesk12Synth::getInstance();
+    for (int n = 0; n < presetRows; ++n)
+    {
+        if (auto* row = getRowComponent ((std::uint64_t) n))
+        {
+            row->setFavouriteVisible (flash >= 0);
+            if (flash >= 0)
+                row->setFavourite (synth != nullptr && synth->isFavourite (flash, n));
+        }
+    }
+}
+
+void PresetTableViewComponent::refreshCategoryNames()
+{
+    for (int n = 0; n < presetRows; ++n)
+        if (auto* row = getRowComponent ((std::uint64_t) n))
+            row->refreshCategoryName();
+}
+
+void PresetTableViewComponent::toggleFavourite (Row&, TableViewComponent::IndexPath path)
+{
+    const int flash = flashBankNumber();
+    auto* synth = Vesk12Synth::getInstance();
+    if (flash < 0 || synth == nullptr || path.isNone() || path.row >= (std::uint64_t) presetRows)
+        return;
+    const int program = (int) path.row;
+    synth->setFavourite (flash, program, ! synth->isFavourite (flash, program));
+}
+
+void PresetTableViewComponent::notifyPresetNameEdited (Row&, TableViewComponent::IndexPath path, const std::string& name)
+{
+    const auto preset = getPreset (path);
+    listeners.call ([&] (Listener& l) { l.presetNameEdited (this, path, preset, name); });
+}
+
+void PresetTableViewComponent::renameUserCategory (Row&, TableViewComponent::IndexPath path, const std::string& name)
+{
+    const auto preset = getPreset (path);
+    if (preset == nullptr)
+        return;
+
+    // The category is asked again: it may have changed while the editor was open, and only
+    // the four user categories have names the instrument lets us write.
+    juce::Component::SafePointer<PresetTableViewComponent> self (this);
+    Continuation::then<unsigned char> (
+        preset->getCategory(),
+        [self, name] (unsigned char category) {
+            auto* synth = Vesk12Synth::getInstance();
+            if (self == nullptr || synth == nullptr || category < firstUserCategory || category > lastUserCategory)
+                return;
+            synth->setUserCategoryName (juce::String::fromUTF8 (name.c_str()), category);
+        },
+        [] {},
+        Continuation::deliverOnMessageThread);
+}
+
+void PresetTableViewComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    frame.draw (g, getLocalBounds());
+}
+
+void PresetTableViewComponent::resized()
+{
+    table.setBounds (getLocalBounds().reduced (1));
+}
