@@ -43,6 +43,8 @@ NoiseGateEffectComponent::NoiseGateEffectComponent (int slot)
         auto label = std::make_shared<SliderBackgroundLabel>();
         label->setColour (juce::Label::textColourId, juce::Colours::black);
         label->setFont (juce::Font (labelFontHeight, juce::Font::plain));
+        // The knobs are narrow: the value text takes the label's whole width.
+        label->setBorderSize ({ 1, 0, 1, 0 });
         rotary.setValueLabel (label);
         rotary.setSize (rotarySize, rotary.getLengthWithValueLabel (rotarySize));
         addAndMakeVisible (rotary);
