@@ -1,6 +1,13 @@
 #include "Effects/EffectComponentFactory.h"
 
 #include "Effects/EffectComponentNone.h"
+#include "Effects/DecimatorEffectComponent.h"
+#include "Effects/DimensionalChorusEffectComponent.h"
+#include "Effects/FairCompEffectComponent.h"
+#include "Effects/MoodFilterEffectComponent.h"
+#include "Effects/NoiseGateEffectComponent.h"
+#include "Effects/RackAmpEffectComponent.h"
+#include "Effects/RotarySpeakerEffectComponent.h"
 #include "Effects/TwoPageReverbEffectComponent.h"
 #include "Effects/VintageRoomEffectComponent.h"
 
@@ -16,6 +23,15 @@ std::shared_ptr<EffectComponent> createEffectComponentWithFxType (int type, int 
         case fxChamberReverb: return std::make_shared<ChamberReverbEffectComponent> (slot);
         case fxRoomReverb:    return std::make_shared<RoomReverbEffectComponent> (slot);
         case fxVintageRoom:   return std::make_shared<VintageRoomEffectComponent> (slot);
+
+        // Switch-button panels, the compressor, the noise gate and the decimator delay.
+        case fxDimensionalChorus: return std::make_shared<DimensionalChorusEffectComponent> (slot);
+        case fxRotarySpeaker:     return std::make_shared<RotarySpeakerEffectComponent> (slot);
+        case fxRackAmp:           return std::make_shared<RackAmpEffectComponent> (slot);
+        case fxMoodFilter:        return std::make_shared<MoodFilterEffectComponent> (slot);
+        case fxFairComp:          return std::make_shared<FairCompEffectComponent> (slot);
+        case fxNoiseGate:         return std::make_shared<NoiseGateEffectComponent> (slot);
+        case fxDecimatorDelay:    return std::make_shared<DecimatorEffectComponent> (slot);
 
         // The other types' panels join here as they are built; until then their slots show
         // the empty panel.

@@ -58,6 +58,108 @@ constexpr Control vintageRoom[] {
     { K::toggle, 11, 433, 200, 121, 41 },       // centred at (493, 220)
 };
 
+// ---- panels with switch buttons, the compressor, the noise gate and the decimator delay.
+// Knobs are the squares their pointers turn in; switches the buttons' bounds.
+
+// "Chorus-D": four mode switches and the stereo switch along the top, the mix knob in the
+// middle, power switch and lamp on the right.
+constexpr Control dimensionalChorus[] {
+    { K::toggle, 1, 137, 36, 42, 33 },
+    { K::toggle, 3, 210, 36, 42, 33 },
+    { K::toggle, 4, 252, 36, 42, 33 },
+    { K::toggle, 5, 294, 36, 42, 33 },
+    { K::toggle, 6, 336, 36, 42, 33 },
+    { K::rotary, 2, 449, 25, 126, 126 },
+    { K::toggle, 0, 832, 106, 42, 33 },
+};
+
+// "RotarySpeaker": six knobs in a row, the speed switch and the motor button below.
+constexpr Control rotarySpeaker[] {
+    { K::rotary, 0, 208, 92, 80, 80 },
+    { K::rotary, 1, 309, 92, 80, 80 },
+    { K::rotary, 2, 411, 92, 80, 80 },
+    { K::rotary, 3, 514, 92, 80, 80 },
+    { K::rotary, 4, 616, 92, 80, 80 },
+    { K::rotary, 5, 718, 92, 80, 80 },
+    { K::toggle, 7, 223, 221, 147, 38 },
+    { K::toggle, 6, 527, 222, 22, 22 },
+};
+
+// "Rack Amp": eight knobs in a row and the cabinet button.
+constexpr Control rackAmp[] {
+    { K::rotary, 0, 95, 81, 45, 45 },
+    { K::rotary, 1, 177, 81, 45, 45 },
+    { K::rotary, 2, 258, 81, 45, 45 },
+    { K::rotary, 3, 339, 81, 45, 45 },
+    { K::rotary, 4, 420, 81, 45, 45 },
+    { K::rotary, 5, 501, 81, 45, 45 },
+    { K::rotary, 6, 581, 81, 45, 45 },
+    { K::rotary, 7, 663, 81, 45, 45 },
+    { K::toggle, 8, 771, 76, 22, 22 },
+};
+
+// "Mood Filter": six knobs above, five below (the second column stays empty), the poles
+// button on the right.
+constexpr Control moodFilter[] {
+    { K::rotary, 0, 102, 65, 52, 52 },
+    { K::rotary, 1, 228, 65, 52, 52 },
+    { K::rotary, 2, 355, 65, 52, 52 },
+    { K::rotary, 3, 481, 65, 52, 52 },
+    { K::rotary, 4, 607, 65, 52, 52 },
+    { K::rotary, 5, 733, 65, 52, 52 },
+    { K::rotary, 6, 102, 173, 52, 52 },
+    { K::rotary, 7, 355, 173, 52, 52 },
+    { K::rotary, 8, 481, 173, 52, 52 },
+    { K::rotary, 9, 607, 173, 52, 52 },
+    { K::rotary, 10, 733, 173, 52, 52 },
+    { K::toggle, 11, 859, 135, 106, 19 },
+};
+
+// "FairComp": the left/mid channel's five knobs above, the balance and the right/side
+// channel's knobs below, the four-lamp mode selector on the left.
+constexpr Control fairComp[] {
+    { K::rotary, 1, 339, 61, 63, 63 },
+    { K::rotary, 2, 459, 61, 63, 63 },
+    { K::rotary, 3, 576, 61, 63, 63 },
+    { K::rotary, 4, 688, 61, 63, 63 },
+    { K::rotary, 5, 817, 61, 63, 63 },
+    { K::rotary, 6, 278, 195, 63, 63 },
+    { K::rotary, 7, 399, 195, 63, 63 },
+    { K::rotary, 8, 518, 195, 63, 63 },
+    { K::rotary, 9, 635, 195, 63, 63 },
+    { K::rotary, 10, 748, 195, 63, 63 },
+    { K::rotary, 11, 876, 195, 63, 63 },
+    { K::toggle, 0, 46, 121, 185, 34 },
+};
+
+// "NoiseGate": seven knobs in a row, the mode first, and the power button.
+constexpr Control noiseGate[] {
+    { K::rotary, 6, 115, 56, 48, 48 },
+    { K::rotary, 0, 220, 56, 48, 48 },
+    { K::rotary, 1, 325, 56, 48, 48 },
+    { K::rotary, 2, 429, 56, 48, 48 },
+    { K::rotary, 3, 534, 56, 48, 48 },
+    { K::rotary, 4, 639, 56, 48, 48 },
+    { K::rotary, 5, 743, 56, 48, 48 },
+    { K::toggle, 7, 848, 62, 50, 35 },
+};
+
+// "DecimatorDelay": six knobs above, five below, the decimate button with its lamps.
+constexpr Control decimatorDelay[] {
+    { K::rotary, 0, 203, 55, 47, 47 },
+    { K::rotary, 1, 336, 55, 47, 47 },
+    { K::rotary, 2, 468, 55, 47, 47 },
+    { K::rotary, 3, 603, 55, 47, 47 },
+    { K::rotary, 4, 733, 55, 47, 47 },
+    { K::rotary, 5, 864, 55, 47, 47 },
+    { K::rotary, 6, 203, 173, 47, 47 },
+    { K::rotary, 7, 336, 173, 47, 47 },
+    { K::rotary, 8, 468, 173, 47, 47 },
+    { K::rotary, 9, 603, 173, 47, 47 },
+    { K::rotary, 10, 733, 173, 47, 47 },
+    { K::toggle, 11, 859, 175, 57, 26 },
+};
+
 template <std::size_t N>
 constexpr Page page (const char* file, int type, int number, const Control (&controls)[N])
 {
@@ -76,6 +178,13 @@ constexpr Page pages[] {
     page ("effect_panel_room_1.png", fxRoomReverb, 0, reverbPage0),
     page ("effect_panel_room_2.png", fxRoomReverb, 1, reverbPage1),
     page ("effect_panel_vintage_room.png", fxVintageRoom, 0, vintageRoom),
+    page ("effect_panel_dimensional_chorus.png", fxDimensionalChorus, 0, dimensionalChorus),
+    page ("effect_panel_rotary_speaker.png", fxRotarySpeaker, 0, rotarySpeaker),
+    page ("effect_panel_rack_amp.png", fxRackAmp, 0, rackAmp),
+    page ("effect_panel_mood_filter.png", fxMoodFilter, 0, moodFilter),
+    page ("effect_panel_fair_comp.png", fxFairComp, 0, fairComp),
+    page ("effect_panel_noise_gate.png", fxNoiseGate, 0, noiseGate),
+    page ("effect_panel_decimator_delay.png", fxDecimatorDelay, 0, decimatorDelay),
 };
 } // namespace
 

@@ -845,6 +845,74 @@ void addEffectPickerPictures (std::map<juce::String, Painter>& table)
                        drawn ([routing] (Graphics& g, int w, int h) { paintRoutingDiagram (g, w, h, routing); }));
 }
 
+// Panels with switch buttons, the compressor, the noise gate and the decimator delay: the
+// backgrounds from the layout table with the knobs' names engraved, and their parts.
+void addSwitchPanelPictures (std::map<juce::String, Painter>& table)
+{
+    using namespace EffectPanelPainter;
+    // The mood filter and the noise gate write their values in dark ink: a light face.
+    struct Background { const char* file; int type; bool captionsBelow; bool captions; bool light; };
+    for (const auto& b : { Background { "effect_panel_dimensional_chorus.png", fxDimensionalChorus, true, false, false },
+                           Background { "effect_panel_rotary_speaker.png", fxRotarySpeaker, true, true, false },
+                           Background { "effect_panel_rack_amp.png", fxRackAmp, true, true, false },
+                           Background { "effect_panel_mood_filter.png", fxMoodFilter, true, false, true },
+                           Background { "effect_panel_fair_comp.png", fxFairComp, false, true, false },
+                           Background { "effect_panel_noise_gate.png", fxNoiseGate, false, true, true },
+                           Background { "effect_panel_decimator_delay.png", fxDecimatorDelay, true, true, false } })
+    {
+        const auto* page = EffectPanelLayout::findPage (b.type, 0);
+        if (page == nullptr)
+            continue;
+        table.insert_or_assign (b.file, drawn ([page, b] (Graphics& g, int w, int h) {
+            if (b.light)
+                paintLightBackground (g, w, h, *page);
+            else
+                paintBackground (g, w, h, *page);
+            if (b.captions)
+                paintKnobCaptions (g, *page, b.captionsBelow, b.light ? rgb (40, 40, 42) : rgb (214, 216, 220));
+        }));
+    }
+
+    const auto knob = drawn ([] (Graphics& g, int w, int h) { paintKnobPointer (g, w, h); });
+    for (const char* file : { "effect_chorus_pointer.png", "effect_amp_pointer.png", "effect_filter_pointer.png",
+                              "effect_comp_pointer.png", "effect_gate_pointer.png", "effect_decimator_pointer.png" })
+        table.emplace (file, knob);
+    table.emplace ("effect_speaker_knob.png", drawn ([] (Graphics& g, int w, int h) { paintKnobBody (g, w, h); }));
+    table.emplace ("effect_speaker_pointer.png", drawn ([] (Graphics& g, int w, int h) { paintPointerOnly (g, w, h); }));
+
+    // The chorus's power switch and lamp are inverted: their off pictures show while the
+    // effect is on, so those are the lit ones.
+    const auto red = rgb (255, 40, 30), amber = rgb (254, 187, 66), green = rgb (80, 230, 90);
+    table.emplace ("effect_chorus_power_on.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "Off", false); }));
+    table.emplace ("effect_chorus_power_off.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "On", true); }));
+    table.emplace ("effect_chorus_lamp_on.png", drawn ([red] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, red, false); }));
+    table.emplace ("effect_chorus_lamp_off.png", drawn ([red] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, red, true); }));
+    table.emplace ("effect_chorus_mode_on.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "", true); }));
+    table.emplace ("effect_chorus_mode_off.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "", false); }));
+    table.emplace ("effect_chorus_stereo_on.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "St", true); }));
+    table.emplace ("effect_chorus_stereo_off.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "Mo", false); }));
+
+    table.emplace ("effect_speaker_motor_on.png", drawn ([green] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, green, true); }));
+    table.emplace ("effect_speaker_motor_off.png", drawn ([green] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, green, false); }));
+    table.emplace ("effect_speaker_speed_slow.png", drawn ([] (Graphics& g, int w, int h) { paintTwoWaySwitch (g, w, h, "Slow", "Fast", false); }));
+    table.emplace ("effect_speaker_speed_fast.png", drawn ([] (Graphics& g, int w, int h) { paintTwoWaySwitch (g, w, h, "Slow", "Fast", true); }));
+
+    table.emplace ("effect_amp_cabinet_on.png", drawn ([amber] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, amber, true); }));
+    table.emplace ("effect_filter_poles_on.png", drawn ([] (Graphics& g, int w, int h) { paintTwoWaySwitch (g, w, h, "2 pole", "4 pole", true); }));
+    table.emplace ("effect_filter_poles_off.png", drawn ([] (Graphics& g, int w, int h) { paintTwoWaySwitch (g, w, h, "2 pole", "4 pole", false); }));
+
+    // The selector's names sit below the glass: the top 130 of 193 rows.
+    table.emplace ("effect_comp_lamp_off.png", drawn ([] (Graphics& g, int w, int h) { paintSelectorLamp (g, w, h, 130.0f / 193.0f, false); }));
+    table.emplace ("effect_comp_lamp_on.png", drawn ([] (Graphics& g, int w, int h) { paintSelectorLamp (g, w, h, 130.0f / 193.0f, true); }));
+
+    table.emplace ("effect_gate_power_on.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "On", true); }));
+    table.emplace ("effect_gate_power_off.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "Off", false); }));
+    table.emplace ("effect_decimator_on.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "On", true); }));
+    table.emplace ("effect_decimator_off.png", drawn ([] (Graphics& g, int w, int h) { paintSwitch (g, w, h, "Off", false); }));
+    table.emplace ("effect_decimator_lamp_right.png", drawn ([red] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, red, true); }));
+    table.emplace ("effect_decimator_lamp_left.png", drawn ([green] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, green, true); }));
+}
+
 void addEffectPanelPictures (std::map<juce::String, Painter>& table)
 {
     for (int i = 0; i < EffectPanelLayout::getPageCount(); ++i)
@@ -920,6 +988,7 @@ void addEffectThumbnails (std::map<juce::String, Painter>& table)
 {
     addEffectPickerPictures (table);
     addEffectPanelPictures (table);
+    addSwitchPanelPictures (table);
     addEffectSlotAndFooterPictures (table);
 
     for (int type = 1; type < effectTypeInfoCount; ++type)

@@ -25,6 +25,7 @@ const Colour segmentDim = rgb (60, 14, 12);
 
 constexpr float scale = (float) EffectPanelLayout::pictureScale;
 constexpr float earWidth = 40.0f; // layout pixels at each end of the rack unit
+constexpr float minimumSwitchCaptionWidth = 60.0f;
 
 juce::Font bold (float height)
 {
@@ -126,8 +127,10 @@ void paintWindow (Graphics& g, const EffectPanelLayout::Control& c, int type)
 void paintSwitchFrame (Graphics& g, const EffectPanelLayout::Control& c, int type)
 {
     const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
+    // Small buttons get a caption wider than themselves, centred over them.
+    const float captionWidth = juce::jmax (bounds.getWidth(), minimumSwitchCaptionWidth * scale);
     caption (g, captionOf (type, c.parameterIndex),
-             RectF (bounds.getX(), bounds.getY() - 16.0f * scale, bounds.getWidth(), 13.0f * scale), 11.0f * scale);
+             RectF (bounds.getCentreX() - captionWidth * 0.5f, bounds.getY() - 16.0f * scale, captionWidth, 13.0f * scale), 11.0f * scale);
     g.setColour (well);
     g.fillRoundedRectangle (bounds.expanded (3.0f * scale), 5.0f * scale);
 }
@@ -229,5 +232,157 @@ void paintPoint (Graphics& g, int width, int height)
 {
     g.setColour (segmentLit);
     g.fillEllipse (0.0f, 0.0f, (float) width, (float) height);
+}
+} // namespace EffectPanelPainter
+
+// ---- panels with switch buttons, the compressor, the noise gate and the decimator delay
+namespace
+{
+const Colour lightFace = rgb (206, 204, 198);
+const Colour lightEar = rgb (168, 166, 160);
+const Colour darkInk = rgb (40, 40, 42);
+
+void lightCaption (Graphics& g, const juce::String& text, RectF area, float height, Colour ink)
+{
+    g.setColour (ink);
+    g.setFont (bold (height));
+    g.drawFittedText (text, area.toNearestInt(), juce::Justification::centred, 1, 0.8f);
+}
+} // namespace
+
+namespace EffectPanelPainter
+{
+void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::Page& page)
+{
+    const RectF all (0.0f, 0.0f, (float) w, (float) h);
+    g.setColour (lightEar);
+    g.fillRect (all);
+    g.setColour (lightFace);
+    g.fillRect (all.reduced (earWidth * scale, 0.0f));
+    g.setColour (rgb (120, 118, 112));
+    for (const float x : { earWidth * scale * 0.5f, (float) w - earWidth * scale * 0.5f })
+        for (const float y : { 0.18f * (float) h, 0.82f * (float) h })
+            g.fillEllipse (x - 10.0f, y - 10.0f, 20.0f, 20.0f);
+
+    g.setColour (darkInk);
+    g.setFont (bold (11.0f * scale));
+    g.drawText (juce::String (EffectModels::getModel (page.type).displayName).toUpperCase(),
+                RectF (earWidth * scale + 20.0f, (float) h - 14.0f * scale, (float) w * 0.5f, 12.0f * scale).toNearestInt(),
+                juce::Justification::centredLeft, false);
+
+    for (int i = 0; i < page.controlCount; ++i)
+    {
+        const auto& c = page.controls[i];
+        const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
+        if (c.kind == EffectPanelLayout::Kind::rotary)
+        {
+            g.setColour (rgb (150, 148, 142));
+            g.fillEllipse (bounds.expanded (6.0f * scale));
+            g.setColour (darkInk);
+            const auto centre = bounds.getCentre();
+            const float inner = bounds.getWidth() * 0.5f + 9.0f * scale, outer = inner + 5.0f * scale;
+            for (int t = 0; t <= 10; ++t)
+            {
+                const float angle = -juce::MathConstants<float>::pi * 0.75f + juce::MathConstants<float>::pi * 1.5f * (float) t / 10.0f;
+                const juce::Point<float> direction (std::sin (angle), -std::cos (angle));
+                g.drawLine (juce::Line<float> (centre + direction * inner, centre + direction * outer), scale);
+            }
+        }
+        else
+        {
+            const float captionWidth = juce::jmax (bounds.getWidth(), minimumSwitchCaptionWidth * scale);
+            lightCaption (g, captionOf (page.type, c.parameterIndex),
+                          RectF (bounds.getCentreX() - captionWidth * 0.5f, bounds.getY() - 16.0f * scale, captionWidth, 13.0f * scale),
+                          11.0f * scale, darkInk);
+            g.setColour (rgb (60, 60, 62));
+            g.fillRoundedRectangle (bounds.expanded (3.0f * scale), 5.0f * scale);
+        }
+    }
+}
+
+void paintKnobCaptions (Graphics& g, const EffectPanelLayout::Page& page, bool below, Colour ink)
+{
+    for (int i = 0; i < page.controlCount; ++i)
+    {
+        const auto& c = page.controls[i];
+        if (c.kind != EffectPanelLayout::Kind::rotary)
+            continue;
+
+        const auto knob = scaled ({ c.x, c.y, c.width, c.height });
+        const float height = 11.0f * scale, gap = 9.0f * scale;
+        const float width = juce::jmax (knob.getWidth(), 60.0f * scale);
+        const RectF area (knob.getCentreX() - width * 0.5f, below ? knob.getBottom() + gap : knob.getY() - gap - height, width, height);
+        lightCaption (g, captionOf (page.type, c.parameterIndex), area, 10.0f * scale, ink);
+    }
+}
+
+void paintPointerOnly (Graphics& g, int width, int height)
+{
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (RectF ((float) width * 0.5f - (float) width * 0.03f, (float) height * 0.1f,
+                                   (float) width * 0.06f, (float) height * 0.3f),
+                            (float) width * 0.03f);
+}
+
+void paintKnobBody (Graphics& g, int width, int height)
+{
+    const RectF all (0.0f, 0.0f, (float) width, (float) height);
+    g.setColour (rgb (20, 20, 22));
+    g.fillEllipse (all.reduced (2.0f));
+    g.setGradientFill (juce::ColourGradient (rgb (150, 152, 158), 0.0f, 0.0f, rgb (70, 72, 76), (float) width, (float) height, false));
+    g.fillEllipse (all.reduced ((float) width * 0.08f));
+    g.setColour (rgb (92, 94, 100));
+    g.fillEllipse (all.reduced ((float) width * 0.2f));
+}
+
+void paintRoundLamp (Graphics& g, int width, int height, Colour colour, bool lit)
+{
+    const RectF all (0.0f, 0.0f, (float) width, (float) height);
+    g.setColour (rgb (20, 20, 22));
+    g.fillEllipse (all);
+    const auto lens = all.reduced ((float) juce::jmin (width, height) * 0.15f);
+    g.setColour (lit ? colour : colour.darker (2.5f));
+    g.fillEllipse (lens);
+    if (lit)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.5f));
+        g.fillEllipse (lens.reduced (lens.getWidth() * 0.3f).translated (-lens.getWidth() * 0.1f, -lens.getHeight() * 0.1f));
+    }
+}
+
+void paintTwoWaySwitch (Graphics& g, int width, int height, const juce::String& left, const juce::String& right, bool rightLit)
+{
+    const RectF all (0.0f, 0.0f, (float) width, (float) height);
+    g.setColour (rgb (20, 20, 22));
+    g.fillRoundedRectangle (all, 10.0f);
+
+    auto inner = all.reduced (6.0f);
+    const auto leftHalf = inner.removeFromLeft (inner.getWidth() * 0.5f).reduced (2.0f, 0.0f);
+    const auto rightHalf = inner.reduced (2.0f, 0.0f);
+    for (const auto& [area, text, lit] : { std::tuple (leftHalf, left, ! rightLit), std::tuple (rightHalf, right, rightLit) })
+    {
+        g.setColour (lit ? accent : rgb (60, 62, 66));
+        g.fillRoundedRectangle (area, 6.0f);
+        g.setColour (lit ? rgb (20, 20, 22) : engraving);
+        g.setFont (bold ((float) height * 0.42f));
+        g.drawText (text.toUpperCase(), area.toNearestInt(), juce::Justification::centred, false);
+    }
+}
+
+void paintSelectorLamp (Graphics& g, int width, int height, float glassFraction, bool lit)
+{
+    const float glassHeight = (float) height * glassFraction;
+    const RectF glass (0.0f, 0.0f, (float) width, glassHeight);
+    g.setColour (rgb (14, 14, 16));
+    g.fillRect (RectF (0.0f, glassHeight, (float) width, (float) height - glassHeight));
+    g.setColour (rgb (20, 20, 22));
+    g.fillRoundedRectangle (glass.reduced (4.0f), 10.0f);
+    g.setColour (lit ? accent : rgb (62, 46, 20));
+    g.fillRoundedRectangle (glass.reduced (14.0f), 8.0f);
+    if (lit)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.35f));
+        g.fillRoundedRectangle (glass.reduced (30.0f, 24.0f), 6.0f);
+    }
 }
 } // namespace EffectPanelPainter

@@ -30,4 +30,28 @@ void paintDigit (juce::Graphics& g, int width, int height, int digit);
 
 /** The decimal point of the readouts. */
 void paintPoint (juce::Graphics& g, int width, int height);
+
+/** A panel page on a light face, for the panels whose value labels write in dark ink:
+    knob wells with dark scale marks and switch frames with dark captions. */
+void paintLightBackground (juce::Graphics& g, int width, int height, const EffectPanelLayout::Page& page);
+
+/** The catalogue name of every knob of the page, engraved just below its knob (or just above
+    it), for the panels whose value labels show values rather than names. */
+void paintKnobCaptions (juce::Graphics& g, const EffectPanelLayout::Page& page, bool below, juce::Colour ink);
+
+/** A pointer alone on a transparent square, for knobs that draw their body separately. */
+void paintPointerOnly (juce::Graphics& g, int width, int height);
+
+/** A knob body with its scale ring, no pointer. */
+void paintKnobBody (juce::Graphics& g, int width, int height);
+
+/** A round lamp filling the picture, lit in the colour or dark. */
+void paintRoundLamp (juce::Graphics& g, int width, int height, juce::Colour colour, bool lit);
+
+/** A two-segment switch with the texts of both positions, one of them lit. */
+void paintTwoWaySwitch (juce::Graphics& g, int width, int height, const juce::String& left, const juce::String& right, bool rightLit);
+
+/** A tall selector lamp: the glass in the top glassFraction of the picture, a plain recess
+    below it for the position's name. */
+void paintSelectorLamp (juce::Graphics& g, int width, int height, float glassFraction, bool lit);
 } // namespace EffectPanelPainter
