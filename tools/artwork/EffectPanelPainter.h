@@ -30,4 +30,13 @@ void paintDigit (juce::Graphics& g, int width, int height, int digit);
 
 /** The decimal point of the readouts. */
 void paintPoint (juce::Graphics& g, int width, int height);
+
+/** A knob body without its pointer, for knobs whose pointer turns over a still body. */
+void paintKnobBody (juce::Graphics& g, int width, int height);
+
+/** The pointer line of such a knob on a clear ground, pointing to 12 o'clock. */
+void paintPointerLine (juce::Graphics& g, int width, int height);
+
+/** The diagram of a delay feed mode: 0 stereo, 1 cross, 2 mono, 3 ping-pong. */
+void paintFeedModeDiagram (juce::Graphics& g, int width, int height, int mode);
 } // namespace EffectPanelPainter
