@@ -6,6 +6,7 @@
     "MBDistortion", "Enhancer", "VelorEQ" and "Carvex". Places and parameters come from
     EffectPanelLayout. Message thread only. */
 
+/** "Plate Reverb": twelve knobs, value labels below. Message thread only. */
 class PlateReverbEffectComponent : public RotaryPanelEffectComponent
 {
 public:
@@ -21,6 +22,7 @@ public:
     explicit PlateReverbEffectComponent (int slot);
 };
 
+/** "MBDistortion": twelve knobs, value labels in the windows above. Message thread only. */
 class MultibandDistortionEffectComponent : public RotaryPanelEffectComponent
 {
 public:
@@ -37,6 +39,7 @@ public:
     explicit MultibandDistortionEffectComponent (int slot);
 };
 
+/** "VelorEQ": ten knobs, value labels above. Message thread only. */
 class VelorEQEffectComponent : public RotaryPanelEffectComponent
 {
 public:
@@ -52,6 +55,8 @@ public:
     explicit VelorEQEffectComponent (int slot);
 };
 
+/** "Enhancer": eight knobs with black value labels above, and the "Solo" switch.
+    Message thread only. */
 class StereoEnhancerEffectComponent : public RotaryPanelEffectComponent
 {
 public:
@@ -72,7 +77,8 @@ public:
     explicit StereoEnhancerEffectComponent (int slot);
 };
 
-/** Bound once, from its constructor, for its lifetime. */
+/** "Carvex": five knobs and three switches, bound once, from its constructor, for its
+    lifetime. Message thread only. */
 class CarvexWX7EffectComponent : public RotaryPanelEffectComponent
 {
 public:
