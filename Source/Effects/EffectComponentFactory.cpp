@@ -1,5 +1,6 @@
 #include "Effects/EffectComponentFactory.h"
 
+#include "Effects/DelayEffectComponents.h"
 #include "Effects/EffectComponentNone.h"
 #include "Effects/DecimatorEffectComponent.h"
 #include "Effects/DimensionalChorusEffectComponent.h"
@@ -8,6 +9,9 @@
 #include "Effects/NoiseGateEffectComponent.h"
 #include "Effects/RackAmpEffectComponent.h"
 #include "Effects/RotarySpeakerEffectComponent.h"
+
+#include "Effects/ModulationDelayReverbEffectComponent.h"
+#include "Effects/RotaryEffectComponents.h"
 #include "Effects/TwoPageReverbEffectComponent.h"
 #include "Effects/VintageRoomEffectComponent.h"
 
@@ -32,6 +36,16 @@ std::shared_ptr<EffectComponent> createEffectComponentWithFxType (int type, int 
         case fxFairComp:          return std::make_shared<FairCompEffectComponent> (slot);
         case fxNoiseGate:         return std::make_shared<NoiseGateEffectComponent> (slot);
         case fxDecimatorDelay:    return std::make_shared<DecimatorEffectComponent> (slot);
+
+        case fxDelay:               return std::make_shared<StereoDelayEffectComponent> (slot);
+        case fxThreeTapDelay:       return std::make_shared<ThreeTapDelayEffectComponent> (slot);
+        case fxFourTapDelay:        return std::make_shared<FourTapDelayEffectComponent> (slot);
+        case fxModDelayReverb:      return std::make_shared<ModulationDelayReverbEffectComponent> (slot);
+        case fxPlateReverb:         return std::make_shared<PlateReverbEffectComponent> (slot);
+        case fxMultibandDistortion: return std::make_shared<MultibandDistortionEffectComponent> (slot);
+        case fxEnhancer:            return std::make_shared<StereoEnhancerEffectComponent> (slot);
+        case fxVelorEQ:             return std::make_shared<VelorEQEffectComponent> (slot);
+        case fxCarvex:              return std::make_shared<CarvexWX7EffectComponent> (slot);
 
         // The other types' panels join here as they are built; until then their slots show
         // the empty panel.

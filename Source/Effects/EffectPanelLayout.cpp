@@ -160,6 +160,92 @@ constexpr Control decimatorDelay[] {
     { K::toggle, 11, 859, 175, 57, 26 },
 };
 
+// The delays, the modulation-delay reverb and the rotary panels: a knob's square is the
+// control length centred on its point (a half pixel cut down), in the order the panel binds
+// its knobs, then its switches and display windows.
+constexpr Control delay[] {
+    { K::rotary, 0, 162, 74, 45, 45 },  { K::rotary, 2, 260, 74, 45, 45 },  { K::rotary, 1, 592, 74, 45, 45 },
+    { K::rotary, 3, 691, 74, 45, 45 },  { K::rotary, 4, 790, 74, 45, 45 },  { K::rotary, 5, 889, 74, 45, 45 },
+    { K::rotary, 6, 162, 164, 45, 45 }, { K::rotary, 7, 260, 164, 45, 45 }, { K::rotary, 8, 592, 164, 45, 45 },
+    { K::rotary, 9, 691, 164, 45, 45 }, { K::rotary, 10, 790, 164, 45, 45 }, { K::rotary, 11, 889, 164, 45, 45 },
+    { K::display, -1, 355, 87, 166, 116 }, // the feed-mode diagram
+};
+
+constexpr Control threeTapDelay[] {
+    { K::rotaryCaptionBelow, 0, 226, 65, 44, 44 },  { K::rotaryCaptionBelow, 1, 338, 171, 44, 44 },
+    { K::rotaryCaptionBelow, 2, 226, 171, 44, 44 }, { K::rotaryCaptionBelow, 3, 78, 171, 44, 44 },
+    { K::rotaryCaptionBelow, 4, 550, 65, 44, 44 },  { K::rotaryCaptionBelow, 5, 494, 171, 44, 44 },
+    { K::rotaryCaptionBelow, 6, 606, 171, 44, 44 }, { K::rotaryCaptionBelow, 7, 817, 65, 44, 44 },
+    { K::rotaryCaptionBelow, 8, 761, 171, 44, 44 }, { K::rotaryCaptionBelow, 9, 873, 171, 44, 44 },
+    { K::rotaryCaptionBelow, 11, 338, 65, 44, 44 },
+    { K::toggle, 10, 61, 85, 30, 30 },
+};
+
+constexpr Control fourTapDelay[] {
+    { K::rotaryCaptionBelow, 0, 200, 65, 53, 53 },  { K::rotaryCaptionBelow, 1, 200, 171, 53, 53 },
+    { K::rotaryCaptionBelow, 2, 333, 65, 53, 53 },  { K::rotaryCaptionBelow, 3, 466, 65, 53, 53 },
+    { K::rotaryCaptionBelow, 4, 600, 65, 53, 53 },  { K::rotaryCaptionBelow, 5, 600, 171, 53, 53 },
+    { K::rotaryCaptionBelow, 6, 730, 65, 53, 53 },  { K::rotaryCaptionBelow, 7, 730, 171, 53, 53 },
+    { K::rotaryCaptionBelow, 8, 861, 65, 53, 53 },  { K::rotaryCaptionBelow, 9, 861, 171, 53, 53 },
+    { K::rotaryCaptionBelow, 11, 73, 168, 53, 53 },
+    { K::toggle, 10, 62, 87, 26, 26 },
+};
+
+// Nine knobs with a value label above, then the three switch-like knobs without one.
+constexpr Control modDelayReverb[] {
+    { K::rotaryCaptionBelow, 0, 122, 39, 67, 67 },  { K::rotaryCaptionBelow, 11, 815, 39, 67, 67 },
+    { K::rotaryCaptionBelow, 10, 69, 170, 67, 67 }, { K::rotaryCaptionBelow, 2, 167, 170, 67, 67 },
+    { K::rotaryCaptionBelow, 3, 264, 170, 67, 67 }, { K::rotaryCaptionBelow, 4, 513, 170, 67, 67 },
+    { K::rotaryCaptionBelow, 5, 610, 170, 67, 67 }, { K::rotaryCaptionBelow, 8, 767, 170, 67, 67 },
+    { K::rotaryCaptionBelow, 9, 865, 170, 67, 67 },
+    { K::rotaryCaptionAbove, 1, 227, 57, 64, 64 },  { K::rotaryCaptionAbove, 7, 329, 57, 64, 64 },
+    { K::rotaryCaptionAbove, 6, 361, 188, 64, 64 },
+    { K::display, -1, 400, 44, 380, 66 }, // delay time, modulation speed, reverb decay and type
+};
+
+constexpr Control plateReverb[] {
+    { K::rotaryCaptionAbove, 0, 76, 178, 42, 42 },  { K::rotaryCaptionAbove, 1, 157, 178, 42, 42 },
+    { K::rotaryCaptionAbove, 2, 237, 178, 42, 42 }, { K::rotaryCaptionAbove, 3, 318, 178, 42, 42 },
+    { K::rotaryCaptionAbove, 4, 399, 178, 42, 42 }, { K::rotaryCaptionAbove, 6, 480, 178, 42, 42 },
+    { K::rotaryCaptionAbove, 7, 560, 178, 42, 42 }, { K::rotaryCaptionAbove, 8, 641, 178, 42, 42 },
+    { K::rotaryCaptionAbove, 9, 722, 178, 42, 42 }, { K::rotaryCaptionAbove, 10, 803, 178, 42, 42 },
+    { K::rotaryCaptionAbove, 11, 883, 178, 42, 42 }, { K::rotaryCaptionAbove, 5, 76, 52, 42, 42 },
+};
+
+constexpr Control multibandDistortion[] {
+    { K::rotaryCaptionBelow, 0, 51, 65, 46, 46 },   { K::rotaryCaptionBelow, 1, 179, 65, 46, 46 },
+    { K::rotaryCaptionBelow, 10, 779, 65, 46, 46 }, { K::rotaryCaptionBelow, 11, 906, 65, 46, 46 },
+    { K::rotaryCaptionBelow, 4, 291, 117, 46, 46 }, { K::rotaryCaptionBelow, 7, 663, 117, 46, 46 },
+    { K::rotaryCaptionBelow, 2, 51, 202, 46, 46 },  { K::rotaryCaptionBelow, 3, 179, 202, 46, 46 },
+    { K::rotaryCaptionBelow, 5, 415, 202, 46, 46 }, { K::rotaryCaptionBelow, 6, 542, 202, 46, 46 },
+    { K::rotaryCaptionBelow, 8, 779, 202, 46, 46 }, { K::rotaryCaptionBelow, 9, 906, 202, 46, 46 },
+};
+
+// "VelorEQ" shows no control for its parameter 10.
+constexpr Control velorEQ[] {
+    { K::rotaryCaptionBelow, 1, 207, 63, 48, 48 },  { K::rotaryCaptionBelow, 3, 369, 63, 48, 48 },
+    { K::rotaryCaptionBelow, 6, 534, 63, 48, 48 },  { K::rotaryCaptionBelow, 5, 633, 63, 48, 48 },
+    { K::rotaryCaptionBelow, 9, 744, 63, 48, 48 },  { K::rotaryCaptionBelow, 0, 207, 186, 48, 48 },
+    { K::rotaryCaptionBelow, 2, 317, 186, 48, 48 }, { K::rotaryCaptionBelow, 4, 427, 186, 48, 48 },
+    { K::rotaryCaptionBelow, 7, 583, 186, 48, 48 }, { K::rotaryCaptionBelow, 8, 744, 186, 48, 48 },
+};
+
+constexpr Control enhancer[] {
+    { K::rotaryCaptionBelow, 0, 180, 57, 50, 50 }, { K::rotaryCaptionBelow, 1, 269, 57, 50, 50 },
+    { K::rotaryCaptionBelow, 2, 358, 57, 50, 50 }, { K::rotaryCaptionBelow, 3, 447, 57, 50, 50 },
+    { K::rotaryCaptionBelow, 4, 535, 57, 50, 50 }, { K::rotaryCaptionBelow, 5, 624, 57, 50, 50 },
+    { K::rotaryCaptionBelow, 6, 713, 57, 50, 50 }, { K::rotaryCaptionBelow, 7, 802, 57, 50, 50 },
+    { K::toggle, 8, 97, 57, 48, 50 },
+    { K::display, -1, 172, 25, 688, 32 }, // behind the value labels' black text
+};
+
+constexpr Control carvex[] {
+    { K::rotaryCaptionBelow, 3, 240, 60, 58, 58 }, { K::rotaryCaptionBelow, 4, 355, 60, 58, 58 },
+    { K::rotaryCaptionBelow, 5, 470, 60, 58, 58 }, { K::rotaryCaptionBelow, 6, 585, 60, 58, 58 },
+    { K::rotaryCaptionBelow, 7, 699, 60, 58, 58 },
+    { K::toggle, 0, 140, 27, 25, 25 }, { K::toggle, 1, 140, 103, 25, 25 }, { K::toggle, 2, 837, 103, 25, 25 },
+};
+
 template <std::size_t N>
 constexpr Page page (const char* file, int type, int number, const Control (&controls)[N])
 {
@@ -185,6 +271,16 @@ constexpr Page pages[] {
     page ("effect_panel_fair_comp.png", fxFairComp, 0, fairComp),
     page ("effect_panel_noise_gate.png", fxNoiseGate, 0, noiseGate),
     page ("effect_panel_decimator_delay.png", fxDecimatorDelay, 0, decimatorDelay),
+
+    page ("effect_panel_delay.png", fxDelay, 0, delay),
+    page ("effect_panel_3tap_delay.png", fxThreeTapDelay, 0, threeTapDelay),
+    page ("effect_panel_4tap_delay.png", fxFourTapDelay, 0, fourTapDelay),
+    page ("effect_panel_mod_delay_reverb.png", fxModDelayReverb, 0, modDelayReverb),
+    page ("effect_panel_plate.png", fxPlateReverb, 0, plateReverb),
+    page ("effect_panel_mb_distortion.png", fxMultibandDistortion, 0, multibandDistortion),
+    page ("effect_panel_velor_eq.png", fxVelorEQ, 0, velorEQ),
+    page ("effect_panel_enhancer.png", fxEnhancer, 0, enhancer),
+    page ("effect_panel_carvex.png", fxCarvex, 0, carvex),
 };
 } // namespace
 

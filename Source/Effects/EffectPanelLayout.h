@@ -13,8 +13,17 @@ enum class Kind
     fader,    // a vertical fader; its bounds include its value label on top
     rotary,   // a knob: bounds are the knob's square
     readout,  // a numeric window
-    toggle    // a switch button
+    toggle,   // a switch button
+    rotaryCaptionAbove, // a knob with its catalogue caption printed above its scale
+    rotaryCaptionBelow, // a knob with its catalogue caption printed below it
+    display   // a light display window the panel writes into; no caption
 };
+
+/** Knobs of every kind: their bounds are the knob's square. */
+constexpr bool isRotary (Kind kind) noexcept
+{
+    return kind == Kind::rotary || kind == Kind::rotaryCaptionAbove || kind == Kind::rotaryCaptionBelow;
+}
 
 struct Control
 {

@@ -935,6 +935,43 @@ void addEffectPanelPictures (std::map<juce::String, Painter>& table)
     table.emplace ("effect_digit_point.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintPoint (g, w, h); }));
 }
 
+// The knobs, pointers, switches and feed-mode diagrams of the delay, modulation-delay
+// reverb and rotary panels.
+void addEffectRotaryPanelParts (std::map<juce::String, Painter>& table)
+{
+    const auto knob = drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintKnobPointer (g, w, h); });
+    const auto body = drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintStillKnobBody (g, w, h); });
+    const auto pointer = drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintPointerLine (g, w, h); });
+    auto lamp = [] (const char* text, bool on) {
+        const juce::String caption (text);
+        return drawn ([caption, on] (Graphics& g, int w, int h) { EffectPanelPainter::paintSwitch (g, w, h, caption, on); });
+    };
+
+    for (const auto* file : { "effect_delay_pointer.png", "effect_plate_pointer.png",
+                              "effect_mb_distortion_pointer.png", "effect_velor_eq_pointer.png", "effect_carvex_pointer.png" })
+        table.emplace (file, knob);
+    for (const auto* file : { "effect_3tap_knob.png", "effect_4tap_knob.png", "effect_moddly_knob.png", "effect_enhancer_knob.png" })
+        table.emplace (file, body);
+    for (const auto* file : { "effect_3tap_pointer.png", "effect_4tap_pointer.png", "effect_moddly_pointer.png", "effect_enhancer_pointer.png" })
+        table.emplace (file, pointer);
+
+    table.emplace ("effect_3tap_xfeed_off.png", lamp ("X", false));
+    table.emplace ("effect_3tap_xfeed_on.png", lamp ("X", true));
+    table.emplace ("effect_4tap_xfeed_off.png", lamp ("X", false));
+    table.emplace ("effect_4tap_xfeed_on.png", lamp ("X", true));
+    table.emplace ("effect_enhancer_solo_off.png", lamp ("", false));
+    table.emplace ("effect_enhancer_solo_on.png", lamp ("", true));
+    table.emplace ("effect_carvex_power_off.png", lamp ("", false));
+    table.emplace ("effect_carvex_power_on.png", lamp ("", true));
+    table.emplace ("effect_carvex_mode_off.png", lamp ("", false));
+    table.emplace ("effect_carvex_mode_on.png", lamp ("", true));
+
+    const char* const modeFiles[] { "effect_delay_mode_stereo.png", "effect_delay_mode_cross.png",
+                                    "effect_delay_mode_mono.png", "effect_delay_mode_pingpong.png" };
+    for (int mode = 0; mode < 4; ++mode)
+        table.emplace (modeFiles[mode], drawn ([mode] (Graphics& g, int w, int h) { EffectPanelPainter::paintFeedModeDiagram (g, w, h, mode); }));
+}
+
 void addEffectSlotAndFooterPictures (std::map<juce::String, Painter>& table)
 {
     // Rims stay inside the inset bands; the centres are flat so they stretch cleanly.
@@ -989,6 +1026,8 @@ void addEffectThumbnails (std::map<juce::String, Painter>& table)
     addEffectPickerPictures (table);
     addEffectPanelPictures (table);
     addSwitchPanelPictures (table);
+
+    addEffectRotaryPanelParts (table);
     addEffectSlotAndFooterPictures (table);
 
     for (int type = 1; type < effectTypeInfoCount; ++type)

@@ -22,10 +22,11 @@ const Colour engraving = rgb (214, 216, 220);
 const Colour accent = rgb (254, 187, 66);
 const Colour segmentLit = rgb (255, 40, 30);
 const Colour segmentDim = rgb (60, 14, 12);
+const Colour lcdFace = rgb (176, 196, 150);
 
 constexpr float scale = (float) EffectPanelLayout::pictureScale;
 constexpr float earWidth = 40.0f; // layout pixels at each end of the rack unit
-constexpr float minimumSwitchCaptionWidth = 60.0f;
+constexpr float minimumSwitchCaptionWidth = 80.0f;
 
 juce::Font bold (float height)
 {
@@ -52,7 +53,7 @@ juce::String captionOf (int type, int index)
     return model.parameters[index].name;
 }
 
-void paintRack (Graphics& g, int w, int h, int type)
+void paintRack (Graphics& g, int w, int h, int type, bool nameAtTop)
 {
     const RectF all (0.0f, 0.0f, (float) w, (float) h);
     g.setColour (rackEar);
@@ -70,7 +71,7 @@ void paintRack (Graphics& g, int w, int h, int type)
     g.setColour (accent);
     g.setFont (bold (11.0f * scale));
     g.drawText (juce::String (EffectModels::getModel (type).displayName).toUpperCase(),
-                RectF (earWidth * scale + 20.0f, (float) h - 14.0f * scale, (float) w * 0.5f, 12.0f * scale).toNearestInt(),
+                RectF (earWidth * scale + 20.0f, nameAtTop ? 2.0f * scale : (float) h - 14.0f * scale, (float) w * 0.5f, 12.0f * scale).toNearestInt(),
                 juce::Justification::centredLeft, false);
 }
 
@@ -126,13 +127,47 @@ void paintWindow (Graphics& g, const EffectPanelLayout::Control& c, int type)
 
 void paintSwitchFrame (Graphics& g, const EffectPanelLayout::Control& c, int type)
 {
+    // Small switches get a caption wider than themselves, centred over them.
     const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
-    // Small buttons get a caption wider than themselves, centred over them.
     const float captionWidth = juce::jmax (bounds.getWidth(), minimumSwitchCaptionWidth * scale);
     caption (g, captionOf (type, c.parameterIndex),
              RectF (bounds.getCentreX() - captionWidth * 0.5f, bounds.getY() - 16.0f * scale, captionWidth, 13.0f * scale), 11.0f * scale);
     g.setColour (well);
     g.fillRoundedRectangle (bounds.expanded (3.0f * scale), 5.0f * scale);
+}
+/** Where a knob's caption goes, in layout pixels: beside the scale, whose ticks reach 14
+    pixels beyond the knob at the top and stay clear of the 90 degrees at the bottom. */
+RectF knobCaptionArea (const EffectPanelLayout::Control& c)
+{
+    const bool above = c.kind == EffectPanelLayout::Kind::rotaryCaptionAbove;
+    const float width = (float) c.width + 30.0f, height = 13.0f;
+    const float centreX = (float) c.x + (float) c.width * 0.5f;
+    const float y = above ? (float) c.y - 15.0f - height : (float) c.y + (float) c.height + 7.0f;
+    return { centreX - width * 0.5f, y, width, height };
+}
+
+void paintKnobCaption (Graphics& g, const EffectPanelLayout::Control& c, int type)
+{
+    caption (g, captionOf (type, c.parameterIndex), knobCaptionArea (c) * scale, 11.0f * scale);
+}
+
+/** The type's name goes along the bottom edge unless a knob's caption is printed there. */
+bool captionsReachTheName (const EffectPanelLayout::Page& page, int height)
+{
+    const RectF nameBand (earWidth, (float) height / scale - 14.0f, 200.0f, 12.0f);
+    for (int i = 0; i < page.controlCount; ++i)
+        if (page.controls[i].kind == EffectPanelLayout::Kind::rotaryCaptionBelow && knobCaptionArea (page.controls[i]).intersects (nameBand))
+            return true;
+    return false;
+}
+
+void paintDisplay (Graphics& g, const EffectPanelLayout::Control& c)
+{
+    const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
+    g.setColour (well);
+    g.fillRoundedRectangle (bounds.expanded (3.0f * scale), 5.0f * scale);
+    g.setColour (lcdFace);
+    g.fillRoundedRectangle (bounds, 3.0f * scale);
 }
 } // namespace
 
@@ -140,7 +175,7 @@ namespace EffectPanelPainter
 {
 void paintBackground (Graphics& g, int width, int height, const EffectPanelLayout::Page& page)
 {
-    paintRack (g, width, height, page.type);
+    paintRack (g, width, height, page.type, captionsReachTheName (page, height));
 
     for (int i = 0; i < page.controlCount; ++i)
     {
@@ -151,6 +186,12 @@ void paintBackground (Graphics& g, int width, int height, const EffectPanelLayou
             case EffectPanelLayout::Kind::rotary:  paintKnobWell (g, control); break;
             case EffectPanelLayout::Kind::readout: paintWindow (g, control, page.type); break;
             case EffectPanelLayout::Kind::toggle:  paintSwitchFrame (g, control, page.type); break;
+            case EffectPanelLayout::Kind::display: paintDisplay (g, control); break;
+            case EffectPanelLayout::Kind::rotaryCaptionAbove:
+            case EffectPanelLayout::Kind::rotaryCaptionBelow:
+                paintKnobWell (g, control);
+                paintKnobCaption (g, control, page.type);
+                break;
         }
     }
 
@@ -232,6 +273,67 @@ void paintPoint (Graphics& g, int width, int height)
 {
     g.setColour (segmentLit);
     g.fillEllipse (0.0f, 0.0f, (float) width, (float) height);
+}
+
+void paintStillKnobBody (Graphics& g, int width, int height)
+{
+    const RectF all (0.0f, 0.0f, (float) width, (float) height);
+    const float inset = (float) juce::jmin (width, height) * 0.04f;
+    g.setColour (rgb (20, 20, 22));
+    g.fillEllipse (all.reduced (inset));
+    g.setColour (rgb (130, 132, 138));
+    g.fillEllipse (all.reduced (inset * 3.0f));
+    g.setColour (rgb (92, 94, 100));
+    g.fillEllipse (all.reduced ((float) juce::jmin (width, height) * 0.22f));
+}
+
+void paintPointerLine (Graphics& g, int width, int height)
+{
+    const float w = (float) width, h = (float) height, thickness = juce::jmax (4.0f, w * 0.08f);
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (RectF (w * 0.5f - thickness * 0.5f, h * 0.1f, thickness, h * 0.3f), thickness * 0.5f);
+}
+
+void paintFeedModeDiagram (Graphics& g, int width, int height, int mode)
+{
+    RectF all (0.0f, 0.0f, (float) width, (float) height);
+    g.setColour (lcdFace);
+    g.fillRoundedRectangle (all, 12.0f);
+
+    static const char* const titles[] { "STEREO FEED", "CROSS FEED", "MONO FEED", "PING-PONG" };
+    const auto ink = rgb (30, 36, 28);
+    g.setColour (ink);
+    g.setFont (bold ((float) height * 0.12f));
+    g.drawText (titles[juce::jlimit (0, 3, mode)], all.removeFromBottom ((float) height * 0.2f).toNearestInt(), juce::Justification::centred, false);
+
+    // Two delay lines, left above right, each with its feedback path back to its input.
+    const float left = (float) width * 0.28f, right = (float) width * 0.72f, top = (float) height * 0.22f, bottom = (float) height * 0.58f;
+    const float box = (float) height * 0.16f;
+    for (const float y : { top, bottom })
+        g.drawRoundedRectangle (RectF (left, y - box * 0.5f, right - left, box), 6.0f, 3.0f);
+    g.setFont (bold (box * 0.7f));
+    g.drawText ("L", RectF (left, top - box * 0.5f, right - left, box).toNearestInt(), juce::Justification::centred, false);
+    g.drawText ("R", RectF (left, bottom - box * 0.5f, right - left, box).toNearestInt(), juce::Justification::centred, false);
+
+    const float outX = right + (float) width * 0.08f, inX = left - (float) width * 0.08f;
+    auto feed = [&] (float fromY, float toY) {
+        juce::Path p;
+        p.startNewSubPath (right, fromY);
+        p.lineTo (outX, fromY);
+        p.lineTo (outX, fromY + (toY > fromY ? box : -box));
+        p.lineTo (inX, toY + (toY > fromY ? -box : box));
+        p.lineTo (inX, toY);
+        p.lineTo (left, toY);
+        g.strokePath (p, juce::PathStrokeType (3.0f));
+    };
+
+    switch (juce::jlimit (0, 3, mode))
+    {
+        case 0:  feed (top, top); feed (bottom, bottom); break;  // each side to itself
+        case 1:  feed (top, bottom); feed (bottom, top); break;  // each side to the other
+        case 2:  feed (top, top); feed (top, bottom); break;     // one sum to both
+        default: feed (top, bottom); break;                      // left into right, right out
+    }
 }
 } // namespace EffectPanelPainter
 

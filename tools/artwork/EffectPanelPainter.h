@@ -54,4 +54,13 @@ void paintTwoWaySwitch (juce::Graphics& g, int width, int height, const juce::St
 /** A tall selector lamp: the glass in the top glassFraction of the picture, a plain recess
     below it for the position's name. */
 void paintSelectorLamp (juce::Graphics& g, int width, int height, float glassFraction, bool lit);
+
+/** A knob body without its pointer, for knobs whose pointer turns over a still body. */
+void paintStillKnobBody (juce::Graphics& g, int width, int height);
+
+/** The pointer line of such a knob on a clear ground, pointing to 12 o'clock. */
+void paintPointerLine (juce::Graphics& g, int width, int height);
+
+/** The diagram of a delay feed mode: 0 stereo, 1 cross, 2 mono, 3 ping-pong. */
+void paintFeedModeDiagram (juce::Graphics& g, int width, int height, int mode);
 } // namespace EffectPanelPainter
