@@ -161,6 +161,7 @@ TEST_F (FirmwareOffer, ANewerReleaseIsOfferedAndInstalledToFinishedAndReported)
     click (dialog.getActionButton());
     // The dialog goes only once its own click has unwound; then the input is given back.
     EXPECT_EQ (tab->getFirmwareDialog(), nullptr);
+    EXPECT_TRUE (tab->hasRetiredFirmwareDialog());
     EXPECT_TRUE (tab->getInputList().isVisible());
     EXPECT_TRUE (tab->getOutputList().isVisible());
     ASSERT_TRUE (pumpUntil ([&] { return ! tab->hasRetiredFirmwareDialog(); }));
