@@ -59,6 +59,11 @@ inline constexpr PictureSpec pictures[] =
     { "cell_selected.png",                      80, 180, all (32), "preset and list cell, selected: brown face (60, 44, 16), pale yellow rim" },
     { "cell_unselected.png",                    80, 180, all (32), "preset and list cell: dark grey face (34, 34, 36), grey top edge (108, 110, 112)" },
 
+    // The firmware update dialog.
+    { "dialog_frame.png",                       80,  80, all (20), "modal dialog frame: dark body, amber rim" },
+    { "dialog_title.png",                       64,  64, all (4),  "modal dialog title plate: dark grey" },
+    { "notes_panel.png",                        64,  64, all (16), "recessed dark panel behind release notes" },
+
     // Drop-down boxes and their popup.
     { "popup_header.png",                      256, 128, sides (64, 64, 64, 0), "drop-down popup header: rounded top, orange frame" },
     { "popup_footer.png",                      256, 128, sides (64, 64, 0, 64), "drop-down popup footer: rounded bottom, orange frame" },

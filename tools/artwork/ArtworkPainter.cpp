@@ -1075,6 +1075,16 @@ const std::map<juce::String, Painter>& painters()
               g.setColour (Palette::amber.withAlpha (0.8f));   // a fine amber underline
               g.fillRect (RectF (10.0f, h - 4.0f, w - 20.0f, 2.0f));
           }) },
+        { "dialog_frame.png", drawn ([] (Graphics& g, int w, int h) {
+              // An opaque dark body inside an amber rim: the dialog hides the page beneath.
+              BevelBox box { 2.0f, 14.0f, 3.0f, 20.0f, Palette::amber, Palette::panel, rgb (48, 49, 52), rgb (22, 23, 25) };
+              paintBevelBox (g, w, h, box);
+          }) },
+        { "dialog_title.png", drawn ([] (Graphics& g, int w, int h) {
+              BevelBox box { 0.0f, 4.0f, 1.0f, 4.0f, Palette::outline, Palette::header, rgb (60, 60, 62), Palette::header };
+              paintBevelBox (g, w, h, box);
+          }) },
+        { "notes_panel.png", drawn ([] (Graphics& g, int w, int h) { paintRecess (g, w, h, 16.0f, 12.0f, Palette::screen, rgb (60, 61, 64)); }) },
         { "cell_unselected.png", drawn ([] (Graphics& g, int w, int h) {
               g.fillAll (Palette::cellFace);
               g.setColour (Palette::cellTopEdge);

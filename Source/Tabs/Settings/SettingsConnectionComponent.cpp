@@ -55,6 +55,7 @@ SettingsConnectionComponent::SettingsConnectionComponent()
         // Tells every listener of the watcher at once, this tab included: the lists fill
         // and select the open ports.
         synth->getDeviceWatcher().addListener (this, true);
+        synth->getCloudInterface().addListener (this);
     }
     else
     {
@@ -136,6 +137,7 @@ SettingsConnectionComponent::~SettingsConnectionComponent()
     {
         synth->removeActionListener (this);
         synth->getDeviceWatcher().removeListener (this);
+        synth->getCloudInterface().removeListener (this);
         if (kNetworkControlsEnabled)
             synth->getMidiSessionHost().removeListener (this);
     }
@@ -144,6 +146,10 @@ SettingsConnectionComponent::~SettingsConnectionComponent()
     resyncButton.removeListener (this);
     networkButton.removeListener (this);
     firmwareButton->removeListener (this);
+    // An open or closed dialog goes before the synth model does, handing its MIDI input back.
+    dialog.reset();
+    retiredDialog.reset();
+    masterReference.clear();
 }
 
 void SettingsConnectionComponent::selectCurrentDevices()
@@ -224,9 +230,108 @@ void SettingsConnectionComponent::actionListenerCallback (const juce::String& me
     if (message == SynthConnectedDevicesChangeMessageID)
         selectCurrentDevices();
     else if (message == Vesk12SynthVersionStringDataChange)
+    {
         updateSynthInformation();
+        queryLatestFirmware();
+        updateFirmwareUpdateButton();
+    }
     else if (message == Vesk12SynthConnectionStateChange)
+    {
         updateConnectionInformation();
+        auto* synth = Vesk12Synth::getInstance();
+        if (synth == nullptr || ! synth->isConnected())
+            firmwareQueried = false; // the next connection asks again
+        updateFirmwareUpdateButton();
+    }
+}
+
+void SettingsConnectionComponent::queryLatestFirmware()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr || firmwareQueried || ! synth->isConnected())
+        return;
+    auto& cloud = synth->getCloudInterface();
+    if (! cloud.isConfigured())
+        return;
+
+    firmwareQueried = true;
+    cloud.checkLatestFirmware (synth->getProductKey(), kFirmwareQueryTokenAttempts);
+}
+
+void SettingsConnectionComponent::latestFirmwareReceived (ProductKey, FirmwareUpdateMetadata)
+{
+    updateFirmwareUpdateButton();
+}
+
+void SettingsConnectionComponent::updateFirmwareUpdateButton()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    bool offer = false;
+    if (synth != nullptr && synth->isConnected())
+    {
+        auto& cloud = synth->getCloudInterface();
+        const auto key = synth->getProductKey();
+        if (cloud.hasLatestFirmware (key))
+            offer = cloud.getLatestFirmware (key).version > firmwareVersionNumber (synth->getFirmwareVersionData());
+    }
+    if (firmwareButton->isVisible() != offer)
+    {
+        firmwareButton->setVisible (offer);
+        informationRow.resized();
+    }
+}
+
+void SettingsConnectionComponent::openFirmwareUpdate()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr || dialog != nullptr)
+        return;
+    auto& cloud = synth->getCloudInterface();
+    const auto key = synth->getProductKey();
+    if (! cloud.hasLatestFirmware (key))
+        return;
+
+    const auto release = cloud.getLatestFirmware (key);
+    dialog = std::make_unique<FirmwareUpdateComponent> (
+        std::make_unique<FirmwareUpdater> (*synth, synth->takeOverMidiInput(), release));
+    const auto versionBefore = firmwareVersionNumber (synth->getFirmwareVersionData());
+
+    juce::WeakReference<SettingsConnectionComponent> weakThis (this);
+    dialog->showOver (*this, [weakThis, versionBefore, release] (bool finished, juce::Time start, juce::Time end) {
+        if (auto* tab = weakThis.get())
+        {
+            // Copies: the completion belongs to the dialog being retired.
+            const auto before = versionBefore;
+            const auto updated = release;
+            tab->firmwareUpdateFinished (finished, before, updated, start, end);
+        }
+    });
+
+    inputList.setVisible (false);
+    outputList.setVisible (false);
+}
+
+void SettingsConnectionComponent::firmwareUpdateFinished (bool finished, const VersionNumber& versionBefore,
+                                                          const FirmwareUpdateMetadata& release, juce::Time start,
+                                                          juce::Time end)
+{
+    // The dialog's own button click is still on the stack: it is deleted once that has
+    // unwound (or with the tab), which ends its updater and hands the MIDI input back.
+    if (dialog != nullptr)
+    {
+        retiredDialog = std::move (dialog);
+        juce::WeakReference<SettingsConnectionComponent> weakThis (this);
+        juce::MessageManager::callAsync ([weakThis] {
+            if (auto* tab = weakThis.get())
+                tab->retiredDialog.reset();
+        });
+    }
+
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->getCloudInterface().notifyUpdateResult (release, versionBefore, start, end, finished);
+
+    inputList.setVisible (true);
+    outputList.setVisible (true);
 }
 
 void SettingsConnectionComponent::midiInputDevicesChanged (juce::StringArray, juce::StringArray)
@@ -259,6 +364,10 @@ void SettingsConnectionComponent::buttonClicked (juce::Button* button)
     if (button == &resyncButton)
     {
         synth->startHandshake();
+    }
+    else if (button == firmwareButton.get())
+    {
+        openFirmwareUpdate();
     }
     else if (button == &networkButton)
     {

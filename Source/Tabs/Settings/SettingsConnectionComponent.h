@@ -2,6 +2,9 @@
 
 #include "ConnectedMidiDeviceWatcher.h"
 #include "MidiSessionHost.h"
+#include "Models/CloudInterface/CloudInterface.h"
+#include "Models/VersionNumber.h"
+#include "Tabs/Settings/FirmwareUpdateComponent.h"
 #include "UI/GridLayout.h"
 #include "UI/ListComponent.h"
 #include "UI/SectionHeaderLabel.h"
@@ -26,14 +29,22 @@
     through its action messages and the device watcher. The network MIDI controls are
     built but stay switched off.
 
-    Message thread only. Joins the synth model, its device watcher and both lists when
-    built (nothing without a synth model) and leaves them all when destroyed. */
+    It also offers a newer firmware release for the connected instrument: once per
+    connection, when the instrument's versions arrive, it asks the cloud client for the
+    latest release and shows "Firmware Update Available" when that is newer; the button
+    opens the firmware update dialog. After an update the instrument restarts; the link
+    comes back through "Resync" or when the port returns, never on its own from here.
+
+    Message thread only. Joins the synth model, its device watcher, its cloud client and
+    both lists when built (nothing without a synth model) and leaves them all when
+    destroyed. */
 class SettingsConnectionComponent : public juce::Component,
                                     public TableViewComponent::Listener,
                                     public juce::ActionListener,
                                     public ConnectedMidiDeviceWatcher::Listener,
                                     public juce::Button::Listener,
-                                    public MidiSessionHost::Listener
+                                    public MidiSessionHost::Listener,
+                                    public CloudInterface::Listener
 {
 public:
     /** The network MIDI controls (instrument address, session toggle). There is no network
@@ -62,6 +73,9 @@ public:
     static constexpr const char* kUnknownText = "-";
     static constexpr const char* kNoDeviceText = "None";
 
+    /** Token exchanges the firmware query may make before it gives up. */
+    static constexpr int kFirmwareQueryTokenAttempts = 3;
+
     static constexpr int kGridColumns = 22;
     static constexpr int kGridRows = 15;
     static constexpr float kCellPadding = 0.2f;
@@ -81,6 +95,19 @@ public:
     void updateSynthInformation();
     /** The versions, then the type of the link ("Disconnected" unless connected). */
     void updateConnectionInformation();
+    /** Shows the firmware button exactly when connected, a release is known for the
+        instrument and it is newer than the instrument's firmware. */
+    void updateFirmwareUpdateButton();
+    /** Opens the firmware update dialog for the known release; nothing without one. */
+    void openFirmwareUpdate();
+    /** Closes out an update: retires the dialog, sends the report, shows the lists again. */
+    void firmwareUpdateFinished (bool finished, const VersionNumber& versionBefore,
+                                 const FirmwareUpdateMetadata& release, juce::Time start, juce::Time end);
+    /** The open dialog, or null. */
+    FirmwareUpdateComponent* getFirmwareDialog() noexcept { return dialog.get(); }
+    /** Whether a closed dialog still waits to be deleted. */
+    bool hasRetiredFirmwareDialog() const noexcept { return retiredDialog != nullptr; }
+
     /** Stores a typed network address (network controls only). */
     void ipAddressChanged (const juce::String& text);
 
@@ -105,9 +132,11 @@ public:
     void buttonClicked (juce::Button* button) override;
     void sessionConnected() override;
     void sessionDisconnected() override;
+    void latestFirmwareReceived (ProductKey key, FirmwareUpdateMetadata release) override;
 
 private:
     void showSessionState();
+    void queryLatestFirmware();
 
     juce::Image background;
     GridLayout layout { kGridColumns, kGridRows };
@@ -123,7 +152,14 @@ private:
     StackComponent informationRow;
     std::array<std::shared_ptr<ValueBox>, informationBoxCount> informationBoxes;
     std::shared_ptr<StandardButton> firmwareButton;
+    std::unique_ptr<FirmwareUpdateComponent> dialog;
     TextSizingGroup<juce::Label> titleSizing;
+    // A closed dialog waits here until its own click has unwound, then goes.
+    std::unique_ptr<FirmwareUpdateComponent> retiredDialog;
+    // Whether the current connection has asked for the latest release.
+    bool firmwareQueried = false;
+    juce::WeakReference<SettingsConnectionComponent>::Master masterReference;
+    friend class juce::WeakReference<SettingsConnectionComponent>;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsConnectionComponent)
 };
