@@ -71,10 +71,13 @@ void GlobalSynthFixture::audit (const BoundWidget& widget)
     EXPECT_EQ (widget.shownValue(), widget.fromInstrument) << "the instrument's value reaches the widget";
     EXPECT_TRUE (sentChannelMessages().empty()) << "a value from the instrument is not sent back";
 
+    // The change goes out on the channel the instrument listens on now, also when it is the
+    // receive channel itself that changes.
+    const int channel = synth->rxChannel();
     clearSent();
     widget.userChange (widget.fromUser);
     testing_support::pumpFor (5); // button clicks arrive through the message queue
-    EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), widget.parameter, widget.fromUser))
+    EXPECT_EQ (sentChannelMessages(), nrpn (channel, widget.parameter, widget.fromUser))
         << "a user change sends one NRPN on the receive channel";
     EXPECT_EQ ((int) synth->getParameter (widget.parameter), widget.fromUser);
     EXPECT_EQ (widget.shownValue(), widget.fromUser);
