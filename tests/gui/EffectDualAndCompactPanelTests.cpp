@@ -15,7 +15,7 @@ using binding_audit::boundControl;
 
 namespace
 {
-struct PanelCase
+struct DualPanelCase
 {
     int type;
     const char* name;
@@ -41,7 +41,7 @@ std::vector<int> identity (int count)
 
 const std::vector<int> dualOrder { 0, 1, 2, 3, 4, 6, 7, 8, 9, 5, 10, 11 };
 
-const std::vector<PanelCase> panels {
+const std::vector<DualPanelCase> panels {
     { fxChorusReverb, "ChorusRev", classIs<ChorusReverbEffectComponent>(), dualOrder, 1000, 277, false },
     { fxFlangerReverb, "FlangerRev", classIs<FlangerReverbEffectComponent>(), dualOrder, 1000, 277, true },
     { fxDelayReverb, "DelayRev", classIs<DelayReverbEffectComponent>(), dualOrder, 1000, 277, false },
@@ -58,16 +58,16 @@ const std::vector<PanelCase> panels {
 };
 
 /** The panel inside a parent, as the effects page holds it. */
-struct Held
+struct HeldDualPanel
 {
-    explicit Held (std::shared_ptr<EffectComponent> p) : panel (std::move (p))
+    explicit HeldDualPanel (std::shared_ptr<EffectComponent> p) : panel (std::move (p))
     {
         parent.setSize (1001, 279);
         parent.addAndMakeVisible (*panel);
         panel->setBounds (0, 0, panel->getIdealWidth(), panel->getIdealHeight());
     }
 
-    ~Held() { parent.removeChildComponent (panel.get()); }
+    ~HeldDualPanel() { parent.removeChildComponent (panel.get()); }
 
     RotaryEffectComponent& rotaries() { return dynamic_cast<RotaryEffectComponent&> (*panel); }
 
@@ -88,13 +88,13 @@ RotaryEffectComponent& asRotaryPanel (EffectComponent& panel)
 }
 } // namespace
 
-class EffectRotaryPanels : public binding_audit::GlobalSynthFixture
+class DualAndCompactPanels : public binding_audit::GlobalSynthFixture
 {
 protected:
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
 };
 
-TEST_F (EffectRotaryPanels, EveryKnobEditsItsParameterInItsSlot)
+TEST_F (DualAndCompactPanels, EveryKnobEditsItsParameterInItsSlot)
 {
     connect();
 
@@ -103,7 +103,7 @@ TEST_F (EffectRotaryPanels, EveryKnobEditsItsParameterInItsSlot)
         for (const int slot : { p.type % 4, 3 - p.type % 4 })
         {
             SCOPED_TRACE (juce::String (p.name) + " in slot " + juce::String (slot));
-            Held held (EffectModels::createEffectComponentWithFxType (p.type, slot));
+            HeldDualPanel held (EffectModels::createEffectComponentWithFxType (p.type, slot));
             ASSERT_TRUE (p.isItsClass (held.panel.get()));
             auto& panel = held.rotaries();
             EXPECT_EQ (panel.getModel().type, p.type);
@@ -132,7 +132,7 @@ TEST_F (EffectRotaryPanels, EveryKnobEditsItsParameterInItsSlot)
     }
 }
 
-TEST_F (EffectRotaryPanels, PanelsBindOnceOrWheneverTheyArePutIntoAParent)
+TEST_F (DualAndCompactPanels, PanelsBindOnceOrWheneverTheyArePutIntoAParent)
 {
     connect();
 
@@ -164,7 +164,7 @@ TEST_F (EffectRotaryPanels, PanelsBindOnceOrWheneverTheyArePutIntoAParent)
     }
 }
 
-TEST (EffectRotaryPanelLayout, KnobsAndValueLabelsSitWhereTheirPicturesDrawThem)
+TEST (DualAndCompactPanelLayout, KnobsAndValueLabelsSitWhereTheirPicturesDrawThem)
 {
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
 
@@ -225,7 +225,7 @@ TEST (EffectRotaryPanelLayout, KnobsAndValueLabelsSitWhereTheirPicturesDrawThem)
     }
 }
 
-TEST (EffectRotaryPanelLayout, CompactUnitsWriteTheirValuesInBlackOnALightFace)
+TEST (DualAndCompactPanelLayout, CompactUnitsWriteTheirValuesInBlackOnALightFace)
 {
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
 
@@ -250,10 +250,10 @@ TEST (EffectRotaryPanelLayout, CompactUnitsWriteTheirValuesInBlackOnALightFace)
     }
 }
 
-TEST_F (EffectRotaryPanels, DelayPatternsShowTheirRhythmNames)
+TEST_F (DualAndCompactPanels, DelayPatternsShowTheirRhythmNames)
 {
     connect();
-    Held held (EffectModels::createEffectComponentWithFxType (fxDelayReverb, 1));
+    HeldDualPanel held (EffectModels::createEffectComponentWithFxType (fxDelayReverb, 1));
     auto& pattern = *held.rotaries().getRotaries()[(std::size_t) DelayReverbEffectComponent::patternKnob];
     ASSERT_NE (pattern.getValueLabel(), nullptr);
 
@@ -266,11 +266,11 @@ TEST_F (EffectRotaryPanels, DelayPatternsShowTheirRhythmNames)
     }
 
     // Shown at once, before any value arrives: a new panel on a value already held.
-    Held again (EffectModels::createEffectComponentWithFxType (fxDelayReverb, 1));
+    HeldDualPanel again (EffectModels::createEffectComponentWithFxType (fxDelayReverb, 1));
     EXPECT_EQ (again.rotaries().getRotaries()[1]->getValueLabel()->getText(), "1/2");
 }
 
-TEST (EffectRotaryPanelTexts, KnobsShowTheirParametersUnitsAndTempoDivisions)
+TEST (DualAndCompactPanelTexts, KnobsShowTheirParametersUnitsAndTempoDivisions)
 {
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
 
