@@ -12,6 +12,8 @@
 
 #include "Effects/ModulationDelayReverbEffectComponent.h"
 #include "Effects/RotaryEffectComponents.h"
+
+#include "Effects/RotaryEffectComponent.h"
 #include "Effects/TwoPageReverbEffectComponent.h"
 #include "Effects/VintageRoomEffectComponent.h"
 
@@ -46,6 +48,20 @@ std::shared_ptr<EffectComponent> createEffectComponentWithFxType (int type, int 
         case fxEnhancer:            return std::make_shared<StereoEnhancerEffectComponent> (slot);
         case fxVelorEQ:             return std::make_shared<VelorEQEffectComponent> (slot);
         case fxCarvex:              return std::make_shared<CarvexWX7EffectComponent> (slot);
+
+        case fxChorusReverb:      return std::make_shared<ChorusReverbEffectComponent> (slot);
+        case fxFlangerReverb:     return std::make_shared<FlangerReverbEffectComponent> (slot);
+        case fxDelayReverb:       return std::make_shared<DelayReverbEffectComponent> (slot);
+        case fxReverseReverb:     return std::make_shared<ReverseReverbEffectComponent> (slot);
+        case fxGatedReverb:       return std::make_shared<gatedReverbEffectComponent> (slot);
+        case fxAutoPanTremolo:    return std::make_shared<StereoTremoloEffectComponent> (slot);
+        case fxPhaser:            return std::make_shared<StereoPhaserEffectComponent> (slot);
+        case fxChorus:            return std::make_shared<StereoChorusEffectComponent> (slot);
+        case fxFlanger:           return std::make_shared<StereoFlangerEffectComponent> (slot);
+        case fxDualPitch:         return std::make_shared<DualPitchEffectComponent> (slot);
+        case fxVintagePitchShift: return std::make_shared<VintagePitchEffectComponent> (slot);
+        case fxTRayDelay:         return std::make_shared<TRayDelayEffectComponent> (slot);
+        case fxYXVornVerb:        return std::make_shared<YXVornVerbEffectComponent> (slot);
 
         // The other types' panels join here as they are built; until then their slots show
         // the empty panel.

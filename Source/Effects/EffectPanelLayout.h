@@ -56,4 +56,19 @@ int getPageCount() noexcept;
 
 /** The page of a type, or null when the type has no such page here. */
 const Page* findPage (int type, int page) noexcept;
+
+/** How the knobs of the rotary panels carry their value labels: the panels size their
+    rotaries from it, and the pictures engrave each knob's caption on the other side of the
+    knob and, for black value texts, give the unit a light face. */
+struct KnobLabels
+{
+    int type;
+    int placement;   // 0 above the knob, 1 below it, -1 no value labels
+    int size, gap;   // the value label's height and its distance from the knob
+    int rotaryWidth; // wider than the knob for the rack reverbs; 0: as wide as the knob
+    bool blackText;
+};
+
+/** The knob labels of a type, or null for the panels without rotary rows. */
+const KnobLabels* findKnobLabels (int type) noexcept;
 } // namespace EffectPanelLayout

@@ -139,7 +139,7 @@ TEST (EffectPanelBase, PagesAreLimitedToThePanelsPages)
 
 TEST (EffectPanelBase, FactoryGivesTheEmptyPanelForEveryTypeWithoutAPanel)
 {
-    for (int type : { -1, 0, 29, 35, 36, 37, 200 })
+    for (int type : { -1, 0, 36, 37, 200 })
     {
         const auto panel = EffectModels::createEffectComponentWithFxType (type, 2);
         ASSERT_NE (panel, nullptr);

@@ -913,6 +913,38 @@ void addSwitchPanelPictures (std::map<juce::String, Painter>& table)
     table.emplace ("effect_decimator_lamp_left.png", drawn ([green] (Graphics& g, int w, int h) { paintRoundLamp (g, w, h, green, true); }));
 }
 
+void addEffectKnobPictures (std::map<juce::String, Painter>& table)
+{
+    // Whole knobs turn with their pointer; the others keep their body still under it.
+    struct Knob { const char* file; juce::uint32 cap; bool body; bool pointer; };
+    const Knob knobs[] {
+        { "effect_knob_chorus_reverb.png", 0xff5a7fa8, true, true },
+        { "effect_knob_flanger_reverb.png", 0xff8a6aa6, true, true },
+        { "effect_knob_delay_reverb.png", 0xff5f9a74, true, true },
+        { "effect_knob_reverse_reverb.png", 0xffa8745a, true, true },
+        { "effect_knob_gated_reverb.png", 0xffa89a5a, true, true },
+        { "effect_knob_tremolo_body.png", 0xff7a7d84, true, false },
+        { "effect_knob_tremolo_pointer.png", 0xff7a7d84, false, true },
+        { "effect_knob_phaser_body.png", 0xff6a8aa0, true, false },
+        { "effect_knob_phaser_pointer.png", 0xff6a8aa0, false, true },
+        { "effect_knob_chorus_body.png", 0xff6aa08a, true, false },
+        { "effect_knob_chorus_pointer.png", 0xff6aa08a, false, true },
+        { "effect_knob_flanger_body.png", 0xff9a7aa0, true, false },
+        { "effect_knob_flanger_pointer.png", 0xff9a7aa0, false, true },
+        { "effect_knob_dual_pitch.png", 0xff8c8f96, true, true },
+        { "effect_knob_vintage_pitch.png", 0xffb08a50, true, true },
+        { "effect_knob_t_ray.png", 0xff3c3e44, true, true },
+        { "effect_knob_vorn_large_body.png", 0xff2e3036, true, false },
+        { "effect_knob_vorn_large_pointer.png", 0xff2e3036, false, true },
+        { "effect_knob_vorn_small_body.png", 0xff44464c, true, false },
+        { "effect_knob_vorn_small_pointer.png", 0xff44464c, false, true },
+    };
+    for (const auto& k : knobs)
+        table.emplace (k.file, drawn ([k] (Graphics& g, int w, int h) {
+            EffectPanelPainter::paintEffectKnob (g, w, h, juce::Colour (k.cap), k.body, k.pointer);
+        }));
+}
+
 void addEffectPanelPictures (std::map<juce::String, Painter>& table)
 {
     for (int i = 0; i < EffectPanelLayout::getPageCount(); ++i)
@@ -933,6 +965,7 @@ void addEffectPanelPictures (std::map<juce::String, Painter>& table)
     for (int digit = 0; digit < 12; ++digit)
         table.emplace (digitFiles[digit], drawn ([digit] (Graphics& g, int w, int h) { EffectPanelPainter::paintDigit (g, w, h, digit); }));
     table.emplace ("effect_digit_point.png", drawn ([] (Graphics& g, int w, int h) { EffectPanelPainter::paintPoint (g, w, h); }));
+    addEffectKnobPictures (table);
 }
 
 // The knobs, pointers, switches and feed-mode diagrams of the delay, modulation-delay

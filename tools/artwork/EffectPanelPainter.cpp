@@ -23,9 +23,12 @@ const Colour accent = rgb (254, 187, 66);
 const Colour segmentLit = rgb (255, 40, 30);
 const Colour segmentDim = rgb (60, 14, 12);
 const Colour lcdFace = rgb (176, 196, 150);
+const Colour lightFace = rgb (226, 222, 210);
+const Colour darkEngraving = rgb (34, 34, 38);
 
 constexpr float scale = (float) EffectPanelLayout::pictureScale;
 constexpr float earWidth = 40.0f; // layout pixels at each end of the rack unit
+constexpr float narrowEarWidth = 20.0f;
 constexpr float minimumSwitchCaptionWidth = 80.0f;
 
 juce::Font bold (float height)
@@ -53,25 +56,34 @@ juce::String captionOf (int type, int index)
     return model.parameters[index].name;
 }
 
+bool hasLightFace (int type)
+{
+    const auto* labels = EffectPanelLayout::findKnobLabels (type);
+    return labels != nullptr && labels->blackText;
+}
+
 void paintRack (Graphics& g, int w, int h, int type, bool nameAtTop)
 {
     const RectF all (0.0f, 0.0f, (float) w, (float) h);
+    // The light-faced compact units have narrow ears, so their outer knobs clear them.
+    const float ear = hasLightFace (type) ? narrowEarWidth : earWidth;
     g.setColour (rackEar);
     g.fillRect (all);
-    g.setColour (rackFace);
-    g.fillRect (all.reduced (earWidth * scale, 0.0f));
+    // Units whose value texts are black have a light face to carry them.
+    g.setColour (hasLightFace (type) ? lightFace : rackFace);
+    g.fillRect (all.reduced (ear * scale, 0.0f));
 
     // Two screws on each ear.
     g.setColour (screw);
-    for (const float x : { earWidth * scale * 0.5f, (float) w - earWidth * scale * 0.5f })
+    for (const float x : { ear * scale * 0.5f, (float) w - ear * scale * 0.5f })
         for (const float y : { 0.18f * (float) h, 0.82f * (float) h })
             g.fillEllipse (x - 10.0f, y - 10.0f, 20.0f, 20.0f);
 
     // The type's name along the bottom edge.
-    g.setColour (accent);
+    g.setColour (hasLightFace (type) ? darkEngraving : accent);
     g.setFont (bold (11.0f * scale));
     g.drawText (juce::String (EffectModels::getModel (type).displayName).toUpperCase(),
-                RectF (earWidth * scale + 20.0f, nameAtTop ? 2.0f * scale : (float) h - 14.0f * scale, (float) w * 0.5f, 12.0f * scale).toNearestInt(),
+                RectF (ear * scale + 20.0f, nameAtTop ? 2.0f * scale : (float) h - 14.0f * scale, (float) w * 0.5f, 12.0f * scale).toNearestInt(),
                 juce::Justification::centredLeft, false);
 }
 
@@ -100,12 +112,13 @@ void paintFaderTrack (Graphics& g, const EffectPanelLayout::Control& c, int type
     g.fillRoundedRectangle (RectF (bounds.getCentreX() - slotWidth * 0.5f, travelTop, slotWidth, bounds.getBottom() - travelTop), slotWidth * 0.5f);
 }
 
-void paintKnobWell (Graphics& g, const EffectPanelLayout::Control& c)
+void paintKnobWell (Graphics& g, const EffectPanelLayout::Control& c, bool onLightFace)
 {
     const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
     g.setColour (well);
-    g.fillEllipse (bounds.expanded (6.0f * scale));
-    g.setColour (engraving.withAlpha (0.5f));
+    // The compact units' labels sit just below their knobs: a thin rim keeps clear of them.
+    g.fillEllipse (bounds.expanded ((onLightFace ? 1.0f : 6.0f) * scale));
+    g.setColour ((onLightFace ? darkEngraving : engraving).withAlpha (0.5f));
     const auto centre = bounds.getCentre();
     const float inner = bounds.getWidth() * 0.5f + 9.0f * scale, outer = inner + 5.0f * scale;
     for (int i = 0; i <= 10; ++i)
@@ -114,6 +127,25 @@ void paintKnobWell (Graphics& g, const EffectPanelLayout::Control& c)
         const juce::Point<float> direction (std::sin (angle), -std::cos (angle));
         g.drawLine (juce::Line<float> (centre + direction * inner, centre + direction * outer), 2.0f * scale * 0.5f);
     }
+}
+
+// A knob's caption on the side away from its value label; nothing for knobs without a
+// parameter or on panels without value labels.
+void paintKnobCaptionAwayFromLabel (Graphics& g, const EffectPanelLayout::Control& c, int type)
+{
+    const auto* labels = EffectPanelLayout::findKnobLabels (type);
+    const auto text = captionOf (type, c.parameterIndex);
+    if (labels == nullptr || text.isEmpty())
+        return;
+
+    const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
+    const float reach = bounds.getHeight() * 0.5f + 15.0f * scale; // past the scale marks
+    const float height = 13.0f * scale, width = juce::jmax (bounds.getWidth() + 40.0f * scale, 90.0f * scale);
+    const float top = labels->placement == 0 ? bounds.getCentreY() + reach : bounds.getCentreY() - reach - height;
+    g.setColour (labels->blackText ? darkEngraving : engraving);
+    g.setFont (bold (11.0f * scale));
+    g.drawFittedText (text, RectF (bounds.getCentreX() - width * 0.5f, top, width, height).toNearestInt(),
+                      juce::Justification::centred, 1, 0.8f);
 }
 
 void paintWindow (Graphics& g, const EffectPanelLayout::Control& c, int type)
@@ -183,13 +215,16 @@ void paintBackground (Graphics& g, int width, int height, const EffectPanelLayou
         switch (control.kind)
         {
             case EffectPanelLayout::Kind::fader:   paintFaderTrack (g, control, page.type); break;
-            case EffectPanelLayout::Kind::rotary:  paintKnobWell (g, control); break;
+            case EffectPanelLayout::Kind::rotary:
+                paintKnobWell (g, control, hasLightFace (page.type));
+                paintKnobCaptionAwayFromLabel (g, control, page.type);
+                break;
             case EffectPanelLayout::Kind::readout: paintWindow (g, control, page.type); break;
             case EffectPanelLayout::Kind::toggle:  paintSwitchFrame (g, control, page.type); break;
             case EffectPanelLayout::Kind::display: paintDisplay (g, control); break;
             case EffectPanelLayout::Kind::rotaryCaptionAbove:
             case EffectPanelLayout::Kind::rotaryCaptionBelow:
-                paintKnobWell (g, control);
+                paintKnobWell (g, control, false);
                 paintKnobCaption (g, control, page.type);
                 break;
         }
@@ -230,6 +265,28 @@ void paintKnobPointer (Graphics& g, int width, int height)
     g.fillEllipse (all.reduced (30.0f));
     g.setColour (juce::Colours::white);
     g.fillRoundedRectangle (RectF ((float) width * 0.5f - 5.0f, 14.0f, 10.0f, (float) height * 0.32f), 5.0f);
+}
+
+void paintEffectKnob (Graphics& g, int width, int height, juce::Colour cap, bool body, bool pointer)
+{
+    const RectF all (0.0f, 0.0f, (float) width, (float) height);
+    const float size = juce::jmin (all.getWidth(), all.getHeight());
+    const auto face = all.withSizeKeepingCentre (size, size);
+    if (body)
+    {
+        g.setColour (rgb (18, 18, 20));
+        g.fillEllipse (face.reduced (size * 0.02f));
+        g.setColour (cap);
+        g.fillEllipse (face.reduced (size * 0.1f));
+        g.setColour (cap.darker (0.35f));
+        g.fillEllipse (face.reduced (size * 0.3f));
+    }
+    if (pointer)
+    {
+        const float w = juce::jmax (2.0f, size * 0.08f);
+        g.setColour (juce::Colours::white);
+        g.fillRoundedRectangle (RectF (face.getCentreX() - w * 0.5f, face.getY() + size * 0.12f, w, size * 0.34f), w * 0.5f);
+    }
 }
 
 void paintSwitch (Graphics& g, int width, int height, const juce::String& text, bool on)
@@ -340,7 +397,7 @@ void paintFeedModeDiagram (Graphics& g, int width, int height, int mode)
 // ---- panels with switch buttons, the compressor, the noise gate and the decimator delay
 namespace
 {
-const Colour lightFace = rgb (206, 204, 198);
+const Colour switchPanelFace = rgb (206, 204, 198);
 const Colour lightEar = rgb (168, 166, 160);
 const Colour darkInk = rgb (40, 40, 42);
 
@@ -359,7 +416,7 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
     const RectF all (0.0f, 0.0f, (float) w, (float) h);
     g.setColour (lightEar);
     g.fillRect (all);
-    g.setColour (lightFace);
+    g.setColour (switchPanelFace);
     g.fillRect (all.reduced (earWidth * scale, 0.0f));
     g.setColour (rgb (120, 118, 112));
     for (const float x : { earWidth * scale * 0.5f, (float) w - earWidth * scale * 0.5f })

@@ -22,6 +22,10 @@ void paintFaderCap (juce::Graphics& g, int width, int height, bool red);
 /** The knob of the vintage room: a round cap with a pointer to 12 o'clock. */
 void paintKnobPointer (juce::Graphics& g, int width, int height);
 
+/** A knob of the rotary panels: a body in the cap colour, a white pointer to 12 o'clock, or
+    both (a knob the rotary turns whole). */
+void paintEffectKnob (juce::Graphics& g, int width, int height, juce::Colour cap, bool body, bool pointer);
+
 /** The freeze switch, off or lit. */
 void paintSwitch (juce::Graphics& g, int width, int height, const juce::String& text, bool on);
 
