@@ -22,6 +22,9 @@ juce::Image backgroundTile()
 
 void fillWithTile (juce::Graphics& g, const juce::Image& tile)
 {
+    if (! tile.isValid())
+        return;
+
     g.setTiledImageFill (tile, 0, 0, 1.0f);
     g.fillAll();
 }

@@ -13,6 +13,7 @@ juce::StringArray optionsOf (const std::vector<juce::String>& names);
 /** The pages' 64 x 64 background tile. */
 juce::Image backgroundTile();
 
-/** Fills the whole clip with the tile repeated from (0, 0), fully opaque. */
+/** Fills the whole clip with the tile repeated from (0, 0), fully opaque, so neighbouring
+    components line their tiles up; a tile that did not decode fills nothing. */
 void fillWithTile (juce::Graphics& g, const juce::Image& tile);
 } // namespace PageParts

@@ -4,7 +4,7 @@
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "Tabs/Settings/PageTexture.h"
+#include "Tabs/PageParts.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +97,7 @@ TEST_F (SettingsPage, TheTabBarSitsInsetInTheTopStripAndTheTabsShareTheAreaBelow
 
 TEST_F (SettingsPage, ThePageAndItsTabsTileTheTextureFromTheirOwnOrigin)
 {
-    const auto texture = PageTexture::decode();
+    const auto texture = PageParts::backgroundTile();
     ASSERT_TRUE (texture.isValid());
     ASSERT_EQ (texture.getWidth(), 64);
 

@@ -2,7 +2,7 @@
 
 #include "Models/Bindings.h"
 #include "Models/ValueNames.h"
-#include "Tabs/Settings/PageTexture.h"
+#include "Tabs/PageParts.h"
 #include "Vesk12Synth.h"
 
 namespace
@@ -28,7 +28,7 @@ int MiscSettingsComponent::composeNote (int octave, int note) noexcept
 }
 
 MiscSettingsComponent::MiscSettingsComponent()
-    : background (PageTexture::decode())
+    : background (PageParts::backgroundTile())
 {
     header.setText ("Misc Settings", juce::dontSendNotification);
     chainHeader.setText ("Poly Chain Settings", juce::dontSendNotification);
@@ -172,7 +172,7 @@ void MiscSettingsComponent::controlValueChanged (Vesk12Control<int>* control, in
 
 void MiscSettingsComponent::paint (juce::Graphics& g)
 {
-    PageTexture::fill (g, background, getLocalBounds());
+    PageParts::fillWithTile (g, background);
 }
 
 void MiscSettingsComponent::resized()

@@ -3,7 +3,7 @@
 #include "AppConstants.h"
 #include "Models/UserDefaults.h"
 #include "Models/VersionNumber.h"
-#include "Tabs/Settings/PageTexture.h"
+#include "Tabs/PageParts.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -30,7 +30,7 @@ juce::StringArray deviceItems (const juce::StringArray& devices)
 } // namespace
 
 SettingsConnectionComponent::SettingsConnectionComponent()
-    : background (PageTexture::decode())
+    : background (PageParts::backgroundTile())
 {
     auto* synth = Vesk12Synth::getInstance();
 
@@ -203,7 +203,7 @@ void SettingsConnectionComponent::ipAddressChanged (const juce::String& text)
 
 void SettingsConnectionComponent::paint (juce::Graphics& g)
 {
-    PageTexture::fill (g, background, getLocalBounds());
+    PageParts::fillWithTile (g, background);
 }
 
 void SettingsConnectionComponent::resized()

@@ -1,6 +1,6 @@
 #include "Tabs/Settings/SettingsPageOverview.h"
 
-#include "Tabs/Settings/PageTexture.h"
+#include "Tabs/PageParts.h"
 #include "UI/LayoutHelpers.h"
 
 SettingsPageOverview::Layout SettingsPageOverview::layoutFor (juce::Rectangle<int> bounds)
@@ -13,7 +13,7 @@ SettingsPageOverview::SettingsPageOverview()
 {
     setOpaque (true);
     setTitle ("Settings");
-    background = PageTexture::decode();
+    background = PageParts::backgroundTile();
 
     for (auto* tab : std::initializer_list<juce::Component*> { &connections, &routing, &misc })
         addChildComponent (tab);
@@ -46,7 +46,7 @@ void SettingsPageOverview::tabClicked (VESK12TabBar*, std::size_t index)
 
 void SettingsPageOverview::paint (juce::Graphics& g)
 {
-    PageTexture::fill (g, background, getLocalBounds());
+    PageParts::fillWithTile (g, background);
 }
 
 void SettingsPageOverview::resized()

@@ -4,7 +4,7 @@
 #include "Models/Bindings.h"
 #include "Models/ValueNames.h"
 #include "ProgramData.h"
-#include "Tabs/Settings/PageTexture.h"
+#include "Tabs/PageParts.h"
 #include "Vesk12Synth.h"
 
 #include <iterator>
@@ -133,7 +133,7 @@ juce::StringArray SettingsRoutingComponent::deviceIdNames()
 }
 
 SettingsRoutingComponent::SettingsRoutingComponent()
-    : background (PageTexture::decode())
+    : background (PageParts::backgroundTile())
 {
     static_assert (std::size (kHeaders) == std::tuple_size_v<decltype (headers)>);
 
@@ -211,7 +211,7 @@ std::vector<juce::Component*> SettingsRoutingComponent::getWiFiGroup()
 
 void SettingsRoutingComponent::paint (juce::Graphics& g)
 {
-    PageTexture::fill (g, background, getLocalBounds());
+    PageParts::fillWithTile (g, background);
 }
 
 void SettingsRoutingComponent::resized()
