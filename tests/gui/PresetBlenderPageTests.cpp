@@ -315,6 +315,12 @@ TEST_F (BlenderPage, IsBuiltByTheRootPageTableAndStartsOnTheFirstBank)
         EXPECT_TRUE (blenderPage->getPad().isCornerEmpty (k));
     }
     EXPECT_EQ (page->getPresetHeader().getText(), "Corners");
+
+    // Shown again, the page lists a bank file written meanwhile.
+    ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Later.syx"), bank_testing::markedPrograms (7)));
+    page->setVisible (false);
+    page->setVisible (true);
+    EXPECT_TRUE (page->getBankList().selectBankNamed ("Later", false));
 }
 
 TEST_F (BlenderPage, CornerButtonsAssignTheSelectedPresetAndClearTheCornerWithoutOne)
@@ -379,6 +385,13 @@ TEST_F (BlenderPage, DraggingSendsEachChangedBlendAndNothingWhenItStaysTheSame)
     EXPECT_FALSE (blender().isRunning());
     settle();
     EXPECT_EQ (editBufferDumpsHeard(), sent);
+
+    // A page taken away under a held pad stops the loop.
+    driver->down (onPad ({ 100, 100 }));
+    ASSERT_TRUE (blender().isRunning());
+    driver.reset();
+    page.reset();
+    EXPECT_FALSE (blender().isRunning());
 }
 
 TEST_F (BlenderPage, AnEmptyCornerIsShownAndNothingIsSentWhileItLacksItsProgram)
