@@ -4,6 +4,7 @@
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
 
@@ -33,7 +34,7 @@ const std::vector<RootComponent::PageEntry>& RootComponent::pageTable()
     static const std::vector<PageEntry> table {
         { "Overview",          makePage<OverviewComponent> },
         { "Preset Manager",    pageToCome },
-        { "Preset Blender",    pageToCome },
+        { "Preset Blender",    makePage<PresetBlenderComponent> },
         { "Effects",           makePage<EffectsSectionComponent> },
         { "Control Sequencer", makePage<ControlSequencerComponent> },
         { "Arpeggiator",       makePage<ArpeggiatorComponent> },

@@ -70,6 +70,7 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
     presets[c] = std::move (preset);
     sources[c].hasPreset = false; // the old program is not this preset's
     const auto assignment = ++assignments[c];
+    listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
 
     if (! program)
         return;
@@ -82,6 +83,7 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
                 return; // the corner has another preset by now
             (*blender)->sources[c].program = data;
             (*blender)->sources[c].hasPreset = true;
+            (*blender)->listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
         },
         {}, // the corner stays empty, and blending waits for it
         Continuation::deliverOnMessageThread);

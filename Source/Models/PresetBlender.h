@@ -33,12 +33,15 @@ public:
     using Weights = std::array<float, kCornerCount>;
     using CornerPrograms = std::array<part_t, kCornerCount>;
 
-    /** Told when the effects-source corner changes. */
+    /** Told when the effects-source corner changes, and when a corner is given a preset,
+        emptied or receives its preset's program (so a view can show which corners still
+        lack theirs). */
     class Listener
     {
     public:
         virtual ~Listener() = default;
         virtual void effectsSourceChanged (std::size_t corner) = 0;
+        virtual void cornerChanged (std::size_t corner) { juce::ignoreUnused (corner); }
     };
 
     /** A corner's program and whether it holds the program of its assigned preset. */

@@ -110,6 +110,15 @@ inline constexpr PictureSpec pictures[] =
     { "favourite_off.png",                     136, 136, whole, "preset list: favourite marker off, the same face in grey" },
     { "list_separator.png",                      8, 144, whole, "preset list: separator between the columns of a row" },
 
+    // Preset blender page: the blend pad's quadrants, nub, frame and corner labels.
+    { "blend_quadrant_1.png",                 1080, 1080, whole, "blend pad, corner 1 (top left): large 1 over bands centred on the pad" },
+    { "blend_quadrant_2.png",                 1080, 1080, whole, "blend pad, corner 2 (top right): large 2 over bands centred on the pad" },
+    { "blend_quadrant_3.png",                 1080, 1080, whole, "blend pad, corner 3 (bottom left): large 3 over bands centred on the pad" },
+    { "blend_quadrant_4.png",                 1080, 1080, whole, "blend pad, corner 4 (bottom right): large 4 over bands centred on the pad" },
+    { "blend_nub.png",                         208,  208, whole, "blend pad nub: a light ring" },
+    { "blend_pad_frame.png",                   192,  192, sides (40, 40, 56, 40), "blend pad frame: dark plate, grey rim" },
+    { "blend_label.png",                       448,  208, all (16), "blend pad corner label: dark recess, grey rim" },
+
     // Envelope graph.
     { "envelope_curve_handle.png",             120, 120, whole, "envelope curve handle: grey disc, white rim" },
     { "envelope_point_handle.png",              70,  70, whole, "envelope stage point: grey rounded square, white border" },

@@ -1068,9 +1068,110 @@ void addEffectThumbnails (std::map<juce::String, Painter>& table)
                        drawn ([type] (Graphics& g, int w, int h) { paintEffectThumbnail (g, w, h, type); }));
 }
 
+// ------------------------------------------------------------------ the blend pad
+// Each corner of the pad has its own colour; the quadrant pictures carry the corner's number
+// over bands centred on the pad's middle, so the four together read as one target.
+Colour blendCornerColour (int corner)
+{
+    switch (corner)
+    {
+        case 0:  return Palette::amber;
+        case 1:  return rgb (82, 190, 190);
+        case 2:  return rgb (170, 128, 220);
+        default: return rgb (226, 96, 72);
+    }
+}
+
+void paintBlendQuadrant (Graphics& g, int w, int h, int corner)
+{
+    const auto hue = blendCornerColour (corner);
+    const auto base = rgb (22, 23, 26);
+    g.fillAll (base);
+
+    // The pad's middle is this quadrant's inner corner.
+    const float cx = (corner % 2 == 0) ? static_cast<float> (w) : 0.0f;
+    const float cy = (corner / 2 == 0) ? static_cast<float> (h) : 0.0f;
+    const float band = w / 12.0f;
+    const int bands = static_cast<int> (std::ceil (std::hypot (static_cast<float> (w), static_cast<float> (h)) / band)) + 1;
+    for (int i = bands; i > 0; --i)
+    {
+        // Brighter towards the middle, alternating so the bands stay apart.
+        const float nearness = 1.0f - static_cast<float> (i) / static_cast<float> (bands);
+        const float mix = 0.05f + 0.22f * nearness * nearness + ((i % 2) == 0 ? 0.04f : 0.0f);
+        g.setColour (base.interpolatedWith (hue, mix));
+        const float r = i * band;
+        g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
+    }
+
+    // The corner's number, large, towards the outer corner.
+    juce::Font font (BundledFonts::getSansSerifBold());
+    font = font.withHeight (h * 0.5f);
+    const RectF numberArea ((corner % 2 == 0) ? 0.0f : w * 0.3f, (corner / 2 == 0) ? 0.0f : h * 0.3f, w * 0.7f, h * 0.7f);
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, juce::String (corner + 1), numberArea.getX(), numberArea.getY(), numberArea.getWidth(),
+                          numberArea.getHeight(), juce::Justification::centred, 1);
+    juce::Path number;
+    glyphs.createPath (number);
+    g.setColour (rgb (0, 0, 0, 0.5f));
+    g.fillPath (number, juce::AffineTransform::translation (8.0f, 10.0f));
+    g.setColour (hue.withAlpha (0.9f));
+    g.fillPath (number);
+
+    // A dark seam along the two inner edges, where the quadrants meet.
+    g.setColour (rgb (8, 8, 9));
+    const float seam = 6.0f;
+    g.fillRect (RectF (cx == 0.0f ? 0.0f : w - seam, 0.0f, seam, static_cast<float> (h)));
+    g.fillRect (RectF (0.0f, cy == 0.0f ? 0.0f : h - seam, static_cast<float> (w), seam));
+}
+
+void paintBlendNub (Graphics& g, int w, int h)
+{
+    // A light ring with a shadow below it; the middle stays see-through so the blend point shows.
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    const float ring = w * 0.11f;
+    g.setColour (rgb (0, 0, 0, 0.5f));
+    g.drawEllipse (all.reduced (ring * 0.5f + 6.0f).translated (0.0f, 6.0f), ring + 6.0f);
+    g.setColour (rgb (238, 240, 244));
+    g.drawEllipse (all.reduced (ring * 0.5f + 8.0f), ring);
+    g.setColour (rgb (20, 20, 22));
+    g.drawEllipse (all.reduced (8.0f), 4.0f);
+    g.drawEllipse (all.reduced (ring + 8.0f), 4.0f);
+    g.setColour (rgb (255, 255, 255, 0.12f));
+    g.fillEllipse (all.reduced (ring + 10.0f));
+    g.setColour (rgb (238, 240, 244));
+    g.fillEllipse (all.withSizeKeepingCentre (w * 0.08f, h * 0.08f));
+}
+
+void paintBlendPadFrame (Graphics& g, int w, int h)
+{
+    // Dark plate with a grey rim; rims stay in the bands (40, 40, 56, 40), the centre is flat.
+    const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
+    g.setColour (rgb (10, 10, 11));
+    g.fillRoundedRectangle (all, 24.0f);
+    g.setColour (rgb (84, 86, 92));
+    g.fillRoundedRectangle (all.reduced (4.0f), 22.0f);
+    g.setColour (rgb (22, 23, 25));
+    g.fillRoundedRectangle (all.reduced (14.0f), 14.0f);
+    g.setColour (Palette::amber.withAlpha (0.7f));
+    g.fillRect (RectF (36.0f, 20.0f, w - 72.0f, 4.0f));   // a fine amber line under the top rim
+}
+
+void addBlendPadPictures (std::map<juce::String, Painter>& table)
+{
+    for (int corner = 0; corner < 4; ++corner)
+        table.emplace ("blend_quadrant_" + juce::String (corner + 1) + ".png",
+                       drawn ([corner] (Graphics& g, int w, int h) { paintBlendQuadrant (g, w, h, corner); }));
+    table.emplace ("blend_nub.png", drawn ([] (Graphics& g, int w, int h) { paintBlendNub (g, w, h); }));
+    table.emplace ("blend_pad_frame.png", drawn ([] (Graphics& g, int w, int h) { paintBlendPadFrame (g, w, h); }));
+    table.emplace ("blend_label.png", drawn ([] (Graphics& g, int w, int h) {
+        paintRecess (g, w, h, 16.0f, 12.0f, rgb (16, 17, 19), rgb (70, 72, 76));
+    }));
+}
+
 std::map<juce::String, Painter> withEffectThumbnails (std::map<juce::String, Painter> table)
 {
     addEffectThumbnails (table);
+    addBlendPadPictures (table);
     return table;
 }
 

@@ -1,0 +1,288 @@
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
+
+#include "Models/Continuation.h"
+#include "Models/Logging.h"
+#include "Models/Preset.h"
+#include "Models/PresetBank.h"
+#include "Tabs/PageParts.h"
+#include "UI/LayoutHelpers.h"
+#include "Vesk12Synth.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace
+{
+constexpr int kRightRowCount = 3;
+
+/** A page too small for its parts gives them no room rather than negative sizes. */
+juce::Rectangle<int> atLeastEmpty (juce::Rectangle<int> r)
+{
+    return r.withSize (std::max (0, r.getWidth()), std::max (0, r.getHeight()));
+}
+const std::vector<float> kRightRowWeights { 2.0f, 3.0f, 1.0f };
+
+/** The synth model's blender; none before the model exists or after it is gone. */
+PresetBlender* blender()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    return synth != nullptr ? &synth->getPresetBlender() : nullptr;
+}
+} // namespace
+
+void setButtonTextWhenReady (juce::Button& button, std::future<std::string> text, std::function<bool()> stillWanted)
+{
+    juce::Component::SafePointer<juce::Button> target (&button);
+    Continuation::then<std::string> (
+        std::move (text),
+        [target, wanted = std::move (stillWanted)] (std::string value) {
+            auto* b = target.getComponent();
+            if (b == nullptr || (wanted != nullptr && ! wanted()))
+                return;
+            b->setButtonText (juce::String::fromUTF8 (value.data(), (int) value.size()));
+        },
+        [] {},
+        Continuation::deliverOnMessageThread);
+}
+
+//==============================================================================
+PresetBlenderComponent::Layout PresetBlenderComponent::layoutFor (juce::Rectangle<int> bounds)
+{
+    Layout layout;
+    const auto a = trimRectangle (bounds, kMarginTop, kMarginBottom, kMarginSide, kMarginSide);
+
+    // The pad is as wide as it is high less its two label strips, so its area is square.
+    // A page too small or too narrow for that gets a pad it can still hold.
+    const int wanted = a.getHeight() - kHeaderHeight - kHeaderGap - PresetBlenderDisplayComponent::kNubSize;
+    const int padWidth = std::clamp (wanted, 0, std::max (0, a.getWidth() - kColumnGap));
+    const auto columns = columnsByWidths ({ padWidth, kColumnGap, a.getWidth() - padWidth - kColumnGap }, a);
+
+    std::tie (layout.blenderHeader, layout.pad) = sliceTop (kHeaderHeight, columns[0], kHeaderGap);
+
+    const auto& right = columns[2];
+    // Each row is the truncated share of the height less the gaps, stacked from the top.
+    const int shared = right.getHeight() - kRowGap * (kRightRowCount - 1);
+    int y = right.getY();
+    RectangleList rows;
+    for (const auto weight : kRightRowWeights)
+    {
+        const int h = std::max (0, (int) ((float) shared * weight / 6.0f));
+        rows.push_back ({ right.getX(), y, right.getWidth(), h });
+        y += h + kRowGap;
+    }
+
+    std::tie (layout.bankHeader, layout.bankList) = sliceTop (kHeaderHeight, rows[0], kHeaderGap);
+    std::tie (layout.presetHeader, layout.presetList) = sliceTop (kHeaderHeight, rows[1], kHeaderGap);
+
+    const auto cells = gridCells (rows[2], 2, 2, kButtonCellScale, kButtonCellScale);
+    for (std::size_t k = 0; k < kCornerCount && k < cells.size(); ++k)
+        std::tie (layout.effectsButtons[k], layout.cornerButtons[k]) = sliceLeft (cells[k].getHeight(), cells[k], 0);
+
+    for (auto* r : { &layout.blenderHeader, &layout.pad, &layout.bankHeader, &layout.bankList, &layout.presetHeader,
+                     &layout.presetList })
+        *r = atLeastEmpty (*r);
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+    {
+        layout.effectsButtons[k] = atLeastEmpty (layout.effectsButtons[k]);
+        layout.cornerButtons[k] = atLeastEmpty (layout.cornerButtons[k]);
+    }
+    return layout;
+}
+
+//==============================================================================
+PresetBlenderComponent::PresetBlenderComponent()
+    : background (PageParts::backgroundTile())
+{
+    setOpaque (true);
+    setTitle ("Preset Blender");
+
+    blenderHeader.setText ("Blender", juce::dontSendNotification);
+    bankHeader.setText ("Preset Bank", juce::dontSendNotification);
+    presetList.setEditable (false);
+    presetList.addListener (this);
+    bankList.addListener (this);
+    pad.addListener (this);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &blenderHeader, &bankHeader, &presetHeader, &bankList,
+                                                             &presetList, &pad })
+        addAndMakeVisible (c);
+
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+    {
+        auto corner = std::make_shared<StandardButton>();
+        corner->setIndex (k);
+        corner->addListener (this);
+        addAndMakeVisible (*corner);
+        cornerButtons.push_back (corner);
+
+        auto effects = std::make_shared<StandardButton>();
+        effects->setIndex (kEffectsButtonTag + k);
+        effects->setButtonText ("FX");
+        effects->addListener (this);
+        addAndMakeVisible (*effects);
+        effectsButtons.push_back (effects);
+    }
+
+    if (auto* b = blender())
+    {
+        b->addListener (this);
+        effectsSourceChanged (b->getEffectsSource());
+    }
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+        showCornerState (k);
+
+    bankList.setBanks (PresetBank::getAllBanks());
+    bankList.selectRow ({ 0, 0 }, true);
+}
+
+PresetBlenderComponent::~PresetBlenderComponent()
+{
+    if (auto* b = blender())
+    {
+        // A page taken away under a held pad must not leave the blend loop running.
+        if (pad.isHeld())
+            b->stop();
+        b->removeListener (this);
+    }
+}
+
+//==============================================================================
+void PresetBlenderComponent::bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path)
+{
+    const auto bank = list != nullptr ? list->getBank (path) : nullptr;
+    presetList.setBank (bank);
+    presetHeader.setText (bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String(),
+                          juce::dontSendNotification);
+}
+
+void PresetBlenderComponent::presetSelectionChanged (PresetTableViewComponent*, TableViewComponent::IndexPath)
+{
+}
+
+void PresetBlenderComponent::buttonClicked (juce::Button* button)
+{
+    const auto* standard = dynamic_cast<StandardButton*> (button);
+    if (standard == nullptr)
+        return;
+
+    const auto tag = standard->getIndex();
+    if (tag >= kEffectsButtonTag)
+    {
+        if (auto* b = blender())
+            b->setEffectsSource ((std::size_t) (tag - kEffectsButtonTag)); // answered by effectsSourceChanged
+    }
+    else if (tag < kCornerCount)
+    {
+        assignSelectedPreset ((std::size_t) tag);
+    }
+}
+
+void PresetBlenderComponent::assignSelectedPreset (std::size_t corner)
+{
+    auto* b = blender();
+    if (b == nullptr)
+        return;
+
+    const auto preset = presetList.getSelectedPreset();
+    try
+    {
+        b->setPreset ((int) corner, preset);
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+        VESK_LOG (LogError, "PresetBlenderComponent::assignSelectedPreset", "The preset's bank is gone");
+        return; // the corner keeps what it had
+    }
+
+    const auto generation = ++cornerGenerations[corner];
+    if (preset == nullptr)
+    {
+        pad.setQuadrantLabel ({}, corner);
+        cornerButtons[corner]->setButtonText ({});
+        return;
+    }
+
+    pad.setQuadrantLabelWhenReady (preset->getName(), corner);
+    juce::Component::SafePointer<PresetBlenderComponent> page (this);
+    setButtonTextWhenReady (*cornerButtons[corner], preset->getName(), [page, corner, generation] {
+        return page != nullptr && page->cornerGenerations[corner] == generation;
+    });
+}
+
+void PresetBlenderComponent::effectsSourceChanged (std::size_t corner)
+{
+    for (std::size_t i = 0; i < effectsButtons.size(); ++i)
+        effectsButtons[i]->setToggleState (i == corner, juce::dontSendNotification);
+}
+
+void PresetBlenderComponent::cornerChanged (std::size_t corner)
+{
+    showCornerState (corner);
+}
+
+void PresetBlenderComponent::showCornerState (std::size_t corner)
+{
+    const auto* b = blender();
+    pad.setCornerEmpty (corner, b == nullptr || ! b->getSource (corner).hasPreset);
+}
+
+//==============================================================================
+void PresetBlenderComponent::blendStarted (PresetBlenderDisplayComponent*, juce::Point<float> position)
+{
+    if (auto* b = blender())
+    {
+        b->start();
+        b->requestNearestCorner();
+        b->setPosition (position.x, position.y);
+    }
+}
+
+void PresetBlenderComponent::blendMoved (PresetBlenderDisplayComponent*, juce::Point<float> position)
+{
+    if (auto* b = blender())
+        b->setPosition (position.x, position.y);
+}
+
+void PresetBlenderComponent::blendEnded (PresetBlenderDisplayComponent*)
+{
+    if (auto* b = blender())
+        b->stop();
+}
+
+//==============================================================================
+void PresetBlenderComponent::renewBanks()
+{
+    bankList.setBanks (PresetBank::getAllBanks());
+}
+
+void PresetBlenderComponent::visibilityChanged()
+{
+    if (isVisible())
+        renewBanks();
+}
+
+void PresetBlenderComponent::parentHierarchyChanged()
+{
+    renewBanks();
+}
+
+void PresetBlenderComponent::paint (juce::Graphics& g)
+{
+    PageParts::fillWithTile (g, background);
+}
+
+void PresetBlenderComponent::resized()
+{
+    const auto layout = layoutFor (getLocalBounds());
+    blenderHeader.setBounds (layout.blenderHeader);
+    pad.setBounds (layout.pad);
+    bankHeader.setBounds (layout.bankHeader);
+    bankList.setBounds (layout.bankList);
+    presetHeader.setBounds (layout.presetHeader);
+    presetList.setBounds (layout.presetList);
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+    {
+        effectsButtons[k]->setBounds (layout.effectsButtons[k]);
+        cornerButtons[k]->setBounds (layout.cornerButtons[k]);
+    }
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Models/PresetBlender.h"
+#include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
+#include "Tabs/PresetManager/PresetBankTableViewComponent.h"
+#include "Tabs/PresetManager/PresetTableViewComponent.h"
+#include "UI/NavigationController.h"
+#include "UI/SectionHeaderLabel.h"
+#include "UI/StandardButton.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The "Preset Blender" page: a bank list and the chosen bank's presets, four corner
+    buttons that put the selected preset on a corner of the blend pad, four "FX" buttons
+    that choose which corner gives the effect settings, and the pad, whose presses drive
+    the synth model's blender. The corner assignments live in the blender, not here.
+    Message thread only; build it after the synth model and destroy it before. */
+class PresetBlenderComponent : public NavigationController::Element,
+                               public PresetBlenderDisplayComponent::Listener,
+                               public PresetBankTableViewComponent::Listener,
+                               public PresetTableViewComponent::Listener,
+                               public juce::Button::Listener,
+                               public PresetBlender::Listener
+{
+public:
+    static constexpr std::size_t kCornerCount = PresetBlender::kCornerCount;
+    /** Tags of the "FX" buttons are this plus the corner. */
+    static constexpr std::uint64_t kEffectsButtonTag = 100;
+    static constexpr int kMarginTop = 5, kMarginBottom = 10, kMarginSide = 20;
+    static constexpr int kHeaderHeight = 20;
+    static constexpr int kHeaderGap = 14;
+    static constexpr int kColumnGap = 20;
+    static constexpr int kRowGap = 10;
+    static constexpr float kButtonCellScale = 0.95f;
+
+    /** Where the parts go for the page's bounds. */
+    struct Layout
+    {
+        juce::Rectangle<int> blenderHeader, pad;
+        juce::Rectangle<int> bankHeader, bankList, presetHeader, presetList;
+        std::array<juce::Rectangle<int>, kCornerCount> effectsButtons, cornerButtons;
+    };
+    static Layout layoutFor (juce::Rectangle<int> bounds);
+
+    PresetBlenderComponent();
+    ~PresetBlenderComponent() override;
+
+    // PresetBankTableViewComponent::Listener
+    void bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path) override;
+    // PresetTableViewComponent::Listener
+    void presetSelectionChanged (PresetTableViewComponent* list, TableViewComponent::IndexPath path) override;
+    // juce::Button::Listener
+    void buttonClicked (juce::Button* button) override;
+    // PresetBlender::Listener
+    void effectsSourceChanged (std::size_t corner) override;
+    void cornerChanged (std::size_t corner) override;
+    // PresetBlenderDisplayComponent::Listener
+    void blendStarted (PresetBlenderDisplayComponent* pad, juce::Point<float> position) override;
+    void blendMoved (PresetBlenderDisplayComponent* pad, juce::Point<float> position) override;
+    void blendEnded (PresetBlenderDisplayComponent* pad) override;
+
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    PresetBlenderDisplayComponent& getPad() noexcept { return pad; }
+    PresetBankTableViewComponent& getBankList() noexcept { return bankList; }
+    PresetTableViewComponent& getPresetList() noexcept { return presetList; }
+    SectionHeaderLabel& getPresetHeader() noexcept { return presetHeader; }
+    StandardButton& getCornerButton (std::size_t corner) { return *cornerButtons.at (corner); }
+    StandardButton& getEffectsButton (std::size_t corner) { return *effectsButtons.at (corner); }
+
+private:
+    void assignSelectedPreset (std::size_t corner);
+    void showCornerState (std::size_t corner);
+    void renewBanks();
+
+    juce::Image background;
+    SectionHeaderLabel blenderHeader;
+    SectionHeaderLabel bankHeader;
+    SectionHeaderLabel presetHeader;
+    PresetBankTableViewComponent bankList;
+    PresetTableViewComponent presetList;
+    PresetBlenderDisplayComponent pad;
+    std::vector<std::shared_ptr<StandardButton>> cornerButtons;
+    std::vector<std::shared_ptr<StandardButton>> effectsButtons;
+    // Counts the assignments of each corner, so a name that arrives late is dropped.
+    std::array<std::uint64_t, kCornerCount> cornerGenerations {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBlenderComponent)
+};
+
+/** Sets the button's text to the future's string once it delivers, on the message thread,
+    while stillWanted (when given) says yes then. A failure changes nothing, and a button
+    destroyed before the delivery is left alone. Call from the message thread. */
+void setButtonTextWhenReady (juce::Button& button, std::future<std::string> text,
+                             std::function<bool()> stillWanted = nullptr);

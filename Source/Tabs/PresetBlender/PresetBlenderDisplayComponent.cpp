@@ -1,0 +1,214 @@
+#include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
+
+#include "Models/Continuation.h"
+#include "UI/LayoutHelpers.h"
+
+#include <BinaryData.h>
+
+#include <algorithm>
+#include <tuple>
+
+namespace
+{
+constexpr std::size_t kGridRows = 2;
+constexpr std::size_t kGridColumns = 2;
+
+/** A pad too small for its strips gives its parts no room rather than negative sizes. */
+juce::Rectangle<int> atLeastEmpty (juce::Rectangle<int> r)
+{
+    return r.withSize (std::max (0, r.getWidth()), std::max (0, r.getHeight()));
+}
+
+/** The two labels of one strip, each inset on every side. */
+std::pair<juce::Rectangle<int>, juce::Rectangle<int>> labelPair (juce::Rectangle<int> strip)
+{
+    const auto halves = columnsScaled (strip, 2, 1.0f);
+    return { atLeastEmpty (trimRectangle (halves[0], PresetBlenderDisplayComponent::kLabelInset)),
+             atLeastEmpty (trimRectangle (halves[1], PresetBlenderDisplayComponent::kLabelInset)) };
+}
+
+/** (p - start - nub / 2) / (extent - nub), held to 0..1; nothing when the nub fills the extent. */
+std::optional<float> axisPosition (int p, int start, int extent, int nub)
+{
+    const int range = extent - nub;
+    if (range <= 0)
+        return std::nullopt;
+    const float v = (float) (p - start - nub / 2) / (float) range;
+    return std::clamp (v, 0.0f, 1.0f);
+}
+} // namespace
+
+//==============================================================================
+PresetBlenderDisplayComponent::Quadrant::Quadrant (std::size_t cornerNumber)
+    : pictures { { { BinaryData::blend_quadrant_1_png, BinaryData::blend_quadrant_1_pngSize },
+                   { BinaryData::blend_quadrant_2_png, BinaryData::blend_quadrant_2_pngSize },
+                   { BinaryData::blend_quadrant_3_png, BinaryData::blend_quadrant_3_pngSize },
+                   { BinaryData::blend_quadrant_4_png, BinaryData::blend_quadrant_4_pngSize } } },
+      corner (cornerNumber)
+{
+    const auto& picture = pictures.at (corner);
+    setImage (picture.first, picture.second);
+    setInterceptsMouseClicks (false, false);
+}
+
+//==============================================================================
+PresetBlenderDisplayComponent::Layout PresetBlenderDisplayComponent::layoutFor (juce::Rectangle<int> bounds)
+{
+    Layout layout;
+    layout.frame = bounds;
+
+    const auto [top, rest] = sliceTop (kLabelStripHeight, bounds, 0);
+    std::tie (layout.labels[0], layout.labels[1]) = labelPair (top);
+
+    const auto [middle, bottom] = sliceBottom (kLabelStripHeight, rest, 0);
+    std::tie (layout.labels[2], layout.labels[3]) = labelPair (bottom);
+
+    layout.area = atLeastEmpty (middle);
+    const auto cells = gridCells (layout.area, kGridRows, kGridColumns, 1.0f, 1.0f);
+    for (std::size_t k = 0; k < kCornerCount && k < cells.size(); ++k)
+        layout.quadrants[k] = cells[k];
+    return layout;
+}
+
+std::optional<juce::Point<float>> PresetBlenderDisplayComponent::positionAt (juce::Point<int> point,
+                                                                            juce::Rectangle<int> area, int nubW,
+                                                                            int nubH)
+{
+    const auto x = axisPosition (point.x, area.getX(), area.getWidth(), nubW);
+    const auto y = axisPosition (point.y, area.getY(), area.getHeight(), nubH);
+    if (! x || ! y)
+        return std::nullopt;
+    return juce::Point<float> (*x, *y);
+}
+
+juce::Rectangle<int> PresetBlenderDisplayComponent::nubBoundsFor (juce::Point<float> p, juce::Rectangle<int> area,
+                                                                   int nubW, int nubH)
+{
+    // A pad with no room keeps the nub at the area's corner instead of outside it.
+    const int rangeX = std::max (0, area.getWidth() - nubW);
+    const int rangeY = std::max (0, area.getHeight() - nubH);
+    return { area.getX() + (int) (p.x * (float) rangeX), area.getY() + (int) (p.y * (float) rangeY), nubW, nubH };
+}
+
+//==============================================================================
+PresetBlenderDisplayComponent::PresetBlenderDisplayComponent()
+{
+    frame.setImage (BinaryData::blend_pad_frame_png, BinaryData::blend_pad_frame_pngSize, kFrameInsetLeft,
+                    kFrameInsetRight, kFrameInsetTop, kFrameInsetBottom);
+    frame.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (frame);
+
+    const auto labelPicture = makeResizableImage (BinaryData::blend_label_png, BinaryData::blend_label_pngSize,
+                                                  kLabelPictureInset, kLabelPictureInset, kLabelPictureInset,
+                                                  kLabelPictureInset);
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+    {
+        auto quadrant = std::make_shared<Quadrant> (k);
+        addAndMakeVisible (*quadrant);
+        quadrants.push_back (quadrant);
+
+        auto label = std::make_shared<ResizableImageLabel>();
+        label->setFont (juce::Font (kLabelFontHeight));
+        label->setBackgroundImage (labelPicture);
+        // A press on a label is not a press on the pad.
+        label->setInterceptsMouseClicks (true, false);
+        addAndMakeVisible (*label);
+        labels.push_back (label);
+    }
+
+    nub.setImage (BinaryData::blend_nub_png, BinaryData::blend_nub_pngSize);
+    nub.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (nub);
+}
+
+PresetBlenderDisplayComponent::~PresetBlenderDisplayComponent() = default;
+
+void PresetBlenderDisplayComponent::setQuadrantLabelWhenReady (std::future<std::string> name, std::size_t corner)
+{
+    if (corner >= kCornerCount)
+        return;
+
+    const auto generation = ++labelGenerations[corner];
+    juce::Component::SafePointer<PresetBlenderDisplayComponent> pad (this);
+    Continuation::then<std::string> (
+        std::move (name),
+        [pad, corner, generation] (std::string value) {
+            // The pad may be gone, or the corner may have been given another preset since.
+            if (pad == nullptr || pad->labelGenerations[corner] != generation)
+                return;
+            pad->labels[corner]->setText (juce::String::fromUTF8 (value.data(), (int) value.size()),
+                                          juce::dontSendNotification);
+        },
+        [] {},
+        Continuation::deliverOnMessageThread);
+}
+
+void PresetBlenderDisplayComponent::setQuadrantLabel (const juce::String& text, std::size_t corner)
+{
+    if (corner >= kCornerCount)
+        return;
+
+    ++labelGenerations[corner];
+    labels[corner]->setText (text, juce::dontSendNotification);
+}
+
+void PresetBlenderDisplayComponent::setCornerEmpty (std::size_t corner, bool empty)
+{
+    if (corner < kCornerCount)
+        quadrants[corner]->setAlpha (empty ? kEmptyCornerAlpha : 1.0f);
+}
+
+//==============================================================================
+void PresetBlenderDisplayComponent::resized()
+{
+    const auto layout = layoutFor (getLocalBounds());
+    frame.setBounds (layout.frame);
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+    {
+        labels[k]->setBounds (layout.labels[k]);
+        quadrants[k]->setBounds (layout.quadrants[k]);
+    }
+    area = layout.area;
+    placeNub();
+}
+
+void PresetBlenderDisplayComponent::placeNub()
+{
+    nub.setBounds (nubBoundsFor (position, area, nubWidth, nubHeight));
+}
+
+bool PresetBlenderDisplayComponent::follow (const juce::MouseEvent& event)
+{
+    const auto p = positionAt (event.getPosition(), area, nubWidth, nubHeight);
+    if (! p)
+        return false;
+    position = *p;
+    placeNub();
+    return true;
+}
+
+void PresetBlenderDisplayComponent::mouseDown (const juce::MouseEvent& event)
+{
+    if (! follow (event))
+        return; // too small to blend on
+
+    held = true;
+    listeners.call ([this] (Listener& l) { l.blendStarted (this, position); });
+}
+
+void PresetBlenderDisplayComponent::mouseDrag (const juce::MouseEvent& event)
+{
+    if (held && follow (event))
+        listeners.call ([this] (Listener& l) { l.blendMoved (this, position); });
+}
+
+void PresetBlenderDisplayComponent::mouseUp (const juce::MouseEvent& event)
+{
+    if (! held)
+        return;
+
+    // The release moves the nub but is not handed on: the blend keeps the last position.
+    held = false;
+    follow (event);
+    listeners.call ([this] (Listener& l) { l.blendEnded (this); });
+}

@@ -1,0 +1,466 @@
+// The preset blender page against the emulated instrument: the layout maths of the page and
+// the pad, corners assigned through the page, the effects-source choice, real presses and
+// drags on the pad that reach the instrument as edit buffers (and nothing when the blend did
+// not change or a corner is empty), late answers for a page or a corner that moved on, and a
+// pad too small to blend on.
+#include "EmulatedGlobalSynthFixture.h"
+#include "GestureDriver.h"
+#include "WidgetTestSupport.h"
+#include "core/BankTestSupport.h"
+
+#include "Models/Continuation.h"
+#include "Models/Preset.h"
+#include "Models/PresetBlender.h"
+#include "RootComponent.h"
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace
+{
+using testing_support::pumpUntil;
+using Pad = PresetBlenderDisplayComponent;
+
+// Small enough that its window (at 100, 100) stays clear of the screen's centre, where the
+// X server's own pointer rests: a window opening under it would get that pointer's events.
+constexpr int pageWidth = 800;
+constexpr int pageHeight = 480;
+constexpr std::uint8_t kEditBufferDumpCommand = 0x04;
+constexpr std::size_t kEditBufferDumpSize = 289;
+
+/** Corner k's program: its own bytes in a mixed place, a nearest-corner place and an
+    effect type, and its own name. */
+part_t cornerProgram (std::size_t k)
+{
+    part_t program = defaultProgram();
+    program[0] = (std::uint8_t) (10 + 40 * k);  // mixed by weight
+    program[2] = (std::uint8_t) k;              // from the nearest corner
+    program[166] = (std::uint8_t) (k + 1);      // effect type of slot 1: from the effects source
+    setProgramName (juce::String ("Corner ") + juce::String ((int) k), program);
+    return program;
+}
+
+/** A bank whose names and programs arrive when the test releases them. */
+class HeldBank : public PresetBank
+{
+public:
+    std::future<const part_t&> getPresetData (std::uint8_t n) override
+    {
+        programs.emplace_back (n, std::promise<const part_t&>());
+        return programs.back().second.get_future();
+    }
+
+    std::future<std::string> getPresetName (std::uint8_t) override
+    {
+        names.emplace_back();
+        return names.back().get_future();
+    }
+
+    /** Every name asked for so far becomes the name, every program the program. */
+    void release (const std::string& name, const part_t& program)
+    {
+        for (auto& p : names)
+            p.set_value (name);
+        for (auto& [n, p] : programs)
+        {
+            rawPresetData (n) = program;
+            p.set_value (rawPresetData (n));
+        }
+        names.clear();
+        programs.clear();
+    }
+
+    bool needsSync() const override { return false; }
+    void markNeedsSync() override {}
+    std::future<void> save (ProgressCallback) override { return failed<void>(); }
+    std::string getName() const override { return "Held"; }
+    void rename (std::string) override {}
+    void setPresetName (std::uint8_t, std::string) override {}
+    std::future<unsigned char> getPresetCategory (std::uint8_t) override { return failed<unsigned char>(); }
+    void setPresetCategory (std::uint8_t, std::uint8_t) override {}
+    std::future<void> load (ProgressCallback) override { return failed<void>(); }
+    bool isLocal() const override { return true; }
+
+private:
+    template <typename T>
+    static std::future<T> failed()
+    {
+        std::promise<T> p;
+        p.set_exception (std::make_exception_ptr (std::runtime_error ("not offered")));
+        return p.get_future();
+    }
+
+    std::vector<std::promise<std::string>> names;
+    std::vector<std::pair<std::uint8_t, std::promise<const part_t&>>> programs;
+};
+
+struct PadEvents : Pad::Listener
+{
+    void blendStarted (Pad*, juce::Point<float> p) override { events.push_back ("started " + describe (p)); }
+    void blendMoved (Pad*, juce::Point<float> p) override { events.push_back ("moved " + describe (p)); }
+    void blendEnded (Pad*) override { events.push_back ("ended"); }
+    static std::string describe (juce::Point<float> p) { return juce::String (p.x, 2).toStdString() + "," + juce::String (p.y, 2).toStdString(); }
+    std::vector<std::string> events;
+};
+
+/** The global synth model on the emulator, connected, a bank file "Corners" whose programs
+    0-3 are the corner programs, and the page in a window driven by real mouse events. */
+class BlenderPage : public settings_testing::EmulatedGlobalSynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmulatedGlobalSynthFixture::SetUp();
+        home.emplace();
+        auto programs = bank_testing::markedPrograms (0);
+        for (std::size_t k = 0; k < 4; ++k)
+            programs[k] = cornerProgram (k);
+        ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Corners.syx"), programs));
+        connect();
+
+        page = std::make_unique<PresetBlenderComponent>();
+        page->setSize (pageWidth, pageHeight);
+        driver.emplace (*page, clock);
+        ASSERT_TRUE (page->getBankList().selectBankNamed ("Corners", true));
+        instrument->clearReceived();
+    }
+
+    void TearDown() override
+    {
+        driver.reset();
+        page.reset();
+        testing_support::pumpFor (20); // names and programs still on their way
+        home.reset();
+        EmulatedGlobalSynthFixture::TearDown();
+    }
+
+    PresetBlender& blender() { return synth->getPresetBlender(); }
+    Pad& pad() { return page->getPad(); }
+
+    /** A point of the pad in the page's coordinates. */
+    juce::Point<int> onPad (juce::Point<int> padPoint) { return pad().getPosition() + padPoint; }
+    juce::Point<int> centreOf (juce::Component& c) { return c.getBoundsInParent().getCentre(); }
+
+    /** Selects preset row n (none for a negative n) and clicks the corner's button. */
+    void assign (std::size_t corner, int row)
+    {
+        page->getPresetList().selectRow (row < 0 ? TableViewComponent::IndexPath::none()
+                                                 : TableViewComponent::IndexPath (0, (std::uint64_t) row),
+                                         true);
+        driver->click (centreOf (page->getCornerButton (corner)));
+    }
+
+    void assignCorners (std::initializer_list<std::size_t> corners)
+    {
+        for (auto k : corners)
+            assign (k, (int) k);
+        ASSERT_TRUE (pumpUntil ([&] {
+            for (auto k : corners)
+                if (! blender().getSource (k).hasPreset)
+                    return false;
+            return true;
+        }));
+    }
+
+    int editBufferDumpsHeard()
+    {
+        int count = 0;
+        for (const auto& m : instrument->getReceived())
+        {
+            const auto* data = m.getRawData();
+            if ((std::size_t) m.getRawDataSize() == kEditBufferDumpSize && data[0] == 0xF0 && data[6] == kEditBufferDumpCommand)
+                ++count;
+        }
+        return count;
+    }
+
+    part_t instrumentEditBuffer()
+    {
+        return instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().editBuffer; });
+    }
+
+    /** The blend the instrument should hold for a pad point, given the nearest corner. */
+    part_t expectedAt (juce::Point<int> padPoint, std::size_t nearest, std::size_t effectsSource = 0)
+    {
+        const auto p = Pad::positionAt (padPoint, pad().getArea(), pad().getNubSize(), pad().getNubSize());
+        EXPECT_TRUE (p.has_value());
+        auto blended = PresetBlender::blend ({ cornerProgram (0), cornerProgram (1), cornerProgram (2), cornerProgram (3) },
+                                             PresetBlender::weightsAt (p->x, p->y), nearest, effectsSource);
+        correctPolyModeForConnectedModel (blended);
+        return blended;
+    }
+
+    bool instrumentHolds (const part_t& program)
+    {
+        return pumpUntil ([&] { return instrumentEditBuffer() == program; });
+    }
+
+    std::optional<bank_testing::ScopedHome> home;
+    std::unique_ptr<PresetBlenderComponent> page;
+    gesture_testing::ManualClock clock;
+    std::optional<gesture_testing::GestureDriver> driver;
+};
+} // namespace
+
+//==============================================================================
+TEST (BlenderLayout, PageColumnsRowsAndButtonCells)
+{
+    const auto l = PresetBlenderComponent::layoutFor ({ 0, 0, 1024, 656 });
+    // A is 984 x 641 from (20, 5); the pad is 547 wide and 547 + 60 high below its header.
+    EXPECT_EQ (l.blenderHeader, juce::Rectangle<int> (20, 5, 547, 20));
+    EXPECT_EQ (l.pad, juce::Rectangle<int> (20, 39, 547, 607));
+    // Right column: 417 wide, rows 207, 310 and 103 high with 10-pixel gaps.
+    EXPECT_EQ (l.bankHeader, juce::Rectangle<int> (587, 5, 417, 20));
+    EXPECT_EQ (l.bankList, juce::Rectangle<int> (587, 39, 417, 173));
+    EXPECT_EQ (l.presetHeader, juce::Rectangle<int> (587, 222, 417, 20));
+    EXPECT_EQ (l.presetList.getHeight(), 310 - 34);
+    EXPECT_EQ (l.presetList.getBottom() + 10, 542);
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ (l.effectsButtons[k].getWidth(), l.effectsButtons[k].getHeight()) << k;
+        EXPECT_EQ (l.effectsButtons[k].getRight(), l.cornerButtons[k].getX()) << k;
+        EXPECT_TRUE (juce::Rectangle<int> (587, 542, 417, 103).contains (l.cornerButtons[k].getUnion (l.effectsButtons[k]))) << k;
+    }
+    EXPECT_LT (l.cornerButtons[0].getX(), l.cornerButtons[1].getX());
+    EXPECT_LT (l.cornerButtons[0].getY(), l.cornerButtons[2].getY());
+
+    // A page too small for a pad keeps every part at a size of zero or more.
+    const auto tiny = PresetBlenderComponent::layoutFor ({ 0, 0, 60, 40 });
+    for (const auto& r : { tiny.pad, tiny.bankList, tiny.presetList, tiny.cornerButtons[3] })
+        EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << r.toString();
+    const auto tinyPad = Pad::layoutFor ({ 0, 0, 20, 40 });
+    for (const auto& r : { tinyPad.area, tinyPad.labels[3], tinyPad.quadrants[3] })
+        EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << r.toString();
+}
+
+TEST (BlenderLayout, PadPartsPositionsAndNub)
+{
+    const auto l = Pad::layoutFor ({ 0, 0, 547, 607 });
+    EXPECT_EQ (l.area, juce::Rectangle<int> (0, 30, 547, 547));
+    EXPECT_EQ (l.labels[0], juce::Rectangle<int> (2, 2, 270, 26));
+    EXPECT_EQ (l.labels[3].getY(), 577 + 2);
+    EXPECT_EQ (l.quadrants[0].getPosition(), l.area.getPosition());
+    EXPECT_EQ (l.quadrants[3].getRight(), l.area.getRight());
+    EXPECT_EQ (l.quadrants[3].getBottom(), l.area.getBottom() - 1); // the odd pixel stays below
+
+    struct Case { juce::Point<int> point; float x, y; };
+    const Case cases[] = {
+        { { 0, 0 }, 0.0f, 0.0f },              // the pad's top-left corner, above the area
+        { { 30, 60 }, 0.0f, 0.0f },            // the nub's centre at the area's corner
+        { { 30 + 487, 60 + 487 }, 1.0f, 1.0f },
+        { { 273, 303 }, 243.0f / 487.0f, 243.0f / 487.0f },
+        { { -4000, 9000 }, 0.0f, 1.0f },       // far outside: held to the edges
+    };
+    for (const auto& c : cases)
+    {
+        const auto p = Pad::positionAt (c.point, l.area, 60, 60);
+        ASSERT_TRUE (p.has_value());
+        EXPECT_FLOAT_EQ (p->x, c.x) << c.point.toString();
+        EXPECT_FLOAT_EQ (p->y, c.y) << c.point.toString();
+    }
+    EXPECT_EQ (Pad::nubBoundsFor ({ 0.0f, 0.0f }, l.area, 60, 60), juce::Rectangle<int> (0, 30, 60, 60));
+    EXPECT_EQ (Pad::nubBoundsFor ({ 1.0f, 1.0f }, l.area, 60, 60), juce::Rectangle<int> (487, 517, 60, 60));
+
+    // No room to move along an axis: no position at all, and a nub kept at the area's corner.
+    for (const auto& area : { juce::Rectangle<int> (0, 30, 60, 60), juce::Rectangle<int> (0, 30, 200, 40),
+                              juce::Rectangle<int> (0, 30, 0, 0) })
+        EXPECT_FALSE (Pad::positionAt ({ 10, 40 }, area, 60, 60).has_value()) << area.toString();
+    EXPECT_EQ (Pad::nubBoundsFor ({ 1.0f, 1.0f }, { 0, 30, 40, 40 }, 60, 60).getPosition(), juce::Point<int> (0, 30));
+}
+
+TEST (BlenderPad, APadOfSixtyPixelsOrLessTakesNoPress)
+{
+    Pad pad;
+    pad.setSize (60, 120); // the area is 60 x 60: no room for the nub to move
+    PadEvents events;
+    pad.addListener (&events);
+    gesture_testing::ManualClock clock;
+    gesture_testing::GestureDriver driver (pad, clock);
+
+    driver.down ({ 30, 60 });
+    driver.drag ({ 50, 80 });
+    driver.up ({ 50, 80 });
+    EXPECT_TRUE (events.events.empty());
+    EXPECT_FALSE (pad.isHeld());
+    EXPECT_TRUE (pad.getLocalBounds().contains (pad.getNub().getBoundsInParent()));
+
+    // Big enough again: presses count, a press on a label does not.
+    pad.setSize (200, 260);
+    driver.down ({ 10, 10 });
+    driver.up ({ 10, 10 });
+    EXPECT_TRUE (events.events.empty()) << "the label took the press";
+    driver.down ({ 30, 60 });
+    driver.drag ({ 500, -500 });
+    driver.up ({ 500, -500 });
+    EXPECT_EQ (events.events, (std::vector<std::string> { "started 0.00,0.00", "moved 1.00,0.00", "ended" }));
+    EXPECT_EQ (pad.getNub().getBounds(), juce::Rectangle<int> (140, 30, 60, 60));
+}
+
+//==============================================================================
+TEST_F (BlenderPage, IsBuiltByTheRootPageTableAndStartsOnTheFirstBank)
+{
+    const auto& entry = RootComponent::pageTable()[2];
+    auto built = entry.factory (entry.title);
+    auto* blenderPage = dynamic_cast<PresetBlenderComponent*> (built.get());
+    ASSERT_NE (blenderPage, nullptr);
+    EXPECT_EQ (blenderPage->getTitle(), "Preset Blender");
+    EXPECT_EQ (blenderPage->getPresetHeader().getText(), "Synth Bank A");
+    EXPECT_EQ (blenderPage->getEffectsButton (0).getButtonText(), "FX");
+    EXPECT_TRUE (blenderPage->getEffectsButton (0).getToggleState());
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_TRUE (blenderPage->getCornerButton (k).getButtonText().isEmpty());
+        EXPECT_TRUE (blenderPage->getPad().isCornerEmpty (k));
+    }
+    EXPECT_EQ (page->getPresetHeader().getText(), "Corners");
+
+    // Shown again, the page lists a bank file written meanwhile.
+    ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Later.syx"), bank_testing::markedPrograms (7)));
+    page->setVisible (false);
+    page->setVisible (true);
+    EXPECT_TRUE (page->getBankList().selectBankNamed ("Later", false));
+}
+
+TEST_F (BlenderPage, CornerButtonsAssignTheSelectedPresetAndClearTheCornerWithoutOne)
+{
+    assign (1, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return pad().getLabel (1).getText().trimEnd() == "Corner 1"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return page->getCornerButton (1).getButtonText().trimEnd() == "Corner 1"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! pad().isCornerEmpty (1); }));
+    EXPECT_EQ (blender().getPreset (1)->getIndex(), 1);
+    EXPECT_TRUE (pad().getLabel (0).getText().isEmpty());
+    EXPECT_EQ (editBufferDumpsHeard(), 0) << "an assignment sends nothing";
+
+    assign (1, -1);
+    EXPECT_TRUE (pad().getLabel (1).getText().isEmpty());
+    EXPECT_TRUE (page->getCornerButton (1).getButtonText().isEmpty());
+    EXPECT_EQ (blender().getPreset (1), nullptr);
+    EXPECT_TRUE (pad().isCornerEmpty (1));
+}
+
+TEST_F (BlenderPage, EffectsButtonsChooseTheSourceOfTheEffectBytes)
+{
+    assignCorners ({ 0, 1, 2, 3 });
+    driver->click (centreOf (page->getEffectsButton (2)));
+    EXPECT_EQ (blender().getEffectsSource(), 2u);
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ (page->getEffectsButton (k).getToggleState(), k == 2) << k;
+
+    // Clicking the chosen one again keeps it chosen.
+    driver->click (centreOf (page->getEffectsButton (2)));
+    EXPECT_TRUE (page->getEffectsButton (2).getToggleState());
+
+    const juce::Point<int> point { 100, 120 };
+    driver->click (onPad (point));
+    ASSERT_TRUE (instrumentHolds (expectedAt (point, 0, 2)));
+    EXPECT_EQ (instrumentEditBuffer()[166], 3);
+}
+
+TEST_F (BlenderPage, DraggingSendsEachChangedBlendAndNothingWhenItStaysTheSame)
+{
+    assignCorners ({ 0, 1, 2, 3 });
+    const auto& area = pad().getArea();
+    const juce::Point<int> press { area.getRight() - 100, area.getY() + 80 }; // corner 1's quarter
+
+    driver->down (onPad (press));
+    EXPECT_TRUE (blender().isRunning());
+    ASSERT_TRUE (instrumentHolds (expectedAt (press, 1)));
+
+    for (const auto& p : { juce::Point<int> (200, 300), juce::Point<int> (60, area.getBottom() - 40),
+                           juce::Point<int> (-300, 2000) })
+    {
+        driver->drag (onPad (p));
+        ASSERT_TRUE (instrumentHolds (expectedAt (p, 1))) << p.toString() << ": the nearest corner of the press holds";
+    }
+    EXPECT_EQ (pad().getNub().getBounds().getBottomLeft(), area.getBottomLeft());
+
+    // Held still, and released where it is: the blend equals the edit buffer, nothing is sent.
+    settle();
+    const int sent = editBufferDumpsHeard();
+    EXPECT_GE (sent, 4);
+    blender().update();
+    driver->up (onPad ({ -300, 2000 }));
+    EXPECT_FALSE (blender().isRunning());
+    settle();
+    EXPECT_EQ (editBufferDumpsHeard(), sent);
+
+    // A page taken away under a held pad stops the loop.
+    driver->down (onPad ({ 100, 100 }));
+    ASSERT_TRUE (blender().isRunning());
+    driver.reset();
+    page.reset();
+    EXPECT_FALSE (blender().isRunning());
+}
+
+TEST_F (BlenderPage, AnEmptyCornerIsShownAndNothingIsSentWhileItLacksItsProgram)
+{
+    assignCorners ({ 0, 1, 2 });
+    const auto before = instrumentEditBuffer();
+    EXPECT_TRUE (pad().isCornerEmpty (3));
+    EXPECT_FALSE (pad().isCornerEmpty (0));
+
+    // The empty corner's quadrant is drawn darker than when it holds its program.
+    // (Its lower right quarter holds the digit, away from where the presses below put the nub.)
+    const auto quadrantBrightness = [&] {
+        const auto image = widget_testing::paintToImage (*page);
+        const auto quadrant = pad().getQuadrant (3).getBoundsInParent() + pad().getPosition();
+        return widget_testing::brightnessRange (image, quadrant.withTrimmedLeft (quadrant.getWidth() / 2)
+                                                           .withTrimmedTop (quadrant.getHeight() / 2))
+            .getEnd();
+    };
+    const float emptyBrightness = quadrantBrightness();
+
+    driver->down (onPad ({ 100, 100 }));
+    driver->drag (onPad ({ 300, 100 }));
+    driver->up (onPad ({ 300, 100 }));
+    settle();
+    EXPECT_EQ (editBufferDumpsHeard(), 0);
+    EXPECT_EQ (instrumentEditBuffer(), before);
+
+    assignCorners ({ 3 });
+    EXPECT_FALSE (pad().isCornerEmpty (3));
+    EXPECT_GT (quadrantBrightness(), emptyBrightness + 0.1f);
+    driver->click (onPad ({ 100, 100 }));
+    ASSERT_TRUE (instrumentHolds (expectedAt ({ 100, 100 }, 0)));
+}
+
+TEST_F (BlenderPage, NamesAndProgramsForACornerGivenAnotherPresetMeanwhileAreIgnored)
+{
+    auto held = std::make_shared<HeldBank>();
+    page->getPresetList().setBank (held);
+    assign (0, 9);
+    ASSERT_EQ (blender().getPreset (0)->getBank(), held);
+
+    // The corner gets a bank-file preset before the held one answers.
+    page->getPresetList().setBank (page->getBankList().getSelectedBank());
+    assign (0, 2);
+    assignCorners ({ 1, 2, 3 });
+    ASSERT_TRUE (pumpUntil ([&] { return pad().getLabel (0).getText().trimEnd() == "Corner 2"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return page->getCornerButton (0).getButtonText().trimEnd() == "Corner 2"; }));
+
+    held->release ("Too Late", cornerProgram (3));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (pad().getLabel (0).getText().trimEnd(), "Corner 2");
+    EXPECT_EQ (page->getCornerButton (0).getButtonText().trimEnd(), "Corner 2");
+
+    // At the top-left corner the mixed bytes are corner 0's: the bank file's program 2.
+    driver->click (onPad ({ 0, 0 }));
+    ASSERT_TRUE (pumpUntil ([&] { return instrumentEditBuffer()[0] == cornerProgram (2)[0]; }));
+}
+
+TEST_F (BlenderPage, APageDestroyedWhileNamesAreOnTheirWayIsLeftAlone)
+{
+    auto held = std::make_shared<HeldBank>();
+    page->getPresetList().setBank (held);
+    assign (3, 5);
+    driver.reset();
+    page.reset();
+
+    held->release ("After The Page", cornerProgram (0));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    EXPECT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_TRUE (blender().getSource (3).hasPreset) << "the blender keeps the corner";
+}

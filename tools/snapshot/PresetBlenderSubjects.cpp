@@ -1,0 +1,85 @@
+// Snapshot subjects of the preset blender page: "page/preset-blender" at the window's default
+// content size, with three corners named (the fourth still empty, its quadrant faded), the
+// second corner's "FX" chosen, a preset selected and the nub pressed into the pad; and
+// "page/preset-blender-small", the same page at the window's smallest size. Nothing is
+// connected while the tool draws, so names are shown as the assignments would show them.
+#include "SnapshotSubjects.h"
+
+#include <InMemoryMidiPorts.h>
+#include <Tabs/PresetBlender/PresetBlenderComponent.h>
+#include <Vesk12Synth.h>
+
+namespace
+{
+using Area = juce::Rectangle<int>;
+
+/** A synth model for the length of one drawing, on ports that lead nowhere. */
+class ScopedSynth
+{
+public:
+    ScopedSynth() { Vesk12Synth::createInstance (std::make_shared<InMemoryMidiPorts>()); }
+    ~ScopedSynth() { Vesk12Synth::deleteInstance(); }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ScopedSynth)
+};
+
+/** A press and release of the left button on the pad, as the mouse would send them. */
+void pressPadAt (PresetBlenderDisplayComponent& pad, juce::Point<int> point)
+{
+    auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const auto event = [&] (juce::ModifierKeys modifiers) {
+        return juce::MouseEvent (source, point.toFloat(), modifiers, juce::MouseInputSource::defaultPressure,
+                                 juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                                 juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &pad, &pad,
+                                 now, point.toFloat(), now, 1, false);
+    };
+    pad.mouseDown (event (juce::ModifierKeys::leftButtonModifier));
+    pad.mouseUp (event ({}));
+}
+
+const char* const cornerNames[] = { "Warm Pad", "Glass Bells", "", "Slow Strings Ens" };
+const char* const presetNames[] = { "Warm Pad", "Glass Bells", "Bass Drive", "Brass Stack", "Slow Strings Ens",
+                                    "Pluck Echo", "Init Program", "Wide Sync", "Noise Sweep" };
+
+void paintPage (juce::Graphics& g, Area area)
+{
+    ScopedSynth synth;
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    PresetBlenderComponent page;
+    page.setBounds (area.withZeroOrigin());
+    page.setVisible (true);
+
+    auto& list = page.getPresetList();
+    for (std::uint64_t n = 0; n < std::size (presetNames); ++n)
+    {
+        auto* row = list.getRowComponent (n);
+        row->getNameLabel().setText (presetNames[n], juce::dontSendNotification);
+        row->setCategory ((std::uint8_t) ((n * 5) % 14));
+    }
+    list.selectRow ({ 0, 4 }, false);
+
+    auto& pad = page.getPad();
+    for (std::size_t k = 0; k < PresetBlenderComponent::kCornerCount; ++k)
+    {
+        pad.setQuadrantLabel (cornerNames[k], k);
+        page.getCornerButton (k).setButtonText (cornerNames[k]);
+        pad.setCornerEmpty (k, juce::String (cornerNames[k]).isEmpty());
+    }
+    Vesk12Synth::getInstance()->getPresetBlender().setEffectsSource (1);
+    const auto padArea = pad.getArea();
+    pressPadAt (pad, { padArea.getX() + padArea.getWidth() * 2 / 3, padArea.getY() + padArea.getHeight() / 3 });
+
+    Snapshot::paintComponent (page, g, area);
+}
+
+const bool registered = [] {
+    Snapshot::add ({ "page/preset-blender",
+                     "PresetBlenderComponent at the window's default content size: three corners named, the third empty, FX 2 on",
+                     984, 616, paintPage });
+    Snapshot::add ({ "page/preset-blender-small", "PresetBlenderComponent at the window's smallest content size", 760, 416,
+                     paintPage });
+    return true;
+}();
+} // namespace
