@@ -4,6 +4,7 @@
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
 
@@ -32,7 +33,7 @@ const std::vector<RootComponent::PageEntry>& RootComponent::pageTable()
     // Tab order. A page that is built replaces its row's factory.
     static const std::vector<PageEntry> table {
         { "Overview",          makePage<OverviewComponent> },
-        { "Preset Manager",    pageToCome },
+        { "Preset Manager",    makePage<PresetManagerComponent> },
         { "Preset Blender",    pageToCome },
         { "Effects",           makePage<EffectsSectionComponent> },
         { "Control Sequencer", makePage<ControlSequencerComponent> },
