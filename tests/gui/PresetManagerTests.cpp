@@ -12,6 +12,7 @@
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
+#include "SysexMessages.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 
 #include <gtest/gtest.h>
@@ -557,6 +558,22 @@ TEST_F (PresetManagerPage, TellsOfEveryFailureWhenTheInstrumentStaysSilent)
     page->getCategoryBox (Page::leftSide).setValue (3, juce::sendNotificationSync);
     EXPECT_EQ (dismissedMessageBox(),
                "Couldn't change preset / Program 5 of Synth Bank A could not be read from the instrument; nothing was changed.");
+}
+
+TEST_F (PresetManagerPage, TellsWhenAProgramOfABankFileCannotBeLoaded)
+{
+    auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (0));
+    static_cast<std::uint8_t*> (image.getData())[5 * kProgramDumpSize + kFormatOffset] = 0; // program 5 undecodable
+    ASSERT_TRUE (home->bankFolder().getChildFile ("Damaged.syx").replaceWithData (image.getData(), image.getSize()));
+    makePage();
+    connectAndReshow();
+
+    selectBank (Page::leftSide, firstFileRow);
+    selectPreset (Page::leftSide, 5);
+    const auto before = synth->getEditBuffer();
+    click (page->getPresetButton (Page::leftSide, Page::loadPresetButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't load preset / The preset could not be read from its bank file.");
+    EXPECT_EQ (synth->getEditBuffer(), before);
 }
 
 TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)

@@ -95,23 +95,13 @@ juce::String reasonOf (std::exception_ptr failure)
     return {};
 }
 
-/** Hands a future's outcome to the message thread: the value (copied), or the failure
-    with its reason (taken where the failure is at hand, on the continuation worker). */
+/** Hands the outcome of an operation to the message thread: done, or the failure with its
+    reason (taken where the failure is at hand, on the continuation worker). */
 void whenDone (std::future<void> future, std::function<void()> onDone, std::function<void (std::exception_ptr)> onFailure)
 {
     Continuation::then<void> (
         std::move (future),
         [onDone] { juce::MessageManager::callAsync (onDone); },
-        [onFailure] { juce::MessageManager::callAsync ([onFailure, failure = std::current_exception()] { onFailure (failure); }); },
-        Continuation::deliverOnWorkerThread);
-}
-
-void whenDone (std::future<const part_t&> future, std::function<void (const part_t&)> onValue,
-               std::function<void (std::exception_ptr)> onFailure)
-{
-    Continuation::then<const part_t&> (
-        std::move (future),
-        [onValue] (const part_t& value) { juce::MessageManager::callAsync ([onValue, copy = value] { onValue (copy); }); },
         [onFailure] { juce::MessageManager::callAsync ([onFailure, failure = std::current_exception()] { onFailure (failure); }); },
         Continuation::deliverOnWorkerThread);
 }
@@ -563,17 +553,16 @@ void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
             return;
         }
 
-        // What selectPreset does for a bank file, with the failure told to the user.
-        whenDone (
+        // What selectPreset does for a bank file, with the failure told to the user. The
+        // program refers into its bank: it is read on the message thread.
+        Continuation::then<const part_t&> (
             preset->getData(),
             [] (const part_t& program) {
                 if (auto* model = Vesk12Synth::getInstance())
                     model->sendEditBuffer (program);
             },
-            [] (std::exception_ptr failure) {
-                const auto reason = reasonOf (failure);
-                showError (title, reason.isNotEmpty() ? reason : juce::String ("The preset could not be read."));
-            });
+            [] { showError (title, "The preset could not be read from its bank file."); },
+            Continuation::deliverOnMessageThread);
     }
     catch (const DeallocatedPresetBankAccess&)
     {
@@ -795,7 +784,11 @@ void PresetManagerComponent::filesDropped (const juce::StringArray& files, int, 
         if (why.isEmpty() && LocalPresetBank::createBank (file, file.getFileNameWithoutExtension().toStdString()) == nullptr)
             why = "it could not be copied into the bank folder";
         if (why.isNotEmpty())
+        {
+            VESK_LOG (LogWarning, "PresetManagerComponent::filesDropped", "Not imported: %s (%s)",
+                      file.getFullPathName().toRawUTF8(), why.toRawUTF8());
             rejected.add (file.getFileName() + ": " + why);
+        }
     }
 
     refreshBanks();
