@@ -89,7 +89,7 @@ protected:
     {
         ASSERT_TRUE (button.isEnabled());
         button.triggerClick();
-        testing_support::pumpFor (5);
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
     }
 
     void selectBank (Page::Side side, std::uint64_t row) { page->getBankList (side).selectRow ({ 0, row }, true); }
@@ -234,6 +234,39 @@ TEST_F (PresetManagerPage, StartsOnTheFirstFlashBankWithOnlyTheBankActionsThatNe
     page->resized();
     EXPECT_EQ (page->getBankCaption (Page::leftSide, Page::newBankButton).getFont().getHeight(),
                page->getPresetCaption (Page::rightSide, Page::copyPresetButton).getFont().getHeight());
+}
+
+TEST_F (PresetManagerPage, PartsStayInsideThePageWithoutOverlapping)
+{
+    makePage();
+    for (const auto size : { juce::Point<int> (1000, 640), juce::Point<int> (780, 460) })
+    {
+        SCOPED_TRACE (size.toString());
+        page->setSize (size.x, size.y);
+        std::vector<juce::Component*> parts;
+        for (auto* child : page->getChildren())
+            if (child->isVisible())
+                parts.push_back (child);
+        ASSERT_EQ (parts.size(), 2u * (2 + 2 + 4 * 4 + 1)); // per pane: lists, headers, buttons and captions, drop-down
+
+        for (std::size_t i = 0; i < parts.size(); ++i)
+        {
+            EXPECT_TRUE (page->getLocalBounds().contains (parts[i]->getBounds())) << parts[i]->getBounds().toString();
+            EXPECT_FALSE (parts[i]->getBounds().isEmpty());
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE (parts[i]->getBounds().intersects (parts[j]->getBounds()))
+                    << parts[i]->getBounds().toString() << " and " << parts[j]->getBounds().toString();
+        }
+
+        // Every caption is shown whole in the one font the group found.
+        for (auto side : { Page::leftSide, Page::rightSide })
+        {
+            auto& caption = page->getPresetCaption (side, Page::copyPresetButton);
+            const auto area = caption.getBorderSize().subtractedFrom (caption.getLocalBounds());
+            EXPECT_LT (caption.getFont().getStringWidth (caption.getText()), area.getWidth());
+            EXPECT_GT (caption.getFont().getHeight(), 6.0f);
+        }
+    }
 }
 
 TEST_F (PresetManagerPage, ButtonsFollowTheSelectionsOfBothPanes)
