@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -384,6 +385,22 @@ TEST_F (PresetManagerPage, ShowsAndSetsTheSelectedPresetsCategory)
     EXPECT_TRUE (pumpUntil ([&] { return box.getValue() == 8; }));
 }
 
+TEST_F (PresetManagerPage, AChangeToldOnAWorkerThreadIsShownFromTheMessageThread)
+{
+    writeBank ("Mine", 0);
+    makePage();
+    selectBank (Page::rightSide, firstFileRow);
+    selectPreset (Page::rightSide, 2);
+    auto& box = page->getCategoryBox (Page::rightSide);
+    const auto bank = page->getPresetList (Page::rightSide).getBank();
+    ASSERT_TRUE (pumpUntil ([&] { return box.getValue() == (int) bank->rawPresetData (2)[kCategoryOffset]; }));
+
+    bank->rawPresetData (2)[kCategoryOffset] = 11;
+    std::thread worker ([&] { page->presetChanged (bank.get(), 2); });
+    worker.join();
+    EXPECT_TRUE (pumpUntil ([&] { return box.getValue() == 11; }));
+}
+
 //==============================================================================
 TEST_F (PresetManagerPage, NewBankTwiceMakesNumberedFilesAndBothPanesSelectEach)
 {
@@ -463,13 +480,22 @@ TEST_F (PresetManagerPage, CopiesABankFileIntoFlashUnderAProgressWindow)
     makePage();
     connectAndReshow();
 
+    LinkTimings::setFlashSaveIntervalMs (5); // long enough to watch the save go by
     selectBank (Page::leftSide, firstFileRow);
     selectBank (Page::rightSide, 1);
     click (page->getBankButton (Page::leftSide, Page::copyBankButton));
     ASSERT_NE (page->getProgressWindow(), nullptr);
     EXPECT_EQ (page->getProgressWindow()->getName(), "Copying bank");
 
-    ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr; }));
+    // The window says which half it is in; its bar follows the save.
+    bool sawSaving = false;
+    ASSERT_TRUE (pumpUntil ([&] {
+        auto* window = page->getProgressWindow();
+        if (window != nullptr && window->getDescription() == "Copying bank. Saving data" && page->getProgress() > 0.0)
+            sawSaving = true;
+        return window == nullptr;
+    }));
+    EXPECT_TRUE (sawSaving);
     for (int program : { 0, 64, 127 })
         EXPECT_EQ (flashByte (1, program), (std::uint8_t) (50 + program));
     EXPECT_TRUE (messageBoxes().empty());
