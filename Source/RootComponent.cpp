@@ -5,6 +5,7 @@
 #include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
+#include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
 
@@ -12,15 +13,6 @@
 
 namespace
 {
-/** A page whose own class has not been written yet: an empty element with its tab title,
-    so the tab row and the navigation are complete. */
-std::shared_ptr<NavigationController::Element> pageToCome (const juce::String& title)
-{
-    auto page = std::make_shared<NavigationController::Element>();
-    page->setTitle (title);
-    return page;
-}
-
 template <typename Page>
 std::shared_ptr<NavigationController::Element> makePage (const juce::String&)
 {
@@ -30,10 +22,10 @@ std::shared_ptr<NavigationController::Element> makePage (const juce::String&)
 
 const std::vector<RootComponent::PageEntry>& RootComponent::pageTable()
 {
-    // Tab order. A page that is built replaces its row's factory.
+    // Tab order.
     static const std::vector<PageEntry> table {
         { "Overview",          makePage<OverviewComponent> },
-        { "Preset Manager",    pageToCome },
+        { "Preset Manager",    makePage<PresetManagerComponent> },
         { "Preset Blender",    makePage<PresetBlenderComponent> },
         { "Effects",           makePage<EffectsSectionComponent> },
         { "Control Sequencer", makePage<ControlSequencerComponent> },

@@ -155,7 +155,12 @@ void FlashPresetBank::setPresetData (std::uint8_t program, const part_t& data)
 {
     PresetBank::setPresetData (program, data);
     if (auto* synth = ownerModel())
+    {
         synth->setFlashPresetData (bank, program, data);
+        // Told again once the model caches the new category: whoever asked for it at the
+        // first news got the old one.
+        notifyPresetChanged (program);
+    }
 }
 
 template <typename Change>

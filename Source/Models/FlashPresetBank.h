@@ -54,7 +54,8 @@ public:
     void setPresetCategory (std::uint8_t program, std::uint8_t category) override;
     std::future<void> load (ProgressCallback progress) override;
     bool isLocal() const override { return false; }
-    /** Stores the program, tells the listeners and writes it into the instrument. */
+    /** Stores the program, tells the listeners, writes it into the instrument and tells
+        the listeners again, once the model holds its category. */
     void setPresetData (std::uint8_t program, const part_t& data) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "SafeFileWriting.h"
 #include "SysexMessages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -109,6 +110,41 @@ juce::File reserveNewBankFile (const juce::String& requested)
     return {};
 }
 
+/** Decodes the 128 records of a bank image of kBankFileSize bytes into the programs each
+    record names; named tells which programs got one. False when a record could not be
+    decoded or named a program outside the bank (those records are skipped). */
+bool decodeBankImage (const std::uint8_t* records, std::array<part_t, kProgramsPerBank>& decoded,
+                      std::array<bool, kProgramsPerBank>& named)
+{
+    bool everyRecordDecoded = true;
+    for (std::size_t r = 0; r < kProgramsPerBank; ++r)
+    {
+        const auto* record = records + r * kProgramDumpSize;
+        const auto slot = record[kProgramDumpProgramOffset];
+        if (slot >= kProgramsPerBank)
+        {
+            VESK_LOG (LogDebug, "LocalPresetBank::readFile", "Invalid program number in sysex file");
+            everyRecordDecoded = false;
+            continue;
+        }
+
+        part_t program = decoded[slot];
+        if (! unpackProgramDump (record, program, programDumpLength (record[kFormatOffset])))
+        {
+            everyRecordDecoded = false;
+            continue;
+        }
+
+        // Only repairs that hold for every model: the poly mode is fitted to the
+        // instrument when the program is sent to it.
+        programFromDeviceFormat (program);
+        repairProgramRanges (program);
+        decoded[slot] = program;
+        named[slot] = true;
+    }
+    return everyRecordDecoded;
+}
+
 std::string nameFieldText (const part_t& program)
 {
     const auto* field = program.data() + kProgramNameOffset;
@@ -175,34 +211,7 @@ void LocalPresetBank::readLocked()
 
     auto decoded = programs;
     std::array<bool, kProgramsPerBank> named {};
-    bool everyRecordDecoded = true;
-    const auto* records = static_cast<const std::uint8_t*> (data.getData());
-
-    for (std::size_t r = 0; r < kProgramsPerBank; ++r)
-    {
-        const auto* record = records + r * kProgramDumpSize;
-        const auto slot = record[kProgramDumpProgramOffset];
-        if (slot >= kProgramsPerBank)
-        {
-            VESK_LOG (LogDebug, "LocalPresetBank::readFile", "Invalid program number in sysex file");
-            everyRecordDecoded = false;
-            continue;
-        }
-
-        part_t program = decoded[slot];
-        if (! unpackProgramDump (record, program, programDumpLength (record[kFormatOffset])))
-        {
-            everyRecordDecoded = false;
-            continue;
-        }
-
-        // Only repairs that hold for every model: the poly mode is fitted to the
-        // instrument when the program is sent to it.
-        programFromDeviceFormat (program);
-        repairProgramRanges (program);
-        decoded[slot] = program;
-        named[slot] = true;
-    }
+    const bool everyRecordDecoded = decodeBankImage (static_cast<const std::uint8_t*> (data.getData()), decoded, named);
 
     bool everySlotNamed = true;
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
@@ -219,6 +228,27 @@ void LocalPresetBank::readLocked()
     if (readOnly)
         VESK_LOG (LogError, "LocalPresetBank::readFile", "The bank file %s holds records that could not be read; it is kept read-only",
                   bankFile.getFullPathName().toRawUTF8());
+}
+
+juce::String LocalPresetBank::whyNotABankFile (const juce::File& candidate)
+{
+    juce::MemoryBlock data;
+    if (! candidate.existsAsFile() || ! candidate.loadFileAsData (data))
+        return "it could not be read";
+
+    if (data.getSize() != kBankFileSize)
+        return "it is " + juce::String ((juce::int64) data.getSize()) + " bytes long instead of "
+               + juce::String ((juce::int64) kBankFileSize);
+
+    // The test the reader makes: anything it would keep read-only is no bank to import.
+    std::array<part_t, kProgramsPerBank> decoded {};
+    std::array<bool, kProgramsPerBank> named {};
+    const bool everyRecordDecoded = decodeBankImage (static_cast<const std::uint8_t*> (data.getData()), decoded, named);
+    const bool everySlotNamed = std::all_of (named.begin(), named.end(), [] (bool b) { return b; });
+    if (! everyRecordDecoded || ! everySlotNamed)
+        return "its records do not hold the 128 programs of a bank";
+
+    return {};
 }
 
 std::future<void> LocalPresetBank::readFile()

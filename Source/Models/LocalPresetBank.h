@@ -68,6 +68,11 @@ public:
     /** True while a change is in memory that no completed write has put in the file. */
     bool isModified() const noexcept { return modified.load(); }
 
+    /** Why the file is no bank file that reads whole (exactly 37,248 bytes of records that
+        all decode and name each of the 128 programs once), as a phrase to show after its
+        name; empty when it is one. Reads the file; any thread. */
+    static juce::String whyNotABankFile (const juce::File& file);
+
     /** Makes a new bank file of 128 default programs under a legal, unique form of the
         name, never replacing a file. onCreated gets the bank on the message thread once
         the file is written, or an empty pointer (after a logged error) when it could not be. */

@@ -106,6 +106,16 @@ inline constexpr PictureSpec pictures[] =
 
     // Preset lists: bank rows and preset rows (the list frame is arp_background.png).
     { "icon_instrument.png",                   288, 192, whole, "bank list: flash bank marker, a keyboard instrument" },
+    { "icon_bank_new.png",                     288, 192, whole, "preset manager: New Bank, a stack of cards and a plus" },
+    { "icon_bank_duplicate.png",               288, 192, whole, "preset manager: Duplicate Bank, two stacks of cards" },
+    { "icon_bank_delete.png",                  288, 192, whole, "preset manager: Delete Bank, a stack of cards and a red cross" },
+    { "icon_bank_copy_right.png",              288, 192, whole, "preset manager: bank Copy to Right, a stack sent right" },
+    { "icon_bank_copy_left.png",               288, 192, whole, "preset manager: bank Copy to Left, a stack sent left" },
+    { "icon_preset_save.png",                  288, 192, whole, "preset manager: Save Preset, an arrow into a sheet" },
+    { "icon_preset_load.png",                  288, 192, whole, "preset manager: Load Preset, an arrow out of a sheet" },
+    { "icon_preset_reset.png",                 288, 192, whole, "preset manager: Reset Preset, a sheet and a turning arrow" },
+    { "icon_preset_copy_right.png",            288, 192, whole, "preset manager: preset Copy to Right, a sheet sent right" },
+    { "icon_preset_copy_left.png",             288, 192, whole, "preset manager: preset Copy to Left, a sheet sent left" },
     { "favourite_on.png",                      145, 145, whole, "preset list: favourite marker on, a white smiley face" },
     { "favourite_off.png",                     136, 136, whole, "preset list: favourite marker off, the same face in grey" },
     { "list_separator.png",                      8, 144, whole, "preset list: separator between the columns of a row" },

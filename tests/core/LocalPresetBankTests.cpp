@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -236,6 +237,43 @@ TEST_F (BankFile, RecordsThatCannotBeDecodedFailTheirProgramsAndMakeTheBankReadO
 }
 
 //==============================================================================
+TEST_F (BankFile, OnlyAFileTheReaderTakesWholeCountsAsABankFileToImport)
+{
+    const auto good = LocalPresetBank::bankFileImage (markedPrograms (0));
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::MemoryBlock&)> change;
+        const char* why;
+    };
+    const Case cases[] {
+        { "whole", [] (juce::MemoryBlock&) {}, "" },
+        { "records in reverse order", [] (juce::MemoryBlock& b) {
+              juce::MemoryBlock copy (b);
+              for (std::size_t n = 0; n < 128; ++n)
+                  std::memcpy (bytesOf (b) + (127 - n) * 291, bytesOf (copy) + n * 291, 291);
+          }, "" },
+        { "a byte short", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() - 1); }, "it is 37247 bytes long instead of 37248" },
+        { "a byte over", [] (juce::MemoryBlock& b) { b.setSize (b.getSize() + 1, true); }, "it is 37249 bytes long instead of 37248" },
+        { "an unknown format", [] (juce::MemoryBlock& b) { bytesOf (b)[5 * 291 + 7] = 0; },
+          "its records do not hold the 128 programs of a bank" },
+        { "a program beyond the bank", [] (juce::MemoryBlock& b) { bytesOf (b)[7 * 291 + 9] = 200; },
+          "its records do not hold the 128 programs of a bank" },
+        { "one program twice, another never", [] (juce::MemoryBlock& b) { bytesOf (b)[7 * 291 + 9] = 8; },
+          "its records do not hold the 128 programs of a bank" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto bytes = good;
+        c.change (bytes);
+        const auto file = fileNamed ("Candidate.syx");
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        EXPECT_EQ (LocalPresetBank::whyNotABankFile (file), c.why);
+    }
+    EXPECT_EQ (LocalPresetBank::whyNotABankFile (fileNamed ("Missing.syx")), "it could not be read");
+}
+
 TEST_F (BankFile, AChangeToABankNotReadYetKeepsEveryOtherProgramOfTheFile)
 {
     const auto file = writtenFile ("Unread.syx", markedPrograms (10));

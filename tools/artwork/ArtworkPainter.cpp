@@ -521,6 +521,208 @@ void paintInstrumentIcon (Graphics& g, int w, int h)
     }
 }
 
+// ------------------------------------------------------------------ preset manager icons
+// Dark strokes for the light grey face of a StandardButton, with one warm accent. A bank is
+// a stack of cards, a preset one sheet with a folded corner.
+namespace PresetIcons
+{
+const Colour ink = rgb (40, 41, 44);
+const Colour accent = rgb (196, 96, 16);
+const Colour danger = rgb (168, 34, 28);
+constexpr float stroke = 9.0f;
+
+void strokeRounded (Graphics& g, RectF r, float radius, Colour colour)
+{
+    g.setColour (colour);
+    g.drawRoundedRectangle (r, radius, stroke);
+}
+
+/** Three cards stacked towards the top right; the front card is at area's bottom left. */
+void bank (Graphics& g, RectF area, Colour colour = ink)
+{
+    const float step = area.getWidth() * 0.09f;
+    const auto card = area.withTrimmedTop (2.0f * step).withTrimmedRight (2.0f * step);
+    for (int i = 2; i >= 0; --i)
+    {
+        const auto r = card.translated (step * (float) i, -step * (float) i);
+        if (i > 0)
+        {
+            // Only the edges that stick out of the card in front are seen.
+            juce::Path edge;
+            edge.startNewSubPath (r.getX() + step, r.getY());
+            edge.lineTo (r.getRight(), r.getY());
+            edge.lineTo (r.getRight(), r.getBottom() - step);
+            g.setColour (colour);
+            g.strokePath (edge, juce::PathStrokeType (stroke * 0.8f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        else
+        {
+            strokeRounded (g, r, 8.0f, colour);
+            g.setColour (colour);
+            for (int line = 1; line <= 2; ++line)
+                g.fillRoundedRectangle (r.getX() + r.getWidth() * 0.2f, r.getY() + r.getHeight() * (float) line / 3.0f - 3.0f,
+                                        r.getWidth() * 0.6f, 6.0f, 3.0f);
+        }
+    }
+}
+
+/** One sheet with its top right corner folded and three lines of text. */
+void sheet (Graphics& g, RectF r, Colour colour = ink)
+{
+    const float fold = r.getWidth() * 0.32f;
+    juce::Path outline;
+    outline.startNewSubPath (r.getX(), r.getY());
+    outline.lineTo (r.getRight() - fold, r.getY());
+    outline.lineTo (r.getRight(), r.getY() + fold);
+    outline.lineTo (r.getRight(), r.getBottom());
+    outline.lineTo (r.getX(), r.getBottom());
+    outline.closeSubPath();
+    juce::Path corner;
+    corner.startNewSubPath (r.getRight() - fold, r.getY());
+    corner.lineTo (r.getRight() - fold, r.getY() + fold);
+    corner.lineTo (r.getRight(), r.getY() + fold);
+
+    const juce::PathStrokeType pen (stroke, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded);
+    g.setColour (colour);
+    g.strokePath (outline, pen);
+    g.strokePath (corner, pen);
+    for (int line = 0; line < 3; ++line)
+        g.fillRoundedRectangle (r.getX() + r.getWidth() * 0.2f, r.getY() + r.getHeight() * (0.45f + 0.17f * (float) line),
+                                r.getWidth() * (line == 2 ? 0.4f : 0.6f), 6.0f, 3.0f);
+}
+
+void arrow (Graphics& g, juce::Point<float> from, juce::Point<float> to, Colour colour = accent)
+{
+    juce::Path shaft;
+    shaft.addArrow (juce::Line<float> (from, to), stroke * 1.6f, stroke * 4.2f, stroke * 3.6f);
+    g.setColour (colour);
+    g.fillPath (shaft);
+}
+
+/** A filled disc with a plus or a cross cut out of it. */
+void badge (Graphics& g, juce::Point<float> centre, float radius, bool cross, Colour colour)
+{
+    g.setColour (colour);
+    g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+    juce::Path bars;
+    const float arm = radius * 0.55f, half = radius * 0.13f;
+    bars.addRectangle (-arm, -half, 2.0f * arm, 2.0f * half);
+    bars.addRectangle (-half, -arm, 2.0f * half, 2.0f * arm);
+    bars.applyTransform (juce::AffineTransform::rotation (cross ? juce::MathConstants<float>::pi * 0.25f : 0.0f)
+                             .translated (centre));
+    g.setColour (rgb (236, 238, 239));
+    g.fillPath (bars);
+}
+
+RectF canvas (int w, int h) { return RectF (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h)).reduced (14.0f); }
+
+void newBank (Graphics& g, int w, int h)
+{
+    const auto all = canvas (w, h);
+    bank (g, all.withSizeKeepingCentre (all.getHeight() * 1.25f, all.getHeight()).translated (-24.0f, 0.0f));
+    badge (g, { all.getRight() - 44.0f, all.getBottom() - 40.0f }, 38.0f, false, accent);
+}
+
+void duplicateBank (Graphics& g, int w, int h)
+{
+    const auto all = canvas (w, h);
+    const float size = all.getHeight() * 0.86f;
+    bank (g, RectF (all.getX() + 6.0f, all.getBottom() - size, size * 1.1f, size), ink.withAlpha (0.55f));
+    bank (g, RectF (all.getRight() - size * 1.1f - 6.0f, all.getY(), size * 1.1f, size));
+}
+
+void deleteBank (Graphics& g, int w, int h)
+{
+    const auto all = canvas (w, h);
+    bank (g, all.withSizeKeepingCentre (all.getHeight() * 1.25f, all.getHeight()).translated (-24.0f, 0.0f));
+    badge (g, { all.getRight() - 44.0f, all.getBottom() - 40.0f }, 38.0f, true, danger);
+}
+
+/** A bank sent across to the other pane: a full bank on the sending side, a faint one on
+    the receiving side, the arrow between them. */
+void copyBank (Graphics& g, int w, int h, bool toRight)
+{
+    const auto all = canvas (w, h);
+    const float size = all.getHeight() * 0.62f;
+    const RectF sender (all.getX(), all.getCentreY() - size * 0.5f, size * 1.1f, size);
+    const RectF receiver (all.getRight() - size * 1.1f, all.getCentreY() - size * 0.5f, size * 1.1f, size);
+    bank (g, toRight ? sender : receiver);
+    bank (g, toRight ? receiver : sender, ink.withAlpha (0.4f));
+    const float y = all.getBottom() - 8.0f;
+    const float left = all.getX() + 20.0f, right = all.getRight() - 20.0f;
+    arrow (g, { toRight ? left : right, y }, { toRight ? right : left, y });
+}
+
+/** A preset sent across: a sheet on the sending side, the arrow pointing along a row of
+    dots to the receiving side's outline. */
+void copyPreset (Graphics& g, int w, int h, bool toRight)
+{
+    const auto all = canvas (w, h);
+    const float sheetH = all.getHeight() * 0.9f, sheetW = sheetH * 0.72f;
+    const RectF sender (toRight ? all.getX() + 8.0f : all.getRight() - sheetW - 8.0f, all.getCentreY() - sheetH * 0.5f, sheetW, sheetH);
+    sheet (g, sender);
+
+    const RectF slot (toRight ? all.getRight() - sheetW * 0.7f : all.getX(), all.getCentreY() - sheetH * 0.35f, sheetW * 0.7f, sheetH * 0.7f);
+    g.setColour (ink.withAlpha (0.4f));
+    const float dash[] { 14.0f, 10.0f };
+    juce::Path outline;
+    outline.addRoundedRectangle (slot, 6.0f);
+    juce::Path dashed;
+    juce::PathStrokeType (stroke * 0.7f).createDashedStroke (dashed, outline, dash, 2);
+    g.fillPath (dashed);
+
+    const float y = all.getCentreY();
+    const float from = toRight ? sender.getRight() + 8.0f : sender.getX() - 8.0f;
+    const float to = toRight ? slot.getX() - 4.0f : slot.getRight() + 4.0f;
+    arrow (g, { from, y }, { to, y });
+}
+
+void savePreset (Graphics& g, int w, int h)
+{
+    const auto all = canvas (w, h);
+    const float sheetH = all.getHeight() * 0.72f, sheetW = sheetH * 0.8f;
+    const RectF page (all.getCentreX() - sheetW * 0.5f + 30.0f, all.getBottom() - sheetH, sheetW, sheetH);
+    sheet (g, page);
+    // Into the sheet, from above and to the left.
+    arrow (g, { all.getX() + 20.0f, all.getY() + 6.0f }, { page.getX() + sheetW * 0.35f, page.getY() + sheetH * 0.3f });
+}
+
+void loadPreset (Graphics& g, int w, int h)
+{
+    const auto all = canvas (w, h);
+    const float sheetH = all.getHeight() * 0.72f, sheetW = sheetH * 0.8f;
+    const RectF page (all.getX() + 20.0f, all.getBottom() - sheetH, sheetW, sheetH);
+    sheet (g, page);
+    // Out of the sheet, up to the right where the sound plays.
+    arrow (g, { page.getRight() - 10.0f, page.getCentreY() }, { all.getRight() - 14.0f, all.getY() + 10.0f });
+    g.setColour (accent);
+    const float r = 10.0f;
+    for (int i = 0; i < 3; ++i)
+        g.drawEllipse (all.getRight() - 40.0f - r * (float) i * 1.6f, all.getY() + 50.0f + (float) i * 30.0f, 2.0f * r, 2.0f * r, 5.0f);
+}
+
+void resetPreset (Graphics& g, int w, int h)
+{
+    const auto all = canvas (w, h);
+    const float sheetH = all.getHeight() * 0.8f, sheetW = sheetH * 0.76f;
+    const RectF page (all.getX() + 24.0f, all.getCentreY() - sheetH * 0.5f, sheetW, sheetH);
+    sheet (g, page);
+
+    // A circular arrow: back to the start.
+    const juce::Point<float> c (all.getRight() - 62.0f, all.getCentreY());
+    const float radius = 46.0f;
+    juce::Path turn;
+    turn.addCentredArc (c.x, c.y, radius, radius, 0.0f, juce::MathConstants<float>::pi * 0.35f, juce::MathConstants<float>::pi * 1.85f, true);
+    g.setColour (accent);
+    g.strokePath (turn, juce::PathStrokeType (stroke * 1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    const auto tip = c.getPointOnCircumference (radius, juce::MathConstants<float>::pi * 1.85f);
+    juce::Path head;
+    head.addTriangle (tip.x - 20.0f, tip.y - 4.0f, tip.x + 18.0f, tip.y - 4.0f, tip.x - 1.0f, tip.y + 24.0f);
+    head.applyTransform (juce::AffineTransform::rotation (-0.5f, tip.x, tip.y));
+    g.fillPath (head);
+}
+} // namespace PresetIcons
+
 /** A smiley face drawn in one colour on a clear ground: ring, eyes and smile. */
 void paintSmiley (Graphics& g, int w, int h, Colour colour)
 {
@@ -1337,6 +1539,16 @@ const std::map<juce::String, Painter>& painters()
         { "step_flat_white.png", drawn ([] (Graphics& g, int, int) { g.fillAll (Palette::white); }) },
 
         { "icon_instrument.png", drawn ([] (Graphics& g, int w, int h) { paintInstrumentIcon (g, w, h); }) },
+        { "icon_bank_new.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::newBank (g, w, h); }) },
+        { "icon_bank_duplicate.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::duplicateBank (g, w, h); }) },
+        { "icon_bank_delete.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::deleteBank (g, w, h); }) },
+        { "icon_bank_copy_right.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::copyBank (g, w, h, true); }) },
+        { "icon_bank_copy_left.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::copyBank (g, w, h, false); }) },
+        { "icon_preset_save.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::savePreset (g, w, h); }) },
+        { "icon_preset_load.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::loadPreset (g, w, h); }) },
+        { "icon_preset_reset.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::resetPreset (g, w, h); }) },
+        { "icon_preset_copy_right.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::copyPreset (g, w, h, true); }) },
+        { "icon_preset_copy_left.png", drawn ([] (Graphics& g, int w, int h) { PresetIcons::copyPreset (g, w, h, false); }) },
         { "favourite_on.png", drawn ([] (Graphics& g, int w, int h) { paintSmiley (g, w, h, Palette::white); }) },
         { "favourite_off.png", drawn ([] (Graphics& g, int w, int h) { paintSmiley (g, w, h, rgb (96, 97, 101)); }) },
         { "list_separator.png", drawn ([] (Graphics& g, int w, int h) {

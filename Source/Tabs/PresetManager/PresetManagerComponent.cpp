@@ -1,0 +1,906 @@
+#include "Tabs/PresetManager/PresetManagerComponent.h"
+
+#include "AppConstants.h"
+#include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
+#include "Models/LocalPresetBank.h"
+#include "Models/Logging.h"
+#include "Models/Preset.h"
+#include "Tabs/PageParts.h"
+#include "UI/LayoutHelpers.h"
+#include "Vesk12Synth.h"
+
+#include <BinaryData.h>
+
+#include <algorithm>
+#include <type_traits>
+
+const char* const PresetManagerComponent::notConnectedMessage = "The instrument is not connected.";
+const char* const PresetManagerComponent::timedOutMessage = "App timed out while updating bank data";
+const char* const PresetManagerComponent::importFailureTitle = "Couldn't import bank files";
+
+namespace
+{
+const char* const bankExtension = ".syx";
+const char* const bankHeaderText = "Preset Banks";
+const char* const categoryTitle = "Category";
+const char* const newBankName = "New Bank";
+const char* const copySuffix = " Copy";
+const char* const bankNotMadeMessage = "The new bank file could not be made.";
+
+struct Icon
+{
+    const char* data;
+    int size;
+    const char* caption;
+};
+
+// Row order: new, duplicate, delete, copy across; the copy icon differs per side.
+const Icon leftBankIcons[] {
+    { BinaryData::icon_bank_new_png, BinaryData::icon_bank_new_pngSize, "New Bank" },
+    { BinaryData::icon_bank_duplicate_png, BinaryData::icon_bank_duplicate_pngSize, "Duplicate Bank" },
+    { BinaryData::icon_bank_delete_png, BinaryData::icon_bank_delete_pngSize, "Delete Bank" },
+    { BinaryData::icon_bank_copy_right_png, BinaryData::icon_bank_copy_right_pngSize, "Copy to Right" },
+};
+const Icon rightBankIcons[] {
+    { BinaryData::icon_bank_new_png, BinaryData::icon_bank_new_pngSize, "New Bank" },
+    { BinaryData::icon_bank_duplicate_png, BinaryData::icon_bank_duplicate_pngSize, "Duplicate Bank" },
+    { BinaryData::icon_bank_delete_png, BinaryData::icon_bank_delete_pngSize, "Delete Bank" },
+    { BinaryData::icon_bank_copy_left_png, BinaryData::icon_bank_copy_left_pngSize, "Copy to Left" },
+};
+const Icon leftPresetIcons[] {
+    { BinaryData::icon_preset_save_png, BinaryData::icon_preset_save_pngSize, "Save Preset" },
+    { BinaryData::icon_preset_load_png, BinaryData::icon_preset_load_pngSize, "Load Preset" },
+    { BinaryData::icon_preset_reset_png, BinaryData::icon_preset_reset_pngSize, "Reset Preset" },
+    { BinaryData::icon_preset_copy_right_png, BinaryData::icon_preset_copy_right_pngSize, "Copy to Right" },
+};
+const Icon rightPresetIcons[] {
+    { BinaryData::icon_preset_save_png, BinaryData::icon_preset_save_pngSize, "Save Preset" },
+    { BinaryData::icon_preset_load_png, BinaryData::icon_preset_load_pngSize, "Load Preset" },
+    { BinaryData::icon_preset_reset_png, BinaryData::icon_preset_reset_pngSize, "Reset Preset" },
+    { BinaryData::icon_preset_copy_left_png, BinaryData::icon_preset_copy_left_pngSize, "Copy to Left" },
+};
+
+bool isFlash (const PresetBank* bank)
+{
+    return dynamic_cast<const FlashPresetBank*> (bank) != nullptr;
+}
+
+bool isConnected()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    return synth != nullptr && synth->isConnected();
+}
+
+/** The text a failure carries, or empty. */
+juce::String reasonOf (std::exception_ptr failure)
+{
+    if (failure == nullptr)
+        return {};
+    try
+    {
+        std::rethrow_exception (failure);
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+        return "The bank is no longer there.";
+    }
+    catch (const std::exception& e)
+    {
+        return juce::String::fromUTF8 (e.what());
+    }
+    catch (...)
+    {
+    }
+    return {};
+}
+
+/** Hands the outcome of an operation to the message thread: done, or the failure with its
+    reason (taken where the failure is at hand, on the continuation worker). */
+void whenDone (std::future<void> future, std::function<void()> onDone, std::function<void (std::exception_ptr)> onFailure)
+{
+    Continuation::then<void> (
+        std::move (future),
+        [onDone] { juce::MessageManager::callAsync (onDone); },
+        [onFailure] { juce::MessageManager::callAsync ([onFailure, failure = std::current_exception()] { onFailure (failure); }); },
+        Continuation::deliverOnWorkerThread);
+}
+
+/** Runs the function on the message thread: at once when called there, else posted. */
+void onMessageThread (std::function<void()> function)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        function();
+    else
+        juce::MessageManager::callAsync (std::move (function));
+}
+} // namespace
+
+//==============================================================================
+std::array<PresetManagerComponent::PaneLayout, 2> PresetManagerComponent::layoutFor (juce::Rectangle<int> bounds)
+{
+    const auto area = bounds.withTrimmedTop (topMargin);
+    const auto columns = columnsScaled (area, 2, columnShare);
+
+    const int rowsHeight = juce::jmax (0, area.getHeight() - rowGap);
+    const int upperHeight = rowsHeight * 2 / 5;
+    const int lowerHeight = rowsHeight * 3 / 5;
+
+    // A strip of icons over their captions, split into equal columns.
+    auto strip = [] (juce::Rectangle<int> stripArea, std::size_t count) {
+        const auto [icons, captions] = sliceTop (iconRowHeight, stripArea, 0);
+        return std::pair (columnsScaled (icons, count, columnShare),
+                          columnsScaled (captions.withHeight (captionRowHeight), count, columnShare));
+    };
+
+    std::array<PaneLayout, 2> panes {};
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        const auto& column = columns[side];
+        const juce::Rectangle<int> upper (column.getX(), area.getY(), column.getWidth(), upperHeight);
+        const juce::Rectangle<int> lower (column.getX(), area.getY() + upperHeight + rowGap, column.getWidth(), lowerHeight);
+        auto& pane = panes[side];
+
+        // Bank pane: header and list over the button strip.
+        {
+            const auto [above, bankStrip] = sliceBottom (stripHeight, upper, gap);
+            const auto [header, list] = sliceTop (headerHeight, above, gap);
+            pane.bankHeader = header;
+            pane.bankList = list;
+            const auto [icons, captions] = strip (bankStrip, buttonsPerRow);
+            std::copy_n (icons.begin(), buttonsPerRow, pane.bankButtons.begin());
+            std::copy_n (captions.begin(), buttonsPerRow, pane.bankCaptions.begin());
+        }
+
+        // Preset pane: header, list, then the strip with a fifth column for the drop-down.
+        {
+            const auto [header, rest] = sliceTop (headerHeight, lower, gap);
+            const auto [list, presetStrip] = sliceBottom (stripHeight, rest, gap);
+            pane.presetHeader = header;
+            pane.presetList = list;
+            const auto [icons, captions] = strip (presetStrip, buttonsPerRow + 1);
+            std::copy_n (icons.begin(), buttonsPerRow, pane.presetButtons.begin());
+            std::copy_n (captions.begin(), buttonsPerRow, pane.presetCaptions.begin());
+            pane.category = icons[buttonsPerRow];
+        }
+    }
+    return panes;
+}
+
+juce::String PresetManagerComponent::whyNotImported (const juce::File& file)
+{
+    if (! file.getFileName().endsWithIgnoreCase (bankExtension))
+        return "it is not a bank file (.syx)";
+    return LocalPresetBank::whyNotABankFile (file);
+}
+
+//==============================================================================
+PresetManagerComponent::PresetManagerComponent()
+{
+    setOpaque (true);
+    setTitle ("Preset Manager");
+    background = PageParts::backgroundTile();
+
+    for (auto& pane : panes)
+    {
+        pane.banks.addListener (this);
+        pane.presets.addListener (this);
+        pane.presets.setEditable (true);
+        addAndMakeVisible (pane.banks);
+        addAndMakeVisible (pane.presets);
+    }
+
+    for (auto& pane : panes)
+    {
+        pane.bankHeader.setText (bankHeaderText, juce::dontSendNotification);
+        addAndMakeVisible (pane.bankHeader);
+        addAndMakeVisible (pane.presetHeader);
+    }
+
+    auto makeRow = [this] (const Icon (&icons)[buttonsPerRow], std::vector<std::shared_ptr<StandardButton>>& buttons,
+                           std::vector<std::shared_ptr<SliderBackgroundLabel>>& captions) {
+        for (const auto& icon : icons)
+        {
+            auto button = std::make_shared<StandardButton>();
+            button->addListener (this);
+            button->setIconScale (iconScale);
+            button->setIcon (icon.data, icon.size);
+            buttons.push_back (button);
+            addAndMakeVisible (*button);
+        }
+        for (const auto& icon : icons)
+        {
+            auto caption = std::make_shared<SliderBackgroundLabel>();
+            caption->setText (icon.caption, juce::dontSendNotification);
+            captions.push_back (caption);
+            addAndMakeVisible (*caption);
+        }
+    };
+    makeRow (leftBankIcons, panes[leftSide].bankButtons, panes[leftSide].bankCaptions);
+    makeRow (rightBankIcons, panes[rightSide].bankButtons, panes[rightSide].bankCaptions);
+    makeRow (leftPresetIcons, panes[leftSide].presetButtons, panes[leftSide].presetCaptions);
+    makeRow (rightPresetIcons, panes[rightSide].presetButtons, panes[rightSide].presetCaptions);
+
+    for (auto& pane : panes)
+        pane.category.setTitle (categoryTitle);
+    updateCategoryOptions();
+    for (auto& pane : panes)
+    {
+        pane.category.addListener (this);
+        addAndMakeVisible (pane.category);
+    }
+
+    refreshBanks();
+    for (auto& pane : panes)
+        pane.banks.selectRow ({ 0, 0 }, true);
+
+    for (auto& pane : panes)
+    {
+        for (auto* captions : { &pane.bankCaptions, &pane.presetCaptions })
+        {
+            for (auto& caption : *captions)
+            {
+                caption->setBorderSize (juce::BorderSize<int> (captionBorder));
+                captionSizing.add (caption.get(), caption->getText());
+            }
+        }
+    }
+
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->addActionListener (this);
+}
+
+PresetManagerComponent::~PresetManagerComponent()
+{
+    hideProgress();
+
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->removeActionListener (this);
+
+    for (auto& pane : panes)
+    {
+        if (auto bank = pane.presets.getBank())
+            bank->removeListener (this);
+        pane.category.removeListener (this);
+        pane.presets.removeListener (this);
+        pane.banks.removeListener (this);
+    }
+}
+
+PresetManagerComponent::Side PresetManagerComponent::sideOf (const void* part) const
+{
+    const auto& right = panes[rightSide];
+    const bool onRight = part == &right.banks || part == &right.presets
+                      || part == static_cast<const Vesk12Control<int>*> (&right.category);
+    return onRight ? rightSide : leftSide;
+}
+
+//==============================================================================
+// Banks and selections
+
+void PresetManagerComponent::refreshBanks()
+{
+    const auto banks = PresetBank::getAllBanks();
+    for (auto& pane : panes)
+        pane.banks.setBanks (banks);
+
+    // A pane still showing a bank that is gone from the list (its file was deleted) moves
+    // on to what its bank list now selects.
+    for (auto side : { leftSide, rightSide })
+    {
+        if (panes[side].presets.getBank() != panes[side].banks.getSelectedBank())
+        {
+            showSelectedBank (side);
+            updateBankButtons();
+        }
+    }
+}
+
+void PresetManagerComponent::showSelectedBank (Side side)
+{
+    auto& pane = panes[side];
+    const auto& other = panes[side == leftSide ? rightSide : leftSide];
+    const auto bank = pane.banks.getSelectedBank();
+    const auto before = pane.presets.getBank();
+
+    // Both panes may show one bank; the page listens to it while either does.
+    if (before != nullptr && before != bank && before != other.presets.getBank())
+        before->removeListener (this);
+    if (bank != nullptr)
+        bank->addListener (this);
+
+    pane.presetHeader.setText (bank != nullptr ? juce::String (bank->getName()) : juce::String(), juce::dontSendNotification);
+    pane.presets.setBank (bank);
+}
+
+void PresetManagerComponent::bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath)
+{
+    closePopups();
+    showSelectedBank (sideOf (list));
+    updateBankButtons();
+}
+
+void PresetManagerComponent::presetSelectionChanged (PresetTableViewComponent*, TableViewComponent::IndexPath)
+{
+    closePopups();
+    updatePresetButtons();
+    updateCategory (leftSide);
+    updateCategory (rightSide);
+}
+
+void PresetManagerComponent::closePopups()
+{
+    for (auto& pane : panes)
+        pane.category.closePopup();
+}
+
+void PresetManagerComponent::updateBankButtons()
+{
+    const bool bothSelected = panes[leftSide].banks.getSelectedBank() != nullptr
+                           && panes[rightSide].banks.getSelectedBank() != nullptr;
+    for (auto& pane : panes)
+    {
+        const auto bank = pane.banks.getSelectedBank();
+        pane.bankButtons[duplicateBankButton]->setEnabled (bank != nullptr);
+        pane.bankButtons[deleteBankButton]->setEnabled (bank != nullptr && ! isFlash (bank.get()));
+        pane.bankButtons[copyBankButton]->setEnabled (bothSelected);
+    }
+}
+
+void PresetManagerComponent::updatePresetButtons()
+{
+    auto hasPreset = [] (const Pane& pane) { return pane.presets.getSelectedPreset() != nullptr; };
+    auto hasBank = [] (const Pane& pane) { return pane.banks.getSelectedBank() != nullptr; };
+    const bool allSelected = hasBank (panes[leftSide]) && hasBank (panes[rightSide])
+                          && hasPreset (panes[leftSide]) && hasPreset (panes[rightSide]);
+
+    for (auto& pane : panes)
+    {
+        const bool both = hasBank (pane) && hasPreset (pane);
+        pane.presetButtons[savePresetButton]->setEnabled (both);
+        pane.presetButtons[loadPresetButton]->setEnabled (both);
+        pane.presetButtons[resetPresetButton]->setEnabled (hasPreset (pane));
+        pane.presetButtons[copyPresetButton]->setEnabled (allSelected);
+        pane.category.setEnabled (hasPreset (pane));
+    }
+}
+
+void PresetManagerComponent::buttonClicked (juce::Button* button)
+{
+    for (auto side : { leftSide, rightSide })
+    {
+        auto& pane = panes[side];
+        auto& other = panes[side == leftSide ? rightSide : leftSide];
+
+        if (button == pane.bankButtons[newBankButton].get())
+            newBank();
+        else if (button == pane.bankButtons[duplicateBankButton].get())
+            duplicateBank (pane.banks.getSelectedBank());
+        else if (button == pane.bankButtons[deleteBankButton].get())
+            deleteBank (pane.banks.getSelectedBank());
+        else if (button == pane.bankButtons[copyBankButton].get())
+            copyBank (pane.banks.getSelectedBank(), other.banks.getSelectedBank());
+        else if (button == pane.presetButtons[savePresetButton].get())
+            savePreset (pane.presets.getSelectedPreset());
+        else if (button == pane.presetButtons[loadPresetButton].get())
+            loadPreset (pane.presets.getSelectedPreset());
+        else if (button == pane.presetButtons[resetPresetButton].get())
+            resetPreset (pane.presets.getSelectedPreset());
+        else if (button == pane.presetButtons[copyPresetButton].get())
+            copyPreset (pane.presets.getSelectedPreset(), other.presets.getSelectedPreset());
+    }
+}
+
+//==============================================================================
+// Bank operations
+
+bool PresetManagerComponent::refusedWithoutLink (const juce::String& title, std::initializer_list<const PresetBank*> banks)
+{
+    const bool touchesFlash = std::any_of (banks.begin(), banks.end(), [] (const PresetBank* b) { return isFlash (b); });
+    if (! touchesFlash || isConnected())
+        return false;
+
+    showError (title, notConnectedMessage);
+    return true;
+}
+
+juce::String PresetManagerComponent::bankFailureText (std::exception_ptr failure, std::initializer_list<const PresetBank*> banks)
+{
+    const bool touchesFlash = std::any_of (banks.begin(), banks.end(), [] (const PresetBank* b) { return isFlash (b); });
+    if (touchesFlash)
+        return isConnected() ? timedOutMessage : notConnectedMessage;
+
+    // Bank files do not time out: what went wrong is said as it is.
+    const auto reason = reasonOf (failure);
+    return reason.isNotEmpty() ? reason : juce::String ("The bank data could not be updated.");
+}
+
+void PresetManagerComponent::newBank()
+{
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    LocalPresetBank::createBank (newBankName, [self] (std::shared_ptr<LocalPresetBank> bank) {
+        if (self == nullptr)
+            return;
+        if (bank == nullptr)
+        {
+            showError ("Couldn't create bank", bankNotMadeMessage);
+            return;
+        }
+
+        self->refreshBanks();
+        for (auto& pane : self->panes)
+            pane.banks.selectBankNamed (bank->getName(), true);
+    });
+}
+
+void PresetManagerComponent::duplicateBank (std::shared_ptr<PresetBank> source)
+{
+    static const char* const title = "Couldn't duplicate bank";
+    if (source == nullptr || refusedWithoutLink (title, { source.get() }))
+        return;
+
+    showProgress ("Duplicating Bank", "Updating bank");
+
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    const auto progressCallback = makeProgressCallback();
+    const auto stepCallback = makeStepCallback();
+    LocalPresetBank::createBank (source->getName() + copySuffix,
+                                 [self, source, progressCallback, stepCallback] (std::shared_ptr<LocalPresetBank> copy) {
+        if (copy == nullptr)
+        {
+            if (self != nullptr)
+            {
+                self->hideProgress();
+                showError (title, bankNotMadeMessage);
+            }
+            return;
+        }
+
+        if (self == nullptr)
+        {
+            copy->deleteFile(); // nobody is left to fill it
+            return;
+        }
+
+        whenDone (
+            PresetBank::copy (source, copy, progressCallback, stepCallback),
+            [self] {
+                if (self == nullptr)
+                    return;
+                self->hideProgress();
+                self->refreshBanks();
+            },
+            [self, source, copy] (std::exception_ptr failure) {
+                // The lists never showed the new file: it goes without a trace.
+                copy->deleteFile();
+                if (self == nullptr)
+                    return;
+                self->hideProgress();
+                showError (title, bankFailureText (failure, { source.get(), copy.get() }));
+            });
+    });
+}
+
+void PresetManagerComponent::deleteBank (std::shared_ptr<PresetBank> bank)
+{
+    auto local = std::dynamic_pointer_cast<LocalPresetBank> (bank);
+    if (local == nullptr)
+        return;
+
+    if (! local->deleteFile())
+        showError ("Couldn't delete bank", "The bank file " + local->getFile().getFullPathName() + " could not be deleted.");
+    refreshBanks();
+}
+
+void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
+{
+    static const char* const title = "Couldn't copy bank";
+    if (source == nullptr || destination == nullptr || refusedWithoutLink (title, { source.get(), destination.get() }))
+        return;
+
+    showProgress ("Copying bank", "Updating Bank");
+
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    whenDone (
+        PresetBank::copy (source, destination, makeProgressCallback(), makeStepCallback()),
+        [self] {
+            if (self == nullptr)
+                return;
+            self->hideProgress();
+            for (auto& pane : self->panes)
+                pane.presets.reload();
+        },
+        [self, source, destination] (std::exception_ptr failure) {
+            if (self == nullptr)
+                return;
+            self->hideProgress();
+            showError (title, bankFailureText (failure, { source.get(), destination.get() }));
+        });
+}
+
+//==============================================================================
+// Preset operations. A handle whose bank is gone does nothing.
+
+void PresetManagerComponent::savePreset (std::shared_ptr<Preset> preset)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    const auto bank = preset != nullptr ? preset->getBank() : nullptr;
+    if (synth == nullptr || bank == nullptr || refusedWithoutLink ("Couldn't save preset", { bank.get() }))
+        return;
+
+    try
+    {
+        preset->setData (synth->getEditBuffer());
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+    }
+}
+
+void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
+{
+    static const char* const title = "Couldn't load preset";
+    auto* synth = Vesk12Synth::getInstance();
+    const auto bank = preset != nullptr ? preset->getBank() : nullptr;
+    if (synth == nullptr || bank == nullptr || refusedWithoutLink (title, { bank.get() }))
+        return;
+
+    try
+    {
+        if (isFlash (bank.get()))
+        {
+            synth->selectPreset (*preset);
+            return;
+        }
+
+        // What selectPreset does for a bank file, with the failure told to the user. The
+        // program refers into its bank: it is read on the message thread.
+        Continuation::then<const part_t&> (
+            preset->getData(),
+            [] (const part_t& program) {
+                if (auto* model = Vesk12Synth::getInstance())
+                    model->sendEditBuffer (program);
+            },
+            [] { showError (title, "The preset could not be read from its bank file."); },
+            Continuation::deliverOnMessageThread);
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+    }
+}
+
+void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
+{
+    const auto bank = preset != nullptr ? preset->getBank() : nullptr;
+    if (bank == nullptr || refusedWithoutLink ("Couldn't reset preset", { bank.get() }))
+        return;
+
+    try
+    {
+        preset->reset();
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+    }
+}
+
+void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
+{
+    static const char* const title = "Couldn't copy preset";
+    const auto from = source != nullptr ? source->getBank() : nullptr;
+    const auto to = destination != nullptr ? destination->getBank() : nullptr;
+    if (from == nullptr || to == nullptr || refusedWithoutLink (title, { from.get(), to.get() }))
+        return;
+
+    try
+    {
+        const bool fromFlash = isFlash (from.get());
+        whenDone (
+            Preset::copyData (*source, *destination), [] {},
+            [fromFlash] (std::exception_ptr failure) {
+                if (fromFlash)
+                {
+                    showError (title, isConnected() ? "The instrument did not answer in time." : notConnectedMessage);
+                    return;
+                }
+                const auto reason = reasonOf (failure);
+                showError (title, reason.isNotEmpty() ? reason : juce::String ("The preset could not be copied."));
+            });
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+    }
+}
+
+void PresetManagerComponent::presetDoubleClicked (PresetTableViewComponent*, TableViewComponent::IndexPath,
+                                                  std::shared_ptr<Preset> preset)
+{
+    loadPreset (std::move (preset));
+}
+
+//==============================================================================
+// Names and categories
+
+void PresetManagerComponent::bankNameEdited (PresetBankTableViewComponent*, TableViewComponent::IndexPath,
+                                             std::shared_ptr<PresetBank> bank, std::string newName)
+{
+    if (bank == nullptr)
+        return;
+    try
+    {
+        bank->rename (std::move (newName));
+    }
+    catch (const std::logic_error&)
+    {
+        // Flash banks keep their names; their rows offer no editor anyway.
+    }
+}
+
+void PresetManagerComponent::presetNameEdited (PresetTableViewComponent* list, TableViewComponent::IndexPath,
+                                               std::shared_ptr<Preset> preset, std::string newName)
+{
+    const auto bank = preset != nullptr ? preset->getBank() : nullptr;
+    if (bank == nullptr)
+        return;
+
+    if (refusedWithoutLink ("Couldn't rename preset", { bank.get() }))
+    {
+        if (list != nullptr)
+            list->reload(); // the typed name is not the preset's
+        return;
+    }
+
+    try
+    {
+        preset->setName (std::move (newName));
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+    }
+}
+
+void PresetManagerComponent::updateCategoryOptions()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    const auto options = synth != nullptr ? PageParts::optionsOf (synth->getCategoryNames()) : juce::StringArray();
+    for (auto& pane : panes)
+        pane.category.setOptions (options);
+}
+
+void PresetManagerComponent::updateCategory (Side side)
+{
+    const auto preset = panes[side].presets.getSelectedPreset();
+    if (preset == nullptr)
+        return;
+
+    std::future<unsigned char> category;
+    try
+    {
+        category = preset->getCategory();
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+        return;
+    }
+
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    Continuation::then<unsigned char> (
+        std::move (category),
+        [self, side, preset] (unsigned char value) {
+            // An answer for a preset no longer selected is not shown.
+            if (self == nullptr || self->panes[side].presets.getSelectedPreset() != preset)
+                return;
+            self->panes[side].shownCategory = value;
+            self->panes[side].category.setValue (value, juce::dontSendNotification);
+        },
+        [] {},
+        Continuation::deliverOnMessageThread);
+}
+
+void PresetManagerComponent::controlValueChanged (Vesk12Control<int>* control, int newValue)
+{
+    const auto side = sideOf (control);
+    auto& pane = panes[side];
+    const auto preset = pane.presets.getSelectedPreset();
+    const auto bank = preset != nullptr ? preset->getBank() : nullptr;
+    if (bank == nullptr)
+        return;
+
+    if (refusedWithoutLink ("Couldn't set category", { bank.get() }))
+    {
+        pane.category.setValue (pane.shownCategory, juce::dontSendNotification);
+        return;
+    }
+
+    try
+    {
+        preset->setCategory ((std::uint8_t) newValue);
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+    }
+}
+
+void PresetManagerComponent::presetChanged (PresetBank* bank, std::uint8_t)
+{
+    // The bank is compared, never used: it may be gone by the time this runs.
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    onMessageThread ([self, bank] {
+        if (self == nullptr)
+            return;
+        for (auto side : { leftSide, rightSide })
+            if (self->panes[side].presets.getBank().get() == bank)
+                self->updateCategory (side);
+    });
+}
+
+void PresetManagerComponent::bankRenamed (PresetBank* bank, std::string newName)
+{
+    for (auto& pane : panes)
+        if (pane.presets.getBank().get() == bank)
+            pane.presetHeader.setText (juce::String::fromUTF8 (newName.c_str()), juce::dontSendNotification);
+}
+
+void PresetManagerComponent::presetChangeFailed (PresetBank*, std::uint8_t, std::string reason)
+{
+    onMessageThread ([reason] { showError ("Couldn't change preset", juce::String::fromUTF8 (reason.c_str())); });
+}
+
+void PresetManagerComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message == PresetCategoryStringsChangedMessageID)
+        updateCategoryOptions();
+}
+
+//==============================================================================
+// Dropping bank files
+
+bool PresetManagerComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return std::any_of (files.begin(), files.end(), [] (const juce::String& path) { return path.endsWithIgnoreCase (bankExtension); });
+}
+
+void PresetManagerComponent::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dropHighlight = true;
+    repaint();
+}
+
+void PresetManagerComponent::fileDragExit (const juce::StringArray&)
+{
+    dropHighlight = false;
+    repaint();
+}
+
+void PresetManagerComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    fileDragExit (files);
+
+    juce::StringArray rejected;
+    for (const auto& path : files)
+    {
+        const juce::File file (path);
+        auto why = whyNotImported (file);
+        if (why.isEmpty() && LocalPresetBank::createBank (file, file.getFileNameWithoutExtension().toStdString()) == nullptr)
+            why = "it could not be copied into the bank folder";
+        if (why.isNotEmpty())
+        {
+            VESK_LOG (LogWarning, "PresetManagerComponent::filesDropped", "Not imported: %s (%s)",
+                      file.getFullPathName().toRawUTF8(), why.toRawUTF8());
+            rejected.add (file.getFileName() + ": " + why);
+        }
+    }
+
+    refreshBanks();
+
+    if (! rejected.isEmpty())
+        showError (importFailureTitle, rejected.joinIntoString ("\n"));
+}
+
+//==============================================================================
+// Progress window and message boxes
+
+PresetBank::ProgressCallback PresetManagerComponent::makeProgressCallback()
+{
+    // Reports come from whatever thread does the work; the bar is read on the message thread.
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    const int generation = progressGeneration;
+    return [self, generation] (float fraction) {
+        onMessageThread ([self, generation, fraction] {
+            if (self != nullptr && self->progressGeneration == generation && self->progressWindow != nullptr)
+                self->progress = (double) fraction;
+        });
+    };
+}
+
+std::function<void (PresetBank::OpType)> PresetManagerComponent::makeStepCallback()
+{
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    const int generation = progressGeneration;
+    return [self, generation] (PresetBank::OpType step) {
+        onMessageThread ([self, generation, step] {
+            if (self != nullptr && self->progressGeneration == generation && self->progressWindow != nullptr)
+                self->progressWindow->setMessage (step == PresetBank::OpType::readingSource ? "Updating data" : "Saving data");
+        });
+    };
+}
+
+void PresetManagerComponent::showProgress (const juce::String& title, const juce::String& message)
+{
+    hideProgress();
+    ++progressGeneration;
+    progress = 0.0;
+    progressWindow = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon);
+    progressWindow->addProgressBarComponent (progress);
+    progressWindow->enterModalState (true, nullptr, false);
+}
+
+void PresetManagerComponent::hideProgress()
+{
+    if (progressWindow == nullptr)
+        return;
+    progressWindow->exitModalState (0);
+    progressWindow.reset();
+}
+
+void PresetManagerComponent::showError (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, {}, nullptr, nullptr);
+}
+
+//==============================================================================
+// Component
+
+void PresetManagerComponent::visibilityChanged()
+{
+    if (! isVisible())
+        return;
+    for (auto& pane : panes)
+    {
+        pane.banks.reload();
+        pane.presets.reload();
+    }
+}
+
+void PresetManagerComponent::parentHierarchyChanged()
+{
+    refreshBanks();
+}
+
+void PresetManagerComponent::paint (juce::Graphics& g)
+{
+    PageParts::fillWithTile (g, background);
+
+    if (dropHighlight)
+    {
+        const auto area = getLocalBounds();
+        g.setColour (juce::Colours::white.withAlpha (0.2f));
+        g.fillRect (area);
+        g.setColour (juce::Colour (0, 0, 255));
+        g.drawRect (area, 2);
+    }
+}
+
+void PresetManagerComponent::resized()
+{
+    const auto layout = layoutFor (getLocalBounds());
+    for (std::size_t side = 0; side < 2; ++side)
+    {
+        auto& pane = panes[side];
+        const auto& place = layout[side];
+        pane.bankHeader.setBounds (place.bankHeader);
+        pane.banks.setBounds (place.bankList);
+        pane.presetHeader.setBounds (place.presetHeader);
+        pane.presets.setBounds (place.presetList);
+        pane.category.setBounds (place.category);
+        for (std::size_t i = 0; i < buttonsPerRow; ++i)
+        {
+            pane.bankButtons[i]->setBounds (place.bankButtons[i]);
+            pane.bankCaptions[i]->setBounds (place.bankCaptions[i]);
+            pane.presetButtons[i]->setBounds (place.presetButtons[i]);
+            pane.presetCaptions[i]->setBounds (place.presetCaptions[i]);
+        }
+    }
+
+    captionSizing.fitText (captionMinimumFont, captionThresholdFont, captionMaximumFont);
+}

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "Models/PresetBank.h"
+#include "Models/Vesk12Control.h"
+#include "Tabs/PresetManager/PresetBankTableViewComponent.h"
+#include "Tabs/PresetManager/PresetTableViewComponent.h"
+#include "UI/NavigationController.h"
+#include "UI/SectionHeaderLabel.h"
+#include "UI/SliderBackgroundLabel.h"
+#include "UI/StandardButton.h"
+#include "UI/StandardDropDownBox.h"
+#include "UI/TextSizingGroup.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+/** The "Preset Manager" page: two identical panes side by side, each a bank list with
+    four bank buttons over the preset list of the bank chosen there, with four preset
+    buttons and a "Category" drop-down. Banks are made, duplicated, deleted and copied
+    between the panes; presets saved, loaded, reset and copied; ".syx" bank files dropped
+    on the page are imported as new banks.
+
+    Whole-bank operations run under a modal progress window that every outcome closes;
+    failures and refusals are told in message boxes nobody waits for. Whatever writes the
+    instrument's flash (or reads from it) is refused while the link is down.
+
+    Message thread only. Bank operations may report progress and bank changes from worker
+    threads: those reports are carried over to the message thread before the page uses them. */
+class PresetManagerComponent : public NavigationController::Element,
+                               public juce::FileDragAndDropTarget,
+                               public PresetBankTableViewComponent::Listener,
+                               public PresetTableViewComponent::Listener,
+                               public juce::Button::Listener,
+                               public juce::ActionListener,
+                               public PresetBank::Listener,
+                               public Vesk12Control<int>::Listener
+{
+public:
+    enum Side : std::size_t
+    {
+        leftSide = 0,
+        rightSide = 1
+    };
+
+    enum BankButton : std::size_t
+    {
+        newBankButton = 0,
+        duplicateBankButton = 1,
+        deleteBankButton = 2,
+        copyBankButton = 3
+    };
+
+    enum PresetButton : std::size_t
+    {
+        savePresetButton = 0,
+        loadPresetButton = 1,
+        resetPresetButton = 2,
+        copyPresetButton = 3
+    };
+
+    static constexpr std::size_t buttonsPerRow = 4;
+    static constexpr int topMargin = 15;
+    static constexpr float columnShare = 0.9f;
+    static constexpr int rowGap = 10;
+    static constexpr int headerHeight = 20;
+    static constexpr int gap = 4;
+    static constexpr int stripHeight = 70;
+    static constexpr int iconRowHeight = 50;
+    static constexpr int captionRowHeight = 20;
+    static constexpr float iconScale = 0.8f;
+    static constexpr int captionBorder = 2;
+    static constexpr int captionMinimumFont = 0;
+    static constexpr int captionThresholdFont = 16;
+    static constexpr int captionMaximumFont = 40;
+
+    /** Where one pane's parts go. */
+    struct PaneLayout
+    {
+        juce::Rectangle<int> bankHeader, bankList;
+        std::array<juce::Rectangle<int>, buttonsPerRow> bankButtons, bankCaptions;
+        juce::Rectangle<int> presetHeader, presetList;
+        std::array<juce::Rectangle<int>, buttonsPerRow> presetButtons, presetCaptions;
+        juce::Rectangle<int> category;
+    };
+
+    /** The two panes' parts in a page of these bounds (left pane first). */
+    static std::array<PaneLayout, 2> layoutFor (juce::Rectangle<int> bounds);
+
+    /** Why a dropped file is not imported, as a phrase to show after its name; empty for a
+        bank file that can be imported (".syx" in any letter case, and a file the bank
+        reader takes whole). Reads the file. */
+    static juce::String whyNotImported (const juce::File& file);
+
+    // Titles and texts of the message boxes.
+    static const char* const notConnectedMessage;    // "The instrument is not connected."
+    static const char* const timedOutMessage;        // "App timed out while updating bank data"
+    static const char* const importFailureTitle;     // "Couldn't import bank files"
+
+    PresetManagerComponent();
+    ~PresetManagerComponent() override;
+
+    // ---- parts, for the window's owner and for tests
+    PresetBankTableViewComponent& getBankList (Side side) noexcept { return panes[side].banks; }
+    PresetTableViewComponent& getPresetList (Side side) noexcept { return panes[side].presets; }
+    SectionHeaderLabel& getBankHeader (Side side) noexcept { return panes[side].bankHeader; }
+    SectionHeaderLabel& getPresetHeader (Side side) noexcept { return panes[side].presetHeader; }
+    StandardButton& getBankButton (Side side, BankButton which) { return *panes[side].bankButtons.at (which); }
+    StandardButton& getPresetButton (Side side, PresetButton which) { return *panes[side].presetButtons.at (which); }
+    SliderBackgroundLabel& getBankCaption (Side side, BankButton which) { return *panes[side].bankCaptions.at (which); }
+    SliderBackgroundLabel& getPresetCaption (Side side, PresetButton which) { return *panes[side].presetCaptions.at (which); }
+    StandardDropDownBox& getCategoryBox (Side side) noexcept { return panes[side].category; }
+    /** The open progress window, or null. */
+    juce::AlertWindow* getProgressWindow() const noexcept { return progressWindow.get(); }
+    /** The fraction the progress window's bar shows. */
+    double getProgress() const noexcept { return progress; }
+    bool isDropHighlighted() const noexcept { return dropHighlight; }
+
+    // ---- juce::FileDragAndDropTarget
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray&, int, int) override {}
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // ---- the lists
+    void bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path) override;
+    void bankNameEdited (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path,
+                         std::shared_ptr<PresetBank> bank, std::string newName) override;
+    void presetSelectionChanged (PresetTableViewComponent* list, TableViewComponent::IndexPath path) override;
+    void presetNameEdited (PresetTableViewComponent* list, TableViewComponent::IndexPath path,
+                           std::shared_ptr<Preset> preset, std::string newName) override;
+    void presetDoubleClicked (PresetTableViewComponent* list, TableViewComponent::IndexPath path,
+                              std::shared_ptr<Preset> preset) override;
+
+    // ---- buttons, synth messages, banks, drop-downs
+    void buttonClicked (juce::Button* button) override;
+    void actionListenerCallback (const juce::String& message) override;
+    /** May come on any thread: handled on the message thread. */
+    void presetChanged (PresetBank* bank, std::uint8_t program) override;
+    void bankRenamed (PresetBank* bank, std::string newName) override;
+    void presetChangeFailed (PresetBank* bank, std::uint8_t program, std::string reason) override;
+    void controlValueChanged (Vesk12Control<int>* control, int newValue) override;
+
+    // ---- juce::Component
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    struct Pane
+    {
+        SectionHeaderLabel bankHeader, presetHeader;
+        PresetBankTableViewComponent banks;
+        PresetTableViewComponent presets;
+        std::vector<std::shared_ptr<StandardButton>> bankButtons, presetButtons;
+        std::vector<std::shared_ptr<SliderBackgroundLabel>> bankCaptions, presetCaptions;
+        StandardDropDownBox category;
+        int shownCategory = 0; // what the instrument or file last said, to go back to after a refusal
+    };
+
+    // Bank operations.
+    void newBank();
+    void duplicateBank (std::shared_ptr<PresetBank> source);
+    void deleteBank (std::shared_ptr<PresetBank> bank);
+    void copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
+
+    // Preset operations.
+    void savePreset (std::shared_ptr<Preset> preset);
+    void loadPreset (std::shared_ptr<Preset> preset);
+    void resetPreset (std::shared_ptr<Preset> preset);
+    void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination);
+
+    void refreshBanks();
+    /** Gives the pane's preset list its bank list's selected bank, and listens to it. */
+    void showSelectedBank (Side side);
+    void updateBankButtons();
+    void updatePresetButtons();
+    void updateCategoryOptions();
+    void updateCategory (Side side);
+    void closePopups();
+
+    /** True (after telling the user) when one of the banks is a flash bank and the link is down. */
+    bool refusedWithoutLink (const juce::String& title, std::initializer_list<const PresetBank*> banks);
+    /** The message of a failed whole-bank operation on these banks. */
+    static juce::String bankFailureText (std::exception_ptr failure, std::initializer_list<const PresetBank*> banks);
+
+    PresetBank::ProgressCallback makeProgressCallback();
+    std::function<void (PresetBank::OpType)> makeStepCallback();
+    void showProgress (const juce::String& title, const juce::String& message);
+    void hideProgress();
+    static void showError (const juce::String& title, const juce::String& message);
+
+    Side sideOf (const void* part) const;
+
+    juce::Image background;
+    std::array<Pane, 2> panes;
+    std::unique_ptr<juce::AlertWindow> progressWindow;
+    double progress = 0.0;
+    int progressGeneration = 0; // late reports of an earlier window are dropped
+    bool dropHighlight = false;
+    TextSizingGroup<juce::Label> captionSizing;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
+};

@@ -1,0 +1,663 @@
+// The preset manager page against the emulated instrument, each test with a bank folder of
+// its own: its layout, the enabling rules, loading, saving and copying presets between bank
+// files and flash, making, duplicating, renaming, deleting and copying banks, importing
+// dropped files, and what the user is told when the link is down, the instrument stays
+// silent or a bank file cannot be made. Message boxes are the real asynchronous alert
+// windows, found among the modal components and dismissed by the test.
+#include "EmulatedGlobalSynthFixture.h"
+#include "WidgetTestSupport.h"
+#include "core/BankTestSupport.h"
+
+#include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
+#include "Models/LocalPresetBank.h"
+#include "Models/Preset.h"
+#include "SysexMessages.h"
+#include "Tabs/PresetManager/PresetManagerComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+namespace
+{
+using Page = PresetManagerComponent;
+using IndexPath = TableViewComponent::IndexPath;
+using testing_support::pumpUntil;
+
+constexpr int pageWidth = 1000;
+constexpr int pageHeight = 640;
+constexpr std::uint64_t firstFileRow = 8; // after the eight flash banks
+constexpr int shortTimeoutMs = 300;
+
+class PresetManagerPage : public settings_testing::EmulatedGlobalSynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmulatedGlobalSynthFixture::SetUp();
+        home.emplace();
+        LinkTimings::setFlashSaveIntervalMs (1);
+        lookAndFeel.emplace();
+        // Alert windows are real windows; without a window manager some of their
+        // properties are missing, which the application ignores as well.
+        widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
+    }
+
+    void TearDown() override
+    {
+        dismissMessageBoxes();
+        page.reset();
+        testing_support::pumpFor (20); // completions that find the page gone
+        Continuation::shutdown();
+        lookAndFeel.reset();
+        home.reset();
+        EmulatedGlobalSynthFixture::TearDown();
+    }
+
+    /** Builds the page over the bank folder as it is now. */
+    Page& makePage()
+    {
+        page = std::make_unique<Page>();
+        page->setBounds (0, 0, pageWidth, pageHeight);
+        page->setVisible (true);
+        return *page;
+    }
+
+    /** Connects, then shows the page again: flash rows are fetched when it becomes visible. */
+    void connectAndReshow()
+    {
+        connect();
+        page->setVisible (false);
+        page->setVisible (true);
+        settle();
+    }
+
+    juce::File writeBank (const juce::String& name, std::uint8_t seed)
+    {
+        const auto file = home->bankFolder().getChildFile (name + ".syx");
+        EXPECT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (seed)));
+        return file;
+    }
+
+    std::uint8_t flashByte (int bank, int program, int byte = 0)
+    {
+        return instrument->readEmulator ([=] (InstrumentEmulator& e) { return e.state().program (bank, program)[(std::size_t) byte]; });
+    }
+
+    void click (juce::Button& button)
+    {
+        ASSERT_TRUE (button.isEnabled());
+        button.triggerClick();
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
+    void selectBank (Page::Side side, std::uint64_t row) { page->getBankList (side).selectRow ({ 0, row }, true); }
+    void selectPreset (Page::Side side, std::uint64_t row) { page->getPresetList (side).selectRow ({ 0, row }, true); }
+
+    std::vector<juce::AlertWindow*> messageBoxes() const
+    {
+        std::vector<juce::AlertWindow*> boxes;
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i));
+                box != nullptr && (page == nullptr || box != page->getProgressWindow()))
+                boxes.push_back (box);
+        return boxes;
+    }
+
+    /** Waits for the one message box and returns "title / message"; empty when none came. */
+    juce::String awaitMessageBox()
+    {
+        if (! pumpUntil ([&] { return ! messageBoxes().empty(); }))
+            return {};
+        const auto boxes = messageBoxes();
+        EXPECT_EQ (boxes.size(), 1u);
+        auto* box = boxes.front();
+        // The window describes itself as "title. message".
+        const auto title = box->getName();
+        return title + " / " + box->getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
+    }
+
+    void dismissMessageBoxes()
+    {
+        for (auto* box : messageBoxes())
+            box->exitModalState (0);
+        testing_support::pumpFor (10);
+    }
+
+    juce::String dismissedMessageBox()
+    {
+        const auto text = awaitMessageBox();
+        dismissMessageBoxes();
+        return text;
+    }
+
+    std::optional<bank_testing::ScopedHome> home;
+    std::optional<widget_testing::ScopedVeskLookAndFeel> lookAndFeel;
+    std::unique_ptr<Page> page;
+};
+
+//==============================================================================
+TEST (PresetManagerLayout, PanesSplitThePageAsTheirRowsAndColumnsSay)
+{
+    for (const auto size : { juce::Point<int> (1000, 640), juce::Point<int> (801, 455), juce::Point<int> (1501, 1101) })
+    {
+        SCOPED_TRACE (size.toString());
+        const juce::Rectangle<int> bounds (0, 0, size.x, size.y);
+        const auto panes = Page::layoutFor (bounds);
+
+        const int halfLeft = (size.x + 1) / 2;
+        const int rows = size.y - Page::topMargin - Page::rowGap;
+        for (std::size_t side = 0; side < 2; ++side)
+        {
+            const auto& p = panes[side];
+            const int columnX = side == 0 ? 0 : halfLeft;
+            const int columnWidth = side == 0 ? halfLeft : size.x - halfLeft;
+            const int width = (int) ((float) columnWidth * Page::columnShare);
+
+            // Headers at the top of each row, 90 % of the column wide and centred in it.
+            EXPECT_EQ (p.bankHeader.getY(), Page::topMargin);
+            EXPECT_EQ (p.bankHeader.getHeight(), Page::headerHeight);
+            EXPECT_NEAR (p.bankHeader.getCentreX(), columnX + columnWidth / 2, 1);
+            EXPECT_NEAR (p.bankHeader.getWidth(), width, 1);
+            EXPECT_EQ (p.presetHeader.getY(), Page::topMargin + rows * 2 / 5 + Page::rowGap);
+
+            // Lists between header and strip, 4 pixels clear of both.
+            EXPECT_EQ (p.bankList.getY(), p.bankHeader.getBottom() + Page::gap);
+            EXPECT_EQ (p.bankButtons[0].getY(), p.bankList.getBottom() + Page::gap);
+            EXPECT_EQ (p.bankCaptions[0].getBottom(), Page::topMargin + rows * 2 / 5);
+            EXPECT_EQ (p.presetList.getY(), p.presetHeader.getBottom() + Page::gap);
+            EXPECT_EQ (p.presetButtons[0].getY(), p.presetList.getBottom() + Page::gap);
+            EXPECT_EQ (p.presetCaptions[3].getBottom(), p.presetHeader.getY() + rows * 3 / 5);
+
+            // Four bank columns, five preset columns (the drop-down in the fifth).
+            EXPECT_NEAR (p.bankButtons[1].getX() - p.bankButtons[0].getX(), p.bankHeader.getWidth() / 4, 1);
+            EXPECT_NEAR (p.presetButtons[1].getX() - p.presetButtons[0].getX(), p.presetHeader.getWidth() / 5, 1);
+            EXPECT_EQ (p.category.getY(), p.presetButtons[0].getY());
+            EXPECT_GT (p.category.getX(), p.presetButtons[3].getRight());
+            EXPECT_LE (p.category.getRight(), p.presetHeader.getRight());
+            EXPECT_EQ (p.bankButtons[2].getHeight(), Page::iconRowHeight);
+            EXPECT_EQ (p.presetCaptions[2].getHeight(), Page::captionRowHeight);
+            EXPECT_EQ (p.presetCaptions[2].getY(), p.presetButtons[2].getBottom());
+        }
+        EXPECT_LE (panes[0].bankHeader.getRight(), panes[1].bankHeader.getX());
+    }
+}
+
+//==============================================================================
+TEST_F (PresetManagerPage, StartsOnTheFirstFlashBankWithOnlyTheBankActionsThatNeedNoPreset)
+{
+    makePage();
+    EXPECT_EQ (page->getTitle(), "Preset Manager");
+
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        EXPECT_EQ (page->getBankHeader (side).getText(), "Preset Banks");
+        EXPECT_EQ (page->getPresetHeader (side).getText(), "Synth Bank A");
+        EXPECT_EQ (page->getPresetList (side).getBank(), synth->getFlashPresetBank (0));
+        EXPECT_TRUE (page->getBankButton (side, Page::newBankButton).isEnabled());
+        EXPECT_TRUE (page->getBankButton (side, Page::duplicateBankButton).isEnabled());
+        EXPECT_FALSE (page->getBankButton (side, Page::deleteBankButton).isEnabled());
+        EXPECT_TRUE (page->getBankButton (side, Page::copyBankButton).isEnabled());
+        for (auto b : { Page::savePresetButton, Page::loadPresetButton, Page::resetPresetButton, Page::copyPresetButton })
+            EXPECT_FALSE (page->getPresetButton (side, b).isEnabled());
+        EXPECT_FALSE (page->getCategoryBox (side).isEnabled());
+        EXPECT_EQ (page->getCategoryBox (side).getTitle(), "Category");
+        EXPECT_EQ (page->getCategoryBox (side).getOptions().size(), 17);
+    }
+
+    EXPECT_EQ (page->getBankCaption (Page::leftSide, Page::copyBankButton).getText(), "Copy to Right");
+    EXPECT_EQ (page->getBankCaption (Page::rightSide, Page::copyBankButton).getText(), "Copy to Left");
+    EXPECT_EQ (page->getPresetCaption (Page::leftSide, Page::resetPresetButton).getText(), "Reset Preset");
+
+    // The four copy buttons carry four different pictures, each 288 x 192.
+    const juce::Image copies[] { page->getBankButton (Page::leftSide, Page::copyBankButton).getIcon(),
+                                 page->getBankButton (Page::rightSide, Page::copyBankButton).getIcon(),
+                                 page->getPresetButton (Page::leftSide, Page::copyPresetButton).getIcon(),
+                                 page->getPresetButton (Page::rightSide, Page::copyPresetButton).getIcon() };
+    auto same = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); y += 3)
+            for (int x = 0; x < a.getWidth(); x += 3)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (copies[i].getBounds(), juce::Rectangle<int> (0, 0, 288, 192));
+        for (int j = i + 1; j < 4; ++j)
+            EXPECT_FALSE (same (copies[i], copies[j])) << i << " and " << j;
+    }
+
+    // Captions share one font size.
+    page->resized();
+    EXPECT_EQ (page->getBankCaption (Page::leftSide, Page::newBankButton).getFont().getHeight(),
+               page->getPresetCaption (Page::rightSide, Page::copyPresetButton).getFont().getHeight());
+}
+
+TEST_F (PresetManagerPage, PartsStayInsideThePageWithoutOverlapping)
+{
+    makePage();
+    for (const auto size : { juce::Point<int> (1000, 640), juce::Point<int> (780, 460) })
+    {
+        SCOPED_TRACE (size.toString());
+        page->setSize (size.x, size.y);
+        std::vector<juce::Component*> parts;
+        for (auto* child : page->getChildren())
+            if (child->isVisible())
+                parts.push_back (child);
+        ASSERT_EQ (parts.size(), 2u * (2 + 2 + 4 * 4 + 1)); // per pane: lists, headers, buttons and captions, drop-down
+
+        for (std::size_t i = 0; i < parts.size(); ++i)
+        {
+            EXPECT_TRUE (page->getLocalBounds().contains (parts[i]->getBounds())) << parts[i]->getBounds().toString();
+            EXPECT_FALSE (parts[i]->getBounds().isEmpty());
+            for (std::size_t j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE (parts[i]->getBounds().intersects (parts[j]->getBounds()))
+                    << parts[i]->getBounds().toString() << " and " << parts[j]->getBounds().toString();
+        }
+
+        // Every caption is shown whole in the one font the group found.
+        for (auto side : { Page::leftSide, Page::rightSide })
+        {
+            auto& caption = page->getPresetCaption (side, Page::copyPresetButton);
+            const auto area = caption.getBorderSize().subtractedFrom (caption.getLocalBounds());
+            EXPECT_LT (caption.getFont().getStringWidth (caption.getText()), area.getWidth());
+            EXPECT_GT (caption.getFont().getHeight(), 6.0f);
+        }
+    }
+}
+
+TEST_F (PresetManagerPage, ButtonsFollowTheSelectionsOfBothPanes)
+{
+    writeBank ("Mine", 10);
+    makePage();
+
+    selectBank (Page::leftSide, firstFileRow);
+    EXPECT_TRUE (page->getBankButton (Page::leftSide, Page::deleteBankButton).isEnabled());
+    EXPECT_FALSE (page->getBankButton (Page::rightSide, Page::deleteBankButton).isEnabled());
+    EXPECT_EQ (page->getPresetHeader (Page::leftSide).getText(), "Mine");
+
+    selectPreset (Page::leftSide, 4);
+    for (auto b : { Page::savePresetButton, Page::loadPresetButton, Page::resetPresetButton })
+        EXPECT_TRUE (page->getPresetButton (Page::leftSide, b).isEnabled());
+    EXPECT_TRUE (page->getCategoryBox (Page::leftSide).isEnabled());
+    EXPECT_FALSE (page->getPresetButton (Page::leftSide, Page::copyPresetButton).isEnabled());
+    EXPECT_FALSE (page->getPresetButton (Page::rightSide, Page::loadPresetButton).isEnabled());
+
+    selectPreset (Page::rightSide, 0);
+    EXPECT_TRUE (page->getPresetButton (Page::leftSide, Page::copyPresetButton).isEnabled());
+    EXPECT_TRUE (page->getPresetButton (Page::rightSide, Page::copyPresetButton).isEnabled());
+
+    // A new bank in a pane clears that pane's preset and everything that needs it.
+    selectBank (Page::rightSide, 3);
+    EXPECT_EQ (page->getPresetHeader (Page::rightSide).getText(), "Synth Bank D");
+    EXPECT_FALSE (page->getPresetButton (Page::rightSide, Page::resetPresetButton).isEnabled());
+    EXPECT_FALSE (page->getPresetButton (Page::leftSide, Page::copyPresetButton).isEnabled());
+    EXPECT_TRUE (page->getPresetButton (Page::leftSide, Page::savePresetButton).isEnabled());
+}
+
+//==============================================================================
+TEST_F (PresetManagerPage, LoadsFromFlashByButtonAndDoubleClickAndFromABankFile)
+{
+    writeBank ("Mine", 40);
+    makePage();
+    connectAndReshow();
+
+    selectBank (Page::leftSide, 2);
+    selectPreset (Page::leftSide, 5);
+    click (page->getPresetButton (Page::leftSide, Page::loadPresetButton));
+    EXPECT_TRUE (pumpUntil ([&] { return synth->getCurrentBank() == 2 && synth->getCurrentProgram() == 5; }));
+
+    auto& rightList = page->getPresetList (Page::rightSide);
+    rightList.rowDoubleClicked (&rightList.getTable(), { 0, 3 }, { 5, 5 });
+    EXPECT_TRUE (pumpUntil ([&] { return synth->getCurrentBank() == 0 && synth->getCurrentProgram() == 3; }));
+
+    // A bank file's program becomes the edit buffer and goes to the instrument.
+    selectBank (Page::rightSide, firstFileRow);
+    selectPreset (Page::rightSide, 3);
+    click (page->getPresetButton (Page::rightSide, Page::loadPresetButton));
+    EXPECT_TRUE (pumpUntil ([&] { return synth->getEditBuffer()[0] == 43; }));
+    EXPECT_TRUE (pumpUntil ([&] { return instrumentParameter (0) == 43; }));
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+TEST_F (PresetManagerPage, CopiesAPresetFromABankFileIntoFlashAndBack)
+{
+    const auto file = writeBank ("Mine", 60);
+    makePage();
+    connectAndReshow();
+
+    selectBank (Page::leftSide, firstFileRow);
+    selectPreset (Page::leftSide, 2);
+    selectPreset (Page::rightSide, 7);
+    click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+    ASSERT_TRUE (pumpUntil ([&] { return flashByte (0, 7) == 62; }));
+
+    // And the flash program, changed on the instrument, back into the file's program 9.
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().program (0, 7)[0] = 99; });
+    selectPreset (Page::leftSide, 9);
+    click (page->getPresetButton (Page::rightSide, Page::copyPresetButton));
+    const auto recordByte = [&] { return LocalPresetBank::forFile (file)->rawPresetData (9)[0]; };
+    EXPECT_TRUE (pumpUntil ([&] { return recordByte() == 99; }));
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (file.loadFileAsData (written));
+    part_t onDisk {};
+    ASSERT_TRUE (unpackProgramDump (static_cast<const std::uint8_t*> (written.getData()) + 9 * kProgramDumpSize, onDisk,
+                                    kProgramDumpSize));
+    EXPECT_EQ (onDisk[0], 99);
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+TEST_F (PresetManagerPage, SavesTheEditBufferAndResetsPresetsInFlashAndInFiles)
+{
+    const auto file = writeBank ("Mine", 20);
+    makePage();
+    connectAndReshow();
+    synth->setParameter (0, 77, false);
+
+    selectPreset (Page::leftSide, 12);
+    click (page->getPresetButton (Page::leftSide, Page::savePresetButton));
+    EXPECT_TRUE (pumpUntil ([&] { return flashByte (0, 12) == 77; }));
+
+    selectBank (Page::rightSide, firstFileRow);
+    selectPreset (Page::rightSide, 1);
+    click (page->getPresetButton (Page::rightSide, Page::resetPresetButton));
+    const auto bank = LocalPresetBank::forFile (file);
+    EXPECT_TRUE (pumpUntil ([&] { return bank->rawPresetData (1) == Vesk12Synth::getDefaultProgram(); }));
+}
+
+TEST_F (PresetManagerPage, ShowsAndSetsTheSelectedPresetsCategory)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().program (0, 6)[kCategoryOffset] = 5; });
+    makePage();
+    connectAndReshow();
+
+    selectPreset (Page::leftSide, 6);
+    auto& box = page->getCategoryBox (Page::leftSide);
+    ASSERT_TRUE (pumpUntil ([&] { return box.getValue() == 5; }));
+
+    box.setValue (8, juce::sendNotificationSync);
+    EXPECT_TRUE (pumpUntil ([&] { return flashByte (0, 6, (int) kCategoryOffset) == 8; }));
+    EXPECT_TRUE (pumpUntil ([&] { return box.getValue() == 8; }));
+}
+
+TEST_F (PresetManagerPage, AChangeToldOnAWorkerThreadIsShownFromTheMessageThread)
+{
+    writeBank ("Mine", 0);
+    makePage();
+    selectBank (Page::rightSide, firstFileRow);
+    selectPreset (Page::rightSide, 2);
+    auto& box = page->getCategoryBox (Page::rightSide);
+    const auto bank = page->getPresetList (Page::rightSide).getBank();
+    ASSERT_TRUE (pumpUntil ([&] { return box.getValue() == (int) bank->rawPresetData (2)[kCategoryOffset]; }));
+
+    bank->rawPresetData (2)[kCategoryOffset] = 11;
+    std::thread worker ([&] { page->presetChanged (bank.get(), 2); });
+    worker.join();
+    EXPECT_TRUE (pumpUntil ([&] { return box.getValue() == 11; }));
+}
+
+//==============================================================================
+TEST_F (PresetManagerPage, NewBankTwiceMakesNumberedFilesAndBothPanesSelectEach)
+{
+    makePage();
+    for (const auto* expected : { "New Bank", "New Bank1" })
+    {
+        click (page->getBankButton (Page::rightSide, Page::newBankButton));
+        ASSERT_TRUE (pumpUntil ([&] { return page->getPresetHeader (Page::leftSide).getText() == expected; }));
+        EXPECT_TRUE (home->bankFolder().getChildFile (juce::String (expected) + ".syx").existsAsFile());
+        for (auto side : { Page::leftSide, Page::rightSide })
+        {
+            EXPECT_EQ (page->getPresetHeader (side).getText(), expected);
+            EXPECT_EQ (page->getBankList (side).getSelectedBank()->getName(), expected);
+        }
+    }
+}
+
+TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
+{
+    const auto file = writeBank ("Mine", 30);
+    makePage();
+
+    selectBank (Page::leftSide, firstFileRow);
+    selectBank (Page::rightSide, firstFileRow);
+    click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+    const auto copy = home->bankFolder().getChildFile ("Mine Copy.syx");
+    ASSERT_TRUE (pumpUntil ([&] { return copy.existsAsFile() && page->getProgressWindow() == nullptr
+                                         && page->getBankList (Page::leftSide).getBanks().size() == 10; }));
+    EXPECT_EQ (bank_testing::contentOf (copy), bank_testing::contentOf (file));
+    EXPECT_TRUE (messageBoxes().empty());
+    for (auto side : { Page::leftSide, Page::rightSide })
+        EXPECT_EQ (page->getPresetList (side).getBank(), page->getBankList (side).getSelectedBank());
+
+    // Renamed in place: the file moves and both headers follow.
+    auto& leftBanks = page->getBankList (Page::leftSide);
+    ASSERT_TRUE (leftBanks.selectBankNamed ("Mine", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    page->bankNameEdited (&leftBanks, leftBanks.getSelectedIndexPath(), leftBanks.getSelectedBank(), "Keepers");
+    EXPECT_TRUE (home->bankFolder().getChildFile ("Keepers.syx").existsAsFile());
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (page->getPresetHeader (Page::rightSide).getText(), "Keepers");
+
+    // Deleted: gone from the folder and from both panes, whose preset lists move on.
+    const auto deleted = leftBanks.getSelectedBank();
+    click (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+    EXPECT_FALSE (home->bankFolder().getChildFile ("Keepers.syx").exists());
+    EXPECT_EQ (leftBanks.getBanks().size(), 9u);
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        EXPECT_NE (page->getPresetList (side).getBank(), deleted);
+        EXPECT_NE (page->getPresetHeader (side).getText(), "Keepers");
+        for (const auto& listed : page->getBankList (side).getBanks())
+            EXPECT_NE (listed, deleted);
+    }
+}
+
+TEST_F (PresetManagerPage, AHandleWhoseBankIsGoneIsIgnored)
+{
+    makePage();
+    std::shared_ptr<Preset> stale;
+    {
+        auto bank = std::make_shared<LocalPresetBank> (home->bankFolder().getChildFile ("gone.syx"));
+        stale = bank->getPreset (3);
+    }
+    ASSERT_EQ (stale->getBank(), nullptr);
+
+    auto& list = page->getPresetList (Page::leftSide);
+    EXPECT_NO_THROW (page->presetDoubleClicked (&list, { 0, 3 }, stale));
+    EXPECT_NO_THROW (page->presetNameEdited (&list, { 0, 3 }, stale, "Whatever"));
+    testing_support::pumpFor (20);
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+TEST_F (PresetManagerPage, CopiesABankFileIntoFlashUnderAProgressWindow)
+{
+    writeBank ("Mine", 50);
+    makePage();
+    connectAndReshow();
+
+    LinkTimings::setFlashSaveIntervalMs (5); // long enough to watch the save go by
+    selectBank (Page::leftSide, firstFileRow);
+    selectBank (Page::rightSide, 1);
+    click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    ASSERT_NE (page->getProgressWindow(), nullptr);
+    EXPECT_EQ (page->getProgressWindow()->getName(), "Copying bank");
+
+    // The window says which half it is in; its bar follows the save.
+    bool sawSaving = false;
+    ASSERT_TRUE (pumpUntil ([&] {
+        auto* window = page->getProgressWindow();
+        if (window != nullptr && window->getDescription() == "Copying bank. Saving data" && page->getProgress() > 0.0)
+            sawSaving = true;
+        return window == nullptr;
+    }));
+    EXPECT_TRUE (sawSaving);
+    for (int program : { 0, 64, 127 })
+        EXPECT_EQ (flashByte (1, program), (std::uint8_t) (50 + program));
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+//==============================================================================
+TEST_F (PresetManagerPage, ImportsOnlyWholeBankFilesAndNamesEveryRejectedOne)
+{
+    testing_support::TempFolder drops;
+    auto dropped = [&] (const juce::String& name) { return drops.get().getChildFile (name); };
+    ASSERT_TRUE (bank_testing::writeBankFile (dropped ("a.syx"), bank_testing::markedPrograms (1)));
+    ASSERT_TRUE (bank_testing::writeBankFile (dropped ("b.SYX"), bank_testing::markedPrograms (2)));
+    ASSERT_TRUE (dropped ("short.syx").replaceWithText ("not a bank"));
+    juce::MemoryBlock noise (LocalPresetBank::kBankFileSize, true); // the right size, no records
+    ASSERT_TRUE (dropped ("noise.syx").replaceWithData (noise.getData(), noise.getSize()));
+    ASSERT_TRUE (bank_testing::writeBankFile (dropped ("notes.txt"), bank_testing::markedPrograms (3)));
+
+    makePage();
+    EXPECT_FALSE (page->isInterestedInFileDrag ({ dropped ("notes.txt").getFullPathName() }));
+    EXPECT_TRUE (page->isInterestedInFileDrag ({ dropped ("notes.txt").getFullPathName(), dropped ("b.SYX").getFullPathName() }));
+
+    page->fileDragEnter ({}, 10, 10);
+    EXPECT_TRUE (page->isDropHighlighted());
+    const auto highlighted = page->createComponentSnapshot (page->getLocalBounds());
+    EXPECT_EQ (highlighted.getPixelAt (0, 0), juce::Colour (0, 0, 255));
+
+    juce::StringArray paths;
+    for (const auto* name : { "a.syx", "short.syx", "b.SYX", "noise.syx", "notes.txt" })
+        paths.add (dropped (name).getFullPathName());
+    page->filesDropped (paths, 10, 10);
+
+    EXPECT_FALSE (page->isDropHighlighted());
+    EXPECT_TRUE (home->bankFolder().getChildFile ("a.syx").existsAsFile());
+    EXPECT_TRUE (home->bankFolder().getChildFile ("b.syx").existsAsFile());
+    EXPECT_EQ (page->getBankList (Page::leftSide).getBanks().size(), 10u);
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't import bank files / "
+                                      "short.syx: it is 10 bytes long instead of 37248\n"
+                                      "noise.syx: its records do not hold the 128 programs of a bank\n"
+                                      "notes.txt: it is not a bank file (.syx)");
+}
+
+//==============================================================================
+TEST_F (PresetManagerPage, RefusesEveryFlashActionWhileTheLinkIsDown)
+{
+    writeBank ("Mine", 5);
+    makePage(); // never connected
+
+    selectPreset (Page::leftSide, 1); // Synth Bank A
+    selectBank (Page::rightSide, firstFileRow);
+    selectPreset (Page::rightSide, 2);
+
+    struct Case
+    {
+        const char* title;
+        std::function<juce::Button&()> button;
+    };
+    const Case cases[] {
+        { "Couldn't load preset", [&]() -> juce::Button& { return page->getPresetButton (Page::leftSide, Page::loadPresetButton); } },
+        { "Couldn't save preset", [&]() -> juce::Button& { return page->getPresetButton (Page::leftSide, Page::savePresetButton); } },
+        { "Couldn't reset preset", [&]() -> juce::Button& { return page->getPresetButton (Page::leftSide, Page::resetPresetButton); } },
+        { "Couldn't copy preset", [&]() -> juce::Button& { return page->getPresetButton (Page::rightSide, Page::copyPresetButton); } },
+        { "Couldn't copy preset", [&]() -> juce::Button& { return page->getPresetButton (Page::leftSide, Page::copyPresetButton); } },
+        { "Couldn't copy bank", [&]() -> juce::Button& { return page->getBankButton (Page::rightSide, Page::copyBankButton); } },
+        { "Couldn't duplicate bank", [&]() -> juce::Button& { return page->getBankButton (Page::leftSide, Page::duplicateBankButton); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.title);
+        click (c.button());
+        EXPECT_EQ (dismissedMessageBox(), juce::String (c.title) + " / The instrument is not connected.");
+        EXPECT_EQ (page->getProgressWindow(), nullptr);
+    }
+
+    EXPECT_FALSE (home->bankFolder().getChildFile ("Synth Bank A Copy.syx").exists());
+    const auto file = LocalPresetBank::forFile (home->bankFolder().getChildFile ("Mine.syx"));
+    EXPECT_EQ (bank_testing::contentOf (file->getFile()),
+               LocalPresetBank::bankFileImage (bank_testing::markedPrograms (5)));
+    EXPECT_TRUE (instrument->getReceived().empty());
+
+    // A category chosen for a flash preset goes back to what was shown.
+    auto& box = page->getCategoryBox (Page::leftSide);
+    const int before = box.getValue();
+    box.setValue (before + 2, juce::sendNotificationSync);
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't set category / The instrument is not connected.");
+    EXPECT_EQ (box.getValue(), before);
+}
+
+TEST_F (PresetManagerPage, TellsOfEveryFailureWhenTheInstrumentStaysSilent)
+{
+    const auto file = writeBank ("Mine", 5);
+    makePage();
+    connectAndReshow();
+    LinkTimings::setRequestTimeoutMs (shortTimeoutMs);
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.setSilent (true); });
+
+    // Duplicating a flash bank: the progress window, then the box, and no file left behind.
+    click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+    ASSERT_NE (page->getProgressWindow(), nullptr);
+    EXPECT_EQ (page->getProgressWindow()->getName(), "Duplicating Bank");
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / App timed out while updating bank data");
+    EXPECT_EQ (page->getProgressWindow(), nullptr);
+    EXPECT_FALSE (home->bankFolder().getChildFile ("Synth Bank A Copy.syx").exists());
+    EXPECT_EQ (page->getBankList (Page::leftSide).getBanks().size(), 9u);
+
+    // Copying the flash bank over the file: the file stays as it was.
+    selectBank (Page::rightSide, firstFileRow);
+    click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / App timed out while updating bank data");
+    EXPECT_EQ (page->getProgressWindow(), nullptr);
+    EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (5)));
+
+    // A preset read from flash.
+    selectPreset (Page::leftSide, 4);
+    selectPreset (Page::rightSide, 4);
+    click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't copy preset / The instrument did not answer in time.");
+
+    // A category change, which reads the program first.
+    page->getCategoryBox (Page::leftSide).setValue (3, juce::sendNotificationSync);
+    EXPECT_EQ (dismissedMessageBox(),
+               "Couldn't change preset / Program 5 of Synth Bank A could not be read from the instrument; nothing was changed.");
+}
+
+TEST_F (PresetManagerPage, TellsWhenAProgramOfABankFileCannotBeLoaded)
+{
+    auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (0));
+    static_cast<std::uint8_t*> (image.getData())[5 * kProgramDumpSize + kFormatOffset] = 0; // program 5 undecodable
+    ASSERT_TRUE (home->bankFolder().getChildFile ("Damaged.syx").replaceWithData (image.getData(), image.getSize()));
+    makePage();
+    connectAndReshow();
+
+    selectBank (Page::leftSide, firstFileRow);
+    selectPreset (Page::leftSide, 5);
+    const auto before = synth->getEditBuffer();
+    click (page->getPresetButton (Page::leftSide, Page::loadPresetButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't load preset / The preset could not be read from its bank file.");
+    EXPECT_EQ (synth->getEditBuffer(), before);
+}
+
+TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
+{
+    writeBank ("Mine", 5);
+    writeBank ("Other", 6);
+    makePage();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+
+    // The bank folder is a plain file now: nothing can be made in it.
+    const auto folder = home->bankFolder();
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    click (page->getBankButton (Page::leftSide, Page::newBankButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't create bank / The new bank file could not be made.");
+
+    click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / The new bank file could not be made.");
+    EXPECT_EQ (page->getProgressWindow(), nullptr);
+
+    // A bank file that cannot be read is not copied; the reason is shown as it is.
+    click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / The bank 'Mine' could not be read");
+    EXPECT_EQ (page->getProgressWindow(), nullptr);
+}
+} // namespace

@@ -1,0 +1,113 @@
+// Registers the preset manager page with the snapshot tool: "page/preset-manager" (a flash
+// bank on the left and a bank file on the right, a preset selected in each, so every button
+// is enabled) and "page/preset-manager-drop" (the same while files are dragged over it). The
+// page is drawn over a bank folder of its own with two bank files; the rows are filled by
+// hand, since nothing is connected while the tool draws.
+#include "SnapshotSubjects.h"
+
+#include <InMemoryMidiPorts.h>
+#include <Models/LocalPresetBank.h>
+#include <Tabs/PresetManager/PresetManagerComponent.h>
+#include <UI/Vesk12LookAndFeel.h>
+#include <Vesk12Synth.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace
+{
+/** HOME in a temporary folder and a synth model on ports that lead nowhere, for the
+    length of one drawing. */
+class ScopedWorld
+{
+public:
+    ScopedWorld()
+    {
+        if (const char* current = std::getenv ("HOME"))
+            previousHome = current;
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        Vesk12Synth::createInstance (std::make_shared<InMemoryMidiPorts>());
+    }
+
+    ~ScopedWorld()
+    {
+        Vesk12Synth::deleteInstance();
+        if (previousHome)
+            ::setenv ("HOME", previousHome->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+        home.deleteRecursively();
+    }
+
+    void writeBank (const juce::String& name) const
+    {
+        std::array<part_t, kProgramsPerBank> programs {};
+        const auto image = LocalPresetBank::bankFileImage (programs);
+        LocalPresetBank::_localBankDirectory().getChildFile (name + ".syx").replaceWithData (image.getData(), image.getSize());
+    }
+
+private:
+    juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sorvanta-snapshot-home", {}) };
+    std::optional<std::string> previousHome;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedWorld)
+};
+
+const char* const leftNames[] = { "Warm Pad", "Glass Bells", "Bass Drive", "Brass Stack", "Slow Strings", "Pluck Echo",
+                                   "Init Program", "Wide Sync" };
+const char* const rightNames[] = { "Live Intro", "Verse Keys", "Chorus Lead", "Bridge Pad", "Outro Swell", "Encore Brass",
+                                   "Spare One", "Spare Two" };
+
+void fill (PresetTableViewComponent& list, const char* const (&names)[8], bool favourites)
+{
+    for (std::uint64_t n = 0; n < 8; ++n)
+    {
+        if (auto* row = list.getRowComponent (n))
+        {
+            row->getNameLabel().setText (names[n], juce::dontSendNotification);
+            row->setCategory ((std::uint8_t) ((n * 3 + 1) % 13));
+            if (favourites)
+                row->setFavourite (n % 3 == 0);
+        }
+    }
+}
+
+void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging)
+{
+    ScopedWorld world;
+    world.writeBank ("Live Set");
+    world.writeBank ("Studio Sounds");
+
+    Vesk12LookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    {
+        PresetManagerComponent page;
+        page.setBounds (area.withZeroOrigin());
+
+        using Page = PresetManagerComponent;
+        page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
+        page.getBankList (Page::rightSide).selectBankNamed ("Live Set", true);
+        page.getPresetList (Page::leftSide).selectRow ({ 0, 1 }, true);
+        page.getPresetList (Page::rightSide).selectRow ({ 0, 4 }, true);
+        fill (page.getPresetList (Page::leftSide), leftNames, true);
+        fill (page.getPresetList (Page::rightSide), rightNames, false);
+        page.getCategoryBox (Page::leftSide).setValue (4, juce::dontSendNotification);
+        page.getCategoryBox (Page::rightSide).setValue (7, juce::dontSendNotification);
+        if (dragging)
+            page.fileDragEnter ({}, 0, 0);
+
+        Snapshot::paintComponent (page, g, area);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+const bool registered = [] {
+    Snapshot::add ({ "page/preset-manager", "PresetManagerComponent: Synth Bank C on the left, a bank file on the right, a preset selected in each",
+                     1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false); } });
+    Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
+                     1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });
+    return true;
+}();
+} // namespace
