@@ -1,0 +1,124 @@
+// Snapshot subjects of the whole window linked to the emulated instrument: "app/<page>" draws
+// the window's content at its default size with one page shown, after a real handshake, so
+// every page shows what the instrument reported (names, categories, versions) rather than
+// values set by hand. Bank files are looked for in a temporary HOME, so the user's own
+// bank folder never appears and never changes.
+#include "SnapshotSubjects.h"
+
+#include <EmulatedInstrument.h>
+#include <InMemoryMidiPorts.h>
+#include <LinkTimings.h>
+#include <RootComponent.h>
+#include <UI/NavigationController.h>
+#include <Vesk12Synth.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace
+{
+using Area = juce::Rectangle<int>;
+
+constexpr int kHandshakeWaitMs = 20000;
+constexpr int kSettleMs = 400;
+// The device lists fill at the first scan: soon, rather than after the usual pause.
+constexpr int kDeviceScanIntervalMs = 50;
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + timeoutMs;
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > deadline)
+            return condition();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    return true;
+}
+
+/** HOME in a temporary folder, the emulated instrument on in-memory ports and the synth
+    model linked to it, for the length of one drawing. */
+class ScopedLinkedWorld
+{
+public:
+    ScopedLinkedWorld()
+    {
+        if (const char* current = std::getenv ("HOME"))
+            previousHome = current;
+        home.createDirectory();
+        ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+        ports = std::make_shared<InMemoryMidiPorts>();
+        instrument = std::make_unique<EmulatedInstrument> (ports, "Sorvanta12");
+        Vesk12Synth::createInstance (ports);
+    }
+
+    /** Opens both ports as the user would and waits for the handshake and its replies. */
+    void connect()
+    {
+        auto* synth = Vesk12Synth::getInstance();
+        synth->setInputDeviceByName (instrument->getName(), false);
+        synth->setOutputDeviceByName (instrument->getName(), false);
+        pumpUntil ([synth] { return synth->isConnected(); }, kHandshakeWaitMs);
+        settle();
+    }
+
+    ~ScopedLinkedWorld()
+    {
+        Vesk12Synth::deleteInstance();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        instrument.reset();
+        if (previousHome)
+            ::setenv ("HOME", previousHome->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+        home.deleteRecursively();
+    }
+
+    /** Lets the replies on their way arrive and be shown. */
+    void settle()
+    {
+        ports->waitUntilDelivered();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (kSettleMs);
+    }
+
+private:
+    LinkTimings::ScopedOverride timings { kDeviceScanIntervalMs, LinkTimings::kDefaultRequestTimeoutMs };
+    juce::File home { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sorvanta-tour-home", {}) };
+    std::optional<std::string> previousHome;
+    std::shared_ptr<InMemoryMidiPorts> ports;
+    std::unique_ptr<EmulatedInstrument> instrument;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedLinkedWorld)
+};
+
+void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area)
+{
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    ScopedLinkedWorld world;
+
+    // The window is up before the instrument answers, as when the application starts.
+    auto root = std::make_shared<RootComponent>();
+    NavigationController controller (root);
+    controller.setBounds (area.withZeroOrigin());
+    world.connect();
+    controller.showElement (root->getChildElements().at (pageIndex));
+    // Pages fetch their rows and names when shown: let the answers come in.
+    world.settle();
+    Snapshot::paintComponent (controller, g, area);
+}
+
+const bool registered = [] {
+    const auto& table = RootComponent::pageTable();
+    for (std::size_t n = 0; n < table.size(); ++n)
+    {
+        const auto slug = table[n].title.toLowerCase().replaceCharacter (' ', '-');
+        Snapshot::add ({ "app/" + slug,
+                         "the window at 1024 x 700 linked to the emulated instrument, on the " + table[n].title + " page",
+                         1024, 700, [n] (juce::Graphics& g, Area area) { paintPage (n, g, area); } });
+    }
+    return true;
+}();
+} // namespace
