@@ -13,6 +13,7 @@ constexpr int selectedFrameInset = 16;
 constexpr int backgroundSideInset = 8;
 constexpr int backgroundBottomInset = 8;
 const char* const groupTitle = "Effects";
+constexpr int titleTextIndent = 12;
 
 std::vector<int> pickerTypes()
 {
@@ -90,6 +91,10 @@ void EffectsScrollView::EffectGroupComponent::EffectComponent::resized()
 EffectsScrollView::EffectGroupComponent::EffectGroupComponent (const juce::String& title, const std::vector<int>& types)
 {
     titleLabel.setText (title, juce::dontSendNotification);
+    // The group is as wide as all its tiles, mostly out of view: a centred title would sit
+    // where the user seldom scrolls, so it starts at the group's left edge.
+    titleLabel.setJustificationType (juce::Justification::centredLeft);
+    titleLabel.setBorderSize ({ 0, titleTextIndent, 0, 0 });
     titleLabel.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (titleLabel);
 
