@@ -384,11 +384,12 @@ public:
         receive channel, then programChanged. */
     void selectProgram (std::uint8_t bank, std::uint8_t program);
     /** A flash preset is selected on the instrument; any other is read and sent as the
-        edit buffer. Throws DeallocatedPresetBankAccess for a preset whose bank is gone. */
-    void selectPreset (const Preset& preset);
+        edit buffer, and onUnreadable (when given) is called on the message thread if it
+        cannot be read. Throws DeallocatedPresetBankAccess for a preset whose bank is gone. */
+    void selectPreset (const Preset& preset, std::function<void()> onUnreadable = {});
     /** Sends the program as the edit buffer once it arrives (on the message thread);
-        a program that cannot be read is logged and changes nothing. */
-    void loadPresetAsync (std::future<const part_t&> program);
+        a program that cannot be read is logged, changes nothing and calls onUnreadable. */
+    void loadPresetAsync (std::future<const part_t&> program, std::function<void()> onUnreadable = {});
     /** Makes the program, with its poly mode fitted to the connected model, the edit
         buffer, tells the listeners of every changed byte and sends it as an edit-buffer dump. */
     void sendEditBuffer (const part_t& program);

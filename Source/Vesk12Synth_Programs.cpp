@@ -34,7 +34,7 @@ void Vesk12Synth::programChanged()
     sendActionMessage (Vesk12SynthProgramIndexChanged);
 }
 
-void Vesk12Synth::selectPreset (const Preset& preset)
+void Vesk12Synth::selectPreset (const Preset& preset, std::function<void()> onUnreadable)
 {
     // A flash program is played from the instrument's own copy: nothing of ours is sent.
     if (const auto flashBank = std::dynamic_pointer_cast<FlashPresetBank> (preset.getBank()))
@@ -43,10 +43,10 @@ void Vesk12Synth::selectPreset (const Preset& preset)
         return;
     }
 
-    loadPresetAsync (preset.getData());
+    loadPresetAsync (preset.getData(), std::move (onUnreadable));
 }
 
-void Vesk12Synth::loadPresetAsync (std::future<const part_t&> program)
+void Vesk12Synth::loadPresetAsync (std::future<const part_t&> program, std::function<void()> onUnreadable)
 {
     Continuation::then<const part_t&> (
         std::move (program),
@@ -54,8 +54,10 @@ void Vesk12Synth::loadPresetAsync (std::future<const part_t&> program)
             if (auto synth = alive.lock())
                 (*synth)->sendEditBuffer (loaded);
         },
-        [] {
+        [onUnreadable = std::move (onUnreadable)] {
             VESK_LOG (LogError, "Vesk12Synth::loadPresetAsync", "The preset could not be read; the edit buffer is unchanged");
+            if (onUnreadable)
+                onUnreadable();
         },
         Continuation::deliverOnMessageThread);
 }

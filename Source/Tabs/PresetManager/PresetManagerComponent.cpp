@@ -547,22 +547,7 @@ void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
 
     try
     {
-        if (isFlash (bank.get()))
-        {
-            synth->selectPreset (*preset);
-            return;
-        }
-
-        // What selectPreset does for a bank file, with the failure told to the user. The
-        // program refers into its bank: it is read on the message thread.
-        Continuation::then<const part_t&> (
-            preset->getData(),
-            [] (const part_t& program) {
-                if (auto* model = Vesk12Synth::getInstance())
-                    model->sendEditBuffer (program);
-            },
-            [] { showError (title, "The preset could not be read from its bank file."); },
-            Continuation::deliverOnMessageThread);
+        synth->selectPreset (*preset, [] { showError (title, "The preset could not be read from its bank file."); });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
