@@ -1,14 +1,18 @@
 // The effect panel base: centring a control, configuring it from the catalogue, the slot's
 // parameter numbers, page limits, the factory, and panel bindings on the global model.
 #include "BindingAudit.h"
+#include "WidgetTestSupport.h"
 
 #include "Effects/EffectComponent.h"
 #include "Effects/EffectComponentFactory.h"
 #include "Effects/EffectComponentNone.h"
 #include "Effects/EffectModels.h"
 #include "Models/Bindings.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -173,4 +177,59 @@ TEST_F (EffectPanelBindings, ControlsFollowTheirOrderAndRebindOnAPageChange)
     const auto shown = panel.rotaries[0].getValue();
     receiveParameter (193, 7);
     EXPECT_EQ (panel.rotaries[0].getValue(), shown);
+}
+
+// A value text too wide for its label is cut off at both ends ("-39.0dB" reads "39.0d"), and
+// one that wraps past the label's height loses its last lines: every position of every knob
+// and fader of every panel page must fit its label.
+TEST (EffectPanelText, EveryValueTextFitsItsLabel)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+
+    for (int type = 0; type < effectTypeCount; ++type)
+    {
+        auto panel = EffectModels::createEffectComponentWithFxType (type, 0);
+        panel->setSize (panel->getIdealWidth(), panel->getIdealHeight());
+
+        for (int page = 0; page < panel->getNumPages(); ++page)
+        {
+            panel->setPage (page);
+            std::vector<Vesk12Slider*> sliders;
+            std::function<void (juce::Component&)> collect = [&] (juce::Component& c) {
+                for (auto* child : c.getChildren())
+                {
+                    if (auto* slider = dynamic_cast<Vesk12Slider*> (child); slider != nullptr && slider->isVisible())
+                        sliders.push_back (slider);
+                    collect (*child);
+                }
+            };
+            collect (*panel);
+
+            for (auto* slider : sliders)
+            {
+                const auto label = slider->getValueLabel();
+                if (label == nullptr || ! label->isVisible())
+                    continue;
+
+                const auto font = label->getLookAndFeel().getLabelFont (*label);
+                const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+                for (int v = slider->getRange().getStart(); v <= slider->getRange().getEnd(); ++v)
+                {
+                    slider->setValue ((unsigned char) v, juce::dontSendNotification);
+                    auto words = Vesk12LookAndFeel::splitIntoWords (label->getText());
+                    words.removeEmptyStrings (true);
+                    const auto lines = Vesk12LookAndFeel::wrapTextIntoLines (words, area.getWidth(), font);
+                    bool fits = font.getHeight() * (float) lines.size() <= (float) area.getHeight();
+                    for (const auto& line : lines)
+                        fits = fits && line.width <= area.getWidth();
+                    if (! fits)
+                    {
+                        ADD_FAILURE() << panel->getModel().displayName << " page " << page << ": \"" << label->getText()
+                                      << "\" in " << area.toString() << " at " << font.getHeight();
+                        break; // one report per label
+                    }
+                }
+            }
+        }
+    }
 }

@@ -210,7 +210,7 @@ TEST (EffectSwitchPanelLayout, ControlsTakeTheirPlaces)
 
     NoiseGateEffectComponent gate (0);
     gate.setSize (1001, 175);
-    EXPECT_EQ (gate.getRotary (0).getBounds(), R (115, 56, 48, 100));
+    EXPECT_EQ (gate.getRotary (0).getBounds(), R (91, 56, 96, 100)) << "wider than the knob, for its value text";
     EXPECT_EQ (gate.getPowerButton().getBounds(), R (848, 62, 50, 35));
 
     DecimatorEffectComponent decimator (0);
