@@ -52,7 +52,7 @@ MultibandDistortionEffectComponent::MultibandDistortionEffectComponent (int slot
         auto label = makeLabel();
         label->setFont (juce::Font (labelFontHeight));
         rotary->setValueLabel (label);
-        addRotary (rotary);
+        addRotary (rotary, rotaryWidth);
     }
 }
 

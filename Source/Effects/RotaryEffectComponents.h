@@ -29,6 +29,8 @@ public:
     static constexpr int labelGap = 21;
     static constexpr int labelSize = 16;
     static constexpr float labelFontHeight = 14.0f;
+    /** Wider than the knobs, so that "-24.0dB" fits on the label. */
+    static constexpr int rotaryWidth = 80;
 
     class Rotary : public EffectComponent::Rotary
     {

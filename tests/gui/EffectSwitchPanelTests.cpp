@@ -215,8 +215,8 @@ TEST (EffectSwitchPanelLayout, ControlsTakeTheirPlaces)
 
     DecimatorEffectComponent decimator (0);
     decimator.setSize (1000, 279);
-    EXPECT_EQ (decimator.getRotary (0).getBounds(), R (203, 12, 47, 90));
-    EXPECT_EQ (decimator.getRotary (6).getBounds(), R (203, 137, 47, 83));
+    EXPECT_EQ (decimator.getRotary (0).getBounds(), R (176, 12, 101, 90));
+    EXPECT_EQ (decimator.getRotary (6).getBounds(), R (176, 137, 101, 83));
     EXPECT_EQ (decimator.getLeftLamp().getBounds(), R (855, 208, 13, 13));
     EXPECT_EQ (decimator.getRightLamp().getBounds(), R (907, 208, 13, 13));
 }
