@@ -341,6 +341,7 @@ constexpr Control yxVornVerb[] {
     knob (0, 261, 96, 101), knob (3, 449, 87, 87), knob (1, 605, 87, 87), knob (2, 760, 87, 87), knob (4, 916, 87, 87),
 };
 
+// A value label above a knob ends above the scale engraved around it (knobScaleOuter).
 constexpr KnobLabels knobLabels[] {
     { fxChorusReverb, 1, 30, 11, 100, false },
     { fxFlangerReverb, 1, 30, 11, 100, false },
@@ -351,10 +352,10 @@ constexpr KnobLabels knobLabels[] {
     { fxPhaser, 1, 30, 10, 0, false },
     { fxChorus, 1, 30, 10, 0, false },
     { fxFlanger, 1, 30, 10, 0, false },
-    { fxDualPitch, 0, 14, 0, 0, false },
+    { fxDualPitch, 0, 14, 13, 0, false },
     { fxVintagePitchShift, 0, 20, 16, 0, false },
     { fxTRayDelay, 1, 14, 2, 0, true },
-    { fxYXVornVerb, 0, 36, 0, 0, true }, // the large preset knob has no label
+    { fxYXVornVerb, 0, 36, 2, 0, true }, // the large preset knob has no label
 };
 
 template <std::size_t N>

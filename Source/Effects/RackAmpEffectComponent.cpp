@@ -8,7 +8,8 @@
 
 namespace
 {
-constexpr int labelGap = 4;
+// The value labels end above the scale the picture engraves around each knob.
+constexpr int labelGap = 5;
 constexpr int rotaryWidth = 100;
 constexpr int controlLength = 45;
 constexpr float knobCentreY = 103.5f;

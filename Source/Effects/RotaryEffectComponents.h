@@ -45,7 +45,8 @@ public:
 class VelorEQEffectComponent : public RotaryPanelEffectComponent
 {
 public:
-    static constexpr int labelGap = 9;
+    /** The value labels end above the scale the picture engraves around each knob. */
+    static constexpr int labelGap = 10;
     static constexpr int labelSize = 20;
 
     class Rotary : public EffectComponent::Rotary

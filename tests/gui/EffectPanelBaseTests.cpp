@@ -7,11 +7,14 @@
 #include "Effects/EffectComponentFactory.h"
 #include "Effects/EffectComponentNone.h"
 #include "Effects/EffectModels.h"
+#include "Effects/EffectPanelLayout.h"
 #include "Models/Bindings.h"
+#include "UI/Vesk12ImageRotary.h"
 #include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -229,6 +232,49 @@ TEST (EffectPanelText, EveryValueTextFitsItsLabel)
                         break; // one report per label
                     }
                 }
+            }
+        }
+    }
+}
+
+// The pictures engrave a scale around every knob; the text of a value label above the knob
+// must end above the scale, or the top tick runs through it (unless a display window
+// covers the scale there).
+TEST (EffectPanelText, ValueLabelsAboveKnobsClearTheirScales)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+
+    for (int type = 0; type < effectTypeCount; ++type)
+    {
+        auto panel = EffectModels::createEffectComponentWithFxType (type, 0);
+        panel->setSize (panel->getIdealWidth(), panel->getIdealHeight());
+
+        for (int page = 0; page < panel->getNumPages(); ++page)
+        {
+            panel->setPage (page);
+            std::vector<juce::Rectangle<int>> displays; // windows drawn over the scales
+            if (const auto* layout = EffectPanelLayout::findPage (type, page))
+                for (int i = 0; i < layout->controlCount; ++i)
+                    if (layout->controls[i].kind == EffectPanelLayout::Kind::display)
+                        displays.push_back ({ layout->controls[i].x, layout->controls[i].y, layout->controls[i].width,
+                                              layout->controls[i].height });
+
+            for (auto* child : panel->getChildren())
+            {
+                auto* rotary = dynamic_cast<Vesk12ImageRotary*> (child);
+                if (rotary == nullptr || ! rotary->isVisible() || rotary->getValueLabel() == nullptr
+                    || rotary->getValueLabelPlacement() != Vesk12Slider::placeTop)
+                    continue;
+
+                // The text's line, centred in the label.
+                auto& label = *rotary->getValueLabel();
+                const auto area = panel->getLocalArea (&label, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+                const float textBottom = (float) area.getCentreY() + label.getLookAndFeel().getLabelFont (label).getHeight() / 2.0f;
+                const auto knob = rotary->getPointer().getBounds() + rotary->getPosition();
+                if (std::any_of (displays.begin(), displays.end(), [&] (auto d) { return d.intersects (area); }))
+                    continue;
+                EXPECT_LE (textBottom, (float) (knob.getY() - EffectPanelLayout::knobScaleOuter))
+                    << panel->getModel().displayName << " knob at " << knob.toString();
             }
         }
     }
