@@ -120,7 +120,8 @@ void paintKnobWell (Graphics& g, const EffectPanelLayout::Control& c, bool onLig
     g.fillEllipse (bounds.expanded ((onLightFace ? 1.0f : 6.0f) * scale));
     g.setColour ((onLightFace ? darkEngraving : engraving).withAlpha (0.5f));
     const auto centre = bounds.getCentre();
-    const float inner = bounds.getWidth() * 0.5f + 9.0f * scale, outer = inner + 5.0f * scale;
+    const float inner = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleInner * scale;
+    const float outer = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleOuter * scale;
     for (int i = 0; i <= 10; ++i)
     {
         const float angle = -juce::MathConstants<float>::pi * 0.75f + juce::MathConstants<float>::pi * 1.5f * (float) i / 10.0f;
@@ -439,7 +440,8 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
             g.fillEllipse (bounds.expanded (6.0f * scale));
             g.setColour (darkInk);
             const auto centre = bounds.getCentre();
-            const float inner = bounds.getWidth() * 0.5f + 9.0f * scale, outer = inner + 5.0f * scale;
+            const float inner = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleInner * scale;
+            const float outer = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleOuter * scale;
             for (int t = 0; t <= 10; ++t)
             {
                 const float angle = -juce::MathConstants<float>::pi * 0.75f + juce::MathConstants<float>::pi * 1.5f * (float) t / 10.0f;
@@ -468,9 +470,12 @@ void paintKnobCaptions (Graphics& g, const EffectPanelLayout::Page& page, bool b
             continue;
 
         const auto knob = scaled ({ c.x, c.y, c.width, c.height });
-        const float height = 11.0f * scale, gap = 9.0f * scale;
+        // Below, the caption sits in the scale's open quarter; above, it clears the top tick.
+        const float height = 11.0f * scale, gapBelow = 9.0f * scale;
+        const float gapAbove = (float) (EffectPanelLayout::knobScaleOuter + 2) * scale;
         const float width = juce::jmax (knob.getWidth(), 60.0f * scale);
-        const RectF area (knob.getCentreX() - width * 0.5f, below ? knob.getBottom() + gap : knob.getY() - gap - height, width, height);
+        const RectF area (knob.getCentreX() - width * 0.5f, below ? knob.getBottom() + gapBelow : knob.getY() - gapAbove - height,
+                          width, height);
         lightCaption (g, captionOf (page.type, c.parameterIndex), area, 10.0f * scale, ink);
     }
 }
