@@ -184,13 +184,32 @@ void paintKnobCaption (Graphics& g, const EffectPanelLayout::Control& c, int typ
     caption (g, captionOf (type, c.parameterIndex), knobCaptionArea (c) * scale, 11.0f * scale);
 }
 
-/** The type's name goes along the bottom edge unless a knob's caption is printed there. */
+/** The value label under a knob of a panel whose labels sit below its knobs, in layout
+    pixels; empty for other knobs. */
+RectF valueLabelBelow (const EffectPanelLayout::Control& c, int type)
+{
+    const auto* labels = EffectPanelLayout::findKnobLabels (type);
+    if (c.kind != EffectPanelLayout::Kind::rotary || labels == nullptr || labels->placement != 1)
+        return {};
+    const float width = (float) (labels->rotaryWidth > 0 ? labels->rotaryWidth : c.width);
+    return { (float) c.x + (float) c.width * 0.5f - width * 0.5f, (float) (c.y + c.height + labels->gap), width, (float) labels->size };
+}
+
+/** The type's name goes along the bottom edge unless a knob's caption is printed there or
+    a value label under a knob reaches the name itself. */
 bool captionsReachTheName (const EffectPanelLayout::Page& page, int height)
 {
     const RectF nameBand (earWidth, (float) height / scale - 14.0f, 200.0f, 12.0f);
+    const auto name = juce::String (EffectModels::getModel (page.type).displayName).toUpperCase();
+    const auto nameArea = nameBand.withTrimmedLeft (10.0f).withWidth (bold (11.0f).getStringWidthFloat (name));
     for (int i = 0; i < page.controlCount; ++i)
-        if (page.controls[i].kind == EffectPanelLayout::Kind::rotaryCaptionBelow && knobCaptionArea (page.controls[i]).intersects (nameBand))
+    {
+        const auto& c = page.controls[i];
+        if (c.kind == EffectPanelLayout::Kind::rotaryCaptionBelow && knobCaptionArea (c).intersects (nameBand))
             return true;
+        if (valueLabelBelow (c, page.type).intersects (nameArea))
+            return true;
+    }
     return false;
 }
 
