@@ -485,6 +485,11 @@ TEST (InstrumentEmulatorFirmware, AcknowledgesEachMessageEchoingItsTag)
     EXPECT_EQ (synth_testing::bytesOf (replies[0]), expected (0x00));
     EXPECT_EQ (emulator.getFirmwareMessages().size(), 1u); // the refused one was not taken
 
+    // Stalled after the first: later messages are taken and never answered.
+    emulator.stallFirmwareAfter (1);
+    EXPECT_TRUE (emulator.receive (message).empty());
+    EXPECT_EQ (emulator.getFirmwareMessages().size(), 2u);
+
     // Another length is not a firmware message.
     bytes.erase (bytes.begin() + 100);
     EXPECT_TRUE (emulator.receive (juce::MidiMessage (bytes.data(), (int) bytes.size())).empty());
