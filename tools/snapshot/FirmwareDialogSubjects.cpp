@@ -1,6 +1,7 @@
 // Snapshot subjects of the firmware offer: the connections tab with its update button
 // showing, and the firmware update dialog over a page-sized parent, ready to begin, part
 // way through a transfer, finished and failed.
+#include "SettingsSubjects.h"
 #include "SnapshotSubjects.h"
 
 #include <EmulatedInstrument.h>
@@ -179,19 +180,7 @@ void paintOffer (juce::Graphics& g, juce::Rectangle<int> area)
     Snapshot::ScopedLookAndFeel lookAndFeel;
     SettingsPageOverview page;
     auto& tab = page.getConnectionsTab();
-    for (auto* list : { &tab.getInputList(), &tab.getOutputList() })
-    {
-        list->setItems ({ "None", "Sorvanta12", "USB Keyboard" });
-        list->selectItem ("Sorvanta12", false);
-    }
-    tab.getConnectionTypeBox().setText ("USB", false);
-    using Tab = SettingsConnectionComponent;
-    const std::pair<Tab::InformationBox, const char*> versions[] = {
-        { Tab::hostVersionBox, "1.0.4" }, { Tab::voiceVersionBox, "2.1.0" }, { Tab::dspVersionBox, "1.2.3" },
-        { Tab::bootVersionBox, "7" },     { Tab::wifiVersionBox, "1.3.0" },
-    };
-    for (const auto& [box, text] : versions)
-        tab.getInformationBox (box).setText (text, false);
+    SettingsSnapshots::fillConnectionsTab (tab, { "None", "Sorvanta12", "USB Keyboard" });
     tab.getFirmwareButton().setVisible (true);
     page.setSize (area.getWidth(), area.getHeight());
     tab.resized();
