@@ -10,7 +10,10 @@
 
 namespace
 {
-constexpr int rotaryWidth = 47;
+constexpr int knobSize = 47;
+// Wider than the knob, its square staying centred (an odd width for the odd knob), so that
+// the value texts ("1000ms", "NOTCH") fit on their labels.
+constexpr int rotaryWidth = 101;
 constexpr int labelSize = 20;
 constexpr int upperLabelGap = 23, lowerLabelGap = 16;
 constexpr float labelFontHeight = 16.0f;
@@ -63,7 +66,7 @@ DecimatorEffectComponent::DecimatorEffectComponent (int slot)
         auto label = std::make_shared<SliderBackgroundLabel>();
         label->setFont (juce::Font (labelFontHeight, juce::Font::plain));
         rotary.setValueLabel (label);
-        rotary.setSize (rotaryWidth, rotary.getLengthWithValueLabel (rotaryWidth));
+        rotary.setSize (rotaryWidth, rotary.getLengthWithValueLabel (knobSize));
         addAndMakeVisible (rotary);
         configureRotary (rotary, getModel(), k);
     }

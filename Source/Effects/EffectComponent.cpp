@@ -2,7 +2,10 @@
 
 #include "Effects/EffectModels.h"
 #include "Models/ControlBinding.h"
+#include "UI/SliderBackgroundLabel.h"
 #include "Vesk12Synth.h"
+
+#include <cmath>
 
 namespace
 {
@@ -129,6 +132,23 @@ void EffectComponent::addBinding (std::shared_ptr<Binding> binding)
 void EffectComponent::clearBindings()
 {
     bindings.clear();
+}
+
+void EffectComponent::addLabelledRotary (Vesk12Slider& rotary, int index, int labelGap)
+{
+    addAndMakeVisible (rotary);
+    configureRotary (rotary, getModel(), index);
+    rotary.setValueLabelGap (labelGap);
+    rotary.setValueLabelPlacement (Vesk12Slider::placeTop);
+    rotary.setValueLabel (std::make_shared<SliderBackgroundLabel>());
+}
+
+void EffectComponent::placeLabelledRotary (Vesk12Slider& rotary, juce::Point<float> knobCentre, int width, int controlLength)
+{
+    const int height = rotary.getLengthWithValueLabel (controlLength);
+    const auto x = (int) std::floor (knobCentre.x - (float) width / 2.0f);
+    const auto y = (int) std::floor (knobCentre.y - ((float) height - (float) controlLength / 2.0f));
+    rotary.setBounds (x, y, width, height);
 }
 
 int EffectComponent::limitPage (int page)

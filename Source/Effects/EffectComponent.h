@@ -86,12 +86,29 @@ protected:
         parameter order[k] of the slot (order empty: k itself). Controls beyond the order
         stay unbound. Nothing is bound while no synth model exists. */
     void bindControls (const std::vector<Vesk12Control<unsigned char>*>& controls, const std::vector<int>& order = {});
+    /** As above for a panel's own list of knobs: knob k edits effect parameter k. */
+    template <typename Control>
+    void bindControls (const std::vector<std::shared_ptr<Control>>& owned)
+    {
+        std::vector<Vesk12Control<unsigned char>*> controls;
+        for (const auto& control : owned)
+            controls.push_back (control.get());
+        bindControls (controls);
+    }
     /** Adds a callback on effect parameter index of the slot to the bindings. */
     void bindParameterCallback (int index, std::function<void (std::uint16_t)> callback);
     /** Adds a binding the panel made itself (a button's, say) to the panel's bindings. */
     void addBinding (std::shared_ptr<Binding> binding);
     void clearBindings();
     const std::vector<std::shared_ptr<Binding>>& getBindings() const noexcept { return bindings; }
+
+    /** Makes a knob of a row a child, the knob of effect parameter index, its value label
+        labelGap pixels above it on the usual label background. */
+    void addLabelledRotary (Vesk12Slider& rotary, int index, int labelGap);
+    /** Sizes a knob set up by addLabelledRotary to width by its control length plus its
+        label, and places it so that its control's centre falls on the point (halves round
+        down). */
+    static void placeLabelledRotary (Vesk12Slider& rotary, juce::Point<float> knobCentre, int width, int controlLength);
 
     /** The page clamped to 0 to getNumPages() - 1. */
     int limitPage (int page);

@@ -160,6 +160,16 @@ constexpr Control decimatorDelay[] {
     { K::toggle, 11, 859, 175, 57, 26 },
 };
 
+// A knob whose caption the picture prints below or above it: its square from the top left.
+constexpr Control below (int index, int x, int y, int size)
+{
+    return { K::rotaryCaptionBelow, index, x, y, size, size };
+}
+constexpr Control above (int index, int x, int y, int size)
+{
+    return { K::rotaryCaptionAbove, index, x, y, size, size };
+}
+
 // The delays, the modulation-delay reverb and the rotary panels: a knob's square is the
 // control length centred on its point (a half pixel cut down), in the order the panel binds
 // its knobs, then its switches and display windows.
@@ -172,77 +182,77 @@ constexpr Control delay[] {
 };
 
 constexpr Control threeTapDelay[] {
-    { K::rotaryCaptionBelow, 0, 226, 65, 44, 44 },  { K::rotaryCaptionBelow, 1, 338, 171, 44, 44 },
-    { K::rotaryCaptionBelow, 2, 226, 171, 44, 44 }, { K::rotaryCaptionBelow, 3, 78, 171, 44, 44 },
-    { K::rotaryCaptionBelow, 4, 550, 65, 44, 44 },  { K::rotaryCaptionBelow, 5, 494, 171, 44, 44 },
-    { K::rotaryCaptionBelow, 6, 606, 171, 44, 44 }, { K::rotaryCaptionBelow, 7, 817, 65, 44, 44 },
-    { K::rotaryCaptionBelow, 8, 761, 171, 44, 44 }, { K::rotaryCaptionBelow, 9, 873, 171, 44, 44 },
-    { K::rotaryCaptionBelow, 11, 338, 65, 44, 44 },
+    below (0, 226, 65, 44),  below (1, 338, 171, 44),
+    below (2, 226, 171, 44), below (3, 78, 171, 44),
+    below (4, 550, 65, 44),  below (5, 494, 171, 44),
+    below (6, 606, 171, 44), below (7, 817, 65, 44),
+    below (8, 761, 171, 44), below (9, 873, 171, 44),
+    below (11, 338, 65, 44),
     { K::toggle, 10, 61, 85, 30, 30 },
 };
 
 constexpr Control fourTapDelay[] {
-    { K::rotaryCaptionBelow, 0, 200, 65, 53, 53 },  { K::rotaryCaptionBelow, 1, 200, 171, 53, 53 },
-    { K::rotaryCaptionBelow, 2, 333, 65, 53, 53 },  { K::rotaryCaptionBelow, 3, 466, 65, 53, 53 },
-    { K::rotaryCaptionBelow, 4, 600, 65, 53, 53 },  { K::rotaryCaptionBelow, 5, 600, 171, 53, 53 },
-    { K::rotaryCaptionBelow, 6, 730, 65, 53, 53 },  { K::rotaryCaptionBelow, 7, 730, 171, 53, 53 },
-    { K::rotaryCaptionBelow, 8, 861, 65, 53, 53 },  { K::rotaryCaptionBelow, 9, 861, 171, 53, 53 },
-    { K::rotaryCaptionBelow, 11, 73, 168, 53, 53 },
+    below (0, 200, 65, 53),  below (1, 200, 171, 53),
+    below (2, 333, 65, 53),  below (3, 466, 65, 53),
+    below (4, 600, 65, 53),  below (5, 600, 171, 53),
+    below (6, 730, 65, 53),  below (7, 730, 171, 53),
+    below (8, 861, 65, 53),  below (9, 861, 171, 53),
+    below (11, 73, 168, 53),
     { K::toggle, 10, 62, 87, 26, 26 },
 };
 
 // Nine knobs with a value label above, then the three switch-like knobs without one.
 constexpr Control modDelayReverb[] {
-    { K::rotaryCaptionBelow, 0, 122, 39, 67, 67 },  { K::rotaryCaptionBelow, 11, 815, 39, 67, 67 },
-    { K::rotaryCaptionBelow, 10, 69, 170, 67, 67 }, { K::rotaryCaptionBelow, 2, 167, 170, 67, 67 },
-    { K::rotaryCaptionBelow, 3, 264, 170, 67, 67 }, { K::rotaryCaptionBelow, 4, 513, 170, 67, 67 },
-    { K::rotaryCaptionBelow, 5, 610, 170, 67, 67 }, { K::rotaryCaptionBelow, 8, 767, 170, 67, 67 },
-    { K::rotaryCaptionBelow, 9, 865, 170, 67, 67 },
-    { K::rotaryCaptionAbove, 1, 227, 57, 64, 64 },  { K::rotaryCaptionAbove, 7, 329, 57, 64, 64 },
-    { K::rotaryCaptionAbove, 6, 361, 188, 64, 64 },
+    below (0, 122, 39, 67),  below (11, 815, 39, 67),
+    below (10, 69, 170, 67), below (2, 167, 170, 67),
+    below (3, 264, 170, 67), below (4, 513, 170, 67),
+    below (5, 610, 170, 67), below (8, 767, 170, 67),
+    below (9, 865, 170, 67),
+    above (1, 227, 57, 64),  above (7, 329, 57, 64),
+    above (6, 361, 188, 64),
     { K::display, -1, 400, 44, 380, 66 }, // delay time, modulation speed, reverb decay and type
 };
 
 constexpr Control plateReverb[] {
-    { K::rotaryCaptionAbove, 0, 76, 178, 42, 42 },  { K::rotaryCaptionAbove, 1, 157, 178, 42, 42 },
-    { K::rotaryCaptionAbove, 2, 237, 178, 42, 42 }, { K::rotaryCaptionAbove, 3, 318, 178, 42, 42 },
-    { K::rotaryCaptionAbove, 4, 399, 178, 42, 42 }, { K::rotaryCaptionAbove, 6, 480, 178, 42, 42 },
-    { K::rotaryCaptionAbove, 7, 560, 178, 42, 42 }, { K::rotaryCaptionAbove, 8, 641, 178, 42, 42 },
-    { K::rotaryCaptionAbove, 9, 722, 178, 42, 42 }, { K::rotaryCaptionAbove, 10, 803, 178, 42, 42 },
-    { K::rotaryCaptionAbove, 11, 883, 178, 42, 42 }, { K::rotaryCaptionAbove, 5, 76, 52, 42, 42 },
+    above (0, 76, 178, 42),  above (1, 157, 178, 42),
+    above (2, 237, 178, 42), above (3, 318, 178, 42),
+    above (4, 399, 178, 42), above (6, 480, 178, 42),
+    above (7, 560, 178, 42), above (8, 641, 178, 42),
+    above (9, 722, 178, 42), above (10, 803, 178, 42),
+    above (11, 883, 178, 42), above (5, 76, 52, 42),
 };
 
 constexpr Control multibandDistortion[] {
-    { K::rotaryCaptionBelow, 0, 51, 65, 46, 46 },   { K::rotaryCaptionBelow, 1, 179, 65, 46, 46 },
-    { K::rotaryCaptionBelow, 10, 779, 65, 46, 46 }, { K::rotaryCaptionBelow, 11, 906, 65, 46, 46 },
-    { K::rotaryCaptionBelow, 4, 291, 117, 46, 46 }, { K::rotaryCaptionBelow, 7, 663, 117, 46, 46 },
-    { K::rotaryCaptionBelow, 2, 51, 202, 46, 46 },  { K::rotaryCaptionBelow, 3, 179, 202, 46, 46 },
-    { K::rotaryCaptionBelow, 5, 415, 202, 46, 46 }, { K::rotaryCaptionBelow, 6, 542, 202, 46, 46 },
-    { K::rotaryCaptionBelow, 8, 779, 202, 46, 46 }, { K::rotaryCaptionBelow, 9, 906, 202, 46, 46 },
+    below (0, 51, 65, 46),   below (1, 179, 65, 46),
+    below (10, 779, 65, 46), below (11, 906, 65, 46),
+    below (4, 291, 117, 46), below (7, 663, 117, 46),
+    below (2, 51, 202, 46),  below (3, 179, 202, 46),
+    below (5, 415, 202, 46), below (6, 542, 202, 46),
+    below (8, 779, 202, 46), below (9, 906, 202, 46),
 };
 
 // "VelorEQ" shows no control for its parameter 10.
 constexpr Control velorEQ[] {
-    { K::rotaryCaptionBelow, 1, 207, 63, 48, 48 },  { K::rotaryCaptionBelow, 3, 369, 63, 48, 48 },
-    { K::rotaryCaptionBelow, 6, 534, 63, 48, 48 },  { K::rotaryCaptionBelow, 5, 633, 63, 48, 48 },
-    { K::rotaryCaptionBelow, 9, 744, 63, 48, 48 },  { K::rotaryCaptionBelow, 0, 207, 186, 48, 48 },
-    { K::rotaryCaptionBelow, 2, 317, 186, 48, 48 }, { K::rotaryCaptionBelow, 4, 427, 186, 48, 48 },
-    { K::rotaryCaptionBelow, 7, 583, 186, 48, 48 }, { K::rotaryCaptionBelow, 8, 744, 186, 48, 48 },
+    below (1, 207, 63, 48),  below (3, 369, 63, 48),
+    below (6, 534, 63, 48),  below (5, 633, 63, 48),
+    below (9, 744, 63, 48),  below (0, 207, 186, 48),
+    below (2, 317, 186, 48), below (4, 427, 186, 48),
+    below (7, 583, 186, 48), below (8, 744, 186, 48),
 };
 
 constexpr Control enhancer[] {
-    { K::rotaryCaptionBelow, 0, 180, 57, 50, 50 }, { K::rotaryCaptionBelow, 1, 269, 57, 50, 50 },
-    { K::rotaryCaptionBelow, 2, 358, 57, 50, 50 }, { K::rotaryCaptionBelow, 3, 447, 57, 50, 50 },
-    { K::rotaryCaptionBelow, 4, 535, 57, 50, 50 }, { K::rotaryCaptionBelow, 5, 624, 57, 50, 50 },
-    { K::rotaryCaptionBelow, 6, 713, 57, 50, 50 }, { K::rotaryCaptionBelow, 7, 802, 57, 50, 50 },
+    below (0, 180, 57, 50), below (1, 269, 57, 50),
+    below (2, 358, 57, 50), below (3, 447, 57, 50),
+    below (4, 535, 57, 50), below (5, 624, 57, 50),
+    below (6, 713, 57, 50), below (7, 802, 57, 50),
     { K::toggle, 8, 97, 57, 48, 50 },
     { K::display, -1, 172, 25, 688, 32 }, // behind the value labels' black text
 };
 
 constexpr Control carvex[] {
-    { K::rotaryCaptionBelow, 3, 240, 60, 58, 58 }, { K::rotaryCaptionBelow, 4, 355, 60, 58, 58 },
-    { K::rotaryCaptionBelow, 5, 470, 60, 58, 58 }, { K::rotaryCaptionBelow, 6, 585, 60, 58, 58 },
-    { K::rotaryCaptionBelow, 7, 699, 60, 58, 58 },
+    below (3, 240, 60, 58), below (4, 355, 60, 58),
+    below (5, 470, 60, 58), below (6, 585, 60, 58),
+    below (7, 699, 60, 58),
     { K::toggle, 0, 140, 27, 25, 25 }, { K::toggle, 1, 140, 103, 25, 25 }, { K::toggle, 2, 837, 103, 25, 25 },
 };
 
@@ -331,6 +341,7 @@ constexpr Control yxVornVerb[] {
     knob (0, 261, 96, 101), knob (3, 449, 87, 87), knob (1, 605, 87, 87), knob (2, 760, 87, 87), knob (4, 916, 87, 87),
 };
 
+// A value label above a knob ends above the scale engraved around it (knobScaleOuter).
 constexpr KnobLabels knobLabels[] {
     { fxChorusReverb, 1, 30, 11, 100, false },
     { fxFlangerReverb, 1, 30, 11, 100, false },
@@ -341,10 +352,10 @@ constexpr KnobLabels knobLabels[] {
     { fxPhaser, 1, 30, 10, 0, false },
     { fxChorus, 1, 30, 10, 0, false },
     { fxFlanger, 1, 30, 10, 0, false },
-    { fxDualPitch, 0, 14, 0, 0, false },
+    { fxDualPitch, 0, 14, 13, 0, false },
     { fxVintagePitchShift, 0, 20, 16, 0, false },
     { fxTRayDelay, 1, 14, 2, 0, true },
-    { fxYXVornVerb, 0, 36, 0, 0, true }, // the large preset knob has no label
+    { fxYXVornVerb, 0, 36, 2, 0, true }, // the large preset knob has no label
 };
 
 template <std::size_t N>

@@ -50,6 +50,12 @@ constexpr int pictureScale = 2;
 constexpr int faderLabelHeight = 15;
 constexpr int faderLabelGap = 3;
 
+/** The scale the pictures engrave around every knob: eleven ticks over the top three
+    quarters of a turn, from knobScaleInner to knobScaleOuter pixels beyond the knob's
+    square. Captions and value labels above a knob stay clear of knobScaleOuter. */
+constexpr int knobScaleInner = 9;
+constexpr int knobScaleOuter = 14;
+
 /** Every panel page with its controls. */
 const Page* getPages() noexcept;
 int getPageCount() noexcept;

@@ -7,7 +7,8 @@
 
 namespace
 {
-constexpr int labelledGap = 1;
+// The value labels end above the scale the picture engraves around each knob.
+constexpr int labelledGap = 5;
 const juce::Rectangle<int> timeCaptionArea { 430, 46, 100, 36 };
 const juce::Rectangle<int> speedCaptionArea { 550, 46, 100, 36 };
 const juce::Rectangle<int> reverbTypeArea { 670, 46, 100, 36 };

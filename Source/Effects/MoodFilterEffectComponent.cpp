@@ -109,10 +109,7 @@ void MoodFilterEffectComponent::resized()
 
 void MoodFilterEffectComponent::parentHierarchyChanged()
 {
-    std::vector<Vesk12Control<unsigned char>*> controls;
-    for (auto& rotary : allRotaries)
-        controls.push_back (rotary.get());
-    bindControls (controls);
+    bindControls (allRotaries);
 
     if (auto* synth = Vesk12Synth::getInstance())
         addBinding (synth->bindButton (getParameterNumber (polesIndex), &polesButton));

@@ -10,6 +10,9 @@
 namespace
 {
 constexpr int rotarySize = 48;
+// Wider than the knob, its square staying centred, so that the value texts ("-100.0dB",
+// "Transient") fit on their labels.
+constexpr int rotaryWidth = 96;
 constexpr int labelSize = 20;
 constexpr int labelGap = 32;
 constexpr float labelFontHeight = 16.0f;
@@ -46,7 +49,7 @@ NoiseGateEffectComponent::NoiseGateEffectComponent (int slot)
         // The knobs are narrow: the value text takes the label's whole width.
         label->setBorderSize ({ 1, 0, 1, 0 });
         rotary.setValueLabel (label);
-        rotary.setSize (rotarySize, rotary.getLengthWithValueLabel (rotarySize));
+        rotary.setSize (rotaryWidth, rotary.getLengthWithValueLabel (rotarySize));
         addAndMakeVisible (rotary);
     }
 

@@ -2,16 +2,14 @@
 
 #include "Effects/EffectModels.h"
 #include "Models/ControlBinding.h"
-#include "UI/SliderBackgroundLabel.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
 
-#include <cmath>
-
 namespace
 {
-constexpr int labelGap = 4;
+// The value labels end above the scale the picture engraves around each knob.
+constexpr int labelGap = 5;
 constexpr int rotaryWidth = 100;
 constexpr int controlLength = 45;
 constexpr float knobCentreY = 103.5f;
@@ -39,16 +37,9 @@ RackAmpEffectComponent::RackAmpEffectComponent (int slot)
     addAndMakeVisible (background);
 
     for (int k = 0; k < rotaryCount; ++k)
-        rotaries.push_back (std::make_shared<AmpRotary>());
-
-    for (int k = 0; k < rotaryCount; ++k)
     {
-        auto& rotary = *rotaries[(std::size_t) k];
-        addAndMakeVisible (rotary);
-        configureRotary (rotary, getModel(), k);
-        rotary.setValueLabelGap (labelGap);
-        rotary.setValueLabelPlacement (Vesk12Slider::placeTop);
-        rotary.setValueLabel (std::make_shared<SliderBackgroundLabel>());
+        rotaries.push_back (std::make_shared<AmpRotary>());
+        addLabelledRotary (*rotaries.back(), k, labelGap);
     }
 
     addAndMakeVisible (cabinetButton);
@@ -64,23 +55,14 @@ void RackAmpEffectComponent::resized()
     background.setBounds (getLocalBounds());
 
     for (int k = 0; k < rotaryCount; ++k)
-    {
-        auto& rotary = *rotaries[(std::size_t) k];
-        const int h = rotary.getLengthWithValueLabel (controlLength);
-        const auto x = (int) std::floor (knobCentreX[k] - (float) rotaryWidth / 2.0f);
-        const auto y = (int) std::floor (knobCentreY - ((float) h - (float) controlLength / 2.0f));
-        rotary.setBounds (x, y, rotaryWidth, h);
-    }
+        placeLabelledRotary (*rotaries[(std::size_t) k], { knobCentreX[k], knobCentreY }, rotaryWidth, controlLength);
 
     cabinetButton.setBounds (cabinetX, cabinetY, cabinetSize, cabinetSize);
 }
 
 void RackAmpEffectComponent::parentHierarchyChanged()
 {
-    std::vector<Vesk12Control<unsigned char>*> controls;
-    for (auto& rotary : rotaries)
-        controls.push_back (rotary.get());
-    bindControls (controls);
+    bindControls (rotaries);
 
     if (auto* synth = Vesk12Synth::getInstance())
         addBinding (synth->bindButton (getParameterNumber (cabinetIndex), &cabinetButton));

@@ -7,6 +7,9 @@
 
 namespace
 {
+// Value labels above a knob end above the scale the picture engraves around it.
+constexpr int carvexLabelGap = 5;
+
 std::shared_ptr<SliderBackgroundLabel> makeLabel()
 {
     return std::make_shared<SliderBackgroundLabel>();
@@ -52,7 +55,7 @@ MultibandDistortionEffectComponent::MultibandDistortionEffectComponent (int slot
         auto label = makeLabel();
         label->setFont (juce::Font (labelFontHeight));
         rotary->setValueLabel (label);
-        addRotary (rotary);
+        addRotary (rotary, rotaryWidth);
     }
 }
 
@@ -134,7 +137,7 @@ CarvexWX7EffectComponent::CarvexWX7EffectComponent (int slot)
     for (std::size_t k = 0; k < rowsOf (true).size(); ++k)
     {
         auto rotary = std::make_shared<CarvexRotary>();
-        rotary->setValueLabelGap (0);
+        rotary->setValueLabelGap (carvexLabelGap);
         rotary->setValueLabelPlacement (Vesk12Slider::placeTop);
         rotary->setValueLabel (makeLabel());
         addRotary (rotary);

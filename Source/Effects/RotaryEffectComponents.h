@@ -29,6 +29,8 @@ public:
     static constexpr int labelGap = 21;
     static constexpr int labelSize = 16;
     static constexpr float labelFontHeight = 14.0f;
+    /** Wider than the knobs, so that "-24.0dB" fits on the label. */
+    static constexpr int rotaryWidth = 80;
 
     class Rotary : public EffectComponent::Rotary
     {
@@ -43,7 +45,8 @@ public:
 class VelorEQEffectComponent : public RotaryPanelEffectComponent
 {
 public:
-    static constexpr int labelGap = 9;
+    /** The value labels end above the scale the picture engraves around each knob. */
+    static constexpr int labelGap = 10;
     static constexpr int labelSize = 20;
 
     class Rotary : public EffectComponent::Rotary

@@ -2,7 +2,6 @@
 
 #include "Effects/EffectModels.h"
 #include "Models/ControlBinding.h"
-#include "UI/SliderBackgroundLabel.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -74,16 +73,9 @@ RotarySpeakerEffectComponent::RotarySpeakerEffectComponent (int slot)
     addAndMakeVisible (background);
 
     for (int k = 0; k < rotaryCount; ++k)
-        rotaries.push_back (std::make_shared<SpeakerRotary>());
-
-    for (int k = 0; k < rotaryCount; ++k)
     {
-        auto& rotary = *rotaries[(std::size_t) k];
-        addAndMakeVisible (rotary);
-        configureRotary (rotary, getModel(), k);
-        rotary.setValueLabelGap (labelGap);
-        rotary.setValueLabelPlacement (Vesk12Slider::placeTop);
-        rotary.setValueLabel (std::make_shared<SliderBackgroundLabel>());
+        rotaries.push_back (std::make_shared<SpeakerRotary>());
+        addLabelledRotary (*rotaries.back(), k, labelGap);
     }
 
     addAndMakeVisible (motorButton);
@@ -100,11 +92,7 @@ void RotarySpeakerEffectComponent::resized()
     background.setBounds (getLocalBounds());
 
     for (int k = 0; k < rotaryCount; ++k)
-    {
-        auto& rotary = *rotaries[(std::size_t) k];
-        const int h = rotary.getLengthWithValueLabel (rotaryWidth);
-        rotary.setBounds (knobCentreX[k] - rotaryWidth / 2, knobCentreY - (h - rotaryWidth / 2), rotaryWidth, h);
-    }
+        placeLabelledRotary (*rotaries[(std::size_t) k], { (float) knobCentreX[k], (float) knobCentreY }, rotaryWidth, rotaryWidth);
 
     motorButton.setBounds (motorX, motorY, motorSize, motorSize);
     speedSwitch.setBounds (speedX, speedY, speedWidth, speedHeight);
@@ -117,10 +105,7 @@ void RotarySpeakerEffectComponent::parentHierarchyChanged()
 
 void RotarySpeakerEffectComponent::bindPanelControls()
 {
-    std::vector<Vesk12Control<unsigned char>*> controls;
-    for (auto& rotary : rotaries)
-        controls.push_back (rotary.get());
-    bindControls (controls);
+    bindControls (rotaries);
 
     if (auto* synth = Vesk12Synth::getInstance())
     {

@@ -218,13 +218,5 @@ void ArpeggiatorDisplaySlider::previousGateChanged()
 
 void ArpeggiatorDisplaySlider::applyPictures()
 {
-    if (! StepDisplayParts::isBarStyle (barStyle))
-        return;
-
-    const int level = getLevelOfDetail();
-    barTop.getResizableImage() = StepDisplayParts::barPicture (barStyle, level, StepDisplayParts::topPart);
-    barMiddle.getResizableImage() = StepDisplayParts::barPicture (barStyle, level, StepDisplayParts::middlePart);
-    barBottom.getResizableImage() = StepDisplayParts::barPicture (barStyle, level, StepDisplayParts::bottomPart);
-    for (auto* part : { &barTop, &barMiddle, &barBottom })
-        part->repaint();
+    StepDisplayParts::applyBarPictures (barStyle, getLevelOfDetail(), barTop, barMiddle, barBottom);
 }

@@ -50,18 +50,13 @@ DCO2Section::DCO2Section()
     addAndMakeVisible (pitchModSourceBox);
     addAndMakeVisible (toneModSourceBox);
 
-    for (auto& fader : faders)
-    {
-        addChildElement (&fader);
-        addListener (&fader);
-    }
+    followLayout (faders);
     levelOfDetailChanged();
 
     if (auto* synth = Vesk12Synth::getInstance())
     {
         std::vector<std::shared_ptr<Binding>> made;
-        for (std::size_t i = 0; i < faders.size(); ++i)
-            made.push_back (synth->bindControl<unsigned char> (faderInfo()[i].parameter, &faders[i]));
+        bindFaders (*synth, faders, faderInfo(), made);
         made.push_back (synth->bindControl<int> (15, &rangeSelector));
         made.push_back (synth->bindControl<int> (32, &pitchModSourceBox));
         made.push_back (synth->bindControl<int> (17, &toneModSourceBox));
@@ -72,8 +67,7 @@ DCO2Section::DCO2Section()
 DCO2Section::~DCO2Section()
 {
     bindings.clear();
-    for (auto& fader : faders)
-        removeListener (&fader);
+    stopFollowingLayout (faders);
 }
 
 void DCO2Section::levelOfDetailChanged()
@@ -87,10 +81,7 @@ void DCO2Section::levelOfDetailChanged()
 
 TextSizingGroup<juce::Label> DCO2Section::getCaptionSizingGroup()
 {
-    TextSizingGroup<juce::Label> group;
-    for (std::size_t i = 0; i < faders.size(); ++i)
-        group.add (faders[i].getTitleLabel().get(), faderInfo()[i].captions);
-    return group;
+    return makeCaptionSizingGroup (faders, faderInfo());
 }
 
 TextSizingGroup<VeskButton> DCO2Section::getButtonSizingGroup()
@@ -121,17 +112,9 @@ GridLayout::Size DCO2Section::getSizeForLevelOfDetail (int level) const
 
 GridLayout DCO2Section::getGridLayoutForLevelOfDetail (int level)
 {
-    auto layout = makeGridWithHeader (level);
-    if (level != 0 && level != 2)
-        return layout;
-
     std::vector<juce::Component*> controls;
     for (auto& fader : faders)
         controls.push_back (&fader);
-    controls.push_back (&rangeSelector);
-    controls.push_back (&pitchModSourceBox);
-    controls.push_back (&toneModSourceBox);
-
-    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
-    return layout;
+    controls.insert (controls.end(), { &rangeSelector, &pitchModSourceBox, &toneModSourceBox });
+    return makeGridWithCells (level, controls, levelZeroCells, levelTwoCells, controlCount);
 }

@@ -29,11 +29,6 @@ public:
         faderCount
     };
 
-    struct FaderInfo
-    {
-        int parameter;
-        juce::StringArray captions;
-    };
     static const std::array<FaderInfo, faderCount>& faderInfo();
 
     DCO2Section();

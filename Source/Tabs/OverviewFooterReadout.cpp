@@ -2,8 +2,36 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 namespace
 {
+/** The width a text's widest line takes at the height, with the margins. */
+int roomFor (const juce::String& text, float height)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    float width = 0.0f;
+    for (const auto& line : lines)
+        width = juce::jmax (width, juce::Font (height).getStringWidthFloat (line));
+    return static_cast<int> (std::ceil (width)) + 2 * OverviewFooterReadout::valueTextMargin;
+}
+
+/** The title wraps at blanks: only its widest word must fit across. */
+juce::String wordPerLine (const juce::String& text)
+{
+    return text.replaceCharacter (' ', '\n');
+}
+
+/** The largest font, from the usual height down to the smallest, at which the text fits. */
+juce::Font fittedFont (const juce::String& text, int width)
+{
+    float height = OverviewFooterReadout::fontHeight;
+    while (height > OverviewFooterReadout::minimumValueFontHeight && roomFor (text, height) > width)
+        height -= 0.5f;
+    return juce::Font (height);
+}
+
 ResizableImage footerPicture (const void* data, int size)
 {
     constexpr int i = OverviewFooterReadout::pictureInset;
@@ -39,6 +67,7 @@ OverviewFooterReadout::~OverviewFooterReadout() = default;
 void OverviewFooterReadout::setTitle (const juce::String& text)
 {
     titleLabel.setText (text, juce::dontSendNotification);
+    layOutLabels();
 }
 
 void OverviewFooterReadout::setLit (bool shouldBeLit)
@@ -71,24 +100,34 @@ void OverviewFooterReadout::valueChanged()
     const auto range = getRange();
     valueLabel.setText (valueMapper.getText (value, getNormalisedValue()), juce::dontSendNotification);
     setLit (value == 1 && range.getEnd() == 1);
-    fitValueFont();
+    layOutLabels();
 }
 
-void OverviewFooterReadout::fitValueFont()
+int OverviewFooterReadout::valueWidthFor (int width, const juce::String& title, const juce::String& value)
 {
-    const int room = valueLabel.getWidth() - 2 * valueTextMargin;
-    const auto text = valueLabel.getText();
-    float height = fontHeight;
-    while (height > minimumValueFontHeight && juce::Font (height).getStringWidthFloat (text) > static_cast<float> (room))
-        height -= 0.5f;
-    valueLabel.setFont (juce::Font (height));
+    const int shared = static_cast<int> (valueWidthShare * static_cast<float> (width));
+    const int needed = roomFor (value, minimumValueFontHeight);
+    if (needed <= shared)
+        return shared;
+    return juce::jmax (shared, juce::jmin (needed, width - roomFor (wordPerLine (title), minimumValueFontHeight)));
+}
+
+void OverviewFooterReadout::layOutLabels()
+{
+    const auto bounds = getLocalBounds();
+    const int valueWidth = valueWidthFor (bounds.getWidth(), titleLabel.getText(), valueLabel.getText());
+    valueLabel.setBounds (bounds.withTrimmedLeft (bounds.getWidth() - valueWidth));
+    titleLabel.setBounds (bounds.withWidth (bounds.getWidth() - valueWidth));
+    fitFonts();
+}
+
+void OverviewFooterReadout::fitFonts()
+{
+    valueLabel.setFont (fittedFont (valueLabel.getText(), valueLabel.getWidth()));
+    titleLabel.setFont (fittedFont (wordPerLine (titleLabel.getText()), titleLabel.getWidth()));
 }
 
 void OverviewFooterReadout::resized()
 {
-    const auto bounds = getLocalBounds();
-    const int valueWidth = static_cast<int> (valueWidthShare * static_cast<float> (bounds.getWidth()));
-    valueLabel.setBounds (bounds.withTrimmedLeft (bounds.getWidth() - valueWidth));
-    titleLabel.setBounds (bounds.withWidth (bounds.getWidth() - valueWidth));
-    fitValueFont();
+    layOutLabels();
 }

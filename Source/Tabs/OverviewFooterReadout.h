@@ -14,14 +14,19 @@ class OverviewFooterReadout : public Vesk12ControlComponent<unsigned char>
 {
 public:
     static constexpr float fontHeight = 12.0f;
-    /** A value text too wide for its label ("UP-DOWN", "Key&Loop On") shrinks its font to
-        fit, down to this height. */
+    /** A text too wide for its label ("UP-DOWN", "Key&Loop On") shrinks its font to fit,
+        down to this height. */
     static constexpr float minimumValueFontHeight = 7.0f;
     /** Room the text leaves free on each side of the value label, for the picture's rim. */
     static constexpr int valueTextMargin = 2;
     static constexpr int pictureInset = 16;
-    /** The value label's share of the width, at the right. */
+    /** The value label's share of the width, at the right. A value text that would not fit
+        it even at the smallest font takes what it needs from the title's side, as long as
+        the title's text keeps room at the smallest font. */
     static constexpr float valueWidthShare = 0.4f;
+
+    /** The width of the value label in a readout of the width, for the texts shown. */
+    static int valueWidthFor (int width, const juce::String& title, const juce::String& value);
 
     OverviewFooterReadout();
     ~OverviewFooterReadout() override;
@@ -44,7 +49,9 @@ public:
 
 private:
     void applyLook();
-    void fitValueFont();
+    void layOutLabels();
+    /** Each label's text in the largest font that fits it, down to the smallest. */
+    void fitFonts();
 
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;

@@ -107,12 +107,9 @@ PortamentoSection::PortamentoSection()
     faders[balanceFader].getValueMapper().setMode (Mapper::linearMode);
     faders[balanceFader].getValueMapper().setRange (-128.0f, 127.0f);
 
+    followLayout (faders);
     for (auto& fader : faders)
-    {
-        addChildElement (&fader);
-        addListener (&fader);
         fader.valueChanged(); // the read-out follows the mapping set above
-    }
 }
 
 PortamentoSection::~PortamentoSection()
@@ -121,8 +118,7 @@ PortamentoSection::~PortamentoSection()
         synth->removeActionListener (this);
     bindings.clear();
     boxes[polyModeBox].setLayoutDelegate (nullptr);
-    for (auto& fader : faders)
-        removeListener (&fader);
+    stopFollowingLayout (faders);
 }
 
 void PortamentoSection::parentHierarchyChanged()
@@ -201,15 +197,10 @@ GridLayout::Size PortamentoSection::getSizeForLevelOfDetail (int level) const
 
 GridLayout PortamentoSection::getGridLayoutForLevelOfDetail (int level)
 {
-    auto layout = makeGridWithHeader (level);
-    if (level != 0 && level != 2)
-        return layout;
-
     std::vector<juce::Component*> controls;
     for (auto& fader : faders)
         controls.push_back (&fader);
     for (auto& box : boxes)
         controls.push_back (&box);
-    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
-    return layout;
+    return makeGridWithCells (level, controls, levelZeroCells, levelTwoCells, controlCount);
 }

@@ -1,5 +1,8 @@
 #include "Tabs/SectionComponent.h"
 
+#include "Models/Bindings.h"
+#include "Vesk12Synth.h"
+
 #include <BinaryData.h>
 
 SectionComponent::SectionComponent (const juce::String& sectionTitle)
@@ -55,4 +58,19 @@ void SectionComponent::addCells (GridLayout& layout, const std::vector<juce::Com
 {
     for (std::size_t i = 0; i < controls.size() && i < cellCount; ++i)
         layout.add (controls[i], cells[i].column, cells[i].row, cells[i].columns, cells[i].rows, padding);
+}
+
+GridLayout SectionComponent::makeGridWithCells (int level, const std::vector<juce::Component*>& controls,
+                                                const Cell* levelZeroCells, const Cell* levelTwoCells, std::size_t cellCount)
+{
+    auto layout = makeGridWithHeader (level);
+    // Level 1 shows the header alone.
+    if (level == 0 || level == 2)
+        addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, cellCount, controlPadding);
+    return layout;
+}
+
+std::shared_ptr<Binding> SectionComponent::bindFader (Vesk12Synth& synth, OverviewFader& fader, int parameter)
+{
+    return synth.bindControl<unsigned char> (parameter, &fader);
 }

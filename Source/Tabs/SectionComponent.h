@@ -1,11 +1,17 @@
 #pragma once
 
+#include "Models/Binding.h"
 #include "UI/GridLODComponent.h"
+#include "UI/OverviewFader.h"
 #include "UI/ResizableImage.h"
 #include "UI/SectionHeaderLabel.h"
 #include "UI/TextSizingGroup.h"
 
+#include <array>
+#include <memory>
 #include <vector>
+
+class Vesk12Synth;
 
 /** The base of every voice section of the overview page: a header label with the title,
     the section's own tiled background and frame (painted at level of detail 0 only), and a
@@ -24,6 +30,13 @@ public:
     struct Cell
     {
         int column, row, columns, rows;
+    };
+
+    /** A fader's parameter and caption texts, preferred first. */
+    struct FaderInfo
+    {
+        int parameter;
+        juce::StringArray captions;
     };
 
     explicit SectionComponent (const juce::String& title);
@@ -51,7 +64,53 @@ protected:
     static void addCells (GridLayout& layout, const std::vector<juce::Component*>& controls, const Cell* cells,
                           std::size_t cellCount, float padding);
 
+    /** The grid with the header; at levels 0 and 2 control i also takes cell i of that
+        level's table, with the usual padding. */
+    GridLayout makeGridWithCells (int level, const std::vector<juce::Component*>& controls, const Cell* levelZeroCells,
+                                  const Cell* levelTwoCells, std::size_t cellCount);
+
+    /** The faders follow the section's level of detail and grid. The section's destructor
+        must call stopFollowingLayout for them, since they may go first. */
+    template <std::size_t count>
+    void followLayout (std::array<OverviewFader, count>& faders)
+    {
+        for (auto& fader : faders)
+        {
+            addChildElement (&fader);
+            addListener (&fader);
+        }
+    }
+
+    template <std::size_t count>
+    void stopFollowingLayout (std::array<OverviewFader, count>& faders)
+    {
+        for (auto& fader : faders)
+            removeListener (&fader);
+    }
+
+    /** Binds fader i to the parameter of info[i], adding the bindings in fader order. */
+    template <std::size_t count>
+    static void bindFaders (Vesk12Synth& synth, std::array<OverviewFader, count>& faders,
+                            const std::array<FaderInfo, count>& info, std::vector<std::shared_ptr<Binding>>& bindings)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            bindings.push_back (bindFader (synth, faders[i], info[i].parameter));
+    }
+
+    /** Fader i's caption with the texts of info[i]. */
+    template <std::size_t count>
+    static TextSizingGroup<juce::Label> makeCaptionSizingGroup (std::array<OverviewFader, count>& faders,
+                                                                const std::array<FaderInfo, count>& info)
+    {
+        TextSizingGroup<juce::Label> group;
+        for (std::size_t i = 0; i < count; ++i)
+            group.add (faders[i].getTitleLabel().get(), info[i].captions);
+        return group;
+    }
+
 private:
+    static std::shared_ptr<Binding> bindFader (Vesk12Synth& synth, OverviewFader& fader, int parameter);
+
     SectionHeaderLabel headerLabel;
     juce::String title;
     juce::Image backgroundTexture;

@@ -52,6 +52,19 @@ ResizableImage barPicture (int style, int level, BarPart part)
     return cached (barBytes (style, part), { barSideInset, barSideInset, 0, 0, ResizableImage::defaultScale });
 }
 
+void applyBarPictures (int style, int level, ResizableImageComponent& top, ResizableImageComponent& middle,
+                       ResizableImageComponent& bottom)
+{
+    if (! isBarStyle (style))
+        return;
+
+    top.getResizableImage() = barPicture (style, level, topPart);
+    middle.getResizableImage() = barPicture (style, level, middlePart);
+    bottom.getResizableImage() = barPicture (style, level, bottomPart);
+    for (auto* part : { &top, &middle, &bottom })
+        part->repaint();
+}
+
 ResizableImage readoutPicture()
 {
     return cached ({ BinaryData::readout_png, BinaryData::readout_pngSize },

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/ResizableImage.h"
+#include "UI/ResizableImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,6 +41,11 @@ bool isBarStyle (int style) noexcept;
     square (grey or white) with no insets at level 0. An unknown style gives an invalid
     picture. */
 ResizableImage barPicture (int style, int level, BarPart part);
+
+/** Gives a bar's three parts their pictures of the style at the level and repaints them;
+    leaves them as they are for a style without pictures. */
+void applyBarPictures (int style, int level, ResizableImageComponent& top, ResizableImageComponent& middle,
+                       ResizableImageComponent& bottom);
 
 /** The dark read-out behind a step's value text. */
 ResizableImage readoutPicture();

@@ -43,17 +43,12 @@ VCAHPFSection::VCAHPFSection()
     addAndMakeVisible (bassBoostButton);
     addAndMakeVisible (vcaModeSelector);
 
-    for (auto& fader : faders)
-    {
-        addChildElement (&fader);
-        addListener (&fader);
-    }
+    followLayout (faders);
 
     if (auto* synth = Vesk12Synth::getInstance())
     {
         std::vector<std::shared_ptr<Binding>> made;
-        for (std::size_t i = 0; i < faders.size(); ++i)
-            made.push_back (synth->bindControl<unsigned char> (faderInfo()[i].parameter, &faders[i]));
+        bindFaders (*synth, faders, faderInfo(), made);
         made.push_back (synth->bindButton (bassBoostParameter, &bassBoostButton));
         made.push_back (synth->bindControl<int> (vcaModeParameter, &vcaModeSelector));
         bindings = std::move (made);
@@ -63,16 +58,12 @@ VCAHPFSection::VCAHPFSection()
 VCAHPFSection::~VCAHPFSection()
 {
     bindings.clear();
-    for (auto& fader : faders)
-        removeListener (&fader);
+    stopFollowingLayout (faders);
 }
 
 TextSizingGroup<juce::Label> VCAHPFSection::getCaptionSizingGroup()
 {
-    TextSizingGroup<juce::Label> group;
-    for (std::size_t i = 0; i < faders.size(); ++i)
-        group.add (faders[i].getTitleLabel().get(), faderInfo()[i].captions);
-    return group;
+    return makeCaptionSizingGroup (faders, faderInfo());
 }
 
 TextSizingGroup<VeskButton> VCAHPFSection::getButtonSizingGroup()
@@ -96,14 +87,9 @@ GridLayout::Size VCAHPFSection::getSizeForLevelOfDetail (int level) const
 
 GridLayout VCAHPFSection::getGridLayoutForLevelOfDetail (int level)
 {
-    auto layout = makeGridWithHeader (level);
-    if (level != 0 && level != 2)
-        return layout;
-
     const std::vector<juce::Component*> controls { &faders[levelFader],    &faders[envelopeDepthFader],
                                                    &faders[velocityFader], &faders[panSpreadFader],
                                                    &faders[highPassFader], &bassBoostButton,
                                                    &vcaModeSelector };
-    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
-    return layout;
+    return makeGridWithCells (level, controls, levelZeroCells, levelTwoCells, controlCount);
 }

@@ -26,11 +26,6 @@ public:
         faderCount
     };
 
-    struct FaderInfo
-    {
-        int parameter;
-        juce::StringArray captions;
-    };
     /** In declaration order: level, pan spread, envelope depth, velocity, high-pass. */
     static const std::array<FaderInfo, faderCount>& faderInfo();
 

@@ -53,17 +53,12 @@ VCFSection::VCFSection()
     addAndMakeVisible (invertButton);
     addAndMakeVisible (lfoSelector);
 
-    for (auto& fader : faders)
-    {
-        addChildElement (&fader);
-        addListener (&fader);
-    }
+    followLayout (faders);
 
     if (auto* synth = Vesk12Synth::getInstance())
     {
         std::vector<std::shared_ptr<Binding>> made;
-        for (std::size_t i = 0; i < faders.size(); ++i)
-            made.push_back (synth->bindControl<unsigned char> (faderInfo()[i].parameter, &faders[i]));
+        bindFaders (*synth, faders, faderInfo(), made);
         made.push_back (synth->bindButton (twoPoleParameter, &twoPoleButton));
         made.push_back (synth->bindButton (invertParameter, &invertButton));
         made.push_back (synth->bindControl<int> (lfoSelectParameter, &lfoSelector));
@@ -75,8 +70,7 @@ VCFSection::~VCFSection()
 {
     // The bindings go first, while their controls still exist.
     bindings.clear();
-    for (auto& fader : faders)
-        removeListener (&fader);
+    stopFollowingLayout (faders);
 }
 
 TextSizingGroup<VeskButton> VCFSection::getButtonSizingGroup()
@@ -90,10 +84,7 @@ TextSizingGroup<VeskButton> VCFSection::getButtonSizingGroup()
 
 TextSizingGroup<juce::Label> VCFSection::getCaptionSizingGroup()
 {
-    TextSizingGroup<juce::Label> group;
-    for (std::size_t i = 0; i < faders.size(); ++i)
-        group.add (faders[i].getTitleLabel().get(), faderInfo()[i].captions);
-    return group;
+    return makeCaptionSizingGroup (faders, faderInfo());
 }
 
 GridLayout::Size VCFSection::getSizeForLevelOfDetail (int level) const
@@ -109,14 +100,9 @@ GridLayout::Size VCFSection::getSizeForLevelOfDetail (int level) const
 
 GridLayout VCFSection::getGridLayoutForLevelOfDetail (int level)
 {
-    auto layout = makeGridWithHeader (level);
-    if (level != 0 && level != 2)
-        return layout;
-
     std::vector<juce::Component*> controls;
     for (auto& fader : faders)
         controls.push_back (&fader);
     controls.insert (controls.end(), { &twoPoleButton, &invertButton, &lfoSelector });
-    addCells (layout, controls, level == 0 ? levelZeroCells : levelTwoCells, controlCount, controlPadding);
-    return layout;
+    return makeGridWithCells (level, controls, levelZeroCells, levelTwoCells, controlCount);
 }

@@ -18,12 +18,6 @@ class VCFSection : public SectionComponent
 public:
     static constexpr int faderCount = 9;
 
-    /** Fader i's parameter and caption texts, preferred first. */
-    struct FaderInfo
-    {
-        int parameter;
-        juce::StringArray captions;
-    };
     static const std::array<FaderInfo, faderCount>& faderInfo();
 
     static constexpr int twoPoleParameter = 51;

@@ -6,7 +6,9 @@
 namespace
 {
 constexpr float lampShareOfRest = 0.5f;
-}
+constexpr float smallestFontHeight = 7.0f;
+constexpr float fontHeightStep = 0.5f;
+} // namespace
 
 LEDButton::LEDButton()
     : lampOn (LEDComponent::lampPicture (true)), lampOff (LEDComponent::lampPicture (false))
@@ -24,6 +26,24 @@ LEDButton::Layout LEDButton::layoutFor (juce::Rectangle<int> localBounds)
     return layout;
 }
 
+juce::Font LEDButton::fontFor (const juce::String& text, juce::Rectangle<int> textArea)
+{
+    juce::Font font;
+    juce::StringArray words;
+    words.addTokens (text, " \n\r\t", {});
+
+    const auto widest = [&words] (const juce::Font& f) {
+        float width = 0.0f;
+        for (const auto& word : words)
+            width = juce::jmax (width, f.getStringWidthFloat (word));
+        return width;
+    };
+    // The text is never broken inside a word: a word wider than the area would be cut off.
+    while (widest (font) > (float) textArea.getWidth() && font.getHeight() > smallestFontHeight)
+        font = font.withHeight (font.getHeight() - fontHeightStep);
+    return font;
+}
+
 void LEDButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto layout = layoutFor (getLocalBounds());
@@ -37,6 +57,7 @@ void LEDButton::paintButton (juce::Graphics& g, bool, bool)
     innerButton.setToggleState (getToggleState(), juce::dontSendNotification);
     innerButton.setButtonText (getButtonText());
     innerButton.setBounds (layout.button);
+    innerButton.setFont (fontFor (getButtonText(), innerButton.getTextArea()));
     innerButton.paintEntireComponent (g, true);
 
     g.drawImageWithin (getToggleState() ? lampOn : lampOff, layout.lamp.getX(), layout.lamp.getY(),

@@ -23,6 +23,10 @@ public:
     };
     static Layout layoutFor (juce::Rectangle<int> localBounds);
 
+    /** The font of the square's text: the default font, or for a word too wide for the text
+        area (a small window) the largest smaller one it fits in, down to a floor. */
+    static juce::Font fontFor (const juce::String& text, juce::Rectangle<int> textArea);
+
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
 private:

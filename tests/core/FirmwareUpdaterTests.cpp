@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 using link_testing::LinkFixture;
 using synth_testing::ActionRecorder;
 using testing_support::pumpUntil;
@@ -62,13 +60,10 @@ protected:
     {
         ASSERT_TRUE (cloud.start());
         // The synth model's client reads these when it is built.
-        ::setenv ("SORVANTA_CLOUD_BASE_ADDRESS", cloud.baseAddress().toRawUTF8(), 1);
-        ::setenv ("SORVANTA_CLOUD_CLIENT_ID", kClientId.toRawUTF8(), 1);
-        ::setenv ("SORVANTA_CLOUD_CLIENT_SECRET", kSecret.toRawUTF8(), 1);
-        LinkFixture::SetUp();
-        ::unsetenv ("SORVANTA_CLOUD_BASE_ADDRESS");
-        ::unsetenv ("SORVANTA_CLOUD_CLIENT_ID");
-        ::unsetenv ("SORVANTA_CLOUD_CLIENT_SECRET");
+        {
+            const testing_support::ScopedCloudEnvironment environment (cloud.baseAddress(), kClientId, kSecret);
+            LinkFixture::SetUp();
+        }
         ASSERT_TRUE (synth->getCloudInterface().isConfigured());
     }
 
@@ -489,6 +484,11 @@ TEST (InstrumentEmulatorFirmware, AcknowledgesEachMessageEchoingItsTag)
     ASSERT_EQ (replies.size(), 1u);
     EXPECT_EQ (synth_testing::bytesOf (replies[0]), expected (0x00));
     EXPECT_EQ (emulator.getFirmwareMessages().size(), 1u); // the refused one was not taken
+
+    // Stalled after the first: later messages are taken and never answered.
+    emulator.stallFirmwareAfter (1);
+    EXPECT_TRUE (emulator.receive (message).empty());
+    EXPECT_EQ (emulator.getFirmwareMessages().size(), 2u);
 
     // Another length is not a firmware message.
     bytes.erase (bytes.begin() + 100);

@@ -305,6 +305,25 @@ TEST_F (Buttons, TheLedButtonsTextKeepsTheDefaultFontWhateverFontItIsGiven)
     EXPECT_LT (withDefault, 14); // capitals of a 14-pixel font
 }
 
+TEST_F (Buttons, TheLedButtonsTextShrinksOnlyWhenItWouldBeCutOff)
+{
+    EXPECT_EQ (LEDButton::fontFor ("On/Off", { 4, 4, 52, 52 }).getHeight(), juce::Font().getHeight()) << "room enough";
+
+    // A small window's square: "On/Off" in the default font is wider than its text area.
+    LEDButton led;
+    led.setButtonText ("On/Off");
+    led.setSize (90, 36);
+    const Rect textArea { 4, 4, 28, 28 };
+    ASSERT_GT (juce::Font().getStringWidth ("On/Off"), textArea.getWidth());
+    EXPECT_LE (LEDButton::fontFor ("On/Off", textArea).getStringWidthFloat ("On/Off"), (float) textArea.getWidth());
+
+    // A cut-off text runs past its area to the square's rim; the whole text stays inside
+    // (give or take its anti-aliased edge).
+    const auto ink = inkBounds (paintToImage (led), { 2, 2, 32, 32 }, standardOff);
+    ASSERT_FALSE (ink.isEmpty());
+    EXPECT_TRUE (textArea.expanded (1).contains (ink)) << ink.toString();
+}
+
 TEST_F (Buttons, TheTitledIndicatorButtonLaysOutItsThreePieces)
 {
     TitledIndicatorButton titled;

@@ -189,10 +189,10 @@ TEST (DualAndCompactPanelLayout, KnobsAndValueLabelsSitWhereTheirPicturesDrawThe
         { fxChorus, 5, { 735, 57, 42, 82 }, { 0, 52, 42, 30 } },
         { fxChorus, 10, { 633, 181, 42, 82 }, { 0, 52, 42, 30 } },
         { fxPhaser, 11, { 735, 181, 42, 82 }, { 0, 52, 42, 30 } },
-        { fxDualPitch, 0, { 203, 22, 57, 71 }, { 0, 0, 57, 14 } },        // label above, no gap
-        { fxDualPitch, 5, { 858, 98, 57, 71 }, { 0, 0, 57, 14 } },        // "Mix" right
-        { fxDualPitch, 11, { 71, 98, 57, 71 }, { 0, 0, 57, 14 } },        // "HiCut" left
-        { fxDualPitch, 10, { 731, 149, 57, 71 }, { 0, 0, 57, 14 } },
+        { fxDualPitch, 0, { 203, 9, 57, 84 }, { 0, 0, 57, 14 } },         // label above, clear of the scale
+        { fxDualPitch, 5, { 858, 85, 57, 84 }, { 0, 0, 57, 14 } },        // "Mix" right
+        { fxDualPitch, 11, { 71, 85, 57, 84 }, { 0, 0, 57, 14 } },        // "HiCut" left
+        { fxDualPitch, 10, { 731, 136, 57, 84 }, { 0, 0, 57, 14 } },
         { fxVintagePitchShift, 0, { 204, 3, 57, 93 }, { 0, 0, 57, 20 } },
         { fxVintagePitchShift, 5, { 883, 72, 57, 93 }, { 0, 0, 57, 20 } },
         { fxVintagePitchShift, 11, { 70, 72, 57, 93 }, { 0, 0, 57, 20 } },
@@ -200,8 +200,8 @@ TEST (DualAndCompactPanelLayout, KnobsAndValueLabelsSitWhereTheirPicturesDrawThe
         { fxTRayDelay, 0, { 84, 61, 83, 99 }, { 0, 85, 83, 14 } },        // control 83 x 83 on (125, 102)
         { fxTRayDelay, 4, { 710, 61, 83, 99 }, { 0, 85, 83, 14 } },
         { fxYXVornVerb, 0, { 211, 46, 101, 101 }, {} },                   // the preset knob: no label
-        { fxYXVornVerb, 1, { 406, 8, 87, 123 }, { 0, 0, 87, 36 } },       // control 87 x 87 on (449, 87)
-        { fxYXVornVerb, 4, { 873, 8, 87, 123 }, { 0, 0, 87, 36 } },
+        { fxYXVornVerb, 1, { 406, 6, 87, 125 }, { 0, 0, 87, 36 } },       // control 87 x 87 on (449, 87)
+        { fxYXVornVerb, 4, { 873, 6, 87, 125 }, { 0, 0, 87, 36 } },
     };
 
     for (const auto& k : knobs)

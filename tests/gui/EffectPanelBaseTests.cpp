@@ -1,14 +1,21 @@
 // The effect panel base: centring a control, configuring it from the catalogue, the slot's
 // parameter numbers, page limits, the factory, and panel bindings on the global model.
 #include "BindingAudit.h"
+#include "WidgetTestSupport.h"
 
 #include "Effects/EffectComponent.h"
 #include "Effects/EffectComponentFactory.h"
 #include "Effects/EffectComponentNone.h"
 #include "Effects/EffectModels.h"
+#include "Effects/EffectPanelLayout.h"
 #include "Models/Bindings.h"
+#include "UI/Vesk12ImageRotary.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace
 {
@@ -173,4 +180,102 @@ TEST_F (EffectPanelBindings, ControlsFollowTheirOrderAndRebindOnAPageChange)
     const auto shown = panel.rotaries[0].getValue();
     receiveParameter (193, 7);
     EXPECT_EQ (panel.rotaries[0].getValue(), shown);
+}
+
+namespace
+{
+/** Builds the panel of every type at its ideal size and calls back on each of its pages,
+    with the panel's visible sliders that carry a value label. */
+void forEveryPanelPage (const std::function<void (EffectComponent&, int type, int page, const std::vector<Vesk12Slider*>&)>& check)
+{
+    for (int type = 0; type < effectTypeCount; ++type)
+    {
+        auto panel = EffectModels::createEffectComponentWithFxType (type, 0);
+        panel->setSize (panel->getIdealWidth(), panel->getIdealHeight());
+
+        for (int page = 0; page < panel->getNumPages(); ++page)
+        {
+            panel->setPage (page);
+            std::vector<Vesk12Slider*> sliders;
+            std::function<void (juce::Component&)> collect = [&] (juce::Component& c) {
+                for (auto* child : c.getChildren())
+                {
+                    if (auto* slider = dynamic_cast<Vesk12Slider*> (child);
+                        slider != nullptr && slider->isVisible() && slider->getValueLabel() != nullptr
+                        && slider->getValueLabel()->isVisible())
+                        sliders.push_back (slider);
+                    collect (*child);
+                }
+            };
+            collect (*panel);
+            check (*panel, type, page, sliders);
+        }
+    }
+}
+} // namespace
+
+// A value text too wide for its label is cut off at both ends ("-39.0dB" reads "39.0d"), and
+// one that wraps past the label's height loses its last lines: every position of every knob
+// and fader of every panel page must fit its label.
+TEST (EffectPanelText, EveryValueTextFitsItsLabel)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+
+    forEveryPanelPage ([] (EffectComponent& panel, int, int page, const std::vector<Vesk12Slider*>& sliders) {
+        for (auto* slider : sliders)
+        {
+            const auto label = slider->getValueLabel();
+            const auto font = label->getLookAndFeel().getLabelFont (*label);
+            const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds());
+            for (int v = slider->getRange().getStart(); v <= slider->getRange().getEnd(); ++v)
+            {
+                slider->setValue ((unsigned char) v, juce::dontSendNotification);
+                auto words = Vesk12LookAndFeel::splitIntoWords (label->getText());
+                words.removeEmptyStrings (true);
+                const auto lines = Vesk12LookAndFeel::wrapTextIntoLines (words, area.getWidth(), font);
+                bool fits = font.getHeight() * (float) lines.size() <= (float) area.getHeight();
+                for (const auto& line : lines)
+                    fits = fits && line.width <= area.getWidth();
+                if (! fits)
+                {
+                    ADD_FAILURE() << panel.getModel().displayName << " page " << page << ": \"" << label->getText()
+                                  << "\" in " << area.toString() << " at " << font.getHeight();
+                    break; // one report per label
+                }
+            }
+        }
+    });
+}
+
+// The pictures engrave a scale around every knob; the text of a value label above the knob
+// must end above the scale, or the top tick runs through it (unless a display window
+// covers the scale there).
+TEST (EffectPanelText, ValueLabelsAboveKnobsClearTheirScales)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+
+    forEveryPanelPage ([] (EffectComponent& panel, int type, int page, const std::vector<Vesk12Slider*>& sliders) {
+        std::vector<juce::Rectangle<int>> displays; // windows drawn over the scales
+        if (const auto* layout = EffectPanelLayout::findPage (type, page))
+            for (int i = 0; i < layout->controlCount; ++i)
+                if (const auto& c = layout->controls[i]; c.kind == EffectPanelLayout::Kind::display)
+                    displays.push_back ({ c.x, c.y, c.width, c.height });
+
+        for (auto* slider : sliders)
+        {
+            auto* rotary = dynamic_cast<Vesk12ImageRotary*> (slider);
+            if (rotary == nullptr || rotary->getValueLabelPlacement() != Vesk12Slider::placeTop)
+                continue;
+
+            // The text's line, centred in the label.
+            auto& label = *rotary->getValueLabel();
+            const auto area = panel.getLocalArea (&label, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+            const float textBottom = (float) area.getCentreY() + label.getLookAndFeel().getLabelFont (label).getHeight() / 2.0f;
+            const auto knob = panel.getLocalArea (rotary, rotary->getPointer().getBounds());
+            if (std::any_of (displays.begin(), displays.end(), [&] (auto d) { return d.intersects (area); }))
+                continue;
+            EXPECT_LE (textBottom, (float) (knob.getY() - EffectPanelLayout::knobScaleOuter))
+                << panel.getModel().displayName << " knob at " << knob.toString();
+        }
+    });
 }

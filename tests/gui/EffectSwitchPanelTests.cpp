@@ -192,8 +192,8 @@ TEST (EffectSwitchPanelLayout, ControlsTakeTheirPlaces)
 
     RackAmpEffectComponent amp (0);
     amp.setSize (1001, 174);
-    EXPECT_EQ (amp.getRotary (0).getBounds(), R (67, 47, 100, 79));
-    EXPECT_EQ (amp.getRotary (7).getBounds(), R (635, 47, 100, 79));
+    EXPECT_EQ (amp.getRotary (0).getBounds(), R (67, 46, 100, 80));
+    EXPECT_EQ (amp.getRotary (7).getBounds(), R (635, 46, 100, 80));
 
     MoodFilterEffectComponent filter (0);
     filter.setSize (1000, 277);
@@ -210,13 +210,13 @@ TEST (EffectSwitchPanelLayout, ControlsTakeTheirPlaces)
 
     NoiseGateEffectComponent gate (0);
     gate.setSize (1001, 175);
-    EXPECT_EQ (gate.getRotary (0).getBounds(), R (115, 56, 48, 100));
+    EXPECT_EQ (gate.getRotary (0).getBounds(), R (91, 56, 96, 100)) << "wider than the knob, for its value text";
     EXPECT_EQ (gate.getPowerButton().getBounds(), R (848, 62, 50, 35));
 
     DecimatorEffectComponent decimator (0);
     decimator.setSize (1000, 279);
-    EXPECT_EQ (decimator.getRotary (0).getBounds(), R (203, 12, 47, 90));
-    EXPECT_EQ (decimator.getRotary (6).getBounds(), R (203, 137, 47, 83));
+    EXPECT_EQ (decimator.getRotary (0).getBounds(), R (176, 12, 101, 90));
+    EXPECT_EQ (decimator.getRotary (6).getBounds(), R (176, 137, 101, 83));
     EXPECT_EQ (decimator.getLeftLamp().getBounds(), R (855, 208, 13, 13));
     EXPECT_EQ (decimator.getRightLamp().getBounds(), R (907, 208, 13, 13));
 }

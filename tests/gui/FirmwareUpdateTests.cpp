@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace
 {
 using Tab = SettingsConnectionComponent;
@@ -43,13 +41,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (cloud.start());
-        ::setenv ("SORVANTA_CLOUD_BASE_ADDRESS", cloud.baseAddress().toRawUTF8(), 1);
-        ::setenv ("SORVANTA_CLOUD_CLIENT_ID", kClientId.toRawUTF8(), 1);
-        ::setenv ("SORVANTA_CLOUD_CLIENT_SECRET", kSecret.toRawUTF8(), 1);
-        EmulatedGlobalSynthFixture::SetUp();
-        ::unsetenv ("SORVANTA_CLOUD_BASE_ADDRESS");
-        ::unsetenv ("SORVANTA_CLOUD_CLIENT_ID");
-        ::unsetenv ("SORVANTA_CLOUD_CLIENT_SECRET");
+        {
+            const testing_support::ScopedCloudEnvironment environment (cloud.baseAddress(), kClientId, kSecret);
+            EmulatedGlobalSynthFixture::SetUp();
+        }
         ASSERT_TRUE (synth->getCloudInterface().isConfigured());
     }
 

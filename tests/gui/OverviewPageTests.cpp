@@ -116,6 +116,7 @@ TEST_F (OverviewFooterBound, ReadoutsFollowTheParametersWithTheirTexts)
         { true, 4, "Key Sync", 159, 1, "On", true },
         { true, 5, "Gate", 160, 1, "1", false },        // not an on/off range: never lit
         { true, 6, "Mode", 156, 10, "CHORD", false },
+        { true, 6, "Mode", 156, 9, "AS-PLAYED", false }, // the longest mode
         { true, 7, "Clock", 158, 12, "1/48", false },
         { false, 0, "Seq", 117, 1, "On", true },
         { false, 1, "Note\nLnth", 118, 0, "4", false },
@@ -138,6 +139,10 @@ TEST_F (OverviewFooterBound, ReadoutsFollowTheParametersWithTheirTexts)
         EXPECT_EQ (readout.getValueLabel().getText(), c.text);
         EXPECT_EQ (readout.isLit(), c.lit);
         EXPECT_EQ (readout.getValueLabel().findColour (juce::Label::textColourId), c.lit ? juce::Colours::black : juce::Colours::white);
+        // Whole, not cut off at both ends: the label gives a long text the room it needs.
+        const auto& label = readout.getValueLabel();
+        EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()),
+                   (float) (label.getWidth() - 2 * OverviewFooterReadout::valueTextMargin));
     }
     EXPECT_TRUE (sentChannelMessages().empty()) << "readouts only show";
 }

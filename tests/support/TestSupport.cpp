@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace testing_support
@@ -92,5 +93,23 @@ juce::File saveSnapshot (const juce::Image& image, const juce::String& name)
     if (out.openedOk())
         juce::PNGImageFormat().writeImageToStream (image, out);
     return file;
+}
+namespace
+{
+const char* const cloudVariables[] { "SORVANTA_CLOUD_BASE_ADDRESS", "SORVANTA_CLOUD_CLIENT_ID", "SORVANTA_CLOUD_CLIENT_SECRET" };
+} // namespace
+
+ScopedCloudEnvironment::ScopedCloudEnvironment (const juce::String& baseAddress, const juce::String& clientId,
+                                                const juce::String& secret)
+{
+    const juce::String values[] { baseAddress, clientId, secret };
+    for (std::size_t i = 0; i < std::size (cloudVariables); ++i)
+        ::setenv (cloudVariables[i], values[i].toRawUTF8(), 1);
+}
+
+ScopedCloudEnvironment::~ScopedCloudEnvironment()
+{
+    for (const auto* name : cloudVariables)
+        ::unsetenv (name);
 }
 } // namespace testing_support

@@ -53,6 +53,19 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CapturingLogger)
 };
 
+/** Points the cloud settings read from the environment (base address, client identifier
+    and secret) at a test cloud while it lives, so that a synth model built meanwhile talks
+    to it; removes them again after. */
+class ScopedCloudEnvironment
+{
+public:
+    ScopedCloudEnvironment (const juce::String& baseAddress, const juce::String& clientId, const juce::String& secret);
+    ~ScopedCloudEnvironment();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ScopedCloudEnvironment)
+};
+
 /** Where snapshots for a person to look at are written (SORVANTA_SNAPSHOT_DIR or
     build/snapshots below the working folder). */
 juce::File snapshotFolder();

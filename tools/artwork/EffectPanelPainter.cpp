@@ -120,7 +120,8 @@ void paintKnobWell (Graphics& g, const EffectPanelLayout::Control& c, bool onLig
     g.fillEllipse (bounds.expanded ((onLightFace ? 1.0f : 6.0f) * scale));
     g.setColour ((onLightFace ? darkEngraving : engraving).withAlpha (0.5f));
     const auto centre = bounds.getCentre();
-    const float inner = bounds.getWidth() * 0.5f + 9.0f * scale, outer = inner + 5.0f * scale;
+    const float inner = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleInner * scale;
+    const float outer = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleOuter * scale;
     for (int i = 0; i <= 10; ++i)
     {
         const float angle = -juce::MathConstants<float>::pi * 0.75f + juce::MathConstants<float>::pi * 1.5f * (float) i / 10.0f;
@@ -183,13 +184,32 @@ void paintKnobCaption (Graphics& g, const EffectPanelLayout::Control& c, int typ
     caption (g, captionOf (type, c.parameterIndex), knobCaptionArea (c) * scale, 11.0f * scale);
 }
 
-/** The type's name goes along the bottom edge unless a knob's caption is printed there. */
+/** The value label under a knob of a panel whose labels sit below its knobs, in layout
+    pixels; empty for other knobs. */
+RectF valueLabelBelow (const EffectPanelLayout::Control& c, int type)
+{
+    const auto* labels = EffectPanelLayout::findKnobLabels (type);
+    if (c.kind != EffectPanelLayout::Kind::rotary || labels == nullptr || labels->placement != 1)
+        return {};
+    const float width = (float) (labels->rotaryWidth > 0 ? labels->rotaryWidth : c.width);
+    return { (float) c.x + (float) c.width * 0.5f - width * 0.5f, (float) (c.y + c.height + labels->gap), width, (float) labels->size };
+}
+
+/** The type's name goes along the bottom edge unless a knob's caption is printed there or
+    a value label under a knob reaches the name itself. */
 bool captionsReachTheName (const EffectPanelLayout::Page& page, int height)
 {
     const RectF nameBand (earWidth, (float) height / scale - 14.0f, 200.0f, 12.0f);
+    const auto name = juce::String (EffectModels::getModel (page.type).displayName).toUpperCase();
+    const auto nameArea = nameBand.withTrimmedLeft (10.0f).withWidth (bold (11.0f).getStringWidthFloat (name));
     for (int i = 0; i < page.controlCount; ++i)
-        if (page.controls[i].kind == EffectPanelLayout::Kind::rotaryCaptionBelow && knobCaptionArea (page.controls[i]).intersects (nameBand))
+    {
+        const auto& c = page.controls[i];
+        if (c.kind == EffectPanelLayout::Kind::rotaryCaptionBelow && knobCaptionArea (c).intersects (nameBand))
             return true;
+        if (valueLabelBelow (c, page.type).intersects (nameArea))
+            return true;
+    }
     return false;
 }
 
@@ -439,7 +459,8 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
             g.fillEllipse (bounds.expanded (6.0f * scale));
             g.setColour (darkInk);
             const auto centre = bounds.getCentre();
-            const float inner = bounds.getWidth() * 0.5f + 9.0f * scale, outer = inner + 5.0f * scale;
+            const float inner = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleInner * scale;
+            const float outer = bounds.getWidth() * 0.5f + (float) EffectPanelLayout::knobScaleOuter * scale;
             for (int t = 0; t <= 10; ++t)
             {
                 const float angle = -juce::MathConstants<float>::pi * 0.75f + juce::MathConstants<float>::pi * 1.5f * (float) t / 10.0f;
@@ -468,9 +489,12 @@ void paintKnobCaptions (Graphics& g, const EffectPanelLayout::Page& page, bool b
             continue;
 
         const auto knob = scaled ({ c.x, c.y, c.width, c.height });
-        const float height = 11.0f * scale, gap = 9.0f * scale;
+        // Below, the caption sits in the scale's open quarter; above, it clears the top tick.
+        const float height = 11.0f * scale, gapBelow = 9.0f * scale;
+        const float gapAbove = (float) (EffectPanelLayout::knobScaleOuter + 2) * scale;
         const float width = juce::jmax (knob.getWidth(), 60.0f * scale);
-        const RectF area (knob.getCentreX() - width * 0.5f, below ? knob.getBottom() + gap : knob.getY() - gap - height, width, height);
+        const RectF area (knob.getCentreX() - width * 0.5f, below ? knob.getBottom() + gapBelow : knob.getY() - gapAbove - height,
+                          width, height);
         lightCaption (g, captionOf (page.type, c.parameterIndex), area, 10.0f * scale, ink);
     }
 }

@@ -215,6 +215,7 @@ void InstrumentEmulator::reset()
     faults.clear();
     ignored.clear();
     firmwareRefusals = 0;
+    firmwareAnswerLimit = -1;
     firmwareTaken.clear();
 }
 
@@ -526,6 +527,9 @@ InstrumentEmulator::Messages InstrumentEmulator::acknowledgeFirmware (const juce
         --firmwareRefusals;
     else
         firmwareTaken.push_back (message);
+
+    if (! refused && firmwareAnswerLimit >= 0 && firmwareTaken.size() > (std::size_t) firmwareAnswerLimit)
+        return {};
 
     std::vector<std::uint8_t> ack { kSysexStart };
     ack.insert (ack.end(), kManufacturerId.begin(), kManufacturerId.end());

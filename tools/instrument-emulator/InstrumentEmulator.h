@@ -133,6 +133,10 @@ public:
 
     /** Refuses the next `count` firmware messages. */
     void refuseFirmwareMessages (int count) noexcept { firmwareRefusals = count; }
+    /** Answers only the first `count` firmware messages it takes and takes later ones in
+        silence, as an instrument that stalls part way through a transfer; negative (the
+        default): answers every one. */
+    void stallFirmwareAfter (int count) noexcept { firmwareAnswerLimit = count; }
     /** The firmware messages it took (acknowledged as taken), in order. */
     const Messages& getFirmwareMessages() const noexcept { return firmwareTaken; }
 
@@ -172,6 +176,7 @@ private:
     std::map<int, ReplyFault> faults; // by request command, or kIdentityFaultKey
     Messages ignored;
     int firmwareRefusals = 0;
+    int firmwareAnswerLimit = -1;
     Messages firmwareTaken;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InstrumentEmulator)

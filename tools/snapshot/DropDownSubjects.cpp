@@ -23,20 +23,12 @@
 
 namespace
 {
+using Snapshot::paintAt;
 using Snapshot::fillWithTile;
 using Snapshot::caption;
 using Snapshot::ScopedLookAndFeel;
 
 using Area = juce::Rectangle<int>;
-
-/** Paints a whole component tree at the area. */
-void paintAt (juce::Component& component, juce::Graphics& g, Area area)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (area.getPosition());
-    g.reduceClipRegion (area.withZeroOrigin());
-    component.paintEntireComponent (g, false);
-}
 
 /** A stand-in window: the tile behind a row of drop-down boxes. */
 class DropDownWindow : public juce::Component

@@ -9,6 +9,7 @@
 
 namespace
 {
+using Snapshot::paintAt;
 using Snapshot::caption;
 using Snapshot::fillWithTile;
 using Snapshot::ScopedLookAndFeel;
@@ -43,14 +44,6 @@ public:
 private:
     JUCE_DECLARE_NON_COPYABLE (ScopedSoundWithEffects)
 };
-
-void paintAt (juce::Component& component, juce::Graphics& g, Area area)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (area.getPosition());
-    g.reduceClipRegion (area.withZeroOrigin());
-    component.paintEntireComponent (g, false);
-}
 
 // The page twice: slot 1 ("Hall Reverb", a panel of two pages) selected, its panel shown, and
 // slot 4 (empty) selected, the picker open.

@@ -12,19 +12,12 @@
 
 namespace
 {
+using Snapshot::paintAt;
 using Snapshot::caption;
 using Snapshot::fillWithTile;
 using Snapshot::ScopedLookAndFeel;
 
 using Area = juce::Rectangle<int>;
-
-void paintAt (juce::Component& component, juce::Graphics& g, Area area)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (area.getPosition());
-    g.reduceClipRegion (area.withZeroOrigin());
-    component.paintEntireComponent (g, false);
-}
 
 // The picker at the page's usual height (two rows) with "Hall Reverb" framed and scrolled
 // into view, and a lower one (one row) at its start.

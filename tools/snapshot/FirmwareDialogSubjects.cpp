@@ -1,10 +1,17 @@
 // Snapshot subjects of the firmware offer: the connections tab with its update button
 // showing, and the firmware update dialog over a page-sized parent, ready to begin, part
 // way through a transfer, finished and failed.
+#include "SettingsSubjects.h"
 #include "SnapshotSubjects.h"
 
+#include <EmulatedInstrument.h>
+#include <FakeCloud.h>
 #include <InMemoryMidiPorts.h>
 #include <Tabs/Settings/SettingsPageOverview.h>
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <cstdlib>
 
 namespace
 {
@@ -24,53 +31,148 @@ struct ScopedDisconnectedSynth
     ~ScopedDisconnectedSynth() { Vesk12Synth::deleteInstance(); }
 };
 
+bool pumpUntil (const std::function<bool()>& condition)
+{
+    constexpr int sliceMs = 5, limitMs = 20000;
+    for (int waited = 0; waited < limitMs; waited += sliceMs)
+    {
+        if (condition())
+            return true;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (sliceMs);
+    }
+    return condition();
+}
+
+/** The emulated instrument linked to the synth model, and a loopback stand-in for the cloud
+    serving a firmware file of five messages: the dialog's updater really downloads and
+    sends it, so the bar shows the updater's own progress. */
+class ScopedUpdateRig
+{
+public:
+    static constexpr int messageCount = 5;
+    static constexpr int answeredBeforeStall = 2;
+
+    ScopedUpdateRig()
+    {
+        for (int m = 0; m < messageCount; ++m)
+        {
+            std::vector<std::uint8_t> message (FirmwareUpdater::kMessageSize, 0x11);
+            const std::uint8_t header[] { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x71, 0x01, (std::uint8_t) m };
+            std::copy (std::begin (header), std::end (header), message.begin());
+            message.back() = 0xF7;
+            firmware.append (message.data(), message.size());
+        }
+        cloud.start();
+        cloud.setBinary (firmware, false);
+
+        // The model's cloud client reads its settings when it is built.
+        const char* const variables[] { "SORVANTA_CLOUD_BASE_ADDRESS", "SORVANTA_CLOUD_CLIENT_ID", "SORVANTA_CLOUD_CLIENT_SECRET" };
+        const juce::String values[] { cloud.baseAddress(), clientId, secret };
+        for (std::size_t i = 0; i < std::size (variables); ++i)
+            ::setenv (variables[i], values[i].toRawUTF8(), 1);
+        Vesk12Synth::createInstance (ports);
+        for (const auto* variable : variables)
+            ::unsetenv (variable);
+
+        auto& synth = *Vesk12Synth::getInstance();
+        synth.setInputDeviceByName (instrument.getName(), false);
+        synth.setOutputDeviceByName (instrument.getName(), false);
+        pumpUntil ([&synth] { return synth.isConnected(); });
+    }
+
+    ~ScopedUpdateRig()
+    {
+        Vesk12Synth::deleteInstance();
+        pumpUntil ([] { return true; });
+    }
+
+    FirmwareUpdateMetadata release() const
+    {
+        FirmwareUpdateMetadata metadata;
+        metadata.version = VersionNumber (1, 2, 4);
+        metadata.notes = kNotes;
+        metadata.binary = cloud.binaryUrl();
+        metadata.bytes = (juce::int64) firmware.getSize();
+        metadata.md5 = juce::MD5 (firmware.getData(), firmware.getSize()).toHexString();
+        return metadata;
+    }
+
+    /** The instrument answers the first messages, then takes the next one in silence:
+        the transfer stops part way, the third of five messages out. */
+    void stallPartWay()
+    {
+        instrument.withEmulator ([] (InstrumentEmulator& e) { e.stallFirmwareAfter (answeredBeforeStall); });
+    }
+
+    int firmwareMessagesTaken()
+    {
+        return instrument.readEmulator ([] (InstrumentEmulator& e) { return (int) e.getFirmwareMessages().size(); });
+    }
+
+private:
+    const juce::String clientId = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+    const juce::String secret = juce::String::repeatedString ("c0ffee", 170) + "0123";
+    juce::MemoryBlock firmware;
+    FakeCloud cloud { clientId, secret };
+    std::shared_ptr<InMemoryMidiPorts> ports = std::make_shared<InMemoryMidiPorts>();
+    EmulatedInstrument instrument { ports, "Sorvanta12" };
+};
+
 enum class Shown { ready, transferring, finished, failed };
 
-void paintDialog (juce::Graphics& g, juce::Rectangle<int> area, Shown shown)
+void showDialog (juce::Graphics& g, juce::Rectangle<int> area, const FirmwareUpdateMetadata& release,
+                 const std::function<void (FirmwareUpdateComponent&)>& drive)
 {
-    Snapshot::ScopedLookAndFeel lookAndFeel;
-    ScopedDisconnectedSynth scopedSynth;
     auto& synth = *Vesk12Synth::getInstance();
-
-    FirmwareUpdateMetadata release;
-    release.version = VersionNumber (1, 2, 4);
-    release.notes = kNotes;
-
     SettingsPageOverview page;
     page.setSize (area.getWidth(), area.getHeight());
     auto dialog = std::make_unique<FirmwareUpdateComponent> (
         std::make_unique<FirmwareUpdater> (synth, synth.takeOverMidiInput(), release));
     dialog->showOver (page, {});
 
-    using State = FirmwareUpdater::State;
-    switch (shown)
-    {
-        case Shown::ready:
-            break;
-        case Shown::failed:
-            // With no instrument connected the update fails at once, as it really does.
-            dialog->beginUpdate();
-            dialog->updateUIElements();
-            break;
-        case Shown::transferring:
-        case Shown::finished:
-        {
-            // The controls as the dialog sets them in that state; the updater itself
-            // would need the instrument and the cloud to get there.
-            const bool finished = shown == Shown::finished;
-            dialog->getBeginButton().setVisible (false);
-            dialog->getProgressBar().setVisible (true);
-            dialog->getStateLabel().setVisible (true);
-            dialog->getStateLabel().setText (FirmwareUpdater::getStateName (finished ? State::Finished : State::Transferring),
-                                             juce::dontSendNotification);
-            dialog->getActionButton().setButtonText (finished ? "Done" : "Cancel");
-            break;
-        }
-    }
+    drive (*dialog);
+    // The bar follows its value on a timer of its own, moving up by at most 0.8 of its
+    // length a second: give it the time to show the value the dialog holds.
+    constexpr int barCatchUpMs = 1500;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (barCatchUpMs);
 
     Snapshot::paintComponent (page, g, area);
     dialog->exitModalState (0);
     page.removeChildComponent (dialog.get());
+}
+
+void paintDialog (juce::Graphics& g, juce::Rectangle<int> area, Shown shown)
+{
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    using State = FirmwareUpdater::State;
+
+    if (shown == Shown::ready || shown == Shown::failed)
+    {
+        ScopedDisconnectedSynth scopedSynth;
+        FirmwareUpdateMetadata release;
+        release.version = VersionNumber (1, 2, 4);
+        release.notes = kNotes;
+        showDialog (g, area, release, [shown] (FirmwareUpdateComponent& dialog) {
+            // With no instrument connected the update fails at once, as it really does.
+            if (shown == Shown::failed)
+                dialog.beginUpdate();
+        });
+        return;
+    }
+
+    ScopedUpdateRig rig;
+    if (shown == Shown::transferring)
+        rig.stallPartWay();
+
+    showDialog (g, area, rig.release(), [shown, &rig] (FirmwareUpdateComponent& dialog) {
+        dialog.beginUpdate();
+        auto& updater = dialog.getUpdater();
+        const auto failed = [&updater] { return updater.getState() == State::Failed; };
+        if (shown == Shown::finished)
+            pumpUntil ([&] { return updater.getState() == State::Finished || failed(); });
+        else
+            pumpUntil ([&] { return rig.firmwareMessagesTaken() > ScopedUpdateRig::answeredBeforeStall || failed(); });
+    });
 }
 
 void paintOffer (juce::Graphics& g, juce::Rectangle<int> area)
@@ -78,19 +180,7 @@ void paintOffer (juce::Graphics& g, juce::Rectangle<int> area)
     Snapshot::ScopedLookAndFeel lookAndFeel;
     SettingsPageOverview page;
     auto& tab = page.getConnectionsTab();
-    for (auto* list : { &tab.getInputList(), &tab.getOutputList() })
-    {
-        list->setItems ({ "None", "Sorvanta12", "USB Keyboard" });
-        list->selectItem ("Sorvanta12", false);
-    }
-    tab.getConnectionTypeBox().setText ("USB", false);
-    using Tab = SettingsConnectionComponent;
-    const std::pair<Tab::InformationBox, const char*> versions[] = {
-        { Tab::hostVersionBox, "1.0.4" }, { Tab::voiceVersionBox, "2.1.0" }, { Tab::dspVersionBox, "1.2.3" },
-        { Tab::bootVersionBox, "7" },     { Tab::wifiVersionBox, "1.3.0" },
-    };
-    for (const auto& [box, text] : versions)
-        tab.getInformationBox (box).setText (text, false);
+    SettingsSnapshots::fillConnectionsTab (tab, { "None", "Sorvanta12", "USB Keyboard" });
     tab.getFirmwareButton().setVisible (true);
     page.setSize (area.getWidth(), area.getHeight());
     tab.resized();

@@ -14,6 +14,7 @@
 
 namespace
 {
+using Snapshot::paintAt;
 using Snapshot::caption;
 using Snapshot::fillWithTile;
 using Snapshot::ScopedLookAndFeel;
@@ -44,14 +45,6 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE (ScopedSynth)
 };
-
-void paintAt (juce::Component& component, juce::Graphics& g, Area area)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (area.getPosition());
-    g.reduceClipRegion (area.withZeroOrigin());
-    component.paintEntireComponent (g, false);
-}
 
 void showEverything (StatusBarComponent& bar)
 {

@@ -10,16 +10,9 @@
 
 namespace
 {
+using Snapshot::paintAt;
 using Snapshot::ScopedLookAndFeel;
 using Area = juce::Rectangle<int>;
-
-void paintAt (juce::Component& component, juce::Graphics& g, Area area)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (area.getPosition());
-    g.reduceClipRegion (area.withZeroOrigin());
-    component.paintEntireComponent (g, false);
-}
 
 void fillArpeggiator (ArpeggiatorComponent& page)
 {

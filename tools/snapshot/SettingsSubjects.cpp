@@ -2,6 +2,7 @@
 // shows it, the routing tab (with and without a WiFi
 // interface on the connected model) and the misc tab, each shown on the page under its
 // own tab bar, with values a user might have set.
+#include "SettingsSubjects.h"
 #include "SnapshotSubjects.h"
 
 #include <AppConstants.h>
@@ -64,22 +65,8 @@ void paintConnections (juce::Graphics& g, juce::Rectangle<int> area)
 {
     Snapshot::ScopedLookAndFeel lookAndFeel;
     SettingsPageOverview page;
-    auto& tab = page.getConnectionsTab();
-    const juce::StringArray devices { "None", "Sorvanta12", "USB Keyboard", "Loopback MIDI Port 1" };
-    for (auto* list : { &tab.getInputList(), &tab.getOutputList() })
-    {
-        list->setItems (devices);
-        list->selectItem ("Sorvanta12", false);
-    }
-    tab.getConnectionTypeBox().setText ("USB", false);
-    using Tab = SettingsConnectionComponent;
-    const std::pair<Tab::InformationBox, const char*> versions[] = {
-        { Tab::hostVersionBox, "1.0.4" }, { Tab::voiceVersionBox, "2.1.0" }, { Tab::dspVersionBox, "1.2.3" },
-        { Tab::bootVersionBox, "7" },     { Tab::wifiVersionBox, "1.3.0" },
-    };
-    for (const auto& [box, text] : versions)
-        tab.getInformationBox (box).setText (text, false);
-
+    SettingsSnapshots::fillConnectionsTab (page.getConnectionsTab(),
+                                           { "None", "Sorvanta12", "USB Keyboard", "Loopback MIDI Port 1" });
     Snapshot::paintComponent (page, g, area);
 }
 
@@ -100,3 +87,20 @@ const bool registered = [] {
     return true;
 }();
 } // namespace
+
+void SettingsSnapshots::fillConnectionsTab (SettingsConnectionComponent& tab, const juce::StringArray& devices)
+{
+    for (auto* list : { &tab.getInputList(), &tab.getOutputList() })
+    {
+        list->setItems (devices);
+        list->selectItem ("Sorvanta12", false);
+    }
+    tab.getConnectionTypeBox().setText ("USB", false);
+    using Tab = SettingsConnectionComponent;
+    const std::pair<Tab::InformationBox, const char*> versions[] = {
+        { Tab::hostVersionBox, "1.0.4" }, { Tab::voiceVersionBox, "2.1.0" }, { Tab::dspVersionBox, "1.2.3" },
+        { Tab::bootVersionBox, "7" },     { Tab::wifiVersionBox, "1.3.0" },
+    };
+    for (const auto& [box, text] : versions)
+        tab.getInformationBox (box).setText (text, false);
+}

@@ -423,6 +423,14 @@ void paintComponent (juce::Component& component, juce::Graphics& g, juce::Rectan
     component.paintEntireComponent (g, true);
 }
 
+void paintAt (juce::Component& component, juce::Graphics& g, juce::Rectangle<int> area)
+{
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOrigin (area.getPosition());
+    g.reduceClipRegion (area.withZeroOrigin());
+    component.paintEntireComponent (g, false);
+}
+
 juce::Typeface::Ptr BundledFontLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     if (auto typeface = BundledFonts::typefaceForFont (font))

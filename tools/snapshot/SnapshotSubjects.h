@@ -35,6 +35,9 @@ juce::Image render (const Subject& subject, int width, int height, float scale =
 /** Lays a component out at the rectangle's size and paints it and its children there. */
 void paintComponent (juce::Component& component, juce::Graphics& g, juce::Rectangle<int> area);
 
+/** Paints a component tree, laid out already, at the area and clipped to it. */
+void paintAt (juce::Component& component, juce::Graphics& g, juce::Rectangle<int> area);
+
 /** Fills the area with the application's background tile, as the pages do. */
 void fillWithTile (juce::Graphics& g, juce::Rectangle<int> area);
 

@@ -11,18 +11,11 @@
 
 namespace
 {
+using Snapshot::paintAt;
 using Snapshot::caption;
 using Snapshot::fillWithTile;
 using Snapshot::ScopedLookAndFeel;
 using Area = juce::Rectangle<int>;
-
-void paintAt (juce::Component& component, juce::Graphics& g, Area area)
-{
-    juce::Graphics::ScopedSaveState state (g);
-    g.setOrigin (area.getPosition());
-    g.reduceClipRegion (area.withZeroOrigin());
-    component.paintEntireComponent (g, false);
-}
 
 /** A pattern of 24 steps with varied velocities and gates; steps 5 and 6 and 14 tied. */
 void fillPattern (ArpeggiatorDisplay& display, ArpTieComponent* ties)
