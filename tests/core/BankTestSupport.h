@@ -8,9 +8,13 @@
 #include "support/TestSupport.h"
 
 #include <cstdlib>
+#include <future>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace bank_testing
 {
@@ -92,4 +96,69 @@ bool fails (std::future<T>& future)
     catch (...) { return true; }
     return false;
 }
+/** A bank whose names and programs arrive only when the test releases them, to play a
+    slow instrument or a late answer. Everything else it is asked for fails at once. */
+class HeldPresetBank : public PresetBank
+{
+public:
+    std::future<const part_t&> getPresetData (std::uint8_t n) override
+    {
+        programs.emplace_back (n, std::promise<const part_t&>());
+        return programs.back().second.get_future();
+    }
+
+    std::future<std::string> getPresetName (std::uint8_t) override
+    {
+        names.emplace_back();
+        return names.back().get_future();
+    }
+
+    /** Every name asked for so far becomes name. */
+    void releaseNames (const std::string& name)
+    {
+        for (auto& promise : names)
+            promise.set_value (name);
+        names.clear();
+    }
+
+    /** Every program asked for so far arrives: as the bank holds it, or as the given
+        program, which the bank then holds. */
+    void releasePrograms (const std::optional<part_t>& as = std::nullopt)
+    {
+        for (auto& [n, promise] : programs)
+        {
+            if (as)
+                rawPresetData (n) = *as;
+            promise.set_value (rawPresetData (n));
+            ++deliveries;
+        }
+        programs.clear();
+    }
+
+    bool needsSync() const override { return false; }
+    void markNeedsSync() override {}
+    std::future<void> save (ProgressCallback) override { return failed<void>(); }
+    std::string getName() const override { return "Held"; }
+    void rename (std::string) override {}
+    void setPresetName (std::uint8_t, std::string) override {}
+    std::future<unsigned char> getPresetCategory (std::uint8_t) override { return failed<unsigned char>(); }
+    void setPresetCategory (std::uint8_t, std::uint8_t) override {}
+    std::future<void> load (ProgressCallback) override { return failed<void>(); }
+    bool isLocal() const override { return true; }
+
+    /** How many programs have arrived. */
+    int deliveries = 0;
+
+private:
+    template <typename T>
+    static std::future<T> failed()
+    {
+        std::promise<T> p;
+        p.set_exception (std::make_exception_ptr (std::runtime_error ("not offered")));
+        return p.get_future();
+    }
+
+    std::vector<std::promise<std::string>> names;
+    std::vector<std::pair<std::uint8_t, std::promise<const part_t&>>> programs;
+};
 } // namespace bank_testing

@@ -74,55 +74,6 @@ protected:
     std::shared_ptr<LocalPresetBank> bank;
 };
 
-/** A bank whose programs arrive when the test releases them. */
-class HeldBank : public PresetBank
-{
-public:
-    std::future<const part_t&> getPresetData (std::uint8_t n) override
-    {
-        waiting.emplace_back();
-        pendingPrograms.push_back (n);
-        return waiting.back().get_future();
-    }
-
-    void release()
-    {
-        for (std::size_t i = 0; i < waiting.size(); ++i)
-        {
-            waiting[i].set_value (rawPresetData (pendingPrograms[i]));
-            ++deliveries;
-        }
-        waiting.clear();
-        pendingPrograms.clear();
-    }
-
-    bool needsSync() const override { return false; }
-    void markNeedsSync() override {}
-    std::future<void> save (ProgressCallback) override { return failed<void>(); }
-    std::string getName() const override { return "Held"; }
-    void rename (std::string) override {}
-    void setPresetName (std::uint8_t, std::string) override {}
-    std::future<std::string> getPresetName (std::uint8_t) override { return failed<std::string>(); }
-    std::future<unsigned char> getPresetCategory (std::uint8_t) override { return failed<unsigned char>(); }
-    void setPresetCategory (std::uint8_t, std::uint8_t) override {}
-    std::future<void> load (ProgressCallback) override { return failed<void>(); }
-    bool isLocal() const override { return true; }
-
-    int deliveries = 0;
-
-private:
-    template <typename T>
-    static std::future<T> failed()
-    {
-        std::promise<T> p;
-        p.set_exception (std::make_exception_ptr (std::runtime_error ("not offered")));
-        return p.get_future();
-    }
-
-    std::vector<std::promise<const part_t&>> waiting;
-    std::vector<std::uint8_t> pendingPrograms;
-};
-
 class RecordingBlenderListener : public PresetBlender::Listener
 {
 public:
@@ -330,7 +281,7 @@ TEST_F (Blender, NothingIsSentWhileACornerLacksItsProgram)
 TEST_F (Blender, AProgramArrivingForAPresetTheCornerNoLongerHasIsDropped)
 {
     // Corner 0 waits for a program the test hands over late, then gets a file preset at once.
-    auto slow = std::make_shared<HeldBank>();
+    auto slow = std::make_shared<HeldPresetBank>();
     blender().setPreset (0, slow->getPreset (9));
     blender().setPreset (0, bank->getPreset (2));
     ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().getSource (0).hasPreset; }));
@@ -338,7 +289,7 @@ TEST_F (Blender, AProgramArrivingForAPresetTheCornerNoLongerHasIsDropped)
 
     // The old preset's program comes afterwards.
     slow->rawPresetData (9) = cornerProgram (1);
-    slow->release();
+    slow->releasePrograms();
     ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
     testing_support::pumpFor (50);
     EXPECT_EQ (slow->deliveries, 1);

@@ -42,60 +42,6 @@ part_t cornerProgram (std::size_t k)
     return program;
 }
 
-/** A bank whose names and programs arrive when the test releases them. */
-class HeldBank : public PresetBank
-{
-public:
-    std::future<const part_t&> getPresetData (std::uint8_t n) override
-    {
-        programs.emplace_back (n, std::promise<const part_t&>());
-        return programs.back().second.get_future();
-    }
-
-    std::future<std::string> getPresetName (std::uint8_t) override
-    {
-        names.emplace_back();
-        return names.back().get_future();
-    }
-
-    /** Every name asked for so far becomes the name, every program the program. */
-    void release (const std::string& name, const part_t& program)
-    {
-        for (auto& p : names)
-            p.set_value (name);
-        for (auto& [n, p] : programs)
-        {
-            rawPresetData (n) = program;
-            p.set_value (rawPresetData (n));
-        }
-        names.clear();
-        programs.clear();
-    }
-
-    bool needsSync() const override { return false; }
-    void markNeedsSync() override {}
-    std::future<void> save (ProgressCallback) override { return failed<void>(); }
-    std::string getName() const override { return "Held"; }
-    void rename (std::string) override {}
-    void setPresetName (std::uint8_t, std::string) override {}
-    std::future<unsigned char> getPresetCategory (std::uint8_t) override { return failed<unsigned char>(); }
-    void setPresetCategory (std::uint8_t, std::uint8_t) override {}
-    std::future<void> load (ProgressCallback) override { return failed<void>(); }
-    bool isLocal() const override { return true; }
-
-private:
-    template <typename T>
-    static std::future<T> failed()
-    {
-        std::promise<T> p;
-        p.set_exception (std::make_exception_ptr (std::runtime_error ("not offered")));
-        return p.get_future();
-    }
-
-    std::vector<std::promise<std::string>> names;
-    std::vector<std::pair<std::uint8_t, std::promise<const part_t&>>> programs;
-};
-
 struct PadEvents : Pad::Listener
 {
     void blendStarted (Pad*, juce::Point<float> p) override { events.push_back ("started " + describe (p)); }
@@ -428,7 +374,7 @@ TEST_F (BlenderPage, AnEmptyCornerIsShownAndNothingIsSentWhileItLacksItsProgram)
 
 TEST_F (BlenderPage, NamesAndProgramsForACornerGivenAnotherPresetMeanwhileAreIgnored)
 {
-    auto held = std::make_shared<HeldBank>();
+    auto held = std::make_shared<bank_testing::HeldPresetBank>();
     page->getPresetList().setBank (held);
     assign (0, 9);
     ASSERT_EQ (blender().getPreset (0)->getBank(), held);
@@ -440,7 +386,8 @@ TEST_F (BlenderPage, NamesAndProgramsForACornerGivenAnotherPresetMeanwhileAreIgn
     ASSERT_TRUE (pumpUntil ([&] { return pad().getLabel (0).getText().trimEnd() == "Corner 2"; }));
     ASSERT_TRUE (pumpUntil ([&] { return page->getCornerButton (0).getButtonText().trimEnd() == "Corner 2"; }));
 
-    held->release ("Too Late", cornerProgram (3));
+    held->releaseNames ("Too Late");
+    held->releasePrograms (cornerProgram (3));
     ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
     ASSERT_TRUE (widget_testing::handlePostedMessages());
     EXPECT_EQ (pad().getLabel (0).getText().trimEnd(), "Corner 2");
@@ -453,13 +400,14 @@ TEST_F (BlenderPage, NamesAndProgramsForACornerGivenAnotherPresetMeanwhileAreIgn
 
 TEST_F (BlenderPage, APageDestroyedWhileNamesAreOnTheirWayIsLeftAlone)
 {
-    auto held = std::make_shared<HeldBank>();
+    auto held = std::make_shared<bank_testing::HeldPresetBank>();
     page->getPresetList().setBank (held);
     assign (3, 5);
     driver.reset();
     page.reset();
 
-    held->release ("After The Page", cornerProgram (0));
+    held->releaseNames ("After The Page");
+    held->releasePrograms (cornerProgram (0));
     ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
     EXPECT_TRUE (widget_testing::handlePostedMessages());
     EXPECT_TRUE (blender().getSource (3).hasPreset) << "the blender keeps the corner";
