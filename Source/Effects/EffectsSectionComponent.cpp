@@ -119,14 +119,15 @@ void EffectsSectionComponent::selectSlot (int slot)
     }
     else
     {
-        if (slot == currentSlot)
-            return;
-
-        currentSlot = slot;
-        // The held panel belongs to the slot selected before: its page selector must not
-        // stay on offer for an empty slot.
-        holder.setEffectComponent (nullptr);
-        updatePageSelector();
+        if (slot != currentSlot)
+        {
+            currentSlot = slot;
+            // The held panel belongs to the slot selected before: its page selector must not
+            // stay on offer for an empty slot.
+            holder.setEffectComponent (nullptr);
+            updatePageSelector();
+        }
+        // An empty slot has nothing to show but the picker, also when it is current already.
         showEffectPicker (true);
     }
 
@@ -150,9 +151,20 @@ void EffectsSectionComponent::slotEffectTypeChanged (int type, int slot)
 {
     if (slot == currentSlot)
     {
-        holder.setEffectComponent (makePanel (type, slot));
-        updatePageSelector();
-        picker.scrollToEffectType (type);
+        if (type == fxNone)
+        {
+            // The slot was cleared (the "None" tile or the instrument): an empty panel would
+            // leave the page blank, so the picker takes its place.
+            holder.setEffectComponent (nullptr);
+            updatePageSelector();
+            showEffectPicker (true);
+        }
+        else
+        {
+            holder.setEffectComponent (makePanel (type, slot));
+            updatePageSelector();
+            picker.scrollToEffectType (type);
+        }
     }
 
     updateSlotGainStates();
@@ -191,7 +203,8 @@ void EffectsSectionComponent::effectChosen (int type)
     if (auto* synth = Vesk12Synth::getInstance(); synth != nullptr && isSlot (currentSlot))
         synth->setParameter (EffectParameterNumbers::type (currentSlot), (std::uint16_t) type, true);
 
-    showEffectPicker (false);
+    // Choosing "None" leaves nothing to show but the picker.
+    showEffectPicker (type == fxNone);
 }
 
 void EffectsSectionComponent::controlValueChanged (Vesk12Control<unsigned char>* control, unsigned char)

@@ -65,17 +65,25 @@ public:
     static juce::Rectangle<int> fitPicture (juce::Rectangle<int> area, int pictureWidth, int pictureHeight);
 
     /** A button that shows one picture stretched into the largest rectangle of its aspect;
-        no face of its own (both button colours are transparent). */
+        no face of its own (both button colours are transparent). Without a picture (an
+        empty slot) it draws an outlined plus, so the way to the picker stays visible. */
     class MaximisedImageButton : public juce::TextButton
     {
     public:
+        static constexpr float emptyMarkAlpha = 0.75f;
+        static constexpr float emptyMarkHighlightedAlpha = 1.0f;
+        static constexpr float emptyMarkLine = 2.0f;
+        static constexpr float emptyMarkCorner = 6.0f;
+        static constexpr float emptyMarkArmShare = 0.22f; // of the smaller side
+
         MaximisedImageButton();
         ~MaximisedImageButton() override = default;
 
-        /** Shows the picture (an invalid image shows nothing) and lays it out again. */
+        /** Shows the picture (an invalid image shows the empty mark) and lays it out again. */
         void setImage (const juce::Image& image);
         const juce::ImageComponent& getImageComponent() const noexcept { return imageComponent; }
 
+        void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
         void resized() override;
 
     private:
@@ -106,11 +114,14 @@ public:
     };
 
     /** The effect-mode selector: "Ins", "Send" and "Bypass" for the values 0, 1 and 2, the
-        button of the current mode lit. */
+        button of the current mode lit, the texts in one font that fits the buttons. */
     class BypassStateControl : public Vesk12ControlComponent<unsigned char>,
                                private juce::Button::Listener
     {
     public:
+        /** The buttons' font in a roomy window; smaller where the texts need it. */
+        static constexpr int maximumFontHeight = 14;
+
         BypassStateControl();
         ~BypassStateControl() override;
 
@@ -213,14 +224,16 @@ public:
     ~EffectsSectionComponent() override;
 
     /** Makes a slot the current one: a slot holding an effect shows its panel, an empty slot
-        shows the picker. Selecting the current slot again only hides the picker when the
-        slot holds an effect. A slot outside 0 to 3 is ignored. */
+        shows the picker. Selecting the current slot again hides the picker when the slot
+        holds an effect and shows it when the slot is empty. A slot outside 0 to 3 is
+        ignored. */
     void selectSlot (int slot);
     /** Shows the picker (scrolled to the current slot's type) in place of the panel, or the
         panel in place of the picker. The holder keeps its panel while hidden. */
     void showEffectPicker (bool show);
     /** A slot's type changed, from the user or the instrument: the current slot's panel is
-        made anew; every item's gain state follows. */
+        made anew, or, when the slot became empty, the picker takes its place; every item's
+        gain state follows. */
     void slotEffectTypeChanged (int type, int slot);
     /** Each item's gain is active as the routing and the slots' occupancy say. */
     void updateSlotGainStates();

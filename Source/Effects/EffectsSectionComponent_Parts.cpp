@@ -6,6 +6,7 @@
 #include "Effects/EffectTypeInfo.h"
 #include "Models/Bindings.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/TextSizingGroup.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -38,6 +39,27 @@ void EffectsSectionComponent::MaximisedImageButton::setImage (const juce::Image&
 {
     imageComponent.setImage (image);
     resized();
+    repaint();
+}
+
+void EffectsSectionComponent::MaximisedImageButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    juce::TextButton::paintButton (g, highlighted, down);
+    if (imageComponent.getImage().isValid())
+        return;
+
+    // An empty slot has no picture, yet this button is the way back to the picker.
+    const auto area = getLocalBounds().toFloat().reduced (emptyMarkLine);
+    if (area.isEmpty())
+        return;
+
+    g.setColour (juce::Colours::white.withAlpha (highlighted || down ? emptyMarkHighlightedAlpha : emptyMarkAlpha));
+    g.drawRoundedRectangle (area, emptyMarkCorner, emptyMarkLine);
+
+    const float arm = juce::jmin (area.getWidth(), area.getHeight()) * emptyMarkArmShare;
+    const auto centre = area.getCentre();
+    g.drawLine (centre.x - arm, centre.y, centre.x + arm, centre.y, emptyMarkLine);
+    g.drawLine (centre.x, centre.y - arm, centre.x, centre.y + arm, emptyMarkLine);
 }
 
 void EffectsSectionComponent::MaximisedImageButton::resized()
@@ -112,6 +134,13 @@ void EffectsSectionComponent::BypassStateControl::resized()
     const auto columns = columnsScaled (getLocalBounds(), (std::size_t) modeCount, 1.0f);
     for (std::size_t mode = 0; mode < buttons.size(); ++mode)
         buttons[mode].setBounds (centredSquare (columns[mode]));
+
+    // In a small window the squares are narrower than "Bypass" at the full font, and a word
+    // too wide is cut at both ends: the three texts share the largest font that fits them.
+    TextSizingGroup<VeskButton> texts;
+    for (auto& button : buttons)
+        texts.add (&button, button.getButtonText());
+    texts.fitText (0, 0, maximumFontHeight);
 }
 
 void EffectsSectionComponent::BypassStateControl::buttonClicked (juce::Button* button)

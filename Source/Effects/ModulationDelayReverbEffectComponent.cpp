@@ -12,9 +12,12 @@ constexpr int labelledGap = 5;
 const juce::Rectangle<int> timeCaptionArea { 430, 46, 100, 36 };
 const juce::Rectangle<int> speedCaptionArea { 550, 46, 100, 36 };
 const juce::Rectangle<int> reverbTypeArea { 670, 46, 100, 36 };
-const juce::Rectangle<int> timeValueArea { 410, 70, 100, 36 };
-const juce::Rectangle<int> speedValueArea { 530, 70, 100, 36 };
-const juce::Rectangle<int> decayValueArea { 650, 70, 100, 36 };
+// The readouts end where the picture's columns end; they reach 16 pixels further left than
+// the columns' 100 so that the widest texts ("1500ms", "10.00Hz": six display glyphs, the
+// full stop takes no room) fit whole at the readout font, 4 pixels apart.
+const juce::Rectangle<int> timeValueArea { 394, 70, 116, 36 };
+const juce::Rectangle<int> speedValueArea { 514, 70, 116, 36 };
+const juce::Rectangle<int> decayValueArea { 634, 70, 116, 36 };
 } // namespace
 
 ModulationDelayReverbEffectComponent::ReverbRotary::ReverbRotary()

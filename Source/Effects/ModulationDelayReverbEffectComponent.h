@@ -15,7 +15,8 @@ public:
     static constexpr int plainCount = 3;
     static constexpr int timeIndex = 0, speedIndex = 5, typeIndex = 7, decayIndex = 8;
     static constexpr int timeKnob = 0, speedKnob = 6, decayKnob = 7; // labelled knobs
-    static constexpr float valueFontHeight = 25.0f;
+    /** Six display glyphs at this height fit the readouts' 116 pixels. */
+    static constexpr float valueFontHeight = 23.0f;
     static constexpr float captionFontHeight = 24.0f;
 
     class ReverbRotary : public EffectComponent::Rotary

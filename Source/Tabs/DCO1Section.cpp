@@ -3,21 +3,59 @@
 #include "Models/Bindings.h"
 #include "Models/ValueNames.h"
 #include "Tabs/SectionOptions.h"
+#include "UI/LayoutHelpers.h"
+#include "UI/TintedImages.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
 
+DCO1Section::WaveformButton::WaveformButton (const void* iconData, int iconSize)
+{
+    setIcon (iconData, iconSize);
+    colourChanged();
+}
+
+const juce::Image& DCO1Section::WaveformButton::getIconForState() const noexcept
+{
+    return getToggleState() != getInvert() ? onFaceIcon : offFaceIcon;
+}
+
+void DCO1Section::WaveformButton::paintButton (juce::Graphics& g, bool, bool)
+{
+    getImageForState().draw (g, getLocalBounds());
+
+    const auto& icon = getIconForState();
+    if (! icon.isValid())
+        return;
+
+    const auto area = scaleAroundCentre (getLocalBounds(), getIconScale(), getIconScale());
+    const auto target = fitRectangleToAspectRatio ((float) icon.getWidth() / (float) icon.getHeight(), area);
+    g.drawImageWithin (icon, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
+                       juce::RectanglePlacement::stretchToFit, false);
+}
+
+void DCO1Section::WaveformButton::colourChanged()
+{
+    const auto tinted = [this] (int colourId) {
+        return getIcon().isValid() ? tintImage (getIcon(), findColour (colourId)) : juce::Image();
+    };
+    offFaceIcon = tinted (juce::TextButton::textColourOffId);
+    onFaceIcon = tinted (juce::TextButton::textColourOnId);
+    StandardButton::colourChanged();
+    repaint();
+}
+
 DCO1Section::DCO1Section()
-    : SectionComponent ("OSC 1")
+    : SectionComponent ("OSC 1"),
+      sawtoothButton (BinaryData::icon_sawtooth_png, BinaryData::icon_sawtooth_pngSize),
+      squareButton (BinaryData::icon_square_png, BinaryData::icon_square_pngSize)
 {
     pitchModSourceBox.setOptions (toStringArray (oscPitchModSourceNames()));
     pulseWidthSourceBox.setOptions (toStringArray (oscModSourceNames()));
     rangeSelector.setOptions (oscRangeNames());
     targetSelector.setOptions (oscPitchModTargetNames());
 
-    sawtoothButton.setIcon (BinaryData::icon_sawtooth_png, BinaryData::icon_sawtooth_pngSize);
     sawtoothButton.setIconScale (iconScale);
-    squareButton.setIcon (BinaryData::icon_square_png, BinaryData::icon_square_pngSize);
     squareButton.setIconScale (iconScale);
     rangeSelector.arrangement = ScreenSelectorControl::buttonLeft;
 

@@ -21,6 +21,27 @@ class DCO1Section : public SectionComponent
 public:
     static constexpr float iconScale = 0.9f;
 
+    /** A waveform switch. Its picture is a white icon, which vanishes on the white lit
+        face: the icon is drawn in the colour the button's text has in the same state
+        (dark on both faces), as the text of the SYNC button beside it. */
+    class WaveformButton : public StandardButton
+    {
+    public:
+        WaveformButton (const void* iconData, int iconSize);
+        ~WaveformButton() override = default;
+
+        /** The icon as drawn in the current toggle state. */
+        const juce::Image& getIconForState() const noexcept;
+
+        void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+        void colourChanged() override;
+
+    private:
+        juce::Image offFaceIcon, onFaceIcon;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformButton)
+    };
+
     DCO1Section();
     ~DCO1Section() override;
 
@@ -31,8 +52,8 @@ public:
     StandardDropDownBox& getPitchModSourceBox() noexcept { return pitchModSourceBox; }
     StandardDropDownBox& getPulseWidthSourceBox() noexcept { return pulseWidthSourceBox; }
     StandardButton& getSyncButton() noexcept { return syncButton; }
-    StandardButton& getSawtoothButton() noexcept { return sawtoothButton; }
-    StandardButton& getSquareButton() noexcept { return squareButton; }
+    WaveformButton& getSawtoothButton() noexcept { return sawtoothButton; }
+    WaveformButton& getSquareButton() noexcept { return squareButton; }
     ScreenSelectorControl& getRangeSelector() noexcept { return rangeSelector; }
     ReadoutSelectorControl& getTargetSelector() noexcept { return targetSelector; }
     std::size_t getBindingCount() const noexcept { return bindings.size(); }
@@ -53,8 +74,8 @@ private:
     StandardDropDownBox pitchModSourceBox;
     StandardDropDownBox pulseWidthSourceBox;
     StandardButton syncButton;
-    StandardButton sawtoothButton;
-    StandardButton squareButton;
+    WaveformButton sawtoothButton;
+    WaveformButton squareButton;
     ScreenSelectorControl rangeSelector;
     ReadoutSelectorControl targetSelector;
     std::vector<std::shared_ptr<Binding>> bindings;

@@ -63,11 +63,16 @@ void LFOSection::bindParameters()
 void LFOSection::setArpSync (int value)
 {
     arpSync = value != 0;
-    // 255 / 19 = 13: the twenty divisions share the byte range in steps of 13. The value is
-    // left as it is; the step only decides where the next change lands.
+    // 255 / 19 = 13: the twenty divisions share the byte range in steps of 13.
     const auto step = arpSync ? static_cast<unsigned char> (255 / (static_cast<int> (divisionNames.size()) - 1))
                               : static_cast<unsigned char> (0);
     rateFader.setRange (rateFader.getRange(), step);
+
+    // A new program notifies RATE before ARP SYNC: a rate that arrived while the old step
+    // held was snapped to it. Read the stored byte again so the fader (and the next drag)
+    // starts from the real value; nothing is sent.
+    if (const auto* synth = Vesk12Synth::getInstance(); synth != nullptr)
+        rateFader.setValue (synth->getParameter (parameters.rate), juce::dontSendNotification);
 }
 
 juce::String LFOSection::formatRate (unsigned char value, float) const

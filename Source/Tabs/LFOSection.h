@@ -28,7 +28,8 @@ public:
     ~LFOSection() override;
 
     /** The arp sync parameter's callback: RATE steps through the divisions (step 13) while
-        it is not 0, through plain bytes (step 0) otherwise; the RATE text follows at once. */
+        it is not 0, through plain bytes (step 0) otherwise. RATE then shows the model's
+        stored byte again (snapped to the new step) and its text follows at once. */
     void setArpSync (int value);
     bool isArpSynced() const noexcept { return arpSync; }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 
 namespace
 {
@@ -245,6 +246,87 @@ TEST (EffectPanelText, EveryValueTextFitsItsLabel)
             }
         }
     });
+}
+
+namespace
+{
+/** Whether the label's text fits its text area as the look draws it: whole words, the
+    lines one under the other. A word wider than the area is cut off at both ends (a
+    right-justified "1500ms" reads "500ms"). */
+bool textFits (const juce::Label& label)
+{
+    const auto font = label.getLookAndFeel().getLabelFont (const_cast<juce::Label&> (label));
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    auto words = Vesk12LookAndFeel::splitIntoWords (label.getText());
+    words.removeEmptyStrings (true);
+    const auto lines = Vesk12LookAndFeel::wrapTextIntoLines (words, area.getWidth(), font);
+    bool fits = font.getHeight() * (float) lines.size() <= (float) area.getHeight();
+    for (const auto& line : lines)
+        fits = fits && line.width <= area.getWidth();
+    return fits;
+}
+
+void collectVisibleLabels (juce::Component& c, std::vector<juce::Label*>& labels)
+{
+    for (auto* child : c.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            labels.push_back (label);
+        collectVisibleLabels (*child, labels);
+    }
+}
+} // namespace
+
+class EffectPanelReadouts : public binding_audit::GlobalSynthFixture
+{
+};
+
+// Display windows and switch captions show instrument values too (the delay time, speed and
+// decay of ModDlyRev, reverb types, modes...): for every position of every parameter of every
+// panel page, every visible label of the panel must show its whole text.
+TEST_F (EffectPanelReadouts, EveryLabelFitsEveryValueOfEveryParameter)
+{
+    connect();
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    constexpr int slot = 0;
+
+    for (int type = 1; type < effectTypeCount; ++type)
+    {
+        const auto& model = EffectModels::getModel (type);
+        juce::Component parent; // panels bind once they have a parent
+        auto panel = EffectModels::createEffectComponentWithFxType (type, slot);
+        panel->setSize (panel->getIdealWidth(), panel->getIdealHeight());
+        parent.addAndMakeVisible (*panel);
+
+        for (int page = 0; page < panel->getNumPages(); ++page)
+        {
+            panel->setPage (page);
+            std::vector<juce::Label*> labels;
+            collectVisibleLabels (*panel, labels);
+            std::set<juce::Label*> reported;
+
+            for (int index = 0; index < model.parameterCount; ++index)
+            {
+                const int positions = model.parameters[index].getNumPositions();
+                for (int v = 0; v < positions; ++v)
+                {
+                    synth->setParameter (panel->getParameterNumber (index), (std::uint16_t) v, false);
+                    for (auto* label : labels)
+                        if (reported.count (label) == 0 && ! textFits (*label))
+                        {
+                            reported.insert (label); // one report per label
+                            ADD_FAILURE() << model.displayName << " page " << page << ": \"" << label->getText() << "\" in "
+                                          << label->getBounds().toString() << " at " << label->getFont().getHeight()
+                                          << " (parameter " << index << " at " << v << ")";
+                        }
+                }
+                synth->setParameter (panel->getParameterNumber (index), 0, false);
+            }
+        }
+        parent.removeChildComponent (panel.get());
+    }
 }
 
 // The pictures engrave a scale around every knob; the text of a value label above the knob

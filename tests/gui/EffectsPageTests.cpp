@@ -433,3 +433,102 @@ TEST_F (EffectsPage, ComingBackToThePageShowsThePanelOfTheCurrentSlot)
     EXPECT_FALSE (page->getPicker().isVisible());
     EXPECT_TRUE (page->getHolder().isVisible());
 }
+
+// Emptying the current slot (the "None" tile, or the instrument) left a blank page: the
+// picker stayed hidden, a click on the item did nothing and the thumbnail that opens the
+// picker had neither picture nor face. An empty current slot shows the picker, and the
+// empty slot's thumbnail is visible.
+TEST_F (EffectsPage, AnEmptiedCurrentSlotShowsThePickerAndAVisibleWayBack)
+{
+    GestureDriver driver (*page, clock);
+    auto& item = page->getItem (1);
+    const auto click = [&] (juce::Point<int> point) {
+        clock.now += std::chrono::milliseconds (1000);
+        driver.click (point);
+        testing_support::pumpFor (5);
+    };
+    const auto expectPickerAlone = [&] (const char* when) {
+        EXPECT_TRUE (page->getPicker().isVisible()) << when;
+        EXPECT_FALSE (page->getHolder().isVisible()) << when;
+        EXPECT_EQ (page->getHolder().getEffectComponent(), nullptr) << when;
+        EXPECT_FALSE (page->getRightSection().getPageSelector().isVisible()) << when;
+    };
+
+    struct Case
+    {
+        const char* how;
+        bool byTheUser;
+    };
+    for (const auto& c : { Case { "the None tile", true }, Case { "the instrument", false } })
+    {
+        SCOPED_TRACE (c.how);
+        receiveParameter (typeParameter (1), 1); // Hall Reverb: a panel of two pages
+        page->selectSlot (1);
+        ASSERT_TRUE (page->getHolder().isVisible());
+        ASSERT_TRUE (page->getRightSection().getPageSelector().isVisible());
+
+        if (c.byTheUser)
+        {
+            click (centreIn (*page, item.getThumbnailButton()));
+            clearSent();
+            click (tileOf (*page, 0));
+            EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), typeParameter (1), 0));
+        }
+        else
+        {
+            receiveParameter (typeParameter (1), 0);
+        }
+        expectPickerAlone ("after the slot was emptied");
+
+        // A click on the item's body, or on the slot of another empty slot and back, keeps
+        // the picker: the user is never left without a way to choose.
+        page->showEffectPicker (false);
+        click (centreIn (*page, item.getTitleLabel()));
+        expectPickerAlone ("after a click on the current empty item");
+        page->showEffectPicker (false);
+        page->setVisible (false);
+        page->setVisible (true);
+        expectPickerAlone ("after coming back to the page");
+    }
+
+    // The empty slot's thumbnail draws a mark the user can see and click.
+    const auto image = widget_testing::paintToImage (item.getThumbnailButton());
+    int marked = 0;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getAlpha() > 160 && p.getPerceivedBrightness() > 0.75f)
+                ++marked;
+    EXPECT_GE (marked, 2 * item.getThumbnailButton().getHeight());
+    click (centreIn (*page, item.getThumbnailButton()));
+    EXPECT_TRUE (page->getPicker().isVisible());
+}
+
+// The effect-mode buttons are squares: at the smallest window "Bypass" at the full font was
+// wider than its square and read "ypass". Every mode text fits on one line, at a readable
+// height, at the smallest, the opening and a large window's page size.
+TEST_F (EffectsPage, TheModeTextsFitTheirButtonsAtEveryWindowSize)
+{
+    struct Case
+    {
+        int width, height;
+        float minimumFont;
+    };
+    const Case cases[] { { 800, 456, 7.0f }, { 1024, 656, 8.0f }, { 1600, 956, 8.0f } };
+
+    for (const auto& c : cases)
+    {
+        page->setBounds (0, 0, c.width, c.height);
+        auto& selector = page->getRightSection().getModeSelector();
+        for (int mode = 0; mode < EffectsSectionComponent::modeCount; ++mode)
+        {
+            auto& button = selector.getButton (mode);
+            const auto& font = button.getFont();
+            const auto area = button.getTextArea();
+            SCOPED_TRACE (button.getButtonText() + " at " + juce::String (c.width) + " x " + juce::String (c.height));
+            EXPECT_EQ (button.getButtonText(), (juce::StringArray { "Ins", "Send", "Bypass" })[mode]);
+            EXPECT_LE (font.getStringWidthFloat (button.getButtonText()), (float) area.getWidth());
+            EXPECT_LE (font.getHeight(), (float) area.getHeight());
+            EXPECT_GE (font.getHeight(), c.minimumFont);
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "Tabs/DCO1Section.h"
 #include "Tabs/DCO2Section.h"
 #include "Tabs/LFOSection.h"
+#include "SysexMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,53 @@ TEST_F (OscillatorAndLfoSectionTests, ArpSyncTurnsTheRateIntoDivisionsAndBackAtO
     EXPECT_FALSE (section.isArpSynced());
     EXPECT_EQ (rate.getStep(), 0);
     EXPECT_EQ (rate.getValueText(), "65");
+}
+
+// A new program notifies its bytes in ascending order, so RATE arrives while the old
+// program's ARP SYNC still snaps it to a division; the fader must show the stored byte once
+// ARP SYNC turns off, and a drag must start from it.
+TEST_F (OscillatorAndLfoSectionTests, AProgramChangeFromSyncedToFreeShowsTheStoredRate)
+{
+    connect();
+    LFO1Section lfo1;
+    LFO2Section lfo2;
+
+    for (auto* section : std::initializer_list<LFOSection*> { &lfo1, &lfo2 })
+    {
+        const auto& p = section->getParameters();
+        auto& rate = section->getRateFader();
+        receiveParameter (p.arpSync, 1);
+        receiveParameter (p.rate, 52);
+        ASSERT_TRUE (section->isArpSynced());
+
+        for (const int stored : { 100, 12, 254 }) // none a multiple of 13
+        {
+            auto program = synth->getEditBuffer();
+            program[(std::size_t) p.rate] = (std::uint8_t) stored;
+            program[(std::size_t) p.arpSync] = 0;
+            receive ({ synth_testing::bytesOf (createEditBufferDump (synth->getDeviceId(), program)) });
+
+            EXPECT_FALSE (section->isArpSynced());
+            EXPECT_EQ (synth->getParameter (p.rate), stored);
+            EXPECT_EQ ((int) rate.getValue(), stored) << section->getTitle();
+            EXPECT_EQ (rate.getValueText(), juce::String (stored)) << section->getTitle();
+
+            // And back to a synced program: the stored byte shows as its division.
+            program[(std::size_t) p.arpSync] = 1;
+            program[(std::size_t) p.rate] = 52;
+            receive ({ synth_testing::bytesOf (createEditBufferDump (synth->getDeviceId(), program)) });
+            EXPECT_EQ (rate.getValueText(), "1/2") << section->getTitle();
+        }
+
+        // The next user change starts from the stored byte, not from the snapped one.
+        auto program = synth->getEditBuffer();
+        program[(std::size_t) p.rate] = 100;
+        program[(std::size_t) p.arpSync] = 0;
+        receive ({ synth_testing::bytesOf (createEditBufferDump (synth->getDeviceId(), program)) });
+        clearSent();
+        rate.setValue ((unsigned char) (rate.getValue() + 1), juce::sendNotificationSync);
+        EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), p.rate, 101)) << section->getTitle();
+    }
 }
 
 TEST (LfoRateFader, WithArpSyncTheLastReachableDivisionPutsTheCapAtTheTop)
@@ -357,6 +405,42 @@ TEST (LfoShapes, TheDisplayPaintsTheWaveInItsColoursAndNothingForAnUnknownShape)
     EXPECT_TRUE (near (onLine, LFOSectionDisplay::lineColour, 40)) << describe (onLine);
     const auto belowLine = image.getPixelAt (40, 45);
     EXPECT_FALSE (near (belowLine, LFOSectionDisplay::lineColour, 40)) << describe (belowLine);
+}
+
+// The waveform icons are white pictures: drawn unchanged on the white lit face they vanish
+// (the default sound has both switches on). On every face, released or held, the icon's
+// pixels must stand out from the bare face.
+TEST (OscillatorOneWaveformButtons, TheIconStandsOutOnEveryFace)
+{
+    ScopedVeskLookAndFeel lookAndFeel;
+    DCO1Section section; // no model: the states are set by hand
+
+    for (auto* button : { &section.getSawtoothButton(), &section.getSquareButton() })
+        for (const int size : { 24, 60 })
+            for (const bool on : { true, false })
+                for (const auto state : { juce::Button::buttonNormal, juce::Button::buttonDown })
+                {
+                    StandardButton bare;
+                    for (juce::Button* b : { (juce::Button*) button, (juce::Button*) &bare })
+                    {
+                        b->setSize (size, size);
+                        b->setToggleState (on, juce::dontSendNotification);
+                        b->setState (state);
+                    }
+                    const auto drawn = paintToImage (*button);
+                    const auto face = paintToImage (bare);
+
+                    int contrasting = 0;
+                    for (int y = 0; y < size; ++y)
+                        for (int x = 0; x < size; ++x)
+                            if (std::abs (drawn.getPixelAt (x, y).getPerceivedBrightness()
+                                          - face.getPixelAt (x, y).getPerceivedBrightness()) > 0.4f)
+                                ++contrasting;
+
+                    // Either outline is longer than the button's side.
+                    EXPECT_GE (contrasting, size) << (button == &section.getSquareButton() ? "square" : "sawtooth") << " at "
+                                                  << size << (on ? " on" : " off") << (state == juce::Button::buttonDown ? " held" : "");
+                }
 }
 
 TEST (OscillatorSectionLayout, OscillatorTwosRangeSelectorFollowsTheLevel)
