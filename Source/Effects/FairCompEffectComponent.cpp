@@ -23,6 +23,7 @@ constexpr int selectorX = 46, selectorY = 121, selectorWidth = 185, selectorHeig
 // The lamp picture's glass takes its top 130 of 193 rows; the names sit below it.
 constexpr float lampGlassRows = 130.0f, lampPictureRows = 193.0f;
 constexpr int labelBottomMargin = 2;
+constexpr float nameFontHeight = 15.0f; // a label's usual font
 
 const char* const modeNames[FairCompEffectComponent::ButtonGroup::lampCount] { "OFF", "ST", "DUA", "M/S" };
 
@@ -65,6 +66,7 @@ FairCompEffectComponent::ButtonGroup::ButtonGroup()
         auto& label = labels[(std::size_t) i];
         label.setText (modeNames[i], juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
+        label.setBorderSize (juce::BorderSize<int> (0)); // the strip is only 10 pixels high
         label.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (label);
     }
@@ -83,7 +85,13 @@ void FairCompEffectComponent::ButtonGroup::resized()
     const auto glass = (int) ((float) getHeight() * lampGlassRows / lampPictureRows);
     const auto labelColumns = columns (getLocalBounds().withTrimmedTop (glass));
     for (int i = 0; i < lampCount; ++i)
-        labels[(std::size_t) i].setBounds (labelColumns[(std::size_t) i].withTrimmedBottom (labelBottomMargin));
+    {
+        auto& label = labels[(std::size_t) i];
+        label.setBounds (labelColumns[(std::size_t) i].withTrimmedBottom (labelBottomMargin));
+        // The strip under the glass is lower than a label's usual font: a taller font
+        // would cut the names at the top.
+        label.setFont (juce::Font (juce::jmin (nameFontHeight, (float) label.getHeight())));
+    }
 }
 
 unsigned char FairCompEffectComponent::ButtonGroup::valueAt (int x) const

@@ -15,8 +15,9 @@ public:
     static constexpr int plainCount = 3;
     static constexpr int timeIndex = 0, speedIndex = 5, typeIndex = 7, decayIndex = 8;
     static constexpr int timeKnob = 0, speedKnob = 6, decayKnob = 7; // labelled knobs
-    /** Six display glyphs at this height fit the readouts' 116 pixels. */
-    static constexpr float valueFontHeight = 23.0f;
+    /** Six display glyphs at this height (108 pixels) fit the readouts' 116 and stay inside
+        the picture's display window. */
+    static constexpr float valueFontHeight = 22.0f;
     static constexpr float captionFontHeight = 24.0f;
 
     class ReverbRotary : public EffectComponent::Rotary
