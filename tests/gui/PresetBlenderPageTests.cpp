@@ -1,8 +1,8 @@
 // The preset blender page against the emulated instrument: the layout maths of the page and
 // the pad, corners assigned through the page, the effects-source choice, real presses and
 // drags on the pad that reach the instrument as edit buffers (and nothing when the blend did
-// not change or a corner is empty), late answers for a page or a corner that moved on, and a
-// pad too small to blend on.
+// not change or a corner is empty), late answers for a page or a corner that moved on, a
+// pad too small to blend on, and the first bank's names for a page built before the link.
 #include "EmulatedGlobalSynthFixture.h"
 #include "GestureDriver.h"
 #include "WidgetTestSupport.h"
