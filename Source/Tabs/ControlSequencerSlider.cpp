@@ -8,9 +8,12 @@ ControlSequencerSlider::BarLayout ControlSequencerSlider::computeBarLayout (juce
     const int middleLine = a.getY() + a.getHeight() / 2;
     const int valueLine = a.getBottom() - (int) ((float) a.getHeight() * value);
 
+    // A value line on the middle line would leave no bar at all, and whether the truncated
+    // line for zero lands there depends on the height (it does for even ones): zero is the
+    // middle line's own row at every height.
     BarLayout layout;
     const int barTop = juce::jmin (valueLine, middleLine);
-    const int barBottom = juce::jmax (valueLine, middleLine);
+    const int barBottom = juce::jmax (juce::jmax (valueLine, middleLine), barTop + zeroLineHeight);
     layout.bar = juce::Rectangle<int> (a.getX(), barTop, a.getWidth(), barBottom - barTop);
 
     // The cap sits at the value's end: on top above the middle line, below it otherwise;

@@ -14,9 +14,12 @@ public:
     static constexpr int readoutGap = 8;
     static constexpr int defaultCellSize = 35;
     static constexpr float readoutFontHeight = 11.0f;
+    /** The least height of a bar, so that a step at zero shows as a line. */
+    static constexpr int zeroLineHeight = 1;
 
     /** The three bar parts in a control area: the cap of the given height at the value's
-        end of the bar, the body between it and the middle line. */
+        end of the bar, the body between it and the middle line. A bar is never less than
+        the zero line's height. */
     struct BarLayout
     {
         juce::Rectangle<int> bar;

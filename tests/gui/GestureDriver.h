@@ -24,18 +24,25 @@ struct ManualClock
     void setMs (int ms) { now = std::chrono::milliseconds (ms); }
 };
 
-/** Puts a component into a window on the screen (under Xvfb), at the window's origin, and
+/** Puts a component into a window on the desktop (under Xvfb), at the window's origin, and
     sends it real mouse events through the window, so JUCE's own dispatch, click counting
     and drag-to-scroll run as they do for a user. Event times follow the manual clock, so
     presses, drags and double clicks are timed by the test alone. Positions are in the
-    component's own coordinates. */
+    component's own coordinates.
+    The window lies wholly outside the screen, whatever its size: the X server's own
+    pointer can never be over it, so no crossing or motion of that pointer (which carries
+    no buttons and would end a drag) reaches it, and windows of tests running side by side
+    on one server never take each other's pointer. */
 class GestureDriver
 {
 public:
+    /** Left of and above any screen, yet within X's 16-bit window coordinates. */
+    static constexpr int offScreen = -20000;
+
     GestureDriver (juce::Component& componentToDrive, ManualClock& clockToUse)
         : component (componentToDrive),
           clock (clockToUse),
-          window (componentToDrive.getLocalBounds().withPosition (100, 100)),
+          window (componentToDrive.getLocalBounds().withPosition (offScreen, offScreen)),
           baseTime (nextBaseTime())
     {
         window.addChildComponent (component);

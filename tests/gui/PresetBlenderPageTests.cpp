@@ -1,8 +1,8 @@
 // The preset blender page against the emulated instrument: the layout maths of the page and
 // the pad, corners assigned through the page, the effects-source choice, real presses and
 // drags on the pad that reach the instrument as edit buffers (and nothing when the blend did
-// not change or a corner is empty), late answers for a page or a corner that moved on, and a
-// pad too small to blend on.
+// not change or a corner is empty), late answers for a page or a corner that moved on, a
+// pad too small to blend on, and the first bank's names for a page built before the link.
 #include "EmulatedGlobalSynthFixture.h"
 #include "GestureDriver.h"
 #include "WidgetTestSupport.h"
@@ -23,8 +23,6 @@ namespace
 using testing_support::pumpUntil;
 using Pad = PresetBlenderDisplayComponent;
 
-// Small enough that its window (at 100, 100) stays clear of the screen's centre, where the
-// X server's own pointer rests: a window opening under it would get that pointer's events.
 constexpr int pageWidth = 800;
 constexpr int pageHeight = 480;
 constexpr std::uint8_t kEditBufferDumpCommand = 0x04;
@@ -147,6 +145,65 @@ protected:
     std::unique_ptr<PresetBlenderComponent> page;
     gesture_testing::ManualClock clock;
     std::optional<gesture_testing::GestureDriver> driver;
+};
+
+/** The page built while the instrument is not linked yet, as the main window builds it at
+    start-up, on the first bank (the instrument's bank A). */
+class BlenderPageBeforeTheLink : public settings_testing::EmulatedGlobalSynthFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmulatedGlobalSynthFixture::SetUp();
+        home.emplace();
+        page = std::make_unique<PresetBlenderComponent>();
+        page->setSize (pageWidth, pageHeight);
+        page->setVisible (true);
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        testing_support::pumpFor (20); // names still on their way
+        home.reset();
+        EmulatedGlobalSynthFixture::TearDown();
+    }
+
+    /** The name each preset row shows, "" for an empty one. */
+    std::vector<juce::String> shownNames()
+    {
+        std::vector<juce::String> names;
+        for (std::uint64_t n = 0; n < 128; ++n)
+            if (auto* row = page->getPresetList().getRowComponent (n))
+                names.push_back (row->getNameLabel().getText().trimEnd());
+        return names;
+    }
+
+    static std::vector<juce::String> bankANames (std::size_t count)
+    {
+        std::vector<juce::String> names;
+        for (std::size_t n = 0; n < count; ++n)
+            names.push_back ("Program A" + juce::String ((int) n + 1).paddedLeft ('0', 3));
+        return names;
+    }
+
+    /** Pumps until every row shows its name from the instrument. */
+    ::testing::AssertionResult showsBankANames()
+    {
+        const bool shown = pumpUntil ([&] {
+            const auto names = shownNames();
+            return ! names.empty() && names == bankANames (names.size());
+        });
+        if (shown)
+            return ::testing::AssertionSuccess();
+        auto failure = ::testing::AssertionFailure() << "rows show:";
+        for (const auto& name : shownNames())
+            failure << " \"" << name << "\"";
+        return failure;
+    }
+
+    std::optional<bank_testing::ScopedHome> home;
+    std::unique_ptr<PresetBlenderComponent> page;
 };
 } // namespace
 
@@ -411,4 +468,31 @@ TEST_F (BlenderPage, APageDestroyedWhileNamesAreOnTheirWayIsLeftAlone)
     ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
     EXPECT_TRUE (widget_testing::handlePostedMessages());
     EXPECT_TRUE (blender().getSource (3).hasPreset) << "the blender keeps the corner";
+}
+
+//==============================================================================
+TEST_F (BlenderPageBeforeTheLink, TheFirstBankShowsItsNamesOnceTheLinkComesUp)
+{
+    EXPECT_EQ (page->getPresetHeader().getText(), "Synth Bank A");
+    ASSERT_FALSE (shownNames().empty());
+
+    connect();
+    EXPECT_TRUE (showsBankANames());
+}
+
+TEST_F (BlenderPageBeforeTheLink, AHiddenPageShowsTheNamesWhenItIsShown)
+{
+    page->setVisible (false);
+    connect();
+    settle();
+
+    page->setVisible (true);
+    EXPECT_TRUE (showsBankANames());
+
+    // The preset the user picked stays picked across hiding and showing.
+    page->getPresetList().selectRow ({ 0, 2 }, true);
+    page->setVisible (false);
+    page->setVisible (true);
+    EXPECT_TRUE (page->getPresetList().getSelectedIndexPath() == TableViewComponent::IndexPath (0, 2));
+    EXPECT_TRUE (showsBankANames());
 }

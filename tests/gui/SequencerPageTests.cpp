@@ -1,6 +1,6 @@
 // The arpeggiator and control-sequencer pages: patterns loaded and saved on the emulated
-// instrument, the settings panel and its overlay, the page layouts, and every binding
-// through the shared audit.
+// instrument, the settings panel and its overlay, the page layouts, every binding through
+// the shared audit, and the control sequencer's zero line at every window size.
 #include "BindingAudit.h"
 #include "SliderTestSupport.h"
 #include "WidgetTestSupport.h"
@@ -10,8 +10,10 @@
 #include "Models/ValueNames.h"
 #include "LinkTimings.h"
 #include "ProgramData.h"
+#include "RootComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
+#include "UI/NavigationController.h"
 #include "support/TestSupport.h"
 
 using namespace binding_audit;
@@ -402,5 +404,66 @@ TEST_F (SequencerPageTests, ControlSequencerGridIsCentredWithItsMiddleColumnsEmp
     {
         const bool belowTheDisplay = child != &page.getStepDisplay() && child->getY() >= page.getStepDisplay().getBottom();
         EXPECT_TRUE (! belowTheDisplay || child->getRight() <= from || child->getX() >= to) << child->getBounds().toString();
+    }
+}
+
+//==============================================================================
+TEST (ControlSequencerStep, ZeroIsTheMiddleRowAtEveryHeight)
+{
+    // The truncated value line of 128 lands a row below the middle line, on it or a row
+    // above it, depending on the height: the bar of zero is a line at the middle either way.
+    for (int height = 2; height <= 1200; ++height)
+    {
+        const Rect area (3, 7, 10, height);
+        const int middle = area.getY() + height / 2;
+        const auto zero = ControlSequencerSlider::computeBarLayout (area, 128.0f / 255.0f, 3).bar;
+        ASSERT_TRUE (zero.getHeight() >= 1 && zero.getHeight() <= 2 && zero.getY() <= middle && zero.getBottom() >= middle)
+            << "height " << height << ": " << zero.toString();
+
+        // Bars either side of zero still reach the middle line.
+        for (const float value : { 0.0f, 127.0f / 255.0f, 129.0f / 255.0f, 1.0f })
+        {
+            const auto bar = ControlSequencerSlider::computeBarLayout (area, value, 3).bar;
+            ASSERT_FALSE (bar.isEmpty()) << "height " << height << ", value " << value * 255.0f;
+            ASSERT_TRUE (bar.getY() == middle || bar.getBottom() == middle || bar.getBottom() == middle + 1)
+                << "height " << height << ", value " << value * 255.0f << ": " << bar.toString();
+        }
+    }
+}
+
+TEST_F (SequencerPageTests, ControlSequencerDrawsTheZeroLineOfEveryStepAtEveryWindowSize)
+{
+    connect();
+    receiveParameter (119, 30); // all 32 steps active
+    for (int i = 0; i < 32; ++i)
+        receiveParameter (123 + i, 128);
+
+    struct WindowSize { int width, height; };
+    // The smallest, the opening and a large size, and odd ones between them.
+    const WindowSize sizes[] = { { 800, 500 }, { 1024, 700 }, { 1600, 1000 }, { 1023, 699 },
+                                 { 911, 587 }, { 1280, 801 }, { 1366, 768 }, { 1917, 1199 } };
+    for (const auto& size : sizes)
+    {
+        const auto content = Rect (0, 0, size.width, size.height - NavigationController::defaultTabBarHeight);
+        const auto pageBounds = RootComponent::layoutFor (content).page;
+        ControlSequencerComponent page;
+        Host host (page, pageBounds.getWidth(), pageBounds.getHeight());
+        const auto image = widget_testing::paintToImage (page);
+
+        for (int i = 0; i < 32; ++i)
+        {
+            auto& step = page.getStepDisplay().getSlider (i);
+            const auto control = step.computeLayout().control;
+            const auto onLine = page.getLocalPoint (&step, juce::Point<int> (control.getCentreX(),
+                                                                              control.getY() + control.getHeight() / 2));
+            // The bar pictures are orange or yellow; the panel and its grid are grey. The line
+            // lies on the middle row or, in a tall step, just above it.
+            const auto isBar = [] (juce::Colour c) { return c.getRed() > 150 && c.getRed() - c.getBlue() > 80; };
+            const auto onRow = image.getPixelAt (onLine.x, onLine.y);
+            const auto above = image.getPixelAt (onLine.x, onLine.y - 1);
+            EXPECT_TRUE (isBar (onRow) || isBar (above))
+                << size.width << " x " << size.height << ", step " << i << " at " << onLine.toString() << ": "
+                << widget_testing::describe (onRow) << " and above it " << widget_testing::describe (above);
+        }
     }
 }

@@ -200,7 +200,7 @@ TEST (ControlSequencerStep, TheBarGrowsFromTheMiddleLineWithItsCapAtTheValueEnd)
     EXPECT_EQ (down.top.getHeight(), 0);
     EXPECT_EQ (down.bottom, Rect (0, 97, 10, 3));
 
-    EXPECT_EQ (S::computeBarLayout (area, 128.0f / 255.0f, 3).bar.getHeight(), 0) << "128 is the middle line";
+    EXPECT_EQ (S::computeBarLayout (area, 128.0f / 255.0f, 3).bar, Rect (0, 50, 10, 1)) << "128 is the middle line's row";
 
     // The read-out shows the byte less 128, at level 2 only.
     S slider;

@@ -1,5 +1,6 @@
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
 
+#include "AppConstants.h"
 #include "Models/Continuation.h"
 #include "Models/Logging.h"
 #include "Models/Preset.h"
@@ -133,10 +134,17 @@ PresetBlenderComponent::PresetBlenderComponent()
 
     bankList.setBanks (PresetBank::getAllBanks());
     bankList.selectRow ({ 0, 0 }, true);
+
+    // Built before the link is up, the first bank's names fail: ask again once it is.
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->addActionListener (this);
 }
 
 PresetBlenderComponent::~PresetBlenderComponent()
 {
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->removeActionListener (this);
+
     if (auto* b = blender())
     {
         // A page taken away under a held pad must not leave the blend loop running.
@@ -253,6 +261,25 @@ void PresetBlenderComponent::blendEnded (PresetBlenderDisplayComponent*)
 void PresetBlenderComponent::renewBanks()
 {
     bankList.setBanks (PresetBank::getAllBanks());
+
+    // The flash banks come back as the same objects, which tells the preset list nothing:
+    // it fills its rows again itself, or keeps the names that failed before the link was up.
+    const auto selected = bankList.getSelectedBank();
+    if (presetList.getBank() != selected)
+        bankSelectionChanged (&bankList, bankList.getSelectedIndexPath());
+    else
+        presetList.reload();
+}
+
+void PresetBlenderComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message != Vesk12SynthConnectionStateChange)
+        return;
+
+    // A hidden page asks when it is shown, not in the middle of the connection's burst.
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth != nullptr && synth->isConnected() && isVisible())
+        renewBanks();
 }
 
 void PresetBlenderComponent::visibilityChanged()

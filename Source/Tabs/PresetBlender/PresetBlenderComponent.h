@@ -27,7 +27,8 @@ class PresetBlenderComponent : public NavigationController::Element,
                                public PresetBankTableViewComponent::Listener,
                                public PresetTableViewComponent::Listener,
                                public juce::Button::Listener,
-                               public PresetBlender::Listener
+                               public PresetBlender::Listener,
+                               public juce::ActionListener
 {
 public:
     static constexpr std::size_t kCornerCount = PresetBlender::kCornerCount;
@@ -65,6 +66,8 @@ public:
     void blendStarted (PresetBlenderDisplayComponent* pad, juce::Point<float> position) override;
     void blendMoved (PresetBlenderDisplayComponent* pad, juce::Point<float> position) override;
     void blendEnded (PresetBlenderDisplayComponent* pad) override;
+    // juce::ActionListener: the synth model's link changes
+    void actionListenerCallback (const juce::String& message) override;
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
@@ -81,6 +84,8 @@ public:
 private:
     void assignSelectedPreset (std::size_t corner);
     void showCornerState (std::size_t corner);
+    /** The bank list from the banks there are now, and the preset list asking its bank
+        for names again. */
     void renewBanks();
 
     juce::Image background;
