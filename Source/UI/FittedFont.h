@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** The largest font height, at most largest and in steps of half a pixel, at which the text
+    fits the width on one line; 0 when it does not fit even at smallest (the caller then
+    leaves the text out or keeps what it has, rather than run it into its neighbours).
+    Measured with the default typeface; a pure function, safe on any thread that may make
+    fonts (the message thread in practice). */
+float fittedFontHeight (const juce::String& text, int width, float largest, float smallest);
