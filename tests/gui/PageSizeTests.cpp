@@ -142,7 +142,9 @@ TEST (FittedFont, TheLargestHalfPixelHeightThatFitsOrNothing)
         EXPECT_GE (height, c.expectedAtLeast) << c.text << " in " << width;
         EXPECT_EQ (height * 2.0f, std::floor (height * 2.0f)) << "half pixels";
         if (height > 0.0f)
+        {
             EXPECT_LE (juce::Font (height).getStringWidthFloat (c.text), (float) width) << c.text;
+        }
     }
     EXPECT_EQ (fittedFontHeight ("128", 0, 14.0f, 7.0f), 0.0f);
 }
@@ -226,9 +228,13 @@ TEST (ValueBoxLayout, ShortBoxesGiveTheValueItsRoomBeforeTheTitle)
 
         const auto text = juce::BorderSize<int> (layout.border).subtractedFrom (layout.value);
         if (layout.valueFont > 0.0f)
+        {
             EXPECT_LE (layout.valueFont, (float) text.getHeight()) << "never cut at the top: " << c.height;
+        }
         else
+        {
             EXPECT_LT (text.getHeight(), (int) ValueBox::smallestValueFontHeight) << c.height;
+        }
     }
     EXPECT_EQ (ValueBox::layoutFor ({ 0, 0, 100, 100 }, "USB").valueFont, ValueBox::valueFontHeight);
     EXPECT_LT (ValueBox::layoutFor ({ 0, 0, 60, 100 }, "Disconnected").valueFont, ValueBox::valueFontHeight)
