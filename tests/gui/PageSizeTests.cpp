@@ -361,5 +361,9 @@ TEST_F (PresetManagerScrolling, TheChosenBankStaysInSightWhenTheWindowChangesSiz
         }
         ASSERT_GT (list.getBanks().size(), chosen);
         EXPECT_TRUE (inSight (chosen)) << "row " << chosen << " at " << describe (size);
+
+        // Headers, captions and rows stay readable on the shorter strips.
+        const auto faults = unreadableTexts (page, size.leastFontHeight);
+        EXPECT_TRUE (faults.isEmpty()) << describe (size) << "\n" << faults.joinIntoString ("\n");
     }
 }
