@@ -159,17 +159,9 @@ void ArpeggiatorComponent::resized()
     constexpr int smallestFont = 0, threshold = 16, largestFont = 40;
     buttonTexts.fitText (smallestFont, threshold, largestFont);
 
-    fitHeader (titleLabel);
-    fitHeader (patternHeader);
-}
-
-void ArpeggiatorComponent::fitHeader (SectionHeaderLabel& header)
-{
     // A header row of a short window is lower than the header's usual font.
-    const float tallest = juce::jmin (SectionHeaderLabel::fontHeight, (float) header.getHeight());
-    const float height = fittedFontHeight (header.getText(), header.getWidth(), tallest, smallestHeaderFont);
-    if (height > 0.0f && header.getFont().getHeight() != height)
-        header.setFont (juce::Font (height));
+    for (auto* header : { &titleLabel, &patternHeader })
+        fitLabelFont (*header, SectionHeaderLabel::fontHeight, smallestHeaderFont);
 }
 
 void ArpeggiatorComponent::visibilityChanged()
@@ -204,7 +196,7 @@ void ArpeggiatorComponent::patternChanged (std::uint16_t value)
     // The program keeps values up to 64; anything else names no pattern of the list.
     const auto name = patternTable.getPatternName (value);
     patternHeader.setText (name.has_value() ? patternPrefix + *name : patternHeaderText, juce::dontSendNotification);
-    fitHeader (patternHeader);
+    fitLabelFont (patternHeader, SectionHeaderLabel::fontHeight, smallestHeaderFont);
     showEnabled (patternLengthBox, isUserPattern (value));
 }
 

@@ -104,7 +104,6 @@ private:
     void loadSelectedPattern();
     void saveToSelectedPattern();
     void showEnabled (juce::Component& component, bool enabled);
-    void fitHeader (SectionHeaderLabel& header);
 
     juce::Image backgroundTile;
     GridLayout grid;

@@ -21,3 +21,11 @@ float fittedFontHeight (const juce::String& text, int width, float largest, floa
 
     return 0.0f;
 }
+
+void fitLabelFont (juce::Label& label, float largest, float smallest)
+{
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    const float height = fittedFontHeight (label.getText(), area.getWidth(), juce::jmin (largest, (float) area.getHeight()), smallest);
+    if (height > 0.0f && label.getFont().getHeight() != height)
+        label.setFont (label.getFont().withHeight (height));
+}

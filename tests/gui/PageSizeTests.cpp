@@ -273,6 +273,26 @@ TEST (ConnectionsTabSizes, VersionsAndTheLinkTypeShowWholeAtEveryWindowSize)
     }
 }
 
+TEST (SettingsPageSizes, RoutingAndMiscTextsFitAtEveryWindowSize)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    SettingsPageOverview page;
+    Host host (page);
+
+    for (const auto& size : windowSizes)
+    {
+        SCOPED_TRACE (describe (size));
+        host.place (pageBounds (size));
+        for (juce::Component* tab : { static_cast<juce::Component*> (&page.getRoutingTab()), static_cast<juce::Component*> (&page.getMiscTab()) })
+        {
+            tab->setVisible (true);
+            const auto faults = unreadableTexts (*tab, size.leastFontHeight);
+            EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+            tab->setVisible (false);
+        }
+    }
+}
+
 //==============================================================================
 // At 800 x 500 the 2 : 3 split left each bank list 58 pixels: one row of 44.
 TEST (PresetManagerLayout, BankAndPresetListsKeepTwoWholeRowsAtEveryWindowSize)
