@@ -1,6 +1,7 @@
 #include "Tabs/ArpTieComponent.h"
 
 #include "Models/Bindings.h"
+#include "UI/FittedFont.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -32,7 +33,25 @@ ArpTieComponent::Layout ArpTieComponent::computeLayout (juce::Rectangle<int> bou
         layout.links.push_back (button.translated (button.getWidth() / 2, 0).withTrimmedTop (margin).withTrimmedBottom (margin));
     }
 
+    if (! layout.buttons.empty())
+    {
+        // The columns differ by a pixel at most; the last is the narrowest.
+        const auto textArea = juce::BorderSize<int> (VeskButton::defaultTextInset).subtractedFrom (layout.buttons.back());
+        const float tallest = juce::jmin (numberFontHeight, (float) textArea.getHeight());
+        layout.numberFont = fittedFontHeight (widestNumber(), textArea.getWidth(), tallest, smallestNumberFontHeight);
+    }
+
     return layout;
+}
+
+juce::String ArpTieComponent::widestNumber()
+{
+    const juce::Font font (numberFontHeight);
+    juce::String widest;
+    for (int i = 1; i <= buttonCount; ++i)
+        if (font.getStringWidthFloat (juce::String (i)) > font.getStringWidthFloat (widest))
+            widest = juce::String (i);
+    return widest;
 }
 
 bool ArpTieComponent::isLinkShown (int step, std::uint8_t gate, std::uint16_t lengthValue) noexcept
@@ -97,7 +116,11 @@ void ArpTieComponent::resized()
 {
     const auto layout = computeLayout (getLocalBounds(), leftEdge, rightEdge, activeButtonCount);
     for (size_t i = 0; i < layout.buttons.size() && i < buttons.size(); ++i)
+    {
         buttons[i].setBounds (layout.buttons[i]);
+        if (layout.numberFont > 0.0f)
+            buttons[i].setFont (juce::Font (layout.numberFont));
+    }
 
     for (size_t i = 0; i < layout.links.size(); ++i)
         links[i].setBounds (layout.links[i]);

@@ -43,15 +43,27 @@ public:
     /** Share of the height a link leaves free above and below. */
     static constexpr float linkMargin = 0.15f;
 
+    /** The step numbers' font height where the buttons have room for it... */
+    static constexpr float numberFontHeight = 14.0f;
+    /** ...and the least they shrink to in narrow windows. */
+    static constexpr float smallestNumberFontHeight = 7.0f;
+
     struct Layout
     {
         RectangleList buttons;
         RectangleList links;
+        /** One height for every step number, the widest fitting its button; 0 when none
+            fits (the buttons then keep the font they have). */
+        float numberFont = 0.0f;
     };
 
     /** Buttons share the width between the two edges; link i spans from the middle of
-        button i to the middle of button i + 1, a little shorter than the buttons. */
+        button i to the middle of button i + 1, a little shorter than the buttons. The
+        numbers take the largest font that fits the narrowest button's text area. */
     static Layout computeLayout (juce::Rectangle<int> bounds, int leftEdge, int rightEdge, int activeButtonCount);
+
+    /** The step number that is widest in the default typeface. */
+    static juce::String widestNumber();
 
     /** Whether the link after a step shows: the step is tied and it and the next step
         are both in the pattern (lengthValue is the length minus 1). */

@@ -3,6 +3,7 @@
 #include "Models/Bindings.h"
 #include "Models/ValueNames.h"
 #include "Tabs/PageParts.h"
+#include "UI/FittedFont.h"
 #include "UI/LayoutHelpers.h"
 #include "Vesk12Synth.h"
 
@@ -139,8 +140,15 @@ void ArpeggiatorComponent::resized()
     const auto cell = grid.getCellSize (getLocalBounds());
     const auto total = grid.getTotalSize (cell);
 
+    // A fader's title strip is one cell high, which short windows make lower than the two
+    // lines of "Rate (BPM)" and "Gate Time": the strip then grows to hold them.
+    const float twoLines = 2.0f * OverviewFader::titleFontHeight + 0.5f;
+    const float titleFactor = cell.getHeight() > 0 ? juce::jmax (1.0f, twoLines / (float) cell.getHeight()) : 1.0f;
     for (auto* fader : { &swingFader, &rateFader, &gateFader })
+    {
+        fader->setTitleLabelSizeFactor (titleFactor, detailedLevel, Vesk12Slider::vertical);
         fader->setCellSize (cell.getWidth(), cell.getHeight());
+    }
 
     grid.layoutComponents (centreInRect (total.getWidth(), total.getHeight(), getLocalBounds()));
 
@@ -150,6 +158,10 @@ void ArpeggiatorComponent::resized()
 
     constexpr int smallestFont = 0, threshold = 16, largestFont = 40;
     buttonTexts.fitText (smallestFont, threshold, largestFont);
+
+    // A header row of a short window is lower than the header's usual font.
+    for (auto* header : { &titleLabel, &patternHeader })
+        fitLabelFont (*header, SectionHeaderLabel::fontHeight, smallestHeaderFont);
 }
 
 void ArpeggiatorComponent::visibilityChanged()
@@ -184,6 +196,7 @@ void ArpeggiatorComponent::patternChanged (std::uint16_t value)
     // The program keeps values up to 64; anything else names no pattern of the list.
     const auto name = patternTable.getPatternName (value);
     patternHeader.setText (name.has_value() ? patternPrefix + *name : patternHeaderText, juce::dontSendNotification);
+    fitLabelFont (patternHeader, SectionHeaderLabel::fontHeight, smallestHeaderFont);
     showEnabled (patternLengthBox, isUserPattern (value));
 }
 

@@ -47,6 +47,9 @@ public:
     static constexpr int swingRangeEnd = 25;
     static constexpr float swingTextOffset = 50.0f;
     static constexpr float dimmedAlpha = 0.2f;
+    static constexpr int detailedLevel = 2;
+    /** The least a header's text shrinks to in a short window. */
+    static constexpr float smallestHeaderFont = 7.0f;
     static const juce::Colour overlayColour;
 
     ArpeggiatorComponent();

@@ -1,6 +1,7 @@
 #include "Tabs/ArpeggiatorDisplaySlider.h"
 
 #include "Tabs/StepDisplayParts.h"
+#include "UI/FittedFont.h"
 
 #include <cmath>
 
@@ -27,6 +28,8 @@ ArpeggiatorDisplaySlider::Layout ArpeggiatorDisplaySlider::computeLayout (const 
         layout.gateLabel = in.bounds.withTrimmedTop (in.bounds.getHeight() - in.labelHeight);
         const int reserved = in.labelHeight + in.labelGap;
         layout.barArea = in.bounds.withTrimmedTop (reserved).withTrimmedBottom (reserved);
+        layout.labelFont = fittedFontHeight (widestValueText, in.bounds.getWidth() - 2 * labelTextMargin,
+                                                               labelFontHeight, smallestLabelFontHeight);
     }
 
     const auto& area = layout.barArea;
@@ -127,11 +130,20 @@ ArpeggiatorDisplaySlider::Layout ArpeggiatorDisplaySlider::getLayout() const
 
 void ArpeggiatorDisplaySlider::levelOfDetailChanged()
 {
-    const bool detailed = getLevelOfDetail() == 1 || getLevelOfDetail() == 2;
-    velocityLabel.setVisible (detailed);
-    gateLabel.setVisible (detailed);
     applyPictures();
     resized();
+}
+
+void ArpeggiatorDisplaySlider::showLabels (float fontHeight)
+{
+    // Both texts share one height; without room for any, the bar's height still shows the value.
+    const bool shown = fontHeight > 0.0f;
+    for (auto* label : { &velocityLabel, &gateLabel })
+    {
+        if (shown && label->getFont().getHeight() != fontHeight)
+            label->setFont (juce::Font (fontHeight));
+        label->setVisible (shown);
+    }
 }
 
 void ArpeggiatorDisplaySlider::paint (juce::Graphics& g)
@@ -143,6 +155,7 @@ void ArpeggiatorDisplaySlider::paint (juce::Graphics& g)
 void ArpeggiatorDisplaySlider::resized()
 {
     const auto layout = getLayout();
+    showLabels (layout.labelFont);
     velocityLabel.setBounds (layout.velocityLabel);
     gateLabel.setBounds (layout.gateLabel);
     barTop.setBounds (layout.top);

@@ -50,6 +50,13 @@ public:
     static constexpr int defaultLabelHeight = 40;
     static constexpr int defaultLabelGap = 8;
     static constexpr float labelFontHeight = 14.0f;
+    /** Narrow steps (the smallest window gives about 23 pixels) shrink the value text down
+        to this height rather than let "128" run into the neighbouring steps. */
+    static constexpr float smallestLabelFontHeight = 7.0f;
+    /** Pixels kept free between the text and each side of its read-out. */
+    static constexpr int labelTextMargin = 2;
+    /** The widest text a step shows. */
+    static constexpr const char* widestValueText = "128";
 
     /** Where the parts go, in local coordinates. */
     struct Layout
@@ -61,6 +68,9 @@ public:
         juce::Rectangle<int> top;
         juce::Rectangle<int> middle;
         juce::Rectangle<int> bottom;
+        /** Font height of both value texts; 0 when not even the smallest fits, and the
+            values are left out. */
+        float labelFont = 0.0f;
     };
 
     /** What the layout depends on. */
@@ -128,6 +138,7 @@ private:
     void gateChanged();
     void previousGateChanged();
     void applyPictures();
+    void showLabels (float fontHeight);
 
     Control velocity;
     Control gate;

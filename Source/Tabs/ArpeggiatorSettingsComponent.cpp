@@ -14,6 +14,8 @@ ArpeggiatorSettingsComponent::ArpeggiatorSettingsComponent()
     clockSourceBox.setOptions (PageParts::optionsOf (clockSourceNames()));
     transmitClockButton.setButtonText ("TRANSMIT CLOCK");
     arpToMidiButton.setButtonText ("ARP TO MIDI");
+    buttonTexts.add (&transmitClockButton, transmitClockButton.getButtonText());
+    buttonTexts.add (&arpToMidiButton, arpToMidiButton.getButtonText());
     paramsSourceBox.setTitle ("ARP PARAMS");
     paramsSourceBox.setOptions (PageParts::optionsOf (arpParamsSourceNames()));
 
@@ -58,4 +60,7 @@ void ArpeggiatorSettingsComponent::resized()
     const std::vector<juce::Component*> controls { &clockSourceBox, &transmitClockButton, &arpToMidiButton, &paramsSourceBox };
     for (size_t i = 0; i < columns.size(); ++i)
         controls[i]->setBounds (scaleAroundCentre (columns[i], controlScale, controlScale));
+
+    // No shorter texts: below the threshold of 0 the group never swaps one in.
+    buttonTexts.fitText (0, 0, largestButtonFont);
 }

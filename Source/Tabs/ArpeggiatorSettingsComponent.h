@@ -4,6 +4,7 @@
 #include "UI/SectionHeaderLabel.h"
 #include "UI/StandardButton.h"
 #include "UI/StandardDropDownBox.h"
+#include "UI/TextSizingGroup.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,8 @@ public:
     static constexpr int margin = 8;
     static constexpr int headerHeight = 20;
     static constexpr float controlScale = 0.9f;
+    /** The buttons' text where they have room for it; short windows shrink it to fit. */
+    static constexpr int largestButtonFont = 14;
 
     ArpeggiatorSettingsComponent();
     ~ArpeggiatorSettingsComponent() override;
@@ -48,6 +51,7 @@ private:
     StandardButton transmitClockButton;
     StandardButton arpToMidiButton;
     StandardDropDownBox paramsSourceBox;
+    TextSizingGroup<VeskButton> buttonTexts;
     // After the controls it binds: released first.
     std::vector<std::shared_ptr<Binding>> bindings;
 

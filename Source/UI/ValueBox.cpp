@@ -1,9 +1,12 @@
 #include "UI/ValueBox.h"
 
+#include "UI/FittedFont.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/LayoutHelpers.h"
 
 #include <BinaryData.h>
+
+#include <tuple>
 
 ValueBox::ValueBox()
 {
@@ -22,12 +25,33 @@ ValueBox::ValueBox()
 
 ValueBox::~ValueBox() = default;
 
+ValueBox::Layout ValueBox::layoutFor (juce::Rectangle<int> bounds, const juce::String& valueText)
+{
+    Layout layout;
+    const int height = bounds.getHeight();
+    int titleHeight = defaultTitleHeight;
+    if (height < fullHeight)
+    {
+        // Two fifths for the title, the rest for the value; borders in proportion.
+        titleHeight = height * 2 / 5;
+        layout.border = juce::jmax (1, labelBorder * height / fullHeight);
+    }
+
+    std::tie (layout.value, layout.title) = sliceBottom (titleHeight, bounds, 0);
+    const auto text = juce::BorderSize<int> (layout.border).subtractedFrom (layout.value);
+    const float tallest = juce::jmin (valueFontHeight, (float) text.getHeight());
+    layout.valueFont = tallest < smallestValueFontHeight ? 0.0f
+                                                         : fittedFontHeight (valueText, text.getWidth(), tallest, smallestValueFontHeight);
+    return layout;
+}
+
 void ValueBox::setText (const juce::String& text, bool notify)
 {
     if (valueLabel.getText() == text)
         return;
 
     valueLabel.setText (text, juce::dontSendNotification);
+    applyLayout();
 
     if (notify)
         textEdited (valueLabel.getText());
@@ -62,9 +86,19 @@ void ValueBox::mouseDown (const juce::MouseEvent& e)
 
 void ValueBox::resized()
 {
-    const auto [value, title] = sliceBottom (titleHeight, getLocalBounds(), 0);
-    valueLabel.setBounds (value);
-    titleLabel.setBounds (title);
+    applyLayout();
+}
+
+void ValueBox::applyLayout()
+{
+    const auto layout = layoutFor (getLocalBounds(), valueLabel.getText());
+    valueLabel.setBounds (layout.value);
+    titleLabel.setBounds (layout.title);
+    valueLabel.setBorderSize (juce::BorderSize<int> (layout.border));
+    titleLabel.setBorderSize (juce::BorderSize<int> (layout.border));
+    // A value too long for the smallest font keeps the last font it had.
+    if (layout.valueFont > 0.0f && valueLabel.getFont().getHeight() != layout.valueFont)
+        valueLabel.setFont (juce::Font (layout.valueFont));
 }
 
 void ValueBox::textEdited (const juce::String& text)

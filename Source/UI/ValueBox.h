@@ -25,6 +25,23 @@ public:
     static constexpr int labelBorder = 6;
     static constexpr int readoutInset = 16;
     static constexpr int defaultTitleHeight = 30;
+    /** Below this height the title strip and the borders shrink with the box, so that a
+        short box (the smallest window gives about 40 pixels) still shows its value whole. */
+    static constexpr int fullHeight = 60;
+    static constexpr float smallestValueFontHeight = 7.0f;
+
+    /** Where the parts go and how large the value is drawn. */
+    struct Layout
+    {
+        juce::Rectangle<int> value, title;
+        int border = labelBorder;
+        /** The value's font height: at most valueFontHeight, no taller than the read-out
+            leaves room for, and narrow enough for the text; 0 when not even the smallest fits. */
+        float valueFont = valueFontHeight;
+    };
+
+    /** The layout of a box of these bounds showing this value. */
+    static Layout layoutFor (juce::Rectangle<int> bounds, const juce::String& valueText);
 
     ValueBox();
     ~ValueBox() override;
@@ -53,10 +70,10 @@ public:
 
 private:
     void textEdited (const juce::String& text);
+    void applyLayout();
 
     ResizableImageLabel valueLabel;
     ResizableImageLabel titleLabel;
-    int titleHeight = defaultTitleHeight;
     bool editable = false;
     juce::ListenerList<Listener> listeners;
 

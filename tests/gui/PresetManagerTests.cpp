@@ -142,7 +142,7 @@ protected:
 //==============================================================================
 TEST (PresetManagerLayout, PanesSplitThePageAsTheirRowsAndColumnsSay)
 {
-    for (const auto size : { juce::Point<int> (1000, 640), juce::Point<int> (801, 455), juce::Point<int> (1501, 1101) })
+    for (const auto size : { juce::Point<int> (1000, 640), juce::Point<int> (801, 501), juce::Point<int> (1501, 1101) })
     {
         SCOPED_TRACE (size.toString());
         const juce::Rectangle<int> bounds (0, 0, size.x, size.y);

@@ -123,12 +123,31 @@ std::array<PresetManagerComponent::PaneLayout, 2> PresetManagerComponent::layout
     const auto columns = columnsScaled (area, 2, columnShare);
 
     const int rowsHeight = juce::jmax (0, area.getHeight() - rowGap);
-    const int upperHeight = rowsHeight * 2 / 5;
-    const int lowerHeight = rowsHeight * 3 / 5;
+    int upperHeight = rowsHeight * 2 / 5;
+    int lowerHeight = rowsHeight * 3 / 5;
+    int iconHeight = iconRowHeight;
+
+    // What the 2 : 3 split leaves a bank list, and what two whole rows need. A short page
+    // gives up icon height first (in both panes), then preset-list height, as long as the
+    // preset list keeps as many rows as the bank list is given.
+    const int bankFixed = headerHeight + gap + stripHeight + gap;
+    const int presetFixed = headerHeight + gap + gap + stripHeight;
+    const int leastList = leastVisibleRows * listRowHeight + 2 * listFrame;
+    const int bankShort = leastList - (upperHeight - bankFixed);
+    if (bankShort > 0)
+    {
+        iconHeight = juce::jmax (smallestIconRowHeight, iconRowHeight - bankShort);
+        const int stillShort = bankShort - (iconRowHeight - iconHeight);
+        const int presetRoom = lowerHeight - (presetFixed - (iconRowHeight - iconHeight)) - leastList;
+        const int moved = juce::jlimit (0, juce::jmax (0, presetRoom), stillShort);
+        upperHeight += moved;
+        lowerHeight -= moved;
+    }
+    const int strip = stripHeight - (iconRowHeight - iconHeight);
 
     // A strip of icons over their captions, split into equal columns.
-    auto strip = [] (juce::Rectangle<int> stripArea, std::size_t count) {
-        const auto [icons, captions] = sliceTop (iconRowHeight, stripArea, 0);
+    auto makeStrip = [iconHeight] (juce::Rectangle<int> stripArea, std::size_t count) {
+        const auto [icons, captions] = sliceTop (iconHeight, stripArea, 0);
         return std::pair (columnsScaled (icons, count, columnShare),
                           columnsScaled (captions.withHeight (captionRowHeight), count, columnShare));
     };
@@ -143,11 +162,11 @@ std::array<PresetManagerComponent::PaneLayout, 2> PresetManagerComponent::layout
 
         // Bank pane: header and list over the button strip.
         {
-            const auto [above, bankStrip] = sliceBottom (stripHeight, upper, gap);
+            const auto [above, bankStrip] = sliceBottom (strip, upper, gap);
             const auto [header, list] = sliceTop (headerHeight, above, gap);
             pane.bankHeader = header;
             pane.bankList = list;
-            const auto [icons, captions] = strip (bankStrip, buttonsPerRow);
+            const auto [icons, captions] = makeStrip (bankStrip, buttonsPerRow);
             std::copy_n (icons.begin(), buttonsPerRow, pane.bankButtons.begin());
             std::copy_n (captions.begin(), buttonsPerRow, pane.bankCaptions.begin());
         }
@@ -155,10 +174,10 @@ std::array<PresetManagerComponent::PaneLayout, 2> PresetManagerComponent::layout
         // Preset pane: header, list, then the strip with a fifth column for the drop-down.
         {
             const auto [header, rest] = sliceTop (headerHeight, lower, gap);
-            const auto [list, presetStrip] = sliceBottom (stripHeight, rest, gap);
+            const auto [list, presetStrip] = sliceBottom (strip, rest, gap);
             pane.presetHeader = header;
             pane.presetList = list;
-            const auto [icons, captions] = strip (presetStrip, buttonsPerRow + 1);
+            const auto [icons, captions] = makeStrip (presetStrip, buttonsPerRow + 1);
             std::copy_n (icons.begin(), buttonsPerRow, pane.presetButtons.begin());
             std::copy_n (captions.begin(), buttonsPerRow, pane.presetCaptions.begin());
             pane.category = icons[buttonsPerRow];
@@ -888,4 +907,14 @@ void PresetManagerComponent::resized()
     }
 
     captionSizing.fitText (captionMinimumFont, captionThresholdFont, captionMaximumFont);
+
+    // A list keeps its scroll offset through a resize, which can leave the chosen bank (or
+    // preset) below a list that just got shorter: bring it back into view.
+    for (auto& pane : panes)
+    {
+        if (const auto path = pane.banks.getSelectedIndexPath(); ! path.isNone())
+            pane.banks.getTable().selectRow (path, true, false);
+        if (const auto path = pane.presets.getSelectedIndexPath(); ! path.isNone())
+            pane.presets.getTable().selectRow (path, true, false);
+    }
 }

@@ -73,6 +73,14 @@ public:
     static constexpr int stripHeight = 70;
     static constexpr int iconRowHeight = 50;
     static constexpr int captionRowHeight = 20;
+    /** A short page (the smallest window) first shrinks the icon rows down to this... */
+    static constexpr int smallestIconRowHeight = 36;
+    /** ...and then moves height from the preset panes to the bank panes, so that a bank
+        list shows at least this many whole rows while a preset list keeps as many. */
+    static constexpr int leastVisibleRows = 2;
+    /** The lists' rows and the frame pixel above and below them. */
+    static constexpr int listRowHeight = 44;
+    static constexpr int listFrame = 1;
     static constexpr float iconScale = 0.8f;
     static constexpr int captionBorder = 2;
     static constexpr int captionMinimumFont = 0;
@@ -89,7 +97,9 @@ public:
         juce::Rectangle<int> category;
     };
 
-    /** The two panes' parts in a page of these bounds (left pane first). */
+    /** The two panes' parts in a page of these bounds (left pane first): the rows split
+        2 : 3 between bank and preset panes, unless that leaves a bank list fewer than
+        leastVisibleRows whole rows (see smallestIconRowHeight). */
     static std::array<PaneLayout, 2> layoutFor (juce::Rectangle<int> bounds);
 
     /** Why a dropped file is not imported, as a phrase to show after its name; empty for a

@@ -3,6 +3,7 @@
 #include "Models/Bindings.h"
 #include "Models/ValueNames.h"
 #include "Tabs/PageParts.h"
+#include "UI/FittedFont.h"
 #include "Vesk12Synth.h"
 
 namespace
@@ -180,4 +181,8 @@ void MiscSettingsComponent::resized()
     layout.layoutComponents (getLocalBounds());
     boxSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
     labelSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
+
+    // Header rows of a short window are lower than the headers' usual font.
+    for (auto* label : { &header, &chainHeader, &pedalHeader, &globalHeader })
+        fitLabelFont (*label, SectionHeaderLabel::fontHeight, kSmallestHeaderFont);
 }

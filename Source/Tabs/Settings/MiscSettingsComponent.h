@@ -52,6 +52,8 @@ public:
 
     /** Font heights of both sizing groups: minimum, threshold, maximum. */
     static constexpr int kMinimumFontHeight = 0;
+    /** The least a header's text shrinks to in a short window. */
+    static constexpr float kSmallestHeaderFont = 7.0f;
     static constexpr int kThresholdFontHeight = 20;
     static constexpr int kMaximumFontHeight = 40;
 

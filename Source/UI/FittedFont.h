@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The largest font height, at most largest and in steps of half a pixel, at which the text
+    fits the width on one line; 0 when it does not fit even at smallest (the caller then
+    leaves the text out or keeps what it has, rather than run it into its neighbours).
+    Measured with the default typeface; a pure function, safe on any thread that may make
+    fonts (the message thread in practice). */
+float fittedFontHeight (const juce::String& text, int width, float largest, float smallest);
+
+/** Gives the label the largest font, at most largest and no taller than its text area, at
+    which its text fits on one line; keeps the font it has when not even smallest fits.
+    For one-line captions (section headers) in rows that short windows make low. Message
+    thread only. */
+void fitLabelFont (juce::Label& label, float largest, float smallest);
