@@ -12,9 +12,11 @@
     folder inside "VESK12" of the user's application-data folder (sub-folders included).
 
     Message thread; reading the file runs on worker threads, and program writes may come
-    from any thread: every read and write of the file takes the bank's own lock, so an
-    older image never replaces a newer one. Each write replaces the file atomically and
-    is checked: a failed write leaves the previous file whole and the bank modified.
+    from any thread: every read and write of the file and of the programs in memory takes
+    the bank's own lock, so an older image never replaces a newer one and no reader sees
+    half a change. Each write replaces the file atomically and is checked: a failed write
+    leaves the previous file whole; a whole image that could not be written (a bank
+    copy's) keeps the bank modified.
 
     A file that is missing or of another size makes loads and program reads fail and
     every change of a program refused; its size is taken from the file system, so such a

@@ -705,12 +705,12 @@ TEST (BankNames, ARenameMovesTheFileToAFreeNameAndTellsTheNameItGot)
     EXPECT_EQ (bank->getName(), "untitled");
     EXPECT_EQ (listener.renamed, (std::vector<std::string> { "theirs1", "untitled" }));
 
-    // A file that cannot be moved keeps the bank's name and tells nobody.
+    // A file that cannot be moved keeps the bank's name, says why, and has it shown again.
     ASSERT_TRUE (bank->deleteFile());
     CapturingLogger logger;
-    bank->rename ("Gone");
+    EXPECT_THROW (bank->rename ("Gone"), std::runtime_error);
     EXPECT_EQ (bank->getName(), "untitled");
-    EXPECT_EQ (listener.renamed.size(), 2u);
+    EXPECT_EQ (listener.renamed, (std::vector<std::string> { "theirs1", "untitled", "untitled" }));
     EXPECT_TRUE (anyLineEndsWith (logger, "to 'Gone'")) << logger.lines().joinIntoString ("\n");
     bank->removeListener (&listener);
 }

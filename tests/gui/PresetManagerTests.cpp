@@ -780,8 +780,8 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
             SCOPED_TRACE (attempt.what);
             attempt.make();
             EXPECT_EQ (dismissedMessageBox(), expected);
-            EXPECT_TRUE (messageBoxes().empty()) << "told once";
             testing_support::pumpFor (20);
+            EXPECT_TRUE (messageBoxes().empty()) << "told once";
             EXPECT_EQ (shownName (Page::leftSide, 4), nameShown);
             EXPECT_EQ (category.getValue(), realCategory);
         }
