@@ -780,10 +780,10 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
             SCOPED_TRACE (attempt.what);
             attempt.make();
             EXPECT_EQ (dismissedMessageBox(), expected);
+            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == nameShown && category.getValue() == realCategory; }))
+                << shownName (Page::leftSide, 4) << ", category " << category.getValue();
             testing_support::pumpFor (20);
             EXPECT_TRUE (messageBoxes().empty()) << "told once";
-            EXPECT_EQ (shownName (Page::leftSide, 4), nameShown);
-            EXPECT_EQ (category.getValue(), realCategory);
         }
         EXPECT_FALSE (bank->isModified());
         page.reset();
