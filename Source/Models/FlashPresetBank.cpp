@@ -153,14 +153,58 @@ std::future<void> FlashPresetBank::load (ProgressCallback progress)
 
 void FlashPresetBank::setPresetData (std::uint8_t program, const part_t& data)
 {
+    writePresetData (program, data); // a failure is told to the listeners
+}
+
+std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const part_t& data)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
+    const part_t before = rawPresetData (program);
+
     PresetBank::setPresetData (program, data);
-    if (auto* synth = ownerModel())
+    auto* synth = ownerModel();
+    if (synth == nullptr)
     {
-        synth->setFlashPresetData (bank, program, data);
-        // Told again once the model caches the new category: whoever asked for it at the
-        // first news got the old one.
-        notifyPresetChanged (program);
+        failWrite (program, before, data, done);
+        return result;
     }
+
+    auto sent = synth->setFlashPresetData (bank, program, data);
+    // Told again once the model caches the new category: whoever asked for it at the
+    // first news got the old one.
+    notifyPresetChanged (program);
+
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    Continuation::then<void> (
+        std::move (sent),
+        [done] { done->set_value(); },
+        [self, program, before, data, done] {
+            auto fail = [self, program, before, data, done] { self->failWrite (program, before, data, done); };
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                fail();
+            else
+                juce::MessageManager::callAsync (fail);
+        },
+        Continuation::deliverOnWorkerThread);
+    return result;
+}
+
+void FlashPresetBank::failWrite (std::uint8_t program, const part_t& before, const part_t& written,
+                                 std::shared_ptr<std::promise<void>> done)
+{
+    VESK_LOG (LogError, "FlashPresetBank::setPresetData", "Program %d of flash bank %d could not be written",
+              (int) program, (int) bank);
+
+    // The instrument never got it: the list shows what the bank held, unless the
+    // instrument has sent something newer meanwhile.
+    if (rawPresetData (program) == written)
+        rawPresetData (program) = before;
+
+    const std::string reason = "Program " + std::to_string (program + 1) + " of " + getName()
+                             + " could not be written into the instrument; nothing was changed.";
+    notifyPresetChangeFailed (program, reason);
+    done->set_exception (std::make_exception_ptr (ChangeFailed (reason)));
 }
 
 template <typename Change>

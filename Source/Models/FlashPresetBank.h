@@ -55,8 +55,12 @@ public:
     std::future<void> load (ProgressCallback progress) override;
     bool isLocal() const override { return false; }
     /** Stores the program, tells the listeners, writes it into the instrument and tells
-        the listeners again, once the model holds its category. */
+        the listeners again, once the model holds its category. A write that cannot go
+        out puts the program back as it was and is told (presetChangeFailed). */
     void setPresetData (std::uint8_t program, const part_t& data) override;
+    /** setPresetData; the future fails with ChangeFailed when the program could not be
+        sent (the link is down or drops, or the model is gone). */
+    std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
 
 private:
     /** The model that made the bank, or null once it is gone. */
@@ -64,6 +68,10 @@ private:
 
     void saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
                    std::shared_ptr<std::promise<void>> done);
+
+    /** Message thread: the program could not be sent; puts back what it was and tells so. */
+    void failWrite (std::uint8_t program, const part_t& before, const part_t& written,
+                    std::shared_ptr<std::promise<void>> done);
 
     template <typename Change>
     void changeProgram (std::uint8_t program, const char* caller, Change change);

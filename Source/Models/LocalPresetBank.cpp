@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <map>
 #include <stdexcept>
 
@@ -30,6 +32,21 @@ std::future<T> failedFuture (const juce::String& why)
     std::promise<T> promise;
     promise.set_exception (std::make_exception_ptr (std::runtime_error (why.toStdString())));
     return promise.get_future();
+}
+
+std::future<void> doneFuture()
+{
+    std::promise<void> promise;
+    promise.set_value();
+    return promise.get_future();
+}
+
+/** One name per real file, whatever links lead to it: the registry's key. */
+juce::String realPathOf (const juce::File& file)
+{
+    std::error_code failed;
+    const auto real = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), failed);
+    return failed ? file.getFullPathName() : juce::String (real.string());
 }
 
 /** The bank of each file: one object per file, for as long as anybody holds it. */
@@ -56,7 +73,8 @@ juce::Array<juce::File> everyFileBelow (const juce::File& folder)
 {
     if (folder == juce::File() || ! folder.isDirectory())
         return {};
-    return folder.findChildFiles (juce::File::findFiles, true, "*");
+    // A link back up the tree would otherwise list the same files again and again.
+    return folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
 }
 
 bool nameIsTaken (const juce::Array<juce::File>& existing, const juce::File& folder, const juce::String& candidate)
@@ -191,23 +209,35 @@ void LocalPresetBank::readLocked()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     const auto bankFile = getFile();
+    const auto couldNotBeRead = "The bank '" + getName() + "' could not be read: ";
 
     // What is in memory and not yet in the file must not be read over.
     if (modified && ! needsLoad)
         throw std::runtime_error ("The bank '" + getName() + "' holds changes that could not be written yet");
+    if (deleted)
+        throw std::runtime_error ("The bank '" + getName() + "' was deleted");
+
+    // The size comes from the file system: a file of another size is never read, however
+    // large it is, and is reported once until it changes.
+    const bool exists = bankFile.existsAsFile();
+    const FileState state { exists ? bankFile.getSize() : 0, bankFile.getLastModificationTime() };
+    if (! exists || state.size != (juce::int64) kBankFileSize)
+    {
+        if (! rejectedState || *rejectedState != state)
+        {
+            VESK_LOG (LogError, "LocalPresetBank::readFile", "LocalPresetBank file is of an unusual size %db (should be %db)",
+                      (int) state.size, (int) kBankFileSize);
+            rejectedState = state;
+        }
+        throw std::runtime_error (couldNotBeRead + (exists ? "its file is " + std::to_string (state.size) + " bytes long instead of "
+                                                              + std::to_string (kBankFileSize)
+                                                        : std::string ("its file is missing")));
+    }
+    rejectedState.reset();
 
     juce::MemoryBlock data;
-    if (bankFile.existsAsFile() && ! bankFile.loadFileAsData (data))
-        throw std::runtime_error ("The bank file " + bankFile.getFullPathName().toStdString() + " could not be read");
-
-    if (data.getSize() != kBankFileSize)
-    {
-        VESK_LOG (LogError, "LocalPresetBank::readFile", "LocalPresetBank file is of an unusual size %db (should be %db)",
-                  (int) data.getSize(), (int) kBankFileSize);
-        throw std::runtime_error ("The bank file " + bankFile.getFullPathName().toStdString() + " is "
-                                  + std::to_string (data.getSize()) + " bytes long instead of "
-                                  + std::to_string (kBankFileSize));
-    }
+    if (! bankFile.loadFileAsData (data) || data.getSize() != kBankFileSize)
+        throw std::runtime_error (couldNotBeRead + "its file could not be opened");
 
     auto decoded = programs;
     std::array<bool, kProgramsPerBank> named {};
@@ -232,13 +262,17 @@ void LocalPresetBank::readLocked()
 
 juce::String LocalPresetBank::whyNotABankFile (const juce::File& candidate)
 {
-    juce::MemoryBlock data;
-    if (! candidate.existsAsFile() || ! candidate.loadFileAsData (data))
+    if (! candidate.existsAsFile())
         return "it could not be read";
 
-    if (data.getSize() != kBankFileSize)
-        return "it is " + juce::String ((juce::int64) data.getSize()) + " bytes long instead of "
-               + juce::String ((juce::int64) kBankFileSize);
+    // Asked of the file system first: a file of another size is never read into memory.
+    const auto size = candidate.getSize();
+    if (size != (juce::int64) kBankFileSize)
+        return "it is " + juce::String (size) + " bytes long instead of " + juce::String ((juce::int64) kBankFileSize);
+
+    juce::MemoryBlock data;
+    if (! candidate.loadFileAsData (data) || data.getSize() != kBankFileSize)
+        return "it could not be read";
 
     // The test the reader makes: anything it would keep read-only is no bank to import.
     std::array<part_t, kProgramsPerBank> decoded {};
@@ -267,14 +301,44 @@ std::future<const part_t&> LocalPresetBank::getPresetData (std::uint8_t program)
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
     return std::async (std::launch::async, [self, program]() -> const part_t& {
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
-        if (self->needsLoad)
-            self->readLocked();
-
-        if (self->undecoded.at (program))
-            throw std::runtime_error ("Program " + std::to_string (program + 1) + " of the bank '" + self->getName()
-                                      + "' could not be read from its file");
-        return self->programs.at (program);
+        return self->programLocked (program);
     });
+}
+
+const part_t& LocalPresetBank::programLocked (std::uint8_t program)
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    if (needsLoad)
+        readLocked();
+
+    if (undecoded.at (program))
+        throw std::runtime_error ("Program " + std::to_string (program + 1) + " of the bank '" + getName()
+                                  + "' could not be read from its file");
+    return programs.at (program);
+}
+
+PresetBank::Programs LocalPresetBank::programsInMemory()
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    return programs;
+}
+
+void LocalPresetBank::replaceProgramsInMemory (const Programs& replacement)
+{
+    // From here until the next write the image is the bank's: no read takes it back
+    // from the file meanwhile.
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    programs = replacement;
+    undecoded.fill (false);
+    modified = true;
+    needsLoad = false;
+}
+
+void LocalPresetBank::markNeedsSync()
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    if (! modified)
+        needsLoad = true;
 }
 
 //==============================================================================
@@ -282,6 +346,13 @@ bool LocalPresetBank::writeLocked (juce::String& failure)
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     const auto bankFile = getFile();
+
+    if (deleted)
+    {
+        failure = "The bank file " + bankFile.getFullPathName() + " was deleted; it is not made again";
+        VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
+        return false;
+    }
 
     if (readOnly)
     {
@@ -321,47 +392,80 @@ std::future<void> LocalPresetBank::save (ProgressCallback)
     return writeFile();
 }
 
-bool LocalPresetBank::prepareForChangeLocked (const char* caller)
+std::string LocalPresetBank::refusalLocked (const char* caller)
 {
-    try
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    std::string refusal;
+    if (deleted)
     {
-        if (needsLoad)
-            readLocked();
+        refusal = "The bank '" + getName() + "' was deleted; nothing was changed.";
     }
-    catch (const std::exception& e)
+    else
     {
-        VESK_LOG (LogError, caller, "Nothing was changed: %s", e.what());
-        return false;
+        try
+        {
+            if (needsLoad)
+                readLocked();
+        }
+        catch (const std::exception& e)
+        {
+            refusal = std::string (e.what()) + "; nothing was changed.";
+        }
     }
 
-    if (readOnly)
-    {
-        VESK_LOG (LogError, caller, "Nothing was changed: the bank file %s holds programs that could not be read",
-                  getFile().getFullPathName().toRawUTF8());
-        return false;
-    }
-    return true;
+    if (refusal.empty() && readOnly)
+        refusal = "The bank '" + getName() + "' holds programs that could not be read; nothing was changed, so that they are kept.";
+
+    if (! refusal.empty())
+        VESK_LOG (LogError, caller, "%s", refusal.c_str());
+    return refusal;
 }
 
 template <typename Change>
-void LocalPresetBank::changeProgram (std::uint8_t program, const char* caller, Change&& change)
+std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const char* caller, Change&& change)
 {
+    std::string refusal;
     {
         const std::lock_guard<std::recursive_mutex> io (ioLock);
-        if (! prepareForChangeLocked (caller))
-            return;
+        refusal = refusalLocked (caller);
+        if (refusal.empty())
+        {
+            const auto before = programs.at (program);
+            const bool wasModified = modified;
+            change (programs.at (program));
+            modified = true;
 
-        change (programs.at (program));
-        modified = true;
-        juce::String failure;
-        writeLocked (failure); // logged there; the bank stays modified
+            juce::String failure;
+            if (! writeLocked (failure))
+            {
+                // The bank shows what its file holds: a change that could not be stored is undone.
+                programs.at (program) = before;
+                modified = wasModified;
+                refusal = "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
+            }
+        }
     }
+
+    if (! refusal.empty())
+    {
+        notifyPresetChangeFailed (program, refusal);
+        std::promise<void> refused;
+        refused.set_exception (std::make_exception_ptr (ChangeFailed (refusal)));
+        return refused.get_future();
+    }
+
     notifyPresetChanged (program);
+    return doneFuture();
 }
 
 void LocalPresetBank::setPresetData (std::uint8_t program, const part_t& data)
 {
-    changeProgram (program, "LocalPresetBank::setPresetData", [&data] (part_t& p) { p = data; });
+    writePresetData (program, data); // a failure is told to the listeners
+}
+
+std::future<void> LocalPresetBank::writePresetData (std::uint8_t program, const part_t& data)
+{
+    return changeProgram (program, "LocalPresetBank::setPresetData", [&data] (part_t& p) { p = data; });
 }
 
 void LocalPresetBank::setPresetName (std::uint8_t program, std::string name)
@@ -374,29 +478,24 @@ void LocalPresetBank::setPresetCategory (std::uint8_t program, std::uint8_t cate
     changeProgram (program, "LocalPresetBank::setPresetCategory", [category] (part_t& p) { p[kCategoryOffset] = category; });
 }
 
+// The field is read under the bank's lock, on a worker: a change of the same program
+// may be under way on another thread.
 std::future<std::string> LocalPresetBank::getPresetName (std::uint8_t program)
 {
-    auto named = std::make_shared<std::promise<std::string>>();
-    auto result = named->get_future();
-    // Decided on the worker, so that the reason of a failure travels with it.
-    Continuation::then<const part_t&> (
-        getPresetData (program),
-        [named] (const part_t& p) { named->set_value (nameFieldText (p)); },
-        [named] { named->set_exception (std::current_exception()); },
-        Continuation::deliverOnWorkerThread);
-    return result;
+    auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
+    return std::async (std::launch::async, [self, program] {
+        const std::lock_guard<std::recursive_mutex> io (self->ioLock);
+        return nameFieldText (self->programLocked (program));
+    });
 }
 
 std::future<unsigned char> LocalPresetBank::getPresetCategory (std::uint8_t program)
 {
-    auto categorised = std::make_shared<std::promise<unsigned char>>();
-    auto result = categorised->get_future();
-    Continuation::then<const part_t&> (
-        getPresetData (program),
-        [categorised] (const part_t& p) { categorised->set_value (p[kCategoryOffset]); },
-        [categorised] { categorised->set_exception (std::current_exception()); },
-        Continuation::deliverOnWorkerThread);
-    return result;
+    auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
+    return std::async (std::launch::async, [self, program] {
+        const std::lock_guard<std::recursive_mutex> io (self->ioLock);
+        return (unsigned char) self->programLocked (program)[kCategoryOffset];
+    });
 }
 
 //==============================================================================
@@ -407,6 +506,7 @@ void LocalPresetBank::rename (std::string requested)
     if (requested == getName())
         return;
 
+    bool moved = false;
     {
         const std::lock_guard<std::recursive_mutex> io (ioLock);
         const auto current = getFile();
@@ -417,18 +517,26 @@ void LocalPresetBank::rename (std::string requested)
 
         const auto unique = uniqueIn (existing, folder, legalBankName (requested));
         const auto target = folder.getChildFile (unique + kBankExtension);
-        if (unique.isEmpty() || target.getParentDirectory() != folder || ! moveFileWithoutReplacing (current, target))
+        moved = ! deleted && unique.isNotEmpty() && target.getParentDirectory() == folder
+                && moveFileWithoutReplacing (current, target);
+        if (moved)
         {
-            VESK_LOG (LogError, "LocalPresetBank::rename", "Failed to rename the bank file %s to '%s'",
-                      current.getFullPathName().toRawUTF8(), requested.c_str());
-            return;
+            auto& registry = BankRegistry::get();
+            const std::lock_guard<std::mutex> guard (registry.lock);
+            registry.banks.erase (realPathOf (current));
+            registry.banks[realPathOf (target)] = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
+            setFile (target);
         }
+    }
 
-        auto& registry = BankRegistry::get();
-        const std::lock_guard<std::mutex> guard (registry.lock);
-        registry.banks.erase (current.getFullPathName());
-        registry.banks[target.getFullPathName()] = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
-        setFile (target);
+    if (! moved)
+    {
+        VESK_LOG (LogError, "LocalPresetBank::rename", "Failed to rename the bank file %s to '%s'",
+                  getFile().getFullPathName().toRawUTF8(), requested.c_str());
+        // Whoever shows the typed name shows the real one again.
+        const auto keptName = getName();
+        listeners.call ([this, &keptName] (Listener& l) { l.bankRenamed (this, keptName); });
+        throw std::runtime_error ("The bank '" + keptName + "' could not be renamed to '" + requested + "'; it keeps its name.");
     }
 
     const auto finalName = getName();
@@ -438,7 +546,11 @@ void LocalPresetBank::rename (std::string requested)
 bool LocalPresetBank::deleteFile()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
-    return getFile().deleteFile();
+    if (! getFile().deleteFile())
+        return false;
+    // A handle still held must not make the file again.
+    deleted = true;
+    return true;
 }
 
 //==============================================================================
@@ -480,7 +592,7 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forFile (const juce::File& ban
     auto& registry = BankRegistry::get();
     const std::lock_guard<std::mutex> guard (registry.lock);
 
-    auto& slot = registry.banks[bankFile.getFullPathName()];
+    auto& slot = registry.banks[realPathOf (bankFile)];
     if (auto existing = slot.lock())
         return existing;
 
@@ -496,8 +608,10 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forFile (const juce::File& ban
 std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
 {
     std::vector<std::shared_ptr<LocalPresetBank>> banks;
+    std::set<juce::String> listed; // a file reached through links is listed once
     for (const auto& f : everyFileBelow (_localBankDirectory()))
-        if (f.getFileExtension().equalsIgnoreCase (kBankExtension) && ! isLeftOverTemporary (f))
+        if (f.getFileExtension().equalsIgnoreCase (kBankExtension) && ! isLeftOverTemporary (f)
+            && listed.insert (realPathOf (f)).second)
             banks.push_back (forFile (f));
     return banks;
 }
@@ -528,6 +642,8 @@ void LocalPresetBank::createBank (std::string name, std::function<void (std::sha
             bank->programs[n] = defaultProgram();
         bank->undecoded.fill (false);
         bank->readOnly = false;
+        bank->deleted = false;
+        bank->rejectedState.reset();
         bank->modified = true;
         written = bank->writeLocked (failure);
     }

@@ -6,19 +6,27 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 /** A bank file: 128 program dumps of 291 bytes (37,248 bytes), kept in the "banks"
     folder inside "VESK12" of the user's application-data folder (sub-folders included).
 
     Message thread; reading the file runs on worker threads, and program writes may come
-    from any thread: every read and write of the file takes the bank's own lock, so an
-    older image never replaces a newer one. Each write replaces the file atomically and
-    is checked: a failed write leaves the previous file whole and the bank modified.
+    from any thread: every read and write of the file and of the programs in memory takes
+    the bank's own lock, so an older image never replaces a newer one and no reader sees
+    half a change. Each write replaces the file atomically and is checked: a failed write
+    leaves the previous file whole; a whole image that could not be written (a bank
+    copy's) keeps the bank modified.
 
     A file that is missing or of another size makes loads and program reads fail and
-    every change of a program refused; a file holding records that cannot be decoded
-    makes reads of the affected programs fail and the whole bank read-only, so that the
-    file is never replaced by what could be read of it. */
+    every change of a program refused; its size is taken from the file system, so such a
+    file is never read, and it is reported once until it changes. A file holding records
+    that cannot be decoded makes reads of the affected programs fail and the whole bank
+    read-only, so that the file is never replaced by what could be read of it. A change
+    that is refused or cannot be written leaves the program as the file holds it and is
+    told to the listeners (presetChangeFailed, then presetChanged). Once its file is
+    deleted, the bank refuses every change, so that a handle still held cannot make the
+    file again. */
 class LocalPresetBank : public PresetBank
 {
 public:
@@ -29,14 +37,17 @@ public:
     ~LocalPresetBank() override;
 
     bool needsSync() const override { return needsLoad.load(); }
-    void markNeedsSync() override { needsLoad = true; }
+    /** The next read takes the file again; not while an image waits to be written (a
+        bank copy's), which no read may replace. */
+    void markNeedsSync() override;
     /** Writes the whole image in memory to the file; progress is never called. */
     std::future<void> save (ProgressCallback progress) override;
     /** The file name without its extension. */
     std::string getName() const override;
     /** Gives the file a new name in its folder, made legal and unique; an empty name
-        becomes "untitled". When the file cannot be moved the bank keeps its file and
-        name (logged) and no listener is told; otherwise the listeners hear the final name. */
+        becomes "untitled"; the listeners hear the final name. When the file cannot be
+        moved the bank keeps its file and name (logged), the listeners hear the name it
+        keeps, and std::runtime_error is thrown with a sentence for the user. */
     void rename (std::string name) override;
     void setPresetName (std::uint8_t program, std::string name) override;
     std::future<std::string> getPresetName (std::uint8_t program) override;
@@ -46,9 +57,13 @@ public:
     std::future<void> load (ProgressCallback progress) override;
     bool isLocal() const override { return true; }
     /** Stores the program and rewrites the file (reading it first when it was not read
-        yet). Refused, changing nothing, when the file cannot be read or the bank is
-        read-only; a failed write is logged and keeps the bank modified. Any thread. */
+        yet). Refused, changing nothing, when the file cannot be read, the bank is
+        read-only or deleted; a failed write puts the program back as the file holds it.
+        Either is logged and told to the listeners. Any thread. */
     void setPresetData (std::uint8_t program, const part_t& data) override;
+    /** setPresetData; the future fails with ChangeFailed when the change was refused or
+        could not be written. Decided before this returns. Any thread. */
+    std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
     /** The program in memory, after reading the file when it was not read yet. Fails
         when the file cannot be read or the program's record could not be decoded. */
     std::future<const part_t&> getPresetData (std::uint8_t program) override;
@@ -61,7 +76,8 @@ public:
     /** Replaces the file with the image in memory. The returned future is decided
         before this returns: it fails when the bank is read-only or the write failed. */
     std::future<void> writeFile();
-    /** Deletes the file; true when it no longer exists. The bank stays usable in memory. */
+    /** Deletes the file; true when it no longer exists. The bank's programs can still be
+        read from memory, but every change is refused from then on. */
     bool deleteFile();
 
     juce::File getFile() const;
@@ -70,7 +86,7 @@ public:
 
     /** Why the file is no bank file that reads whole (exactly 37,248 bytes of records that
         all decode and name each of the 128 programs once), as a phrase to show after its
-        name; empty when it is one. Reads the file; any thread. */
+        name; empty when it is one. Reads the file only when its size is right; any thread. */
     static juce::String whyNotABankFile (const juce::File& file);
 
     /** Makes a new bank file of 128 default programs under a legal, unique form of the
@@ -88,9 +104,11 @@ public:
     static juce::File _localBankDirectory();
 
     /** The one bank of each bank file below the bank folder (".syx" in any letter
-        case), in the order the folder lists them. */
+        case), in the order the folder lists them; a file reached through several links
+        is listed once, and links that lead back up the folder are not followed. */
     static std::vector<std::shared_ptr<LocalPresetBank>> listBanks();
-    /** The bank of the file: the one that exists already, or a new one kept weakly. */
+    /** The bank of the file: the one that exists already (for the same real file,
+        whichever links lead to it), or a new one kept weakly. */
     static std::shared_ptr<LocalPresetBank> forFile (const juce::File& file);
 
     /** What a requested bank name becomes as a file name without ".syx": characters a
@@ -102,23 +120,42 @@ public:
         format 7). */
     static juce::MemoryBlock bankFileImage (const std::array<part_t, kProgramsPerBank>& programs);
 
+protected:
+    Programs programsInMemory() override;
+    void replaceProgramsInMemory (const Programs& replacement) override;
+
 private:
-    /** Reads the file into memory; throws std::runtime_error when it cannot. Holds ioLock. */
+    /** The size and time of a file, to tell whether it changed. */
+    struct FileState
+    {
+        juce::int64 size = 0;
+        juce::Time modified;
+        bool operator!= (const FileState& other) const { return size != other.size || modified != other.modified; }
+    };
+
+    /** Reads the file into memory; throws std::runtime_error with a sentence for the
+        user when it cannot. Holds ioLock. */
     void readLocked();
+    /** The program, after reading the file when it was not read; throws as readLocked
+        does, or when its record could not be decoded. Holds ioLock. */
+    const part_t& programLocked (std::uint8_t program);
     /** Writes the memory image; false (logged) when refused or failed. Holds ioLock. */
     bool writeLocked (juce::String& failure);
-    /** Loads the file when it was not read and refuses read-only banks; false (logged) when
-        the program may not be changed. Holds ioLock. */
-    bool prepareForChangeLocked (const char* caller);
-    /** Changes one program under the lock, writes the file and tells the listeners. */
+    /** Loads the file when it was not read; why (a sentence for the user, logged) a
+        program may not be changed, or empty when it may. Holds ioLock. */
+    std::string refusalLocked (const char* caller);
+    /** Changes one program under the lock, writes the file and tells the listeners; the
+        future fails with ChangeFailed when the change was refused or not written. */
     template <typename Change>
-    void changeProgram (std::uint8_t program, const char* caller, Change&& change);
+    std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
     void setFile (const juce::File& newFile);
 
     std::atomic<bool> needsLoad { true };
     std::atomic<bool> modified { false };
     std::atomic<bool> readOnly { false };
+    std::atomic<bool> deleted { false };
     std::array<bool, kProgramsPerBank> undecoded {}; // guarded by ioLock
+    std::optional<FileState> rejectedState;          // guarded by ioLock: the file last refused for its size
 
     mutable std::mutex fileLock; // guards file alone, never held while waiting for ioLock
     juce::File file;

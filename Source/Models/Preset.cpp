@@ -57,8 +57,12 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
         [done, target = to.bank, program = to.index] (const part_t& data) {
             if (auto destination = target.lock())
             {
-                destination->setPresetData (program, data);
-                done->set_value();
+                // Done only once the program is stored: a refused or failed write fails the copy.
+                Continuation::then<void> (
+                    destination->writePresetData (program, data),
+                    [done] { done->set_value(); },
+                    [done] { done->set_exception (std::current_exception()); },
+                    Continuation::deliverOnWorkerThread);
             }
             else
             {

@@ -44,8 +44,10 @@ public:
     ProgramDumpResponse getProgramDump() const;
 
     /** Reads from's program and, on the message thread, writes it into to's place. The
-        future fails, writing nothing, when the program cannot be read or to's bank is
-        gone by then. Throws DeallocatedPresetBankAccess when from's bank is gone. */
+        future is fulfilled once the program is stored; it fails, writing nothing, when
+        the program cannot be read or to's bank is gone by then, and with the bank's
+        PresetBank::ChangeFailed when the write was refused or failed. Throws
+        DeallocatedPresetBankAccess when from's bank is gone. */
     static std::future<void> copyData (const Preset& from, Preset& to);
 
 private:

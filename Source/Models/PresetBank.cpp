@@ -5,6 +5,7 @@
 #include "LocalPresetBank.h"
 #include "Preset.h"
 #include "ProgramData.h"
+#include "SysexMessages.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
@@ -12,6 +13,9 @@
 
 namespace
 {
+constexpr std::uint8_t kBankFileDeviceId = 0x7F;
+constexpr std::uint8_t kBankFileBankNumber = 0;
+
 std::exception_ptr copyFailure (const std::string& why)
 {
     return std::make_exception_ptr (std::runtime_error (why));
@@ -46,6 +50,43 @@ void PresetBank::setPresetData (std::uint8_t n, const part_t& data)
     notifyPresetChanged (n);
 }
 
+std::future<void> PresetBank::writePresetData (std::uint8_t n, const part_t& data)
+{
+    setPresetData (n, data);
+    std::promise<void> stored;
+    stored.set_value();
+    return stored.get_future();
+}
+
+PresetBank::Programs PresetBank::programsInMemory()
+{
+    return programs;
+}
+
+void PresetBank::replaceProgramsInMemory (const Programs& replacement)
+{
+    programs = replacement;
+}
+
+void PresetBank::notifyPresetChangeFailed (std::uint8_t n, const std::string& reason)
+{
+    auto tell = [n, reason] (PresetBank& bank) {
+        bank.listeners.call ([&bank, n, &reason] (Listener& l) { l.presetChangeFailed (&bank, n, reason); });
+        bank.listeners.call ([&bank, n] (Listener& l) { l.presetChanged (&bank, n); });
+    };
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        tell (*this);
+        return;
+    }
+
+    juce::MessageManager::callAsync ([weak = weak_from_this(), tell] {
+        if (auto bank = weak.lock())
+            tell (*bank);
+    });
+}
+
 void PresetBank::notifyPresetChanged (std::uint8_t n)
 {
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -67,9 +108,11 @@ std::future<PresetBank::BankImage> PresetBank::getProgramDumps (bool loadFirst)
         if (loadFirst)
             self->load ({}).get(); // a failed load fails the image
 
+        // One copy, so that a program changed meanwhile is never half in the image.
+        const auto programs = self->programsInMemory();
         BankImage image {};
         for (std::size_t n = 0; n < kProgramsPerBank; ++n)
-            image[n] = self->getPreset ((std::uint8_t) n)->getProgramDump();
+            image[n] = buildProgramDump (kBankFileDeviceId, kBankFileBankNumber, (std::uint8_t) n, programs[n]);
         return image;
     });
 }
@@ -102,8 +145,8 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
             return;
         }
 
-        for (std::size_t n = 0; n < kProgramsPerBank; ++n)
-            destination->rawPresetData ((std::uint8_t) n) = source->rawPresetData ((std::uint8_t) n);
+        // Whole banks under their own locks: a name read of either may be running.
+        destination->replaceProgramsInMemory (source->programsInMemory());
         destination->markNeedsSync();
 
         if (onStep)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,12 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void presetChanged (PresetBank* bank, std::uint8_t program) { juce::ignoreUnused (bank, program); }
+        /** The bank has a new name; also told with the name it keeps after a rename that
+            failed, so that whoever shows the bank shows its real name again. */
         virtual void bankRenamed (PresetBank* bank, std::string newName) { juce::ignoreUnused (bank, newName); }
-        /** A change of a program that the user asked for could not be made; reason is a
-            sentence to show them. presetChanged follows, so the program is shown again
-            as it stands. */
+        /** A change of a program that the user asked for was refused or could not be
+            stored; reason is a sentence to show them. presetChanged follows, so the
+            program is shown again as it stands. Told on the message thread. */
         virtual void presetChangeFailed (PresetBank* bank, std::uint8_t program, std::string reason)
         {
             juce::ignoreUnused (bank, program, reason);
@@ -45,6 +48,15 @@ public:
 
     using ProgressCallback = std::function<void (float)>;
     using BankImage = std::array<ProgramDumpResponse, kProgramsPerBank>;
+    using Programs = std::array<part_t, kProgramsPerBank>;
+
+    /** The failure of a program change that the bank has told its listeners of already
+        (presetChangeFailed): whoever waits for the change need not tell the user again. */
+    class ChangeFailed : public std::runtime_error
+    {
+    public:
+        using std::runtime_error::runtime_error;
+    };
 
     virtual ~PresetBank();
 
@@ -67,6 +79,10 @@ public:
     virtual bool isLocal() const = 0;
     /** Stores program n and tells the listeners (on the message thread). Any thread. */
     virtual void setPresetData (std::uint8_t n, const part_t& data);
+    /** setPresetData, with a future that is decided once the program is stored where the
+        bank keeps it: it fails with ChangeFailed (told to the listeners as well) when the
+        change was refused or could not be stored. Any thread. */
+    virtual std::future<void> writePresetData (std::uint8_t n, const part_t& data);
     /** The future of program n (0-127) as the bank obtains it (from the instrument or
         from its file). */
     virtual std::future<const part_t&> getPresetData (std::uint8_t n) = 0;
@@ -106,8 +122,17 @@ protected:
     /** Tells the listeners that program n changed: at once on the message thread, posted
         there from any other thread (and dropped when the bank is gone by then). */
     void notifyPresetChanged (std::uint8_t n);
+    /** Tells the listeners that a change of program n failed, then that it changed (so
+        that it is shown again as it stands), on the message thread as notifyPresetChanged. */
+    void notifyPresetChangeFailed (std::uint8_t n, const std::string& reason);
 
-    std::array<part_t, kProgramsPerBank> programs {};
+    /** A copy of the 128 programs in memory, taken so that no write of the bank tears it. Any thread. */
+    virtual Programs programsInMemory();
+    /** Replaces the 128 programs in memory, so that no read of the bank sees half of it;
+        tells nobody. Any thread. */
+    virtual void replaceProgramsInMemory (const Programs& replacement);
+
+    Programs programs {};
     std::array<std::shared_ptr<Preset>, kProgramsPerBank> presets;
     juce::ListenerList<Listener> listeners;
 

@@ -80,6 +80,13 @@ inline juce::MemoryBlock contentOf (const juce::File& file)
     return data;
 }
 
+/** Puts a plain file in the place of the folder (moved aside, kept under `aside`): nothing
+    can be written below it from then on, not even by a user who may write anywhere. */
+inline bool blockFolder (const juce::File& folder, const juce::File& aside)
+{
+    return folder.moveFileTo (aside) && folder.replaceWithText ("in the way");
+}
+
 /** Waits for a future by pumping the message loop (its value may need the message thread). */
 template <typename T>
 bool settles (const std::future<T>& future)

@@ -6,6 +6,7 @@
 
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
+#include "Models/Preset.h"
 
 using namespace synth_testing;
 using namespace link_testing;
@@ -203,6 +204,38 @@ TEST_F (FlashBanks, ARenameOrCategoryChangeThatCannotReadItsProgramIsReportedAnd
     EXPECT_EQ (recorder.reasons[0], "Program 6 of Synth Bank C could not be read from the instrument; nothing was changed.");
     EXPECT_TRUE (heard().empty());
     EXPECT_THROW (bank->rename ("Mine"), std::logic_error) << "a flash bank keeps its name, and says so with a real exception";
+}
+
+TEST_F (FlashBanks, APresetCopiedInWhileTheLinkIsDownFailsIsToldAndIsShownAsItWas)
+{
+    struct Recorder : PresetBank::Listener
+    {
+        void presetChanged (PresetBank*, std::uint8_t program) override { events.push_back ("changed " + std::to_string (program)); }
+        void presetChangeFailed (PresetBank*, std::uint8_t program, std::string reason) override
+        {
+            events.push_back ("failed " + std::to_string (program));
+            reasons.push_back (reason);
+        }
+        std::vector<std::string> events, reasons;
+    } recorder;
+
+    auto source = LocalPresetBank::forFile (home.bankFolder().getChildFile ("Source.syx"));
+    ASSERT_TRUE (writeBankFile (source->getFile(), markedPrograms (10)));
+    auto bank = synth->getFlashPresetBank (1);
+    bank->rawPresetData (7) = markedProgram (77);
+    bank->addListener (&recorder);
+
+    // Never connected: the dump cannot go out, so the copy is no copy.
+    auto copied = Preset::copyData (*source->getPreset (3), *bank->getPreset (7));
+    ASSERT_TRUE (settles (copied));
+    EXPECT_THROW (copied.get(), PresetBank::ChangeFailed);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return recorder.reasons.size() == 1; }));
+    bank->removeListener (&recorder);
+
+    EXPECT_EQ (recorder.reasons[0], "Program 8 of Synth Bank B could not be written into the instrument; nothing was changed.");
+    EXPECT_EQ (recorder.events.back(), "changed 7") << "shown again as it stands";
+    EXPECT_EQ (bank->rawPresetData (7), markedProgram (77));
+    EXPECT_TRUE (heard().empty());
 }
 
 TEST_F (FlashBanks, NamesCategoriesAndProgramsAreReadAndARenameIsWrittenBack)

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -26,10 +28,25 @@ class RecordingBankListener : public PresetBank::Listener
 public:
     void presetChanged (PresetBank*, std::uint8_t program) override { changed.push_back (program); }
     void bankRenamed (PresetBank*, std::string newName) override { renamed.push_back (newName); }
+    void presetChangeFailed (PresetBank*, std::uint8_t program, std::string reason) override
+    {
+        failed.push_back (program);
+        reasons.push_back (reason);
+    }
 
     std::vector<int> changed;
     std::vector<std::string> renamed;
+    std::vector<int> failed;
+    std::vector<std::string> reasons;
 };
+
+int linesContaining (const CapturingLogger& logger, const juce::String& text)
+{
+    int count = 0;
+    for (const auto& line : logger.lines())
+        count += line.contains (text) ? 1 : 0;
+    return count;
+}
 
 std::uint8_t* bytesOf (juce::MemoryBlock& block) { return static_cast<std::uint8_t*> (block.getData()); }
 
@@ -189,7 +206,7 @@ TEST_F (BankFile, AMissingOrWrongSizeFileFailsEveryReadAndRefusesEveryChange)
         EXPECT_TRUE (fails (category));
         EXPECT_TRUE (bank->needsSync());
 
-        // Nothing is served from zeros, and nothing replaces the file.
+        // Nothing is served from zeros, and nothing replaces the file; each refusal is told.
         bank->setPresetData (3, markedProgram (1));
         bank->setPresetName (3, "Lost");
         bank->setPresetCategory (3, 2);
@@ -197,7 +214,12 @@ TEST_F (BankFile, AMissingOrWrongSizeFileFailsEveryReadAndRefusesEveryChange)
         EXPECT_EQ (file.existsAsFile(), c.size >= 0);
         // Compared as text: comparing two empty blocks hands null pointers to memcmp.
         EXPECT_EQ (contentOf (file).toBase64Encoding(), before.toBase64Encoding());
-        EXPECT_TRUE (listener.changed.empty());
+        EXPECT_EQ (listener.failed, (std::vector<int> { 3, 3, 3 }));
+        EXPECT_EQ (listener.changed, (std::vector<int> { 3, 3, 3 })) << "shown again as it stands";
+        const auto why = c.size < 0 ? std::string ("its file is missing")
+                                    : "its file is " + std::to_string (c.size) + " bytes long instead of 37248";
+        for (const auto& reason : listener.reasons)
+            EXPECT_EQ (reason, "The bank '" + std::string (c.what) + "' could not be read: " + why + "; nothing was changed.");
         EXPECT_EQ (bank->rawPresetData (3), part_t {});
         EXPECT_FALSE (bank->isModified());
         bank->removeListener (&listener);
@@ -232,7 +254,10 @@ TEST_F (BankFile, RecordsThatCannotBeDecodedFailTheirProgramsAndMakeTheBankReadO
     testing_support::pumpFor (20);
     EXPECT_EQ (contentOf (file), bytes) << "never replaced by what could be read of it";
     EXPECT_EQ (bank->rawPresetData (6), markedProgram (6));
-    EXPECT_TRUE (listener.changed.empty());
+    EXPECT_EQ (listener.failed, (std::vector<int> { 6, 6 }));
+    EXPECT_EQ (listener.changed, (std::vector<int> { 6, 6 }));
+    for (const auto& reason : listener.reasons)
+        EXPECT_EQ (reason, "The bank 'Damaged' holds programs that could not be read; nothing was changed, so that they are kept.");
     bank->removeListener (&listener);
 }
 
@@ -327,11 +352,23 @@ TEST_F (BankFile, AWriteThatCannotReachTheDiskKeepsTheOldFileAndTheBankModified)
             void (*previousHandler) (int) = nullptr;
         } limit;
 
+        // A change that cannot be written is not kept: the bank holds what the file holds.
         CapturingLogger logger;
-        bank->setPresetData (2, markedProgram (222));
-        EXPECT_TRUE (bank->isModified());
+        RecordingBankListener listener;
+        bank->addListener (&listener);
+        auto change = bank->writePresetData (2, markedProgram (222));
+        EXPECT_THROW (change.get(), PresetBank::ChangeFailed);
+        EXPECT_FALSE (bank->isModified());
+        EXPECT_EQ (bank->rawPresetData (2), markedProgram (2));
+        EXPECT_EQ (listener.reasons, std::vector<std::string> { "The bank 'Full disk' could not be written to its file; nothing was changed." });
+        EXPECT_EQ (listener.changed, std::vector<int> { 2 });
+        bank->removeListener (&listener);
+
+        // A whole image that cannot be written (a bank copy's) stays waiting for the file.
+        bank->rawPresetData (2) = markedProgram (222);
         auto again = bank->writeFile();
         EXPECT_TRUE (fails (again));
+        EXPECT_TRUE (bank->isModified());
         EXPECT_EQ (contentOf (file), before);
         EXPECT_TRUE (anyLineEndsWith (logger, "could not be written")) << logger.lines().joinIntoString ("\n");
     }
@@ -348,6 +385,151 @@ TEST_F (BankFile, AWriteThatCannotReachTheDiskKeepsTheOldFileAndTheBankModified)
     EXPECT_EQ (valueOf (two), markedProgram (222));
 }
 
+TEST_F (BankFile, EveryRefusedOrUnwrittenChangeIsToldAndLeavesTheProgramAsTheFileHoldsIt)
+{
+    auto damaged = LocalPresetBank::bankFileImage (markedPrograms (0));
+    bytesOf (damaged)[5 * 291 + 7] = 0; // program 5 cannot be decoded: the bank is read-only
+    ASSERT_TRUE (fileNamed ("Damaged.syx").replaceWithData (damaged.getData(), damaged.getSize()));
+    ASSERT_TRUE (fileNamed ("Short.syx").replaceWithText ("0123456789"));
+    writtenFile ("sub/Blocked.syx", markedPrograms (0));
+    writtenFile ("Gone.syx", markedPrograms (0));
+
+    struct Case
+    {
+        const char* file;
+        std::function<void (LocalPresetBank&)> prepare; // after the bank was read, when it can be
+        std::string reason;
+    };
+    const Case cases[] {
+        { "Short.syx", {}, "The bank 'Short' could not be read: its file is 10 bytes long instead of 37248; nothing was changed." },
+        { "Damaged.syx", {}, "The bank 'Damaged' holds programs that could not be read; nothing was changed, so that they are kept." },
+        { "sub/Blocked.syx", [this] (LocalPresetBank&) { ASSERT_TRUE (blockFolder (fileNamed ("sub"), fileNamed ("aside"))); },
+          "The bank 'Blocked' could not be written to its file; nothing was changed." },
+        { "Gone.syx", [] (LocalPresetBank& bank) { ASSERT_TRUE (bank.deleteFile()); },
+          "The bank 'Gone' was deleted; nothing was changed." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        auto bank = LocalPresetBank::forFile (fileNamed (c.file));
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        if (c.prepare)
+            c.prepare (*bank);
+        const auto fileBefore = contentOf (bank->getFile());
+        const auto before = bank->rawPresetData (3);
+        RecordingBankListener listener;
+        bank->addListener (&listener);
+
+        auto written = bank->writePresetData (3, markedProgram (99));
+        EXPECT_THROW (written.get(), PresetBank::ChangeFailed);
+        bank->getPreset (3)->reset();
+        bank->setPresetName (3, "Typed");
+        bank->setPresetCategory (3, 7);
+
+        EXPECT_EQ (listener.failed, (std::vector<int> { 3, 3, 3, 3 }));
+        EXPECT_EQ (listener.reasons, std::vector<std::string> (4, c.reason));
+        EXPECT_EQ (listener.changed, (std::vector<int> { 3, 3, 3, 3 })) << "each told, then shown again";
+        EXPECT_EQ (bank->rawPresetData (3), before);
+        EXPECT_FALSE (bank->isModified());
+        EXPECT_EQ (contentOf (bank->getFile()).toBase64Encoding(), fileBefore.toBase64Encoding());
+        bank->removeListener (&listener);
+    }
+    EXPECT_FALSE (fileNamed ("Gone.syx").exists()) << "a deleted bank is not made again";
+}
+
+TEST_F (BankFile, ADeletedBankIsNotMadeAgainByACopyARenameOrAWrite)
+{
+    const auto file = writtenFile ("Gone.syx", markedPrograms (0));
+    auto bank = LocalPresetBank::forFile (file);
+    auto loaded = bank->load ({});
+    ASSERT_TRUE (settles (loaded));
+    ASSERT_TRUE (bank->deleteFile());
+
+    auto written = bank->writeFile();
+    EXPECT_TRUE (fails (written));
+    auto copied = PresetBank::copy (LocalPresetBank::forFile (writtenFile ("Source.syx", markedPrograms (50))), bank, {}, {});
+    EXPECT_TRUE (fails (copied));
+    EXPECT_THROW (bank->rename ("Back"), std::runtime_error);
+    EXPECT_FALSE (file.exists());
+    EXPECT_FALSE (fileNamed ("Back.syx").exists());
+}
+
+TEST_F (BankFile, AFileOfAnotherSizeIsNeverReadIntoMemoryAndIsReportedOnceUntilItChanges)
+{
+    // A sparse file far larger than memory: reading it whole would fail or exhaust it.
+    const auto file = fileNamed ("Huge.syx");
+    constexpr juce::int64 hugeSize = (juce::int64) 1 << 40;
+    ASSERT_TRUE (file.create());
+    if (::truncate (file.getFullPathName().toRawUTF8(), (off_t) hugeSize) != 0)
+        GTEST_SKIP() << "this file system holds no sparse file of " << hugeSize << " bytes";
+
+    EXPECT_EQ (LocalPresetBank::whyNotABankFile (file), "it is 1099511627776 bytes long instead of 37248");
+
+    auto bank = LocalPresetBank::forFile (file);
+    CapturingLogger logger;
+    for (std::uint8_t program = 0; program < 8; ++program)
+    {
+        auto name = bank->getPresetName (program);
+        EXPECT_TRUE (fails (name));
+        auto category = bank->getPresetCategory (program);
+        EXPECT_TRUE (fails (category));
+    }
+    EXPECT_EQ (linesContaining (logger, "unusual size"), 1) << logger.lines().joinIntoString ("\n");
+
+    // Told again once the file is another.
+    ASSERT_TRUE (file.replaceWithText ("short"));
+    auto again = bank->getPresetName (0);
+    EXPECT_TRUE (fails (again));
+    auto more = bank->load ({});
+    EXPECT_TRUE (fails (more));
+    EXPECT_EQ (linesContaining (logger, "unusual size"), 2) << logger.lines().joinIntoString ("\n");
+}
+
+TEST_F (BankFile, NamesAndCategoriesReadWhileTheSameProgramsChangeAreWholeValues)
+{
+    // Run by the thread-sanitiser suite as well, which reports any unguarded access.
+    auto bank = LocalPresetBank::forFile (writtenFile ("Busy.syx", markedPrograms (0)));
+    auto source = LocalPresetBank::forFile (writtenFile ("Source.syx", markedPrograms (50)));
+    auto loaded = bank->load ({});
+    ASSERT_TRUE (settles (loaded));
+
+    std::atomic<bool> stop { false };
+    std::vector<juce::String> names;
+    std::thread reader ([&] {
+        while (! stop)
+        {
+            auto name = bank->getPresetName (3);
+            auto category = bank->getPresetCategory (3);
+            try
+            {
+                names.push_back (juce::String (name.get()).trimEnd());
+                category.get();
+            }
+            catch (...)
+            {
+                names.push_back ("(failed)");
+            }
+        }
+    });
+
+    for (int i = 0; i < 40; ++i)
+    {
+        bank->setPresetName (3, i % 2 == 0 ? "Even" : "Odd");
+        bank->setPresetCategory (3, (std::uint8_t) (i % 10));
+    }
+    auto copied = PresetBank::copy (source, bank, {}, {});
+    EXPECT_TRUE (settles (copied));
+    stop = true;
+    reader.join();
+
+    const juce::StringArray possible { "Marked 3", "Even", "Odd", "Marked 53" };
+    ASSERT_FALSE (names.empty());
+    for (const auto& name : names)
+        EXPECT_TRUE (possible.contains (name)) << name;
+}
+
 TEST_F (BankFile, AWriteIntoAReadOnlyFolderFailsAndLeavesTheFile)
 {
     const auto file = writtenFile ("Locked.syx", markedPrograms (0));
@@ -362,10 +544,11 @@ TEST_F (BankFile, AWriteIntoAReadOnlyFolderFailsAndLeavesTheFile)
         GTEST_SKIP() << "this user writes into read-only folders (the size-limit test covers the failed write)";
 
     bank->setPresetData (1, markedProgram (111));
-    EXPECT_TRUE (bank->isModified());
+    EXPECT_FALSE (bank->isModified());
+    EXPECT_EQ (bank->rawPresetData (1), markedProgram (1));
     EXPECT_EQ (contentOf (file), before);
     auto renamed = bank->getName();
-    bank->rename ("Elsewhere");
+    EXPECT_THROW (bank->rename ("Elsewhere"), std::runtime_error);
     EXPECT_EQ (bank->getName(), renamed);
 }
 
@@ -522,14 +705,29 @@ TEST (BankNames, ARenameMovesTheFileToAFreeNameAndTellsTheNameItGot)
     EXPECT_EQ (bank->getName(), "untitled");
     EXPECT_EQ (listener.renamed, (std::vector<std::string> { "theirs1", "untitled" }));
 
-    // A file that cannot be moved keeps the bank's name and tells nobody.
+    // A file that cannot be moved keeps the bank's name, says why, and has it shown again.
     ASSERT_TRUE (bank->deleteFile());
     CapturingLogger logger;
-    bank->rename ("Gone");
+    EXPECT_THROW (bank->rename ("Gone"), std::runtime_error);
     EXPECT_EQ (bank->getName(), "untitled");
-    EXPECT_EQ (listener.renamed.size(), 2u);
+    EXPECT_EQ (listener.renamed, (std::vector<std::string> { "theirs1", "untitled", "untitled" }));
     EXPECT_TRUE (anyLineEndsWith (logger, "to 'Gone'")) << logger.lines().joinIntoString ("\n");
     bank->removeListener (&listener);
+}
+
+TEST (BankFolder, ListsEachRealFileOnceWhateverLinksLeadToIt)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder();
+    ASSERT_TRUE (writeBankFile (folder.getChildFile ("Mine.syx"), markedPrograms (0)));
+    ASSERT_TRUE (folder.createSymbolicLink (folder.getChildFile ("loop"), false)); // leads back up
+    ASSERT_TRUE (folder.getChildFile ("Mine.syx").createSymbolicLink (folder.getChildFile ("Alias.syx"), false));
+
+    const auto banks = LocalPresetBank::listBanks();
+    ASSERT_EQ (banks.size(), 1u);
+    EXPECT_EQ (LocalPresetBank::forFile (folder.getChildFile ("loop/Mine.syx")), banks.front()) << "one object per real file";
+    EXPECT_EQ (LocalPresetBank::forFile (folder.getChildFile ("Alias.syx")), banks.front());
+    EXPECT_EQ (LocalPresetBank::uniqueBankName ("Mine"), "Mine1");
 }
 
 TEST (BankNames, NewFilesAndMovesNeverTakeAnExistingName)

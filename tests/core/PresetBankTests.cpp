@@ -168,6 +168,37 @@ TEST_F (BankFiles, CopyingAPresetWritesItOnTheMessageThreadOrFailsWritingNothing
     destination->removeListener (&listener);
 }
 
+TEST_F (BankFiles, APresetCopyIsDoneOnlyOnceTheDestinationStoredIt)
+{
+    auto source = bankWith ("From", markedPrograms (10));
+    struct Case
+    {
+        const char* what;
+        std::function<void (LocalPresetBank&)> spoil;
+    };
+    const Case cases[] {
+        { "a folder that cannot be written", [this] (LocalPresetBank&) {
+              ASSERT_TRUE (blockFolder (folder.get().getChildFile ("sub"), folder.get().getChildFile ("aside")));
+          } },
+        { "a deleted bank", [] (LocalPresetBank& bank) { ASSERT_TRUE (bank.deleteFile()); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto destination = bankWith ("sub/To", markedPrograms (100));
+        auto ready = destination->load ({});
+        ASSERT_TRUE (settles (ready));
+        c.spoil (*destination);
+
+        auto copied = Preset::copyData (*source->getPreset (2), *destination->getPreset (5));
+        ASSERT_TRUE (settles (copied));
+        EXPECT_THROW (copied.get(), PresetBank::ChangeFailed);
+        EXPECT_EQ (destination->rawPresetData (5), markedProgram (105));
+        folder.get().getChildFile ("sub").deleteRecursively();
+        folder.get().getChildFile ("aside").deleteRecursively();
+    }
+}
+
 //==============================================================================
 TEST_F (BankFiles, ACopyReadsTheSourceThenWritesTheDestination)
 {

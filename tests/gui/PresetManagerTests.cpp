@@ -49,6 +49,7 @@ protected:
     {
         dismissMessageBoxes();
         page.reset();
+        window.reset();
         testing_support::pumpFor (20); // completions that find the page gone
         Continuation::shutdown();
         lookAndFeel.reset();
@@ -73,6 +74,44 @@ protected:
         page->setVisible (true);
         settle();
     }
+
+    /** Puts the page in a window on the screen, so that clicks and typing reach it as the
+        system sends them. */
+    void showPageInWindow()
+    {
+        window = std::make_unique<widget_testing::DesktopWindow> (juce::Rectangle<int> (40, 40, pageWidth, pageHeight));
+        window->addAndMakeVisible (*page);
+    }
+
+    /** A click of the system's pointer on the middle of the component. */
+    void clickOn (juce::Component& target)
+    {
+        ASSERT_NE (window, nullptr);
+        window->clickAt (window->getLocalPoint (&target, target.getLocalBounds().getCentre()));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
+    /** Types the text into the label's open editor and closes it with Return. */
+    static bool typeAndReturn (juce::Label& label, const juce::String& text)
+    {
+        auto* editor = label.getCurrentTextEditor();
+        if (editor == nullptr || ! pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }))
+            return false;
+        editor->setHighlightedRegion ({ 0, editor->getTotalNumChars() });
+        for (auto c : text)
+            editor->keyPressed (juce::KeyPress (0, juce::ModifierKeys(), c));
+        editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        return pumpUntil ([&label] { return ! label.isBeingEdited(); });
+    }
+
+    PresetTableViewComponent::Row& presetRow (Page::Side side, std::uint64_t row)
+    {
+        auto* found = page->getPresetList (side).getRowComponent (row);
+        EXPECT_NE (found, nullptr);
+        return *found;
+    }
+
+    juce::String shownName (Page::Side side, std::uint64_t row) { return presetRow (side, row).getNameLabel().getText().trimEnd(); }
 
     juce::File writeBank (const juce::String& name, std::uint8_t seed)
     {
@@ -137,6 +176,7 @@ protected:
     std::optional<bank_testing::ScopedHome> home;
     std::optional<widget_testing::ScopedVeskLookAndFeel> lookAndFeel;
     std::unique_ptr<Page> page;
+    std::unique_ptr<widget_testing::DesktopWindow> window;
 };
 
 //==============================================================================
@@ -661,3 +701,153 @@ TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
     EXPECT_EQ (page->getProgressWindow(), nullptr);
 }
 } // namespace
+
+//==============================================================================
+namespace
+{
+/** A bank file that refuses every change, and why. */
+struct RefusingBank
+{
+    const char* what;
+    std::function<void (const juce::File& file, const juce::File& aside)> spoil; // after the page read the bank
+    const char* reason;
+};
+
+const RefusingBank refusingBanks[] {
+    { "a folder that cannot be written",
+      [] (const juce::File& file, const juce::File& aside) { ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), aside)); },
+      "The bank 'Mine' could not be written to its file; nothing was changed." },
+    { "a file of the wrong size",
+      [] (const juce::File& file, const juce::File&) { ASSERT_TRUE (file.replaceWithText ("0123456789")); },
+      "The bank 'Mine' could not be read: its file is 10 bytes long instead of 37248; nothing was changed." },
+    { "a record that cannot be read",
+      [] (const juce::File& file, const juce::File&) {
+          auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20));
+          static_cast<std::uint8_t*> (image.getData())[9 * kProgramDumpSize + kFormatOffset] = 0;
+          ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
+      },
+      "The bank 'Mine' holds programs that could not be read; nothing was changed, so that they are kept." },
+};
+} // namespace
+
+TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategoryShowTheBankAgain)
+{
+    for (const auto& refusing : refusingBanks)
+    {
+        SCOPED_TRACE (refusing.what);
+        home.reset();
+        home.emplace();
+        const auto file = writeBank ("sub/Mine", 20);
+        writeBank ("Other", 60);
+        makePage();
+        showPageInWindow();
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+        selectPreset (Page::leftSide, 4);
+        selectPreset (Page::rightSide, 1);
+        auto& category = page->getCategoryBox (Page::leftSide);
+        const int realCategory = (int) bank_testing::markedProgram (24)[kCategoryOffset];
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 24" && category.getValue() == realCategory; }));
+
+        // The bank is read once, then made unreadable (a new state of the file is read again).
+        const auto bank = LocalPresetBank::forFile (file);
+        if (juce::String (refusing.what) != "a folder that cannot be written")
+            bank->markNeedsSync();
+        refusing.spoil (file, home->bankFolder().getChildFile ("aside"));
+        const auto expected = juce::String ("Couldn't change preset / ") + refusing.reason;
+        const bool readable = juce::String (refusing.what) != "a file of the wrong size";
+        const auto nameShown = readable ? juce::String ("Marked 24") : juce::String();
+
+        struct Attempt
+        {
+            const char* what;
+            std::function<void()> make;
+        };
+        const Attempt attempts[] {
+            { "Save Preset", [&] { clickOn (page->getPresetButton (Page::leftSide, Page::savePresetButton)); } },
+            { "Reset Preset", [&] { clickOn (page->getPresetButton (Page::leftSide, Page::resetPresetButton)); } },
+            { "a preset copied in", [&] { clickOn (page->getPresetButton (Page::rightSide, Page::copyPresetButton)); } },
+            { "a name typed in its row", [&] {
+                  auto& list = page->getPresetList (Page::leftSide);
+                  auto& name = presetRow (Page::leftSide, 4).getNameLabel();
+                  list.rowLongPressed (&list.getTable(), { 0, 4 }, name.getBounds().getCentre());
+                  ASSERT_TRUE (typeAndReturn (name, "Typed"));
+              } },
+            { "a category chosen", [&] { category.setValue (realCategory + 3, juce::sendNotificationSync); } },
+        };
+        for (const auto& attempt : attempts)
+        {
+            SCOPED_TRACE (attempt.what);
+            attempt.make();
+            EXPECT_EQ (dismissedMessageBox(), expected);
+            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == nameShown && category.getValue() == realCategory; }))
+                << shownName (Page::leftSide, 4) << ", category " << category.getValue();
+            testing_support::pumpFor (20);
+            EXPECT_TRUE (messageBoxes().empty()) << "told once";
+        }
+        EXPECT_FALSE (bank->isModified());
+        page.reset();
+        window.reset();
+    }
+}
+
+TEST_F (PresetManagerPage, ABankRenameThatFailsIsToldAndTheRowShowsTheRealName)
+{
+    const auto file = writeBank ("sub/Mine", 5);
+    makePage();
+    showPageInWindow();
+    auto& banks = page->getBankList (Page::leftSide);
+    ASSERT_TRUE (banks.selectBankNamed ("Mine", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), home->bankFolder().getChildFile ("aside")));
+
+    const auto path = banks.getSelectedIndexPath();
+    auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (banks.getTable().getRow (path).get());
+    ASSERT_NE (row, nullptr);
+    banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+    ASSERT_TRUE (typeAndReturn (row->getCell(), "Keepers"));
+
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't rename bank / The bank 'Mine' could not be renamed to 'Keepers'; it keeps its name.");
+    EXPECT_EQ (row->getCell().getText(), "Mine");
+    EXPECT_EQ (page->getPresetHeader (Page::rightSide).getText(), "Mine");
+    EXPECT_FALSE (home->bankFolder().getChildFile ("Keepers.syx").exists());
+}
+
+TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)
+{
+    // Records what of the page is painted, and whether the progress window was open then.
+    struct PaintProbe : public juce::Component
+    {
+        explicit PaintProbe (Page& p) : page (p) { setInterceptsMouseClicks (false, false); }
+        void paint (juce::Graphics& g) override
+        {
+            // Armed while the window is open: a paint without it comes after its closing.
+            if (armed && page.getProgressWindow() == nullptr)
+                paintedAfterClosing = paintedAfterClosing.getUnion (g.getClipBounds());
+        }
+        Page& page;
+        bool armed = false;
+        juce::Rectangle<int> paintedAfterClosing;
+    };
+
+    writeBank ("Mine", 30);
+    makePage();
+    showPageInWindow();
+    PaintProbe probe (*page);
+    window->addAndMakeVisible (probe);
+    probe.setBounds (page->getBounds());
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+    testing_support::pumpFor (50);
+
+    clickOn (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+    auto* progress = page->getProgressWindow();
+    ASSERT_NE (progress, nullptr);
+    const auto covered = window->getLocalArea (nullptr, progress->getScreenBounds()).getIntersection (page->getBounds());
+    ASSERT_FALSE (covered.isEmpty()) << "the window lies over the page";
+    probe.armed = true;
+
+    ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr; }));
+    EXPECT_TRUE (pumpUntil ([&] { return probe.paintedAfterClosing.contains (covered); }))
+        << probe.paintedAfterClosing.toString() << " does not hold " << covered.toString();
+    window->removeChildComponent (&probe);
+}

@@ -13,6 +13,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <type_traits>
 
 const char* const PresetManagerComponent::notConnectedMessage = "The instrument is not connected.";
@@ -93,6 +94,24 @@ juce::String reasonOf (std::exception_ptr failure)
     {
     }
     return {};
+}
+
+/** True for a failed program change that the bank told its listeners (presetChangeFailed). */
+bool wasToldByTheBank (std::exception_ptr failure)
+{
+    try
+    {
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
+    }
+    catch (const PresetBank::ChangeFailed&)
+    {
+        return true;
+    }
+    catch (...)
+    {
+    }
+    return false;
 }
 
 /** Hands the outcome of an operation to the message thread: done, or the failure with its
@@ -602,6 +621,8 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
         whenDone (
             Preset::copyData (*source, *destination), [] {},
             [fromFlash] (std::exception_ptr failure) {
+                if (wasToldByTheBank (failure))
+                    return;
                 if (fromFlash)
                 {
                     showError (title, isConnected() ? "The instrument did not answer in time." : notConnectedMessage);
@@ -637,6 +658,11 @@ void PresetManagerComponent::bankNameEdited (PresetBankTableViewComponent*, Tabl
     catch (const std::logic_error&)
     {
         // Flash banks keep their names; their rows offer no editor anyway.
+    }
+    catch (const std::runtime_error& e)
+    {
+        // The rows show the name the bank keeps again (told as a rename); the user hears why.
+        showError ("Couldn't rename bank", juce::String::fromUTF8 (e.what()));
     }
 }
 
@@ -745,9 +771,28 @@ void PresetManagerComponent::bankRenamed (PresetBank* bank, std::string newName)
             pane.presetHeader.setText (juce::String::fromUTF8 (newName.c_str()), juce::dontSendNotification);
 }
 
-void PresetManagerComponent::presetChangeFailed (PresetBank*, std::uint8_t, std::string reason)
+void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t program, std::string reason)
 {
-    onMessageThread ([reason] { showError ("Couldn't change preset", juce::String::fromUTF8 (reason.c_str())); });
+    // The bank is compared, never used: it may be gone by the time this runs.
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    onMessageThread ([self, bank, program, reason] {
+        if (self == nullptr)
+            return;
+
+        // What was typed or chosen is not the preset's: the row and the drop-down go back
+        // to what the bank last said; presetChanged, which follows, reads them again.
+        for (auto& pane : self->panes)
+        {
+            if (pane.presets.getBank().get() != bank)
+                continue;
+            if (auto* row = pane.presets.getRowComponent (program))
+                row->clear();
+            const auto selected = pane.presets.getSelectedPreset();
+            if (selected != nullptr && selected->getIndex() == program)
+                pane.category.setValue (pane.shownCategory, juce::dontSendNotification);
+        }
+        showError ("Couldn't change preset", juce::String::fromUTF8 (reason.c_str()));
+    });
 }
 
 void PresetManagerComponent::actionListenerCallback (const juce::String& message)
@@ -843,8 +888,15 @@ void PresetManagerComponent::hideProgress()
 {
     if (progressWindow == nullptr)
         return;
+
+    const auto covered = progressWindow->getScreenBounds();
     progressWindow->exitModalState (0);
     progressWindow.reset();
+
+    // Not every window system repaints at once what a closed window covered; left alone,
+    // the frozen bar would stay on the page until something else repaints it.
+    if (auto* top = getTopLevelComponent(); top != nullptr && top->isShowing())
+        top->repaint (top->getLocalArea (nullptr, covered));
 }
 
 void PresetManagerComponent::showError (const juce::String& title, const juce::String& message)
