@@ -40,6 +40,15 @@ bool KeyboardController_fallback::isEditing (const juce::Label* label) const
     return label != nullptr && label->isBeingEdited();
 }
 
+void KeyboardController_fallback::editorShown (juce::Label* label, juce::TextEditor& editor)
+{
+    if (label == nullptr)
+        return;
+    editor.setBorder (label->getBorderSize());
+    editor.setIndents (0, 0);
+    editor.setJustification (label->getJustificationType());
+}
+
 void KeyboardController_fallback::editorHidden (juce::Label* label, juce::TextEditor&)
 {
     auto* current = currentLabel.getComponent();

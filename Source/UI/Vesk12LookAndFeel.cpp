@@ -57,6 +57,17 @@ Vesk12LookAndFeel::Vesk12LookAndFeel()
     setColour (juce::ComboBox::textColourId, juce::Colours::white);
     setColour (juce::ProgressBar::backgroundColourId, juce::Colours::black);
     setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressForegroundArgb));
+
+    setColour (juce::TextEditor::backgroundColourId, juce::Colour (editorBackgroundArgb));
+    setColour (juce::TextEditor::textColourId, juce::Colour (editorTextArgb));
+    setColour (juce::TextEditor::highlightColourId, juce::Colour (editorHighlightArgb));
+    setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (editorHighlightedTextArgb));
+    setColour (juce::TextEditor::outlineColourId, juce::Colour (editorOutlineArgb));
+    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (editorCaretArgb));
+    setColour (juce::CaretComponent::caretColourId, juce::Colour (editorCaretArgb));
+    setColour (juce::Label::textWhenEditingColourId, juce::Colour (editorTextArgb));
+    setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (editorBackgroundArgb));
+    setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (editorCaretArgb));
 }
 
 juce::Typeface::Ptr Vesk12LookAndFeel::getTypefaceForFont (const juce::Font& font)
