@@ -22,7 +22,6 @@ public:
     static constexpr juce::uint32 editorHighlightArgb = progressForegroundArgb;
     static constexpr juce::uint32 editorHighlightedTextArgb = 0xff000000;
     static constexpr juce::uint32 editorCaretArgb = progressForegroundArgb;
-    static constexpr juce::uint32 editorOutlineArgb = 0xff6c6e70;
 
     /** One line of wrapped text and its width in whole pixels. */
     struct WrappedLine

@@ -414,6 +414,14 @@ void PresetTableViewComponent::renameUserCategory (Row&, TableViewComponent::Ind
     if (preset == nullptr)
         return;
 
+    // Without a link nothing can be written, whatever the preset's category.
+    if (auto* synth = Vesk12Synth::getInstance(); synth != nullptr && ! synth->isConnected())
+    {
+        refreshCategoryNames();
+        tellUser ("Couldn't rename category", "The instrument is not connected, so the category was not renamed.");
+        return;
+    }
+
     // The category is asked again: it may have changed while the editor was open, and only
     // the four user categories have names the instrument lets us write. Whatever is not
     // written, the rows show the names the instrument holds again, not the typed one.
