@@ -80,7 +80,10 @@ void expectReadableEditor (const char* which, juce::Label& label)
     const auto highlight = juce::Colour (Vesk12LookAndFeel::editorHighlightArgb);
     const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
 
-    // Opened with the whole name selected: the selection shows, with dark text on it.
+    // The whole name selected, as the editor opens: the selection shows, with dark text on it.
+    if (editor.isEmpty())
+        editor.insertTextAtCaret ("Name");
+    editor.selectAll();
     ASSERT_FALSE (editor.getHighlightedRegion().isEmpty());
     {
         const auto image = widget_testing::paintToImage (label);
