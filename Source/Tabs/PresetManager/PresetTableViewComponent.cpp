@@ -402,6 +402,7 @@ void PresetTableViewComponent::toggleFavourite (Row&, TableViewComponent::IndexP
     if (result.failed())
         tellUser ("Couldn't change favourite", result.getErrorMessage());
 }
+
 void PresetTableViewComponent::notifyPresetNameEdited (Row&, TableViewComponent::IndexPath path, const std::string& name)
 {
     const auto preset = getPreset (path);
