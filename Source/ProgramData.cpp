@@ -20,8 +20,11 @@ constexpr part_t makeDefaultProgram()
     part_t p {};
     for (auto i : { 2, 9, 14, 15, 18, 19, 46, 50, 159, 164, 222 })
         p[(std::size_t) i] = 1;
-    for (auto i : { 36, 37, 84, 121 })
+    for (auto i : { 84, 121 })
         p[(std::size_t) i] = 2;
+    // Two semitones each way: programs hold the ranges in the system's form.
+    p[kPitchBendUpOffset] = (std::uint8_t) (kPitchBendCentre + 2);
+    p[kPitchBendDownOffset] = (std::uint8_t) (kPitchBendCentre + 2);
     p[35] = 5;
     p[118] = 9;
     p[158] = 9;

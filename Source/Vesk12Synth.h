@@ -373,11 +373,18 @@ public:
         link drops first. A place outside the banks fails with std::out_of_range. */
     std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
     /** Sends the favourites with this one changed and asks for them back; isFavourite
-        changes when they arrive. */
-    void setFavourite (int bank, int program, bool on);
-    /** Sends the user category names with category 13-16 renamed and asks for them back;
-        another index is logged and sends nothing. */
-    void setUserCategoryName (const juce::String& name, int index);
+        changes when they arrive. The whole set is sent, so it is sent only when the
+        instrument's set arrived since this connection: otherwise nothing is sent (the
+        set is asked for again when connected) and the result is the sentence for the user. */
+    juce::Result setFavourite (int bank, int program, bool on);
+    /** Sends the user category names with category 13-16 renamed and asks for them back.
+        As with the favourites, all four names are sent, so only once the instrument's
+        names arrived since this connection; otherwise, or for another index, nothing is
+        sent and the result says why. */
+    juce::Result setUserCategoryName (const juce::String& name, int index);
+    /** Whether the favourites / the user category names arrived since this connection. */
+    bool areFavouritesKnown() const noexcept { return favouritesKnown; }
+    bool areUserCategoryNamesKnown() const noexcept { return userCategoryNamesKnown; }
 
     // ---- program selection and the edit buffer
     /** Selects a flash program on the instrument: Bank Select and Program Change on the
@@ -501,6 +508,10 @@ private:
     UserCategoryBlock userCategoryBlock {};
     std::array<std::uint8_t, 2> voiceActivityMask {}; // [0] is the low byte, the one addressed
     FavouritesSet favourites {};
+    // Set when the instrument's favourites / user category names arrive, cleared whenever
+    // the link leaves the connected state (another instrument may answer next time).
+    bool favouritesKnown = false;
+    bool userCategoryNamesKnown = false;
     std::array<CategoryBytes, kFlashBankCount> categoryCache {};
     DeviceUuid deviceUuid {};
     ProductKey deviceDescriptor;

@@ -7,6 +7,8 @@
 #include "Models/Logging.h"
 #include "SysexMessages.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int kControlChangeStatus = 0xB0;
@@ -45,6 +47,18 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
     {
         nameFetchState.fill (FetchState::NotFetched);
         categoryFetchState.fill (FetchState::NotFetched);
+    }
+
+    if (newState != ConnectionState::Connected)
+    {
+        // What the last instrument sent no longer counts: a set written from it could
+        // erase the favourites of the next one. The markers go dark until they arrive.
+        userCategoryNamesKnown = false;
+        if (std::exchange (favouritesKnown, false))
+        {
+            favourites = {};
+            sendActionMessage (FavouritedPresetsChangedMessageID);
+        }
     }
 
     if (newState == ConnectionState::Connected)

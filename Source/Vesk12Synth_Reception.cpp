@@ -220,14 +220,18 @@ void Vesk12Synth::handleEditPatternDump (const juce::MidiMessage& message)
 
 void Vesk12Synth::handleFavoritesMemDumpResponse (const juce::MidiMessage& message)
 {
-    if (readFavoritesMemDump (message, favourites))
-        sendActionMessage (FavouritedPresetsChangedMessageID);
+    if (! readFavoritesMemDump (message, favourites))
+        return;
+    favouritesKnown = isConnected();
+    sendActionMessage (FavouritedPresetsChangedMessageID);
 }
 
 void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message)
 {
-    if (readGetCategoryStrResponse (message, userCategoryBlock))
-        sendActionMessage (PresetCategoryStringsChangedMessageID);
+    if (! readGetCategoryStrResponse (message, userCategoryBlock))
+        return;
+    userCategoryNamesKnown = isConnected();
+    sendActionMessage (PresetCategoryStringsChangedMessageID);
 }
 
 void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& message)

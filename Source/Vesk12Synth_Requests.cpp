@@ -365,12 +365,24 @@ std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8
     return result;
 }
 
-void Vesk12Synth::setFavourite (int bank, int program, bool on)
+juce::Result Vesk12Synth::setFavourite (int bank, int program, bool on)
 {
     if (! isFlashLocation (bank, program))
     {
         VESK_LOG (LogError, "Vesk12Synth::setFavourite", "No flash program at bank = %d, program = %d", bank, program);
-        return;
+        return juce::Result::fail ("There is no such program on the instrument.");
+    }
+
+    if (! isConnected())
+        return juce::Result::fail ("The instrument is not connected, so its favourites were not changed.");
+
+    // The whole set goes out: one built from a set we never received would erase the
+    // instrument's other favourites.
+    if (! favouritesKnown)
+    {
+        requestFavourites();
+        return juce::Result::fail ("The instrument's favourites have not arrived yet, so they were not changed. "
+                                   "Please try again in a moment.");
     }
 
     // The stored set changes only when the instrument sends it back.
@@ -379,18 +391,31 @@ void Vesk12Synth::setFavourite (int bank, int program, bool on)
 
     send (createFavoritesMemDump (getDeviceId(), changed), true);
     requestFavourites();
+    return juce::Result::ok();
 }
 
-void Vesk12Synth::setUserCategoryName (const juce::String& name, int index)
+juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int index)
 {
     // The stored names change only when the instrument sends them back.
     auto changed = userCategoryBlock;
     if (! setUserCategoryNameInBlock (changed, name, index))
     {
         VESK_LOG (LogError, "Vesk12Synth::setUserCategoryName", "Category %d has no user name", index);
-        return;
+        return juce::Result::fail ("Only the user categories can be renamed.");
+    }
+
+    if (! isConnected())
+        return juce::Result::fail ("The instrument is not connected, so the category was not renamed.");
+
+    // All four names go out together: never ones we did not receive from this instrument.
+    if (! userCategoryNamesKnown)
+    {
+        requestCategoryStrings();
+        return juce::Result::fail ("The instrument's category names have not arrived yet, so the category was not "
+                                   "renamed. Please try again in a moment.");
     }
 
     send (createSetCategoryStrRequest (getDeviceId(), changed), true);
     requestCategoryStrings();
+    return juce::Result::ok();
 }

@@ -4,6 +4,7 @@
 #include "Models/Binding.h"
 #include "ProgramData.h"
 #include "UI/KeyboardController_fallback.h"
+#include "UI/Utf8ByteLimitFilter.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -156,6 +157,8 @@ StatusBarComponent::StatusBarComponent()
     addAndMakeVisible (logo);
 
     nameLabel.setBorderSize (juce::BorderSize<int> (0));
+    // The instrument stores 16 bytes of name: no more can be typed.
+    Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
     programNumberLabel.setBorderSize (juce::BorderSize<int> (0));
     currentCaption.setText (kCurrentCaptionText, juce::dontSendNotification);
     voicesCaption.setText (kVoicesCaptionText, juce::dontSendNotification);

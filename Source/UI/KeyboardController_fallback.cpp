@@ -40,6 +40,23 @@ bool KeyboardController_fallback::isEditing (const juce::Label* label) const
     return label != nullptr && label->isBeingEdited();
 }
 
+void KeyboardController_fallback::editorShown (juce::Label* label, juce::TextEditor& editor)
+{
+    if (label == nullptr)
+        return;
+
+    // juce::Label gives itself black text on a transparent field for its editors and
+    // hands them over; ours take the look-and-feel's, which read on our dark faces.
+    for (auto id : { juce::TextEditor::textColourId, juce::TextEditor::backgroundColourId,
+                     juce::TextEditor::outlineColourId })
+        editor.removeColour (id);
+    editor.applyColourToAllText (editor.findColour (juce::TextEditor::textColourId));
+
+    editor.setBorder (label->getBorderSize());
+    editor.setIndents (0, 0);
+    editor.setJustification (label->getJustificationType());
+}
+
 void KeyboardController_fallback::editorHidden (juce::Label* label, juce::TextEditor&)
 {
     auto* current = currentLabel.getComponent();

@@ -33,7 +33,10 @@ public:
     juce::Label* getCurrentLabel() const noexcept { return currentLabel.getComponent(); }
 
     void labelTextChanged (juce::Label*) override {}
-    void editorShown (juce::Label*, juce::TextEditor&) override {}
+    /** The editor takes the label's place: its text starts where the label showed it
+        (the label's justification and border, no extra indent); its colours come from
+        the look-and-feel. */
+    void editorShown (juce::Label* label, juce::TextEditor& editor) override;
 
     /** The callback receives the label's text as it is at this moment: edited after Return
         or a loss of focus, unchanged after Escape or endEditing with discard, and the text

@@ -57,6 +57,18 @@ Vesk12LookAndFeel::Vesk12LookAndFeel()
     setColour (juce::ComboBox::textColourId, juce::Colours::white);
     setColour (juce::ProgressBar::backgroundColourId, juce::Colours::black);
     setColour (juce::ProgressBar::foregroundColourId, juce::Colour (progressForegroundArgb));
+
+    // In-place editors cover their label exactly and start their text where it stood:
+    // an outline or a shadow bevel would run over the first letters, so the field's own
+    // colour marks it.
+    setColour (juce::TextEditor::backgroundColourId, juce::Colour (editorBackgroundArgb));
+    setColour (juce::TextEditor::textColourId, juce::Colour (editorTextArgb));
+    setColour (juce::TextEditor::highlightColourId, juce::Colour (editorHighlightArgb));
+    setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (editorHighlightedTextArgb));
+    setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
+    setColour (juce::CaretComponent::caretColourId, juce::Colour (editorCaretArgb));
 }
 
 juce::Typeface::Ptr Vesk12LookAndFeel::getTypefaceForFont (const juce::Font& font)

@@ -15,6 +15,13 @@ class Vesk12LookAndFeel : public juce::LookAndFeel_V3
 public:
     static constexpr juce::uint32 progressForegroundArgb = 0xfff5d741; // (245, 215, 65)
     static constexpr float disabledLabelAlpha = 0.5f;
+    // In-place editors: light text on a dark field a shade above the cell faces, the
+    // selection and caret in the progress yellow, so they read on every face we draw.
+    static constexpr juce::uint32 editorBackgroundArgb = 0xff3a3a3e;
+    static constexpr juce::uint32 editorTextArgb = 0xffffffff;
+    static constexpr juce::uint32 editorHighlightArgb = progressForegroundArgb;
+    static constexpr juce::uint32 editorHighlightedTextArgb = 0xff000000;
+    static constexpr juce::uint32 editorCaretArgb = progressForegroundArgb;
 
     /** One line of wrapped text and its width in whole pixels. */
     struct WrappedLine

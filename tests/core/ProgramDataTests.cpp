@@ -45,7 +45,8 @@ TEST (ProgramData, DefaultProgramBytes)
 {
     std::map<std::size_t, std::uint8_t> expected;
     for (auto i : { 2, 9, 14, 15, 18, 19, 46, 50, 159, 164, 222 }) expected[(std::size_t) i] = 1;
-    for (auto i : { 36, 37, 84, 121 }) expected[(std::size_t) i] = 2;
+    for (auto i : { 84, 121 }) expected[(std::size_t) i] = 2;
+    expected[36] = expected[37] = 26; // +2 semitones each way, in the system's form
     expected[35] = 5;
     expected[118] = 9;
     expected[158] = 9;
@@ -324,7 +325,7 @@ TEST (Sanitising, ProgramBoundsFallBackToTheDefaultProgram)
     sanitiseProgram (p);
     EXPECT_EQ (p[240], 0);
     EXPECT_EQ (p[157], 255);
-    EXPECT_EQ (p[36], 2);
+    EXPECT_EQ (p[36], 26);
     EXPECT_EQ (p[94], 0);
     EXPECT_EQ (p[85], 0);
     EXPECT_EQ (p[9], 1);

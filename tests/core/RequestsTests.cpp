@@ -10,7 +10,9 @@
 #include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace synth_testing;
@@ -404,19 +406,43 @@ TEST_F (Requests, ReadsOutsideTheBanksFailAtOnce)
 }
 
 //==============================================================================
-TEST_F (Requests, FavouritesChangeOnlyWhenTheInstrumentSendsThemBack)
+namespace
 {
-    connect();
-    ActionRecorder recorder (*synth);
-    synth->setFavourite (1, 3, true);
+const Bytes favouritesRequest { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x22, 0xF7 };
+const Bytes categoryNamesRequest { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x24, 0xF7 };
 
-    // Favourite 131 is bit 3 of byte 16: data byte 2 of group 2, offset 8 + 16 + 1 + 2.
+/** The favourites dump with no favourite; the same command writes and reports the set. */
+Bytes emptyFavouritesDump()
+{
     Bytes dump (161, 0);
     const Bytes header { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x23, 0x07 };
     std::copy (header.begin(), header.end(), dump.begin());
-    dump[27] = 0x08;
     dump.back() = 0xF7;
-    EXPECT_EQ (sent(), (std::vector<Bytes> { dump, { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x22, 0xF7 } }));
+    return dump;
+}
+
+/** The instrument's reply with the four user category names empty. */
+Bytes emptyCategoryNamesReply()
+{
+    Bytes reply (49, 0);
+    const Bytes header { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x25, 0x07 };
+    std::copy (header.begin(), header.end(), reply.begin());
+    reply.back() = 0xF7;
+    return reply;
+}
+} // namespace
+
+TEST_F (Requests, FavouritesChangeOnlyWhenTheInstrumentSendsThemBack)
+{
+    connect();
+    receive ({ emptyFavouritesDump() }); // the instrument's set, as the connection asks for it
+    ActionRecorder recorder (*synth);
+    EXPECT_TRUE (synth->setFavourite (1, 3, true).wasOk());
+
+    // Favourite 131 is bit 3 of byte 16: data byte 2 of group 2, offset 8 + 16 + 1 + 2.
+    auto dump = emptyFavouritesDump();
+    dump[27] = 0x08;
+    EXPECT_EQ (sent(), (std::vector<Bytes> { dump, favouritesRequest }));
     EXPECT_FALSE (synth->isFavourite (1, 3));
 
     receive ({ dump });
@@ -432,8 +458,8 @@ TEST_F (Requests, FavouritesChangeOnlyWhenTheInstrumentSendsThemBack)
 
     clearSent();
     CapturingLogger logger;
-    synth->setFavourite (8, 0, true);
-    synth->setFavourite (0, -1, true);
+    EXPECT_TRUE (synth->setFavourite (8, 0, true).failed());
+    EXPECT_TRUE (synth->setFavourite (0, -1, true).failed());
     EXPECT_TRUE (sent().empty());
     EXPECT_EQ (logger.lines().size(), 2);
 }
@@ -441,7 +467,8 @@ TEST_F (Requests, FavouritesChangeOnlyWhenTheInstrumentSendsThemBack)
 TEST_F (Requests, UserCategoryNamesChangeOnlyWhenTheInstrumentSendsThemBack)
 {
     connect();
-    synth->setUserCategoryName ("Drumloops", 14);
+    receive ({ emptyCategoryNamesReply() });
+    EXPECT_TRUE (synth->setUserCategoryName ("Drumloops", 14).wasOk());
 
     // Slot 1 is block bytes 8-15: "Drumloo" and a zero. Bytes 8-13 are data bytes 1-6 of
     // group 1 (packed from 7 + 8 + 2), byte 14 is data byte 0 of group 2 (7 + 16 + 1).
@@ -452,25 +479,84 @@ TEST_F (Requests, UserCategoryNamesChangeOnlyWhenTheInstrumentSendsThemBack)
     std::copy (drumlo.begin(), drumlo.end(), request.begin() + 17);
     request[24] = 'o';
     request.back() = 0xF7;
-    EXPECT_EQ (sent(), (std::vector<Bytes> { request, { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x24, 0xF7 } }));
+    EXPECT_EQ (sent(), (std::vector<Bytes> { request, categoryNamesRequest }));
     EXPECT_EQ (synth->getCategoryName (14), "");
 
     // The instrument's reply carries the same block behind a format byte.
-    Bytes reply (49, 0);
-    const Bytes replyHeader { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x25, 0x07 };
-    std::copy (replyHeader.begin(), replyHeader.end(), reply.begin());
+    auto reply = emptyCategoryNamesReply();
     std::copy (drumlo.begin(), drumlo.end(), reply.begin() + 18);
     reply[25] = 'o';
-    reply.back() = 0xF7;
     receive ({ reply });
     EXPECT_EQ (synth->getCategoryName (14), "Drumloo");
 
     clearSent();
     CapturingLogger logger;
-    synth->setUserCategoryName ("Fixed", 12);
-    synth->setUserCategoryName ("None", 17);
+    EXPECT_TRUE (synth->setUserCategoryName ("Fixed", 12).failed());
+    EXPECT_TRUE (synth->setUserCategoryName ("None", 17).failed());
     EXPECT_TRUE (sent().empty());
     EXPECT_EQ (logger.lines().size(), 2);
+}
+
+// Both writes send the instrument's whole set: one built from a set that never arrived
+// (a lost reply, the first moments of a link, another instrument since) would erase it.
+TEST_F (Requests, FavouritesAndCategoryNamesAreWrittenOnlyOverASetReceivedOnThisConnection)
+{
+    const auto tryFavourite = [this] { return synth->setFavourite (0, 5, true); };
+    const auto tryRename = [this] { return synth->setUserCategoryName ("Keys", 13); };
+
+    struct Case
+    {
+        const char* situation;
+        std::function<void()> prepare;
+        bool favouriteSent, renameSent;
+        const char* favouriteReason;
+        const char* renameReason;
+    };
+    const Case cases[] = {
+        { "disconnected", [this] { openPorts(); }, false, false, "not connected", "not connected" },
+        { "connected, nothing received yet", [this] { connect(); }, false, false, "have not arrived", "have not arrived" },
+        { "connected, favourites received", [this] { connect(); receive ({ emptyFavouritesDump() }); },
+          true, false, "", "have not arrived" },
+        { "both received, then the link restarted",
+          [this] {
+              connect();
+              receive ({ emptyFavouritesDump(), emptyCategoryNamesReply() });
+              synth->setConnectionState (ConnectionState::DeviceInquirySent);
+              synth->setConnectionState (ConnectionState::Connected);
+          },
+          false, false, "have not arrived", "have not arrived" },
+        { "both received", [this] { connect(); receive ({ emptyFavouritesDump(), emptyCategoryNamesReply() }); },
+          true, true, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.situation);
+        synth->setConnectionState (ConnectionState::Disconnected);
+        c.prepare();
+        clearSent();
+
+        const auto favourite = tryFavourite();
+        EXPECT_EQ (favourite.wasOk(), c.favouriteSent);
+        EXPECT_TRUE (favourite.getErrorMessage().contains (c.favouriteReason)) << favourite.getErrorMessage();
+        const auto writesOf = [this] (std::uint8_t command) {
+            const auto all = sent();
+            return std::count_if (all.begin(), all.end(), [command] (const Bytes& b) { return b.size() > 6 && b[6] == command; });
+        };
+        EXPECT_EQ (writesOf (0x23), c.favouriteSent ? 1 : 0);
+
+        const auto rename = tryRename();
+        EXPECT_EQ (rename.wasOk(), c.renameSent);
+        EXPECT_TRUE (rename.getErrorMessage().contains (c.renameReason)) << rename.getErrorMessage();
+        EXPECT_EQ (writesOf (0x26), c.renameSent ? 1 : 0);
+
+        // While connected, a refusal asks for the set again, so that a retry can succeed.
+        if (synth->isConnected() && ! c.favouriteSent)
+        {
+            const auto all = sent();
+            EXPECT_EQ (std::count (all.begin(), all.end(), favouritesRequest), 1);
+        }
+    }
 }
 
 TEST_F (Requests, AProgramWrittenFromAWorkerUpdatesTheCacheOnTheMessageThread)

@@ -116,8 +116,8 @@ TEST (SysexBuilders, ProgramDumpIsTheDeviceFormPackedBehindFormatBankAndProgram)
     EXPECT_EQ (slice (bytes, 0, 10), (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x03, 0x02, 0x07, 0x01, 0x04 }));
     // Group 0: bytes 0-6 of the default program (only byte 2 is 1).
     EXPECT_EQ (slice (bytes, 10, 8), (Bytes { 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00 }));
-    // Group 5: bytes 35-41 = 5, pitch bend 2 and 2 sent as -22 (EA), 0, 255, 0, 0.
-    EXPECT_EQ (slice (bytes, 50, 8), (Bytes { 0x16, 0x05, 0x6A, 0x6A, 0x00, 0x7F, 0x00, 0x00 }));
+    // Group 5: bytes 35-41 = 5, pitch bend 26 and 26 sent as +2, 0, 255, 0, 0.
+    EXPECT_EQ (slice (bytes, 50, 8), (Bytes { 0x10, 0x05, 0x02, 0x02, 0x00, 0x7F, 0x00, 0x00 }));
     // Group 31: bytes 217-223 = 0, 0, 100, 100, 100, 1, 'D'.
     EXPECT_EQ (slice (bytes, 258, 8), (Bytes { 0x00, 0x00, 0x00, 0x64, 0x64, 0x64, 0x01, 0x44 }));
     // Group 34: bytes 238-241 = 0, 0, 0, 128, then padding.
@@ -135,7 +135,7 @@ TEST (SysexBuilders, EditBufferDumpHasItsDataAtOffsetEight)
     const auto bytes = bytesOf (createEditBufferDump (0, defaultProgram()));
     ASSERT_EQ (bytes.size(), 289u);
     EXPECT_EQ (slice (bytes, 0, 8), (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x04, 0x07 }));
-    EXPECT_EQ (slice (bytes, 48, 8), (Bytes { 0x16, 0x05, 0x6A, 0x6A, 0x00, 0x7F, 0x00, 0x00 }));
+    EXPECT_EQ (slice (bytes, 48, 8), (Bytes { 0x10, 0x05, 0x02, 0x02, 0x00, 0x7F, 0x00, 0x00 }));
     EXPECT_EQ (bytes[288], 0xF7);
 }
 

@@ -114,7 +114,7 @@ TEST_F (Reception, EditBufferDumpTellsOnlyTheListenersOfChangedBytes)
     programToDeviceFormat (program);
     receive ({ editBufferDump (program) });
     EXPECT_EQ (synth->getEditBuffer(), defaultProgram());
-    EXPECT_EQ (synth->getParameter (36), 2) << "pitch-bend range back in the system's form";
+    EXPECT_EQ (synth->getParameter (36), 26) << "pitch-bend range back in the system's form";
     EXPECT_EQ (synth->getEditBufferName(), "Default Program") << "bytes 238 and 239 are zero";
 
     RecordingListener unchanged (39), name (223), other (224);

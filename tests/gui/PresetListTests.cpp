@@ -328,6 +328,30 @@ TEST_F (PresetLists, FavouriteMarkerFollowsTheInstrumentsFavourites)
     EXPECT_TRUE (pumpUntil ([&] { return ! row.isFavourite(); }));
 }
 
+TEST_F (PresetLists, NamesOfABankNoLongerShownNeverLandInTheRowsOfTheNextOne)
+{
+    prepareFlashProgram (2, 4, "Flash Four", 3);
+    writeBank ("Pads", 60);
+    connect();
+
+    // A slow link: the flash bank's names and categories are still on their way when the
+    // user steps on to the bank file, whose rows fill at once.
+    instrument->setHoldReplies (true);
+    presets->setBank (synth->getFlashPresetBank (2));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 2; }));
+    presets->setBank (LocalPresetBank::listBanks().at (0));
+    ASSERT_TRUE (pumpUntil ([&] { return presetRow (4).getNameLabel().getText().trimEnd() == "Marked 64"; }));
+    ASSERT_TRUE (pumpUntil ([&] { return presetRow (4).getCategoryLabel().getText().isNotEmpty(); }));
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settle();
+    testing_support::pumpFor (50);
+    EXPECT_EQ (presetRow (4).getNameLabel().getText().trimEnd(), "Marked 64");
+    EXPECT_EQ (presetRow (4).getCategory(), defaultProgram()[kCategoryOffset]);
+    EXPECT_EQ (presetRow (4).getCategoryLabel().getText(), synth->getCategoryName (defaultProgram()[kCategoryOffset]));
+}
+
 TEST_F (PresetLists, RowsGoneBeforeTheirNamesArriveAreLeftAlone)
 {
     connect();

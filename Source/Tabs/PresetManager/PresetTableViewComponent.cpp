@@ -3,9 +3,10 @@
 #include "AppConstants.h"
 #include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
+#include "ProgramData.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "UI/KeyboardController_fallback.h"
-#include "UI/LabelTextWhenReady.h"
+#include "UI/Utf8ByteLimitFilter.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -46,6 +47,10 @@ PresetTableViewComponent::Row::Row (PresetTableViewComponent& ownerList)
         label->setFont (font);
         label->setInterceptsMouseClicks (false, false);
     }
+
+    // Only what is stored can be typed: 16 bytes of program name, 7 of a category name.
+    Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
+    Utf8ByteLimitFilter::applyTo (categoryLabel, (int) kUserCategoryNameLength);
 
     const auto separator = pictureOf (BinaryData::list_separator_png, BinaryData::list_separator_pngSize);
     for (auto& s : separators)
@@ -93,17 +98,29 @@ void PresetTableViewComponent::Row::hideEditor (bool discard)
 
 void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> name, juce::NotificationType notification)
 {
-    setLabelTextWhenReady (nameLabel, std::move (name), notification, {});
+    // On a slow link the names of the bank shown before may still be on their way.
+    const auto generation = ++nameGeneration;
+    juce::Component::SafePointer<Row> self (this);
+    Continuation::then<std::string> (
+        std::move (name),
+        [self, generation, notification] (std::string value) {
+            if (self != nullptr && self->nameGeneration == generation)
+                self->nameLabel.setText (juce::String::fromUTF8 (value.data(), (int) value.size()), notification);
+        },
+        [] {},
+        Continuation::deliverOnMessageThread);
 }
 
 void PresetTableViewComponent::Row::setCategoryWhenReady (std::future<unsigned char> future)
 {
-    // The row may be gone (a shorter table, a closed page) by the time the category comes.
+    // The row may be gone (a shorter table, a closed page) or asked again by the time the
+    // category comes.
+    const auto generation = ++categoryGeneration;
     juce::Component::SafePointer<Row> self (this);
     Continuation::then<unsigned char> (
         std::move (future),
-        [self] (unsigned char value) {
-            if (self != nullptr)
+        [self, generation] (unsigned char value) {
+            if (self != nullptr && self->categoryGeneration == generation)
                 self->setCategory (value);
         },
         [] {},
@@ -138,6 +155,8 @@ void PresetTableViewComponent::Row::setFavouriteVisible (bool visible)
 
 void PresetTableViewComponent::Row::clear()
 {
+    ++nameGeneration;
+    ++categoryGeneration;
     nameLabel.setText ({}, juce::dontSendNotification);
     categoryLabel.setText ({}, juce::dontSendNotification);
 }
@@ -379,7 +398,9 @@ void PresetTableViewComponent::toggleFavourite (Row&, TableViewComponent::IndexP
     if (flash < 0 || synth == nullptr || path.isNone() || path.row >= (std::uint64_t) presetRows)
         return;
     const int program = (int) path.row;
-    synth->setFavourite (flash, program, ! synth->isFavourite (flash, program));
+    const auto result = synth->setFavourite (flash, program, ! synth->isFavourite (flash, program));
+    if (result.failed())
+        tellUser ("Couldn't change favourite", result.getErrorMessage());
 }
 
 void PresetTableViewComponent::notifyPresetNameEdited (Row&, TableViewComponent::IndexPath path, const std::string& name)
@@ -394,19 +415,49 @@ void PresetTableViewComponent::renameUserCategory (Row&, TableViewComponent::Ind
     if (preset == nullptr)
         return;
 
+    // Without a link nothing can be written, whatever the preset's category.
+    if (auto* synth = Vesk12Synth::getInstance(); synth != nullptr && ! synth->isConnected())
+    {
+        refreshCategoryNames();
+        tellUser ("Couldn't rename category", "The instrument is not connected, so the category was not renamed.");
+        return;
+    }
+
     // The category is asked again: it may have changed while the editor was open, and only
-    // the four user categories have names the instrument lets us write.
+    // the four user categories have names the instrument lets us write. Whatever is not
+    // written, the rows show the names the instrument holds again, not the typed one.
     juce::Component::SafePointer<PresetTableViewComponent> self (this);
     Continuation::then<unsigned char> (
         preset->getCategory(),
         [self, name] (unsigned char category) {
             auto* synth = Vesk12Synth::getInstance();
-            if (self == nullptr || synth == nullptr || category < firstUserCategory || category > lastUserCategory)
+            if (self == nullptr || synth == nullptr)
                 return;
-            synth->setUserCategoryName (juce::String::fromUTF8 (name.c_str()), category);
+            if (category < firstUserCategory || category > lastUserCategory)
+            {
+                self->refreshCategoryNames();
+                return;
+            }
+            const auto result = synth->setUserCategoryName (juce::String::fromUTF8 (name.c_str()), category);
+            if (result.failed())
+            {
+                self->refreshCategoryNames();
+                tellUser ("Couldn't rename category", result.getErrorMessage());
+            }
         },
-        [] {},
+        [self] {
+            if (self == nullptr)
+                return;
+            self->refreshCategoryNames();
+            tellUser ("Couldn't rename category",
+                      "The preset's category could not be read, so the category was not renamed.");
+        },
         Continuation::deliverOnMessageThread);
+}
+
+void PresetTableViewComponent::tellUser (const juce::String& title, const juce::String& message)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, {}, nullptr, nullptr);
 }
 
 void PresetTableViewComponent::paint (juce::Graphics& g)

@@ -104,6 +104,10 @@ public:
         juce::ImageComponent favouriteMarker;
         bool favourite = false;
         std::uint8_t category = 0;
+        // Counted up by every request and by clear(): a name or category that arrives
+        // after the row was asked again (another bank, a reload) is dropped, never shown
+        // over the newer one.
+        std::uint64_t nameGeneration = 0, categoryGeneration = 0;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Row)
     };
@@ -160,6 +164,8 @@ public:
 private:
     void refreshFavourites();
     void refreshCategoryNames();
+    /** A change the instrument did not take: shown in a message box, as the page shows its own. */
+    static void tellUser (const juce::String& title, const juce::String& message);
     void fillRow (Row& row, std::uint8_t program, bool withFavourite);
     /** The instrument's bank number when the bank is a flash bank. */
     int flashBankNumber() const;

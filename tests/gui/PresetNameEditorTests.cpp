@@ -1,0 +1,223 @@
+// The in-place name editors: a program name takes what the instrument stores (16 bytes of
+// UTF-8, never a cut character) while the user types, and every editor (status-bar name,
+// preset rows, bank rows) reads on our faces: light text on a dark field, a visible
+// selection and caret, the text where the label showed it.
+#include "PresetPageDriving.h"
+
+#include "Models/LocalPresetBank.h"
+#include "Models/Preset.h"
+#include "Tabs/PresetManager/PresetBankTableViewComponent.h"
+#include "Tabs/PresetManager/PresetTableViewComponent.h"
+#include "Tabs/StatusBarComponent.h"
+#include "UI/Utf8ByteLimitFilter.h"
+#include "UI/Vesk12LookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace preset_page_testing;
+using widget_testing::near;
+
+const juce::String snowman = juce::String::charToString ((juce::juce_wchar) 0x2603); // 3 bytes of UTF-8
+const juce::String tooLong = "ABCDEFGHIJKLMNO" + snowman + "xyz";
+constexpr std::uint64_t fileRow = 8; // after the eight flash banks
+constexpr int renamedProgram = 1;
+
+juce::TextEditor& openEditorOf (juce::Label& label)
+{
+    auto* editor = label.getCurrentTextEditor();
+    jassert (editor != nullptr);
+    return *editor;
+}
+
+class PresetNameEditors : public PresetPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PresetPageFixture::SetUp();
+        writeBank ("Mine", 40);
+        connect();
+        makePage();
+        page->getBankList (Page::leftSide).selectRow ({ 0, fileRow }, true);
+        ASSERT_TRUE (pumpUntil ([&] { return presetRow (renamedProgram).getNameLabel().getText().isNotEmpty(); }));
+    }
+
+    PresetTableViewComponent::Row& presetRow (int n)
+    {
+        return *page->getPresetList (Page::leftSide).getRowComponent ((std::uint64_t) n);
+    }
+
+    PresetBankTableViewComponent::Row& bankRow (std::uint64_t n)
+    {
+        return dynamic_cast<PresetBankTableViewComponent::Row&> (*page->getBankList (Page::leftSide).getTable().getRow (0, n));
+    }
+
+    /** Opens the label's editor with a long press and waits until it has the keyboard. */
+    juce::TextEditor& longPressToEdit (juce::Label& label)
+    {
+        EXPECT_TRUE (longPressOn (label, [&] { return label.getCurrentTextEditor() != nullptr; }));
+        auto& editor = openEditorOf (label);
+        EXPECT_TRUE (pumpUntil ([&] { return editor.hasKeyboardFocus (true); }));
+        return editor;
+    }
+
+    std::string storedName (int program)
+    {
+        const auto bank = page->getPresetList (Page::leftSide).getBank();
+        return bank->getPreset ((std::uint8_t) program)->getName().get();
+    }
+};
+
+/** What an open editor shows, painted with its label: the field, the text's ink, the
+    selection. Failures name the editor. */
+void expectReadableEditor (const char* which, juce::Label& label)
+{
+    SCOPED_TRACE (which);
+    auto& editor = openEditorOf (label);
+    const auto field = juce::Colour (Vesk12LookAndFeel::editorBackgroundArgb);
+    const auto highlight = juce::Colour (Vesk12LookAndFeel::editorHighlightArgb);
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+
+    // The whole name selected, as the editor opens: the selection shows, with dark text on it.
+    if (editor.isEmpty())
+        editor.insertTextAtCaret ("Name");
+    editor.selectAll();
+    ASSERT_FALSE (editor.getHighlightedRegion().isEmpty());
+    {
+        const auto image = widget_testing::paintToImage (label);
+        juce::Rectangle<int> selection;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (near (image.getPixelAt (x, y), highlight, 8))
+                    selection = selection.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                    : selection.getUnion ({ x, y, 1, 1 });
+        ASSERT_GT (selection.getWidth(), 10) << "no selection to be seen";
+        int dark = 0;
+        for (int y = selection.getY(); y < selection.getBottom(); ++y)
+            for (int x = selection.getX(); x < selection.getRight(); ++x)
+                dark += image.getPixelAt (x, y).getPerceivedBrightness() < 0.3f ? 1 : 0;
+        EXPECT_GT (dark, 10) << "no text to be read on the selection";
+    }
+
+    // Caret at the end, nothing selected: light text on our dark field.
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::endKey));
+    ASSERT_TRUE (editor.getHighlightedRegion().isEmpty());
+    const auto image = widget_testing::paintToImage (label);
+    const auto fieldPixel = image.getPixelAt (textArea.getRight() - 3, textArea.getCentreY());
+    EXPECT_TRUE (near (fieldPixel, field, 4)) << widget_testing::describe (fieldPixel);
+
+    const auto ink = widget_testing::inkBounds (image, textArea.withTrimmedRight (8), field);
+    ASSERT_FALSE (ink.isEmpty()) << "the text cannot be told from the field";
+    EXPECT_GT (widget_testing::brightnessRange (image, ink).getEnd(), 0.9f) << "the text is not light";
+    // Where the label shows its text: from the label's left border, centred in its height.
+    EXPECT_NEAR (ink.getX(), textArea.getX(), 3);
+    EXPECT_NEAR (ink.getCentreY(), textArea.getCentreY(), 3) << "top " << ink.getY() << ", bottom " << ink.getBottom();
+
+    EXPECT_TRUE (near (editor.findColour (juce::CaretComponent::caretColourId),
+                       juce::Colour (Vesk12LookAndFeel::editorCaretArgb)));
+}
+} // namespace
+
+TEST (Utf8ByteLimit, KeepsTheLongestStartOfWholeCharactersThatFits)
+{
+    const juce::String euro = juce::String::charToString ((juce::juce_wchar) 0x20AC); // 3 bytes
+    const juce::String eAcute = juce::String::charToString ((juce::juce_wchar) 0xE9); // 2 bytes
+    struct Case
+    {
+        juce::String text;
+        int limit;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "Short", 16, "Short" },
+        { "ABCDEFGHIJKLMNOPQ", 16, "ABCDEFGHIJKLMNOP" },
+        { tooLong, 16, "ABCDEFGHIJKLMNO" },   // the snowman would need bytes 16-18
+        { "ABCDEFGHIJKLM" + snowman, 16, "ABCDEFGHIJKLM" + snowman },
+        { eAcute + eAcute + euro, 6, eAcute + eAcute },
+        { eAcute, 1, "" },
+        { "abc", 0, "" },
+        { "abc", -3, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto kept = Utf8ByteLimitFilter::longestPrefixWithin (c.text, c.limit);
+        EXPECT_EQ (kept, c.expected) << c.text << " within " << c.limit;
+        EXPECT_LE ((int) kept.getNumBytesAsUTF8(), std::max (c.limit, 0));
+    }
+}
+
+TEST_F (PresetNameEditors, APresetNameTakesSixteenBytesWhileTypedAndIsStoredAsShown)
+{
+    auto& label = presetRow (renamedProgram).getNameLabel();
+    auto& editor = longPressToEdit (label);
+
+    // Typed key by key: the snowman does not fit behind 15 bytes, one more letter does.
+    typeKeys (editor, tooLong);
+    EXPECT_EQ (editor.getText(), "ABCDEFGHIJKLMNOx");
+
+    // Pasted over the whole text: the longest start that fits, never part of a character.
+    editor.selectAll();
+    editor.insertTextAtCaret (tooLong);
+    EXPECT_EQ (editor.getText(), "ABCDEFGHIJKLMNO");
+    // With part of the text selected, the selection's bytes are free again.
+    editor.setHighlightedRegion ({ 12, 15 });
+    editor.insertTextAtCaret (snowman + snowman);
+    EXPECT_EQ (editor.getText(), "ABCDEFGHIJKL" + snowman);
+
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    EXPECT_EQ (juce::String::fromUTF8 (storedName (renamedProgram).c_str()).trimEnd(), "ABCDEFGHIJKL" + snowman);
+    EXPECT_TRUE (pumpUntil ([&] { return label.getText().trimEnd() == "ABCDEFGHIJKL" + snowman; }));
+}
+
+TEST_F (PresetNameEditors, TheStatusBarNameTakesSixteenBytesWhileTyped)
+{
+    StatusBarComponent bar;
+    widget_testing::DesktopWindow window ({ 40, 40, 900, 60 });
+    window.addAndMakeVisible (bar);
+    bar.setBounds (window.getLocalBounds());
+    auto& label = bar.getNameLabel();
+
+    window.clickAt (label.getBounds().getCentre());
+    ASSERT_TRUE (label.isBeingEdited());
+    auto& editor = openEditorOf (label);
+    editor.selectAll();
+    typeKeys (editor, tooLong);
+    EXPECT_EQ (editor.getText(), "ABCDEFGHIJKLMNOx");
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    EXPECT_EQ (synth->getEditBufferName(), "ABCDEFGHIJKLMNOx");
+}
+
+TEST_F (PresetNameEditors, EveryOpenEditorReadsOnOurFacesWithItsTextWhereTheLabelShowsIt)
+{
+    {
+        auto& label = presetRow (renamedProgram).getNameLabel();
+        longPressToEdit (label);
+        expectReadableEditor ("preset row", label);
+        KeyboardController_fallback::getInstance().endEditing (&label, true);
+        ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    }
+    {
+        auto& label = bankRow (fileRow).getCell();
+        longPressToEdit (label);
+        expectReadableEditor ("bank row", label);
+        KeyboardController_fallback::getInstance().endEditing (&label, true);
+        ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    }
+    {
+        StatusBarComponent bar;
+        widget_testing::DesktopWindow window ({ 40, 40, 900, 60 });
+        window.addAndMakeVisible (bar);
+        bar.setBounds (window.getLocalBounds());
+        auto& label = bar.getNameLabel();
+        window.clickAt (label.getBounds().getCentre());
+        ASSERT_TRUE (pumpUntil ([&] { return label.getCurrentTextEditor() != nullptr; }));
+        ASSERT_TRUE (pumpUntil ([&] { return label.getCurrentTextEditor()->hasKeyboardFocus (true); }));
+        expectReadableEditor ("status bar", label);
+        KeyboardController_fallback::getInstance().endEditing (&label, true);
+        ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    }
+}
