@@ -14,13 +14,17 @@ void EnvelopeValueDisplay::Slider::paint (juce::Graphics& g)
 {
     background.draw (g, getLocalBounds());
 
-    const int fontHeight = getHeight() / fontDivisor;
-    g.setFont (juce::Font (static_cast<float> (fontHeight)));
+    const auto layout = getReadoutLayout();
+    g.setFont (layout.font);
     g.setColour (juce::Colours::white);
+    Vesk12LookAndFeel::drawWrappedLines (g, layout.lines, layout.font, layout.area, juce::Justification::centred);
+}
 
-    const auto area = getLocalBounds().reduced (textInset);
-    const int lines = fontHeight > 0 ? juce::jmax (1, area.getHeight() / fontHeight) : 1;
-    g.drawFittedText (juce::String (static_cast<int> (getValue())), area, juce::Justification::centred, lines, 1.0f);
+Vesk12LookAndFeel::TextLayout EnvelopeValueDisplay::Slider::getReadoutLayout() const
+{
+    const int fontHeight = getHeight() / fontDivisor;
+    return Vesk12LookAndFeel::layOutText (juce::String (static_cast<int> (getValue())),
+                                          juce::Font (static_cast<float> (fontHeight)), getLocalBounds().reduced (textInset));
 }
 
 void EnvelopeValueDisplay::Slider::valueChanged()

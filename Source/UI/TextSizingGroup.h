@@ -101,6 +101,22 @@ public:
         }
     }
 
+    /** fitText, except that a common font lower than the legible height leaves every
+        member's text out (an empty text) rather than draw it too small to read. The
+        members keep their candidates, so a later fit at a larger size shows them again.
+        Returns whether the texts are shown. */
+    bool fitLegibleText (int minimumHeight, int thresholdHeight, int maximumHeight, float legibleHeight)
+    {
+        const auto font = findCommonFont (minimumHeight, thresholdHeight, maximumHeight);
+        const bool legible = font.getHeight() >= legibleHeight;
+        for (auto& entry : entries)
+        {
+            TextSizingMember<T>::setText (*entry.member, legible ? entry.candidates[entry.chosen].text : juce::String());
+            TextSizingMember<T>::setFont (*entry.member, font);
+        }
+        return legible;
+    }
+
     /** The search alone: the plain font of the largest height, from maximumHeight down,
         at which every visible member has a fitting text and the chosen alternatives stay
         within the height's allowance. Updates the chosen indices, sets nothing. Without

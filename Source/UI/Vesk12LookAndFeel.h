@@ -50,6 +50,22 @@ public:
         open a line by themselves. */
     static std::vector<WrappedLine> wrapTextIntoLines (const juce::StringArray& words, int maxWidth, const juce::Font& font);
 
+    /** A text wrapped into an area as the label and button routines draw it. */
+    struct TextLayout
+    {
+        juce::Font font;
+        juce::Rectangle<int> area;
+        std::vector<WrappedLine> lines;
+
+        /** Whether nothing is cut: every line within the area's width, the block of lines
+            within its height. */
+        bool fits() const;
+    };
+
+    /** The text's words (empty ones dropped) wrapped into the area in the font. Painting
+        and the checks of legible text share it, so they agree on what is drawn. */
+    static TextLayout layOutText (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area);
+
     /** Draws the lines as a block placed in the area by the justification, each line at its
         own width (with an ellipsis when it no longer fits that width). */
     static void drawWrappedLines (juce::Graphics& g, const std::vector<WrappedLine>& lines, const juce::Font& font,
