@@ -37,7 +37,6 @@ public:
     static constexpr int textMaximumHeight = 40;
     /** The lowest text the page draws; a group whose common font comes out lower shows no
         text. A page smaller than the one the opening window gives may go a pixel lower. */
-    static constexpr float legibleTextHeight = 8.0f;
     static constexpr float smallPageTextHeight = 7.0f;
     static constexpr int openingPageWidth = 984;
     static constexpr int openingPageHeight = 616;

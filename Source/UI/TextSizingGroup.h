@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <vector>
 
+/** The lowest font height at which a text is drawn for the user to read, at the window's
+    opening size and above. */
+inline constexpr float legibleTextHeight = 8.0f;
+
 /** How a text sizing group reaches one kind of member: where its text is laid out, and how
     its text and font are set. Specialised per member type; the drop-down boxes bring
     their own specialisation. */
