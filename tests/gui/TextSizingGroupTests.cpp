@@ -223,7 +223,9 @@ TEST_F (TextSizing, ALegibleFitLeavesTheTextsOutBelowTheLegibleHeightAndShowsThe
         EXPECT_EQ (narrow.getText(), c.shown ? "Transparent" : "") << c.narrowWidth;
         EXPECT_EQ (wide.getText(), c.shown ? "Ballsy" : "") << "the group shows all its texts or none";
         if (c.shown)
+        {
             EXPECT_GE (narrow.getFont().getHeight(), legibleTextHeight);
+        }
     }
 }
 
