@@ -1,6 +1,7 @@
 #include "Tabs/EnvelopeValueDisplay.h"
 
 #include "UI/LayoutHelpers.h"
+#include "UI/TextSizingGroup.h"
 
 #include <BinaryData.h>
 
@@ -22,9 +23,15 @@ void EnvelopeValueDisplay::Slider::paint (juce::Graphics& g)
 
 Vesk12LookAndFeel::TextLayout EnvelopeValueDisplay::Slider::getReadoutLayout() const
 {
-    const int fontHeight = getHeight() / fontDivisor;
-    return Vesk12LookAndFeel::layOutText (juce::String (static_cast<int> (getValue())),
-                                          juce::Font (static_cast<float> (fontHeight)), getLocalBounds().reduced (textInset));
+    // A third of the height, but not below what can be read while the screen has room for
+    // it; a screen too small for that shows no digits.
+    const auto area = getLocalBounds().reduced (textInset);
+    const auto text = juce::String (static_cast<int> (getValue()));
+    const float fontHeight = juce::jmax (static_cast<float> (getHeight() / fontDivisor), legibleTextHeight);
+    auto layout = Vesk12LookAndFeel::layOutText (text, juce::Font (fontHeight), area);
+    if (! layout.fits())
+        layout.lines.clear();
+    return layout;
 }
 
 void EnvelopeValueDisplay::Slider::valueChanged()

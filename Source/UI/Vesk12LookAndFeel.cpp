@@ -131,6 +131,15 @@ void Vesk12LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 }
 
+juce::Font Vesk12LookAndFeel::getLabelFont (juce::Label& label)
+{
+    const auto font = juce::LookAndFeel_V3::getLabelFont (label);
+    const int areaHeight = label.getBorderSize().subtractedFrom (label.getLocalBounds()).getHeight();
+    if (areaHeight > 0 && font.getHeight() > static_cast<float> (areaHeight))
+        return font.withHeight (static_cast<float> (areaHeight));
+    return font;
+}
+
 void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));

@@ -37,6 +37,9 @@ public:
                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
+    /** The label's font, but never higher than its text area: a low label (a small window)
+        draws its text smaller rather than cut it off. */
+    juce::Font getLabelFont (juce::Label& label) override;
 
     void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
                           double progress, const juce::String& textToShow) override;
