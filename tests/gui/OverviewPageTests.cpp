@@ -142,7 +142,7 @@ TEST_F (OverviewFooterBound, ReadoutsFollowTheParametersWithTheirTexts)
         EXPECT_EQ (readout.getValueLabel().findColour (juce::Label::textColourId), c.lit ? juce::Colours::black : juce::Colours::white);
         // Whole, not cut off at both ends: the label gives a long text the room it needs.
         auto& label = readout.getValueLabel();
-        const auto drawn = Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (label),
+        const auto drawn = Vesk12LookAndFeel::layOutText (label.getText(), label.getFont(),
                                                           label.getBorderSize().subtractedFrom (label.getLocalBounds()));
         EXPECT_TRUE (drawn.fits()) << label.getText() << " in " << label.getWidth() << " x " << label.getHeight();
         EXPECT_GE (drawn.font.getHeight(), legibleTextHeight);
