@@ -48,7 +48,7 @@ Vesk12LookAndFeel::TextLayout LEDButton::getTextLayout() const
 {
     const auto square = layoutFor (getLocalBounds()).button;
     const auto area = innerButton.getTextInsets().subtractedFrom (square.withZeroOrigin()).translated (square.getX(), square.getY());
-    return Vesk12LookAndFeel::layOutText (getButtonText(), fontFor (getButtonText(), area), area);
+    return Vesk12LookAndFeel::layOutText (getButtonText(), fontFor (getButtonText(), area), area, Vesk12LookAndFeel::Blanks::keep);
 }
 
 void LEDButton::paintButton (juce::Graphics& g, bool, bool)

@@ -103,7 +103,7 @@ void Vesk12LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     g.setColour (vesk->findColour (vesk->getToggleState() ? juce::TextButton::textColourOnId
                                                           : juce::TextButton::textColourOffId));
 
-    const auto layout = layOutText (vesk->getButtonText(), font, vesk->getTextArea());
+    const auto layout = layOutText (vesk->getButtonText(), font, vesk->getTextArea(), Blanks::keep);
     drawWrappedLines (g, layout.lines, font, layout.area, juce::Justification::centred);
 }
 
@@ -176,10 +176,11 @@ juce::StringArray Vesk12LookAndFeel::splitIntoWords (const juce::String& text)
 }
 
 Vesk12LookAndFeel::TextLayout Vesk12LookAndFeel::layOutText (const juce::String& text, const juce::Font& font,
-                                                               juce::Rectangle<int> area)
+                                                               juce::Rectangle<int> area, Blanks blanks)
 {
     auto words = splitIntoWords (text);
-    words.removeEmptyStrings (true);
+    if (blanks == Blanks::collapse)
+        words.removeEmptyStrings (true);
     return { font, area, wrapTextIntoLines (words, area.getWidth(), font) };
 }
 

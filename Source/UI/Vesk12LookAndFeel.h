@@ -65,9 +65,16 @@ public:
         bool fits() const;
     };
 
-    /** The text's words (empty ones dropped) wrapped into the area in the font. Painting
-        and the checks of legible text share it, so they agree on what is drawn. */
-    static TextLayout layOutText (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area);
+    /** The text's words wrapped into the area in the font; labels drop the empty words of
+        repeated blanks, buttons keep them. Painting and the checks of legible text share
+        it, so they agree on what is drawn. */
+    enum class Blanks
+    {
+        collapse,
+        keep
+    };
+    static TextLayout layOutText (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
+                                  Blanks blanks = Blanks::collapse);
 
     /** Draws the lines as a block placed in the area by the justification, each line at its
         own width (with an ellipsis when it no longer fits that width). */
