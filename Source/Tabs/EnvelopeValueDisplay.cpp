@@ -1,6 +1,7 @@
 #include "Tabs/EnvelopeValueDisplay.h"
 
 #include "UI/LayoutHelpers.h"
+#include "UI/TextSizingGroup.h"
 
 #include <BinaryData.h>
 
@@ -14,13 +15,23 @@ void EnvelopeValueDisplay::Slider::paint (juce::Graphics& g)
 {
     background.draw (g, getLocalBounds());
 
-    const int fontHeight = getHeight() / fontDivisor;
-    g.setFont (juce::Font (static_cast<float> (fontHeight)));
+    const auto layout = getReadoutLayout();
+    g.setFont (layout.font);
     g.setColour (juce::Colours::white);
+    Vesk12LookAndFeel::drawWrappedLines (g, layout.lines, layout.font, layout.area, juce::Justification::centred);
+}
 
+Vesk12LookAndFeel::TextLayout EnvelopeValueDisplay::Slider::getReadoutLayout() const
+{
+    // A third of the height, but not below what can be read while the screen has room for
+    // it; a screen too small for that shows no digits.
     const auto area = getLocalBounds().reduced (textInset);
-    const int lines = fontHeight > 0 ? juce::jmax (1, area.getHeight() / fontHeight) : 1;
-    g.drawFittedText (juce::String (static_cast<int> (getValue())), area, juce::Justification::centred, lines, 1.0f);
+    const auto text = juce::String (static_cast<int> (getValue()));
+    const float fontHeight = juce::jmax (static_cast<float> (getHeight() / fontDivisor), legibleTextHeight);
+    auto layout = Vesk12LookAndFeel::layOutText (text, juce::Font (fontHeight), area);
+    if (! layout.fits())
+        layout.lines.clear();
+    return layout;
 }
 
 void EnvelopeValueDisplay::Slider::valueChanged()

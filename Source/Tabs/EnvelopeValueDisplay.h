@@ -3,6 +3,7 @@
 #include "UI/LODComponent.h"
 #include "UI/ResizableImage.h"
 #include "UI/SliderBackgroundLabel.h"
+#include "UI/Vesk12LookAndFeel.h"
 #include "UI/Vesk12Slider.h"
 
 /** One stage of an envelope section ("ATTACK", "DECAY", "SUSTAIN", "RELEASE"): a value
@@ -22,6 +23,9 @@ public:
 
         Slider();
         ~Slider() override = default;
+
+        /** The readout's value text in its font and area, as paint draws it. */
+        Vesk12LookAndFeel::TextLayout getReadoutLayout() const;
 
         void paint (juce::Graphics& g) override;
         void valueChanged() override;

@@ -93,7 +93,8 @@ GridLayout LFOSectionPhaseControl::getGridLayoutForLevelOfDetail (int level)
 void LFOSectionPhaseControl::resized()
 {
     GridLODComponent::resized();
-    modeTexts.fitText (0, 0, textMaximum);
+    // Names too small to read are left out: the lit lamp still shows the mode.
+    modeTexts.fitLegibleText (0, 0, textMaximum, legibleTextHeight);
 }
 
 void LFOSectionPhaseControl::valueChanged()

@@ -108,32 +108,44 @@ OverviewComponent::OverviewComponent()
                                                                 vcaHpf.get(), vcf.get(), portamento.get(), vcaEnvelope.get(),
                                                                 vcfEnvelope.get(), modEnvelope.get(), modMatrix.get() };
     for (auto* section : inListOrder)
-        titleGroup.addAll (section->getTitleSizingGroup());
+    {
+        SectionTexts texts;
+        texts.section = section;
+        texts.titles = section->getTitleSizingGroup();
+        sectionTexts.push_back (std::move (texts));
+    }
+
+    const auto textsOf = [this] (const juce::Component* section) -> SectionTexts& {
+        for (auto& texts : sectionTexts)
+            if (texts.section == section)
+                return texts;
+        jassertfalse;
+        return sectionTexts.front();
+    };
 
     for (auto* lfo : std::initializer_list<LFOSection*> { lfo1.get(), lfo2.get() })
-        captionGroup.addAll (lfo->getCaptionSizingGroup());
-    captionGroup.addAll (dco1->getCaptionSizingGroup());
-    captionGroup.addAll (dco2->getCaptionSizingGroup());
-    captionGroup.addAll (vcaHpf->getCaptionSizingGroup());
-    captionGroup.addAll (vcf->getCaptionSizingGroup());
-    captionGroup.addAll (portamento->getCaptionSizingGroup());
-
-    for (auto* lfo : std::initializer_list<LFOSection*> { lfo1.get(), lfo2.get() })
-        buttonGroup.addAll (lfo->getButtonSizingGroup());
-    buttonGroup.addAll (dco1->getButtonSizingGroup());
-    buttonGroup.addAll (dco2->getButtonSizingGroup());
-    buttonGroup.addAll (vcaHpf->getButtonSizingGroup());
-    buttonGroup.addAll (vcf->getButtonSizingGroup());
-
-    dropDownGroup.addAll (dco1->getDropDownSizingGroup());
-    dropDownGroup.addAll (dco2->getDropDownSizingGroup());
-    dropDownGroup.addAll (portamento->getDropDownSizingGroup());
+    {
+        textsOf (lfo).captions = lfo->getCaptionSizingGroup();
+        textsOf (lfo).buttons = lfo->getButtonSizingGroup();
+    }
+    textsOf (dco1.get()).captions = dco1->getCaptionSizingGroup();
+    textsOf (dco1.get()).buttons = dco1->getButtonSizingGroup();
+    textsOf (dco1.get()).dropDowns = dco1->getDropDownSizingGroup();
+    textsOf (dco2.get()).captions = dco2->getCaptionSizingGroup();
+    textsOf (dco2.get()).buttons = dco2->getButtonSizingGroup();
+    textsOf (dco2.get()).dropDowns = dco2->getDropDownSizingGroup();
+    textsOf (vcaHpf.get()).captions = vcaHpf->getCaptionSizingGroup();
+    textsOf (vcaHpf.get()).buttons = vcaHpf->getButtonSizingGroup();
+    textsOf (vcf.get()).captions = vcf->getCaptionSizingGroup();
+    textsOf (vcf.get()).buttons = vcf->getButtonSizingGroup();
+    textsOf (portamento.get()).captions = portamento->getCaptionSizingGroup();
+    textsOf (portamento.get()).dropDowns = portamento->getDropDownSizingGroup();
     for (auto* envelope : std::initializer_list<EnvelopeSection*> { vcaEnvelope.get(), vcfEnvelope.get(), modEnvelope.get() })
     {
-        dropDownGroup.addAll (envelope->getDropDownSizingGroup());
-        envelopeCaptionGroup.addAll (envelope->getCaptionSizingGroup());
+        textsOf (envelope).dropDowns = envelope->getDropDownSizingGroup();
+        textsOf (envelope).envelopeCaptions = envelope->getCaptionSizingGroup();
     }
-    dropDownGroup.addAll (modMatrix->getDropDownSizingGroup());
+    textsOf (modMatrix.get()).dropDowns = modMatrix->getDropDownSizingGroup();
 }
 
 // The shadower follows the holder through a weak reference, so the holder may go first.
@@ -209,13 +221,51 @@ void OverviewComponent::resized()
     fitSizingGroups();
 }
 
+void OverviewComponent::SectionTexts::addAll (const SectionTexts& other)
+{
+    titles.addAll (other.titles);
+    captions.addAll (other.captions);
+    buttons.addAll (other.buttons);
+    dropDowns.addAll (other.dropDowns);
+    envelopeCaptions.addAll (other.envelopeCaptions);
+}
+
+void OverviewComponent::SectionTexts::fit (float legibleHeight)
+{
+    titles.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
+    captions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
+    buttons.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
+    dropDowns.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
+    envelopeCaptions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
+}
+
+float OverviewComponent::legibleTextHeightFor (juce::Rectangle<int> page) noexcept
+{
+    return page.getWidth() < openingPageWidth || page.getHeight() < openingPageHeight ? smallPageTextHeight
+                                                                                      : legibleTextHeight;
+}
+
 void OverviewComponent::fitSizingGroups()
 {
-    titleGroup.fitText (textMinimumHeight, textThresholdHeight, textMaximumHeight);
-    captionGroup.fitText (textMinimumHeight, textThresholdHeight, textMaximumHeight);
-    buttonGroup.fitText (textMinimumHeight, textThresholdHeight, textMaximumHeight);
-    dropDownGroup.fitText (textMinimumHeight, textThresholdHeight, textMaximumHeight);
-    envelopeCaptionGroup.fitText (textMinimumHeight, textThresholdHeight, textMaximumHeight);
+    // A zoomed section is sized on its own: the compact sections behind it would otherwise
+    // hold its texts to their small font.
+    SectionTexts behind;
+    const SectionTexts* zoomed = nullptr;
+    for (const auto& texts : sectionTexts)
+    {
+        if (texts.section == zoomedSection.get())
+            zoomed = &texts;
+        else
+            behind.addAll (texts);
+    }
+
+    const float legible = legibleTextHeightFor (getLocalBounds());
+    behind.fit (legible);
+    if (zoomed != nullptr)
+    {
+        auto alone = *zoomed;
+        alone.fit (legible);
+    }
 }
 
 void OverviewComponent::mouseDown (const juce::MouseEvent& e)

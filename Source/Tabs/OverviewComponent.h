@@ -35,6 +35,11 @@ public:
     static constexpr int textMinimumHeight = 0;
     static constexpr int textThresholdHeight = 16;
     static constexpr int textMaximumHeight = 40;
+    /** The lowest text the page draws; a group whose common font comes out lower shows no
+        text. A page smaller than the one the opening window gives may go a pixel lower. */
+    static constexpr float smallPageTextHeight = 7.0f;
+    static constexpr int openingPageWidth = 984;
+    static constexpr int openingPageHeight = 616;
 
     /** The frame behind a zoomed section: the side strips left and right, the tiled page
         background and a frame over it. Takes no clicks. */
@@ -60,6 +65,8 @@ public:
     static juce::Rectangle<int> zoomedBoundsFor (juce::Rectangle<int> page, GridLayout::Size fullSize);
     /** The holder around a zoomed section's bounds. */
     static juce::Rectangle<int> holderBoundsFor (juce::Rectangle<int> zoomedSection);
+    /** The lowest text height the page draws at this size. */
+    static float legibleTextHeightFor (juce::Rectangle<int> page) noexcept;
     static bool isLargeSize (int width, int height) noexcept { return width >= largeWidth && height >= largeHeight; }
 
     OverviewComponent();
@@ -85,7 +92,20 @@ public:
     void navigationControllerChanged() override;
 
 private:
-    void fillSizingGroups();
+    /** One section's members of the five text groups. */
+    struct SectionTexts
+    {
+        const juce::Component* section = nullptr;
+        TextSizingGroup<juce::Label> titles;
+        TextSizingGroup<juce::Label> captions;
+        TextSizingGroup<VeskButton> buttons;
+        TextSizingGroup<DropDownBox> dropDowns;
+        TextSizingGroup<juce::Label> envelopeCaptions;
+
+        void addAll (const SectionTexts& other);
+        void fit (float legibleHeight);
+    };
+
     void fitSizingGroups();
 
     juce::DropShadow dropShadow { juce::Colours::black, 30, { 0, 0 } };
@@ -96,11 +116,8 @@ private:
     ColouredComponent overlay;
     OverviewFooterComponent footer;
     HolderComp holder;
-    TextSizingGroup<juce::Label> titleGroup;
-    TextSizingGroup<juce::Label> captionGroup;
-    TextSizingGroup<VeskButton> buttonGroup;
-    TextSizingGroup<DropDownBox> dropDownGroup;
-    TextSizingGroup<juce::Label> envelopeCaptionGroup;
+    // Per section, in list order: the page fits them together, a zoomed section alone.
+    std::vector<SectionTexts> sectionTexts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverviewComponent)
 };

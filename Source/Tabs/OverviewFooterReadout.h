@@ -16,7 +16,7 @@ public:
     static constexpr float fontHeight = 12.0f;
     /** A text too wide for its label ("UP-DOWN", "Key&Loop On") shrinks its font to fit,
         down to this height. */
-    static constexpr float minimumValueFontHeight = 7.0f;
+    static constexpr float minimumValueFontHeight = 8.0f;
     /** Room the text leaves free on each side of the value label, for the picture's rim. */
     static constexpr int valueTextMargin = 2;
     static constexpr int pictureInset = 16;

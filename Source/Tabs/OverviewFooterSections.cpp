@@ -44,6 +44,15 @@ std::function<void (Mapper&)> names (std::vector<juce::String> list)
     return [list] (Mapper& m) { m.setValueList (list); };
 }
 
+/** The names with blanks around "&", so that a narrow readout can wrap "Key&Loop On"
+    rather than shrink it below a readable size. */
+std::vector<juce::String> wrappable (std::vector<juce::String> list)
+{
+    for (auto& name : list)
+        name = name.replace ("&", " & ");
+    return list;
+}
+
 std::vector<juce::String> offOn()
 {
     return { "Off", "On" };
@@ -154,7 +163,7 @@ ControlSequencerSection::ControlSequencerSection()
                                    names (clockDivisionNames()), 5, 1 },
                                  { "Step", seqLengthParameter, 32, offsetBy ((float) ControlSequencerDisplay::shortestLength), 7, 1 },
                                  { "Slew", seqSlewParameter, 255, plain(), 3, 2 },
-                                 { "Key\nLoop", seqSyncParameter, lastIndex (ctrlSeqSyncNames()), names (ctrlSeqSyncNames()), 5, 2 },
+                                 { "Key\nLoop", seqSyncParameter, lastIndex (ctrlSeqSyncNames()), names (wrappable (ctrlSeqSyncNames())), 5, 2 },
                                  { "Swing", seqSwingParameter, swingRangeEnd, offsetBy (swingOffset), 7, 2 },
                              })
 {

@@ -31,14 +31,20 @@ ReadoutSelectorControl::~ReadoutSelectorControl()
     button.removeListener (this);
 }
 
-void ReadoutSelectorControl::setOptions (const std::vector<juce::String>& options)
+void ReadoutSelectorControl::setOptions (const std::vector<juce::String>& options, const std::vector<juce::String>& shortOptions)
 {
     jassert (options.size() >= 2);
     optionTexts.clear();
+    shortOptionTexts.clear();
     if (options.size() >= 1)
         optionTexts.add (&firstOption, options[0]);
     if (options.size() >= 2)
         optionTexts.add (&secondOption, options[1]);
+    if (shortOptions.size() >= 2)
+    {
+        shortOptionTexts.add (&firstOption, shortOptions[0]);
+        shortOptionTexts.add (&secondOption, shortOptions[1]);
+    }
 }
 
 void ReadoutSelectorControl::setButtonText (const juce::String& text)
@@ -56,7 +62,9 @@ void ReadoutSelectorControl::resized()
     firstOption.setBounds (scaleAroundCentre (optionRows[0], optionScale, optionScale));
     secondOption.setBounds (scaleAroundCentre (optionRows[1], optionScale, optionScale));
 
-    optionTexts.fitText (0, 0, optionFontMaximum);
+    // Names too small to read help no one: the short forms, else the lamps alone.
+    if (! optionTexts.fitLegibleText (0, 0, optionFontMaximum, legibleTextHeight) && ! shortOptionTexts.getEntries().empty())
+        shortOptionTexts.fitLegibleText (0, 0, optionFontMaximum, legibleTextHeight);
 }
 
 void ReadoutSelectorControl::valueChanged()

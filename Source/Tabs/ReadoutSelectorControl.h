@@ -35,9 +35,10 @@ public:
     ReadoutSelectorControl();
     ~ReadoutSelectorControl() override;
 
-    /** Option 0's and option 1's texts (the first two entries); they appear at the next
-        layout, when the option texts are fitted. */
-    void setOptions (const std::vector<juce::String>& options);
+    /** Option 0's and option 1's texts (the first two entries), and optionally short forms
+        of both for narrow lamps; they appear at the next layout, when the option texts are
+        fitted. */
+    void setOptions (const std::vector<juce::String>& options, const std::vector<juce::String>& shortOptions = {});
     /** The caption; sections that size it in their button group leave it to the group. */
     void setButtonText (const juce::String& text);
 
@@ -58,6 +59,7 @@ private:
     ResizableImageLabel firstOption;
     ResizableImageLabel secondOption;
     TextSizingGroup<juce::Label> optionTexts;
+    TextSizingGroup<juce::Label> shortOptionTexts;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReadoutSelectorControl)
 };

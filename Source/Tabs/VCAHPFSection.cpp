@@ -35,7 +35,7 @@ VCAHPFSection::VCAHPFSection()
     : SectionComponent ("VCA / HPF")
 {
     vcaModeSelector.arrangement = ReadoutSelectorControl::buttonAbove;
-    vcaModeSelector.setOptions (vcaModeNames());
+    vcaModeSelector.setOptions (vcaModeNames(), { "Transp", "Ballsy" });
     faders[panSpreadFader].getValueMapper().setOffset (panSpreadOffset);
 
     for (auto& fader : faders)

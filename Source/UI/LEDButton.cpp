@@ -44,6 +44,13 @@ juce::Font LEDButton::fontFor (const juce::String& text, juce::Rectangle<int> te
     return font;
 }
 
+Vesk12LookAndFeel::TextLayout LEDButton::getTextLayout() const
+{
+    const auto square = layoutFor (getLocalBounds()).button;
+    const auto area = innerButton.getTextInsets().subtractedFrom (square.withZeroOrigin()).translated (square.getX(), square.getY());
+    return Vesk12LookAndFeel::layOutText (getButtonText(), fontFor (getButtonText(), area), area, Vesk12LookAndFeel::Blanks::keep);
+}
+
 void LEDButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto layout = layoutFor (getLocalBounds());
@@ -57,7 +64,7 @@ void LEDButton::paintButton (juce::Graphics& g, bool, bool)
     innerButton.setToggleState (getToggleState(), juce::dontSendNotification);
     innerButton.setButtonText (getButtonText());
     innerButton.setBounds (layout.button);
-    innerButton.setFont (fontFor (getButtonText(), innerButton.getTextArea()));
+    innerButton.setFont (getTextLayout().font);
     innerButton.paintEntireComponent (g, true);
 
     g.drawImageWithin (getToggleState() ? lampOn : lampOff, layout.lamp.getX(), layout.lamp.getY(),

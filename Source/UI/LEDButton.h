@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/StandardButton.h"
+#include "UI/Vesk12LookAndFeel.h"
 #include "UI/VeskButton.h"
 
 /** A square standard button carrying the text at the left, with a lamp centred in the
@@ -26,6 +27,10 @@ public:
     /** The font of the square's text: the default font, or for a word too wide for the text
         area (a small window) the largest smaller one it fits in, down to a floor. */
     static juce::Font fontFor (const juce::String& text, juce::Rectangle<int> textArea);
+
+    /** The square's text in its font and text area (in the LED button's coordinates), as
+        paintButton draws it at the button's current size. */
+    Vesk12LookAndFeel::TextLayout getTextLayout() const;
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 

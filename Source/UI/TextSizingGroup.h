@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <vector>
 
+/** The lowest font height at which a text is drawn for the user to read, at the window's
+    opening size and above. */
+inline constexpr float legibleTextHeight = 8.0f;
+
 /** How a text sizing group reaches one kind of member: where its text is laid out, and how
     its text and font are set. Specialised per member type; the drop-down boxes bring
     their own specialisation. */
@@ -99,6 +103,22 @@ public:
             TextSizingMember<T>::setText (*entry.member, entry.candidates[entry.chosen].text);
             TextSizingMember<T>::setFont (*entry.member, font);
         }
+    }
+
+    /** fitText, except that a common font lower than the legible height leaves every
+        member's text out (an empty text) rather than draw it too small to read. The
+        members keep their candidates, so a later fit at a larger size shows them again.
+        Returns whether the texts are shown. */
+    bool fitLegibleText (int minimumHeight, int thresholdHeight, int maximumHeight, float legibleHeight)
+    {
+        const auto font = findCommonFont (minimumHeight, thresholdHeight, maximumHeight);
+        const bool legible = font.getHeight() >= legibleHeight;
+        for (auto& entry : entries)
+        {
+            TextSizingMember<T>::setText (*entry.member, legible ? entry.candidates[entry.chosen].text : juce::String());
+            TextSizingMember<T>::setFont (*entry.member, font);
+        }
+        return legible;
     }
 
     /** The search alone: the plain font of the largest height, from maximumHeight down,

@@ -115,9 +115,8 @@ void Vesk12LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
     g.setColour (vesk->findColour (vesk->getToggleState() ? juce::TextButton::textColourOnId
                                                           : juce::TextButton::textColourOffId));
 
-    const auto area = vesk->getTextArea();
-    const auto lines = wrapTextIntoLines (splitIntoWords (vesk->getButtonText()), area.getWidth(), font);
-    drawWrappedLines (g, lines, font, area, juce::Justification::centred);
+    const auto layout = layOutText (vesk->getButtonText(), font, vesk->getTextArea(), Blanks::keep);
+    drawWrappedLines (g, layout.lines, font, layout.area, juce::Justification::centred);
 }
 
 //==============================================================================
@@ -144,6 +143,15 @@ void Vesk12LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     }
 }
 
+juce::Font Vesk12LookAndFeel::getLabelFont (juce::Label& label)
+{
+    const auto font = juce::LookAndFeel_V3::getLabelFont (label);
+    const int areaHeight = label.getBorderSize().subtractedFrom (label.getLocalBounds()).getHeight();
+    if (areaHeight > 0 && font.getHeight() > static_cast<float> (areaHeight))
+        return font.withHeight (static_cast<float> (areaHeight));
+    return font;
+}
+
 void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
@@ -162,10 +170,8 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
         g.setFont (font);
 
-        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-        auto words = splitIntoWords (label.getText());
-        words.removeEmptyStrings (true);
-        drawWrappedLines (g, wrapTextIntoLines (words, area.getWidth(), font), font, area, label.getJustificationType());
+        const auto layout = layOutText (label.getText(), font, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+        drawWrappedLines (g, layout.lines, font, layout.area, label.getJustificationType());
 
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
@@ -179,6 +185,24 @@ juce::StringArray Vesk12LookAndFeel::splitIntoWords (const juce::String& text)
     juce::StringArray words;
     words.addTokens (text, " \n\r\t", "\"");
     return words;
+}
+
+Vesk12LookAndFeel::TextLayout Vesk12LookAndFeel::layOutText (const juce::String& text, const juce::Font& font,
+                                                               juce::Rectangle<int> area, Blanks blanks)
+{
+    auto words = splitIntoWords (text);
+    if (blanks == Blanks::collapse)
+        words.removeEmptyStrings (true);
+    return { font, area, wrapTextIntoLines (words, area.getWidth(), font) };
+}
+
+bool Vesk12LookAndFeel::TextLayout::fits() const
+{
+    for (const auto& line : lines)
+        if (line.width > area.getWidth())
+            return false;
+
+    return static_cast<int> (lines.size()) * static_cast<int> (font.getHeight()) <= area.getHeight();
 }
 
 std::vector<Vesk12LookAndFeel::WrappedLine> Vesk12LookAndFeel::wrapTextIntoLines (const juce::StringArray& words, int maxWidth,

@@ -44,6 +44,9 @@ public:
                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     void drawLabel (juce::Graphics& g, juce::Label& label) override;
+    /** The label's font, but never higher than its text area: a low label (a small window)
+        draws its text smaller rather than cut it off. */
+    juce::Font getLabelFont (juce::Label& label) override;
 
     void drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
                           double progress, const juce::String& textToShow) override;
@@ -56,6 +59,29 @@ public:
         as maxWidth or wider gets a line of its own and is never broken. Empty words never
         open a line by themselves. */
     static std::vector<WrappedLine> wrapTextIntoLines (const juce::StringArray& words, int maxWidth, const juce::Font& font);
+
+    /** A text wrapped into an area as the label and button routines draw it. */
+    struct TextLayout
+    {
+        juce::Font font;
+        juce::Rectangle<int> area;
+        std::vector<WrappedLine> lines;
+
+        /** Whether nothing is cut: every line within the area's width, the block of lines
+            within its height. */
+        bool fits() const;
+    };
+
+    /** The text's words wrapped into the area in the font; labels drop the empty words of
+        repeated blanks, buttons keep them. Painting and the checks of legible text share
+        it, so they agree on what is drawn. */
+    enum class Blanks
+    {
+        collapse,
+        keep
+    };
+    static TextLayout layOutText (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
+                                  Blanks blanks = Blanks::collapse);
 
     /** Draws the lines as a block placed in the area by the justification, each line at its
         own width (with an ellipsis when it no longer fits that width). */

@@ -10,6 +10,7 @@
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/SectionComponent.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,7 @@ TEST_F (OverviewFooterBound, ReadoutsFollowTheParametersWithTheirTexts)
         { false, 2, "Step", 119, 0, "2", false },
         { false, 2, "Step", 119, 30, "32", false },
         { false, 3, "Slew", 122, 200, "200", false },
-        { false, 4, "Key\nLoop", 121, 2, "Key&Loop On", false },
+        { false, 4, "Key\nLoop", 121, 2, "Key & Loop On", false }, // wraps at its blanks
         { false, 5, "Swing", 120, 10, "60", false },
     };
 
@@ -140,9 +141,11 @@ TEST_F (OverviewFooterBound, ReadoutsFollowTheParametersWithTheirTexts)
         EXPECT_EQ (readout.isLit(), c.lit);
         EXPECT_EQ (readout.getValueLabel().findColour (juce::Label::textColourId), c.lit ? juce::Colours::black : juce::Colours::white);
         // Whole, not cut off at both ends: the label gives a long text the room it needs.
-        const auto& label = readout.getValueLabel();
-        EXPECT_LE (label.getFont().getStringWidthFloat (label.getText()),
-                   (float) (label.getWidth() - 2 * OverviewFooterReadout::valueTextMargin));
+        auto& label = readout.getValueLabel();
+        const auto drawn = Vesk12LookAndFeel::layOutText (label.getText(), label.getFont(),
+                                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+        EXPECT_TRUE (drawn.fits()) << label.getText() << " in " << label.getWidth() << " x " << label.getHeight();
+        EXPECT_GE (drawn.font.getHeight(), legibleTextHeight);
     }
     EXPECT_TRUE (sentChannelMessages().empty()) << "readouts only show";
 }

@@ -202,6 +202,33 @@ TEST_F (TextSizing, FitTextGivesEveryMemberItsTextAndTheFontAndFindCommonFontSet
     EXPECT_EQ (first.getFont().getHeight(), 23.0f) << "the line height must stay below 24";
 }
 
+TEST_F (TextSizing, ALegibleFitLeavesTheTextsOutBelowTheLegibleHeightAndShowsThemWhenThereIsRoom)
+{
+    LabelGroup group;
+    auto& narrow = label (30, 24);
+    auto& wide = label (200, 24);
+    group.add (&narrow, "Transparent");
+    group.add (&wide, "Ballsy");
+
+    struct Case
+    {
+        int narrowWidth;
+        bool shown;
+    };
+    // "Transparent" needs about 50 pixels at 8: at 30 it would come out near 4.
+    for (const auto& c : { Case { 30, false }, Case { 200, true }, Case { 30, false } })
+    {
+        narrow.setSize (c.narrowWidth, 24);
+        EXPECT_EQ (group.fitLegibleText (0, 0, 20, legibleTextHeight), c.shown) << c.narrowWidth;
+        EXPECT_EQ (narrow.getText(), c.shown ? "Transparent" : "") << c.narrowWidth;
+        EXPECT_EQ (wide.getText(), c.shown ? "Ballsy" : "") << "the group shows all its texts or none";
+        if (c.shown)
+        {
+            EXPECT_GE (narrow.getFont().getHeight(), legibleTextHeight);
+        }
+    }
+}
+
 TEST_F (TextSizing, ButtonsAreSizedInTheirTextArea)
 {
     // The tab bar's case: tabs of 100 x 30 (text area 92 x 22) with shorter alternatives

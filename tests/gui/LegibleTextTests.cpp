@@ -1,0 +1,223 @@
+// Every text the user reads, on every page of the whole window linked to the emulated
+// instrument, at the smallest, the opening and a large window size: each one fits its
+// bounds (nothing cut or ellipsised) in a font no lower than the size allows. The heights
+// and fits come from the same functions the components paint with.
+#include "InProcessApplication.h"
+#include "WidgetTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "EmulatedApplication.h"
+#include "MainWindow.h"
+#include "RootComponent.h"
+#include "Tabs/EnvelopeValueDisplay.h"
+#include "Tabs/OverviewComponent.h"
+#include "Tabs/Settings/SettingsPageOverview.h"
+#include "UI/LEDButton.h"
+#include "UI/NavigationController.h"
+#include "UI/Vesk12LookAndFeel.h"
+#include "UI/VeskButton.h"
+#include "Vesk12Synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <optional>
+#include <typeinfo>
+
+using testing_support::pumpUntil;
+
+namespace
+{
+struct WindowSize
+{
+    int width, height;
+    float smallestTextHeight;
+};
+
+// The smallest window may draw text a pixel lower than the others.
+constexpr WindowSize kSizes[] = {
+    { 800, 500, 7.0f },
+    { 1024, 700, 8.0f },
+    { 1600, 1000, 8.0f },
+};
+
+juce::String className (const juce::Component& component)
+{
+    const char* mangled = typeid (component).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle (mangled, nullptr, nullptr, &status);
+    juce::String name (status == 0 && demangled != nullptr ? demangled : mangled);
+    std::free (demangled);
+    return name;
+}
+
+/** The classes from the page down to the component, the generic ones left out. */
+juce::String pathOf (const juce::Component& component, const juce::Component& page)
+{
+    juce::StringArray path;
+    for (auto* c = &component; c != nullptr && c != &page; c = c->getParentComponent())
+    {
+        const auto name = className (*c);
+        if (name != "juce::Component")
+            path.insert (0, name);
+    }
+    return path.joinIntoString (" > ");
+}
+
+/** The text a component draws, laid out as its paint lays it out; none for components
+    that draw no text of their own. */
+std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& component)
+{
+    if (auto* led = dynamic_cast<LEDButton*> (&component))
+        return led->getTextLayout();
+
+    if (auto* button = dynamic_cast<VeskButton*> (&component))
+        return Vesk12LookAndFeel::layOutText (button->getButtonText(), button->getFont(), button->getTextArea(),
+                                              Vesk12LookAndFeel::Blanks::keep);
+
+    if (auto* readout = dynamic_cast<EnvelopeValueDisplay::Slider*> (&component))
+        return readout->getReadoutLayout();
+
+    if (auto* label = dynamic_cast<juce::Label*> (&component))
+    {
+        if (label->isBeingEdited())
+            return std::nullopt;
+        return Vesk12LookAndFeel::layOutText (label->getText(), label->getLookAndFeel().getLabelFont (*label),
+                                              label->getBorderSize().subtractedFrom (label->getLocalBounds()));
+    }
+
+    return std::nullopt;
+}
+
+/** Walks the visible components under the root whose bounds show at least partly inside
+    every parent, and lists each text that is too low or does not fit. */
+void collectOffenders (juce::Component& component, const juce::Component& page, juce::Rectangle<int> visibleInRoot,
+                       juce::Point<int> origin, float smallest, const juce::String& where, juce::StringArray& offenders)
+{
+    if (! component.isVisible())
+        return;
+
+    const auto bounds = component.getLocalBounds() + origin;
+    const auto shown = visibleInRoot.getIntersection (bounds);
+    if (shown.isEmpty())
+        return;
+
+    if (const auto text = drawnText (component))
+    {
+        const bool hasText = ! text->lines.empty();
+        const float height = text->font.getHeight();
+        if (hasText && (height < smallest || ! text->fits()))
+        {
+            juce::StringArray lines;
+            for (const auto& line : text->lines)
+                lines.add (line.text);
+            offenders.add (where + ": " + pathOf (component, page) + " \"" + lines.joinIntoString (" / ") + "\" at "
+                           + juce::String (height, 1) + " px" + (text->fits() ? juce::String() : juce::String (", cut"))
+                           + " in " + juce::String (text->area.getWidth()) + " x " + juce::String (text->area.getHeight()));
+        }
+    }
+
+    for (auto* child : component.getChildren())
+        collectOffenders (*child, page, shown, origin + child->getPosition(), smallest, where, offenders);
+}
+
+class LegibleText : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
+        app = std::make_unique<EmulatedApplication>();
+        app->initialise ({});
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        auto* synth = Vesk12Synth::getInstance();
+        ASSERT_NE (synth, nullptr);
+        ASSERT_TRUE (pumpUntil ([synth] { return synth->isConnected(); })) << "the window links to the emulator";
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            app->shutdown();
+            app.reset();
+        }
+        testing_support::pumpFor (5);
+    }
+
+    MainWindow& window() { return *app->getMainWindow(); }
+
+    /** Lets the replies to what a page asked for when shown arrive and be shown. */
+    void settle()
+    {
+        app->getPorts().waitUntilDelivered();
+        widget_testing::handlePostedMessages();
+    }
+
+    void check (juce::Component& view, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
+    {
+        auto& content = *window().getContentComponent();
+        collectOffenders (view, view, content.getLocalArea (&view, view.getLocalBounds()), {}, size.smallestTextHeight,
+                          juce::String (size.width) + " x " + juce::String (size.height) + ", " + where, offenders);
+    }
+
+    widget_testing::ScopedInProcessApplication inProcess;
+    std::unique_ptr<EmulatedApplication> app;
+};
+
+TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
+{
+    juce::StringArray offenders;
+    auto& content = *window().getContentComponent();
+    auto& navigation = dynamic_cast<NavigationController&> (content);
+    auto& root = window().getRootComponent();
+
+    for (const auto& size : kSizes)
+    {
+        window().setSize (size.width, size.height);
+        ASSERT_EQ (content.getBounds().getWidth(), size.width);
+        ASSERT_EQ (content.getBounds().getHeight(), size.height);
+
+        // The tab bar and the status bar, once per size.
+        check (navigation.getTabBar(), size, "tab bar", offenders);
+        check (root.getStatusBar(), size, "status bar", offenders);
+
+        for (const auto& page : root.getChildElements())
+        {
+            navigation.showElement (page);
+            settle();
+            const auto title = page->getTitle();
+
+            if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))
+            {
+                for (std::size_t tab = 0; tab < 3; ++tab)
+                {
+                    settings->tabClicked (&settings->getTabBar(), tab);
+                    settle();
+                    check (*page, size, title + " tab " + juce::String ((int) tab + 1), offenders);
+                }
+                continue;
+            }
+
+            check (*page, size, title, offenders);
+
+            // A small overview shows each section in full only when zoomed.
+            if (auto* overview = dynamic_cast<OverviewComponent*> (page.get()))
+            {
+                for (const auto& section : overview->getSections())
+                {
+                    overview->setZoomedSection (section);
+                    if (overview->getZoomedSection() == section)
+                        check (*section, size, title + " zoomed", offenders);
+                }
+                overview->setZoomedSection (nullptr);
+            }
+        }
+    }
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
+                                      << offenders.joinIntoString ("\n");
+}
+} // namespace
