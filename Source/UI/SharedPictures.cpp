@@ -120,11 +120,11 @@ void SharedPictures::forgetUnused()
         {
             // Held by the table and perhaps by JUCE's cache: nobody shows it.
             const bool inCache = juce::ImageCache::getFromHashCode (imageCacheKey (it->first)).isValid();
-            if (it->second.image.getReferenceCount() <= (inCache ? 2 : 1))
+            if (it->second.getReferenceCount() <= (inCache ? 2 : 1))
                 it = t.entries.erase (it);
             else
                 ++it;
         }
     }
-    juce::ImageCache::releaseUnused();
+    juce::ImageCache::releaseUnusedImages();
 }
