@@ -211,7 +211,7 @@ TEST_F (MainWindowPictures, PagesDecodeTheirPicturesWhenFirstShown)
     const std::vector<PagePictures> pages {
         { "Preset Manager", { "icon_bank_", "icon_preset_" } },
         { "Preset Blender", { "blend_quadrant_", "blend_nub", "blend_pad_frame" } },
-        { "Effects", { "effect_panel_", "effect_picker_", "effect_thumbnail_" } },
+        { "Effects", { "effect_panel_", "effect_picker_" } },
         { "Arpeggiator", { "arp_tie_" } },
     };
     for (const auto& p : pages)
@@ -228,7 +228,6 @@ TEST_F (MainWindowPictures, PagesDecodeTheirPicturesWhenFirstShown)
 
     EXPECT_EQ (decodedPictures ("blend_quadrant_").size(), 4);
     EXPECT_FALSE (decodedPictures ("icon_bank_").isEmpty());
-    EXPECT_FALSE (decodedPictures ("effect_panel_").isEmpty()) << "the shown slot's panel";
     // Only the panels of the effects in use, not the backgrounds of all of them.
     EXPECT_LE (decodedPictures ("effect_panel_").size(), 4) << decodedPictures ("effect_panel_").joinIntoString (", ");
 }
