@@ -128,9 +128,14 @@ private:
     {
         auto& controller = window.getNavigationController();
         const auto pages = window.getRootComponent().getChildElements();
+        // Painted into an image as well: the peer may leave a page's repaint to a later
+        // message, and every page must have drawn its pictures once.
+        juce::Image canvas (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
         for (const auto& page : pages)
         {
             controller.showElement (page);
+            juce::Graphics g (canvas);
+            window.paintEntireComponent (g, true);
             paintPendingNow (window);
         }
         controller.showElement (pages.front());
