@@ -1,15 +1,21 @@
 // What the user feels of the application as a whole, side by side with a bare JUCE window
-// of the same size: the time from process start to the first painted window, the peak
-// resident memory, and the CPU used while the window sits idle for 10 s.
+// of the same size: the time from exec to the first painted window, the peak resident
+// memory, the CPU used while the window sits idle for 10 s, and the peak resident memory
+// once every page has been shown and painted.
 //
 // Each measurement runs in a fresh child process of this program (so start-up and peak
-// memory are the process's own), started as a real JUCE application. Run it on a display
+// memory are the process's own), started as a real JUCE application. The parent notes the
+// monotonic clock just before it spawns the child, and the child reports the clock once
+// its window has painted, so the time includes loading the program. Run it on a display
 // (or under xvfb-run):
 //
 //     sorvanta_startup_bench [--runs N] [--idle-seconds S]
 //
 // The application child is the shipped application object (VESK12Application) on the
 // operating system's MIDI ports, with HOME pointed at a temporary folder.
+#include "MainWindow.h"
+#include "RootComponent.h"
+#include "UI/NavigationController.h"
 #include "VESK12Application.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,8 +43,18 @@ constexpr int kWindowHeight = 700;
 constexpr int kDefaultRuns = 3;
 constexpr int kDefaultIdleSeconds = 10;
 
-Clock::time_point processStart;
 int idleSeconds = kDefaultIdleSeconds;
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli> (Clock::now().time_since_epoch()).count();
+}
+
+void paintPendingNow (juce::Component& window)
+{
+    if (auto* peer = window.getPeer())
+        peer->performAnyPendingRepaintsNow();
+}
 
 double cpuSeconds()
 {
@@ -56,17 +72,21 @@ long peakResidentKilobytes()
 }
 
 /** Paints the first top-level window at once, measures, idles, prints one line
-    "<start-up ms> <peak KB> <idle CPU %>" and quits. */
+    "<monotonic ms at first paint> <peak KB> <idle CPU %>" and quits. */
 class Measurement : private juce::Timer
 {
 public:
     void windowShown()
     {
         if (auto* window = juce::TopLevelWindow::getTopLevelWindow (0))
-            if (auto* peer = window->getPeer())
-                peer->performAnyPendingRepaintsNow();
+            paintPendingNow (*window);
 
-        startupMs = std::chrono::duration<double, std::milli> (Clock::now() - processStart).count();
+        paintedAtMs = nowMs();
+        startIdling();
+    }
+
+    void startIdling()
+    {
         idleStartCpu = cpuSeconds();
         idleStart = Clock::now();
         startTimer (idleSeconds * 1000);
@@ -78,26 +98,52 @@ private:
         stopTimer();
         const double wall = std::chrono::duration<double> (Clock::now() - idleStart).count();
         const double idleCpuPercent = 100.0 * (cpuSeconds() - idleStartCpu) / wall;
-        std::printf ("%.1f %ld %.2f\n", startupMs, peakResidentKilobytes(), idleCpuPercent);
+        std::printf ("%.3f %ld %.2f\n", paintedAtMs, peakResidentKilobytes(), idleCpuPercent);
         std::fflush (stdout);
         juce::JUCEApplicationBase::quit();
     }
 
-    double startupMs = 0.0, idleStartCpu = 0.0;
+    double paintedAtMs = 0.0, idleStartCpu = 0.0;
     Clock::time_point idleStart;
 };
 
-/** The shipped application, measured. */
+/** The shipped application, measured; optionally after showing and painting every page
+    once (each page is laid out and painted in the window as a tab click would). */
 class MeasuredApplication : public VESK12Application
 {
 public:
+    explicit MeasuredApplication (bool showEveryPage) : everyPage (showEveryPage) {}
+
     void initialise (const juce::String& commandLine) override
     {
         VESK12Application::initialise (commandLine);
         measurement.windowShown();
+        if (everyPage)
+            if (auto* window = getMainWindow())
+                showEveryPage (*window);
     }
 
 private:
+    void showEveryPage (MainWindow& window)
+    {
+        auto& controller = window.getNavigationController();
+        const auto pages = window.getRootComponent().getChildElements();
+        // Painted into an image as well: the peer may leave a page's repaint to a later
+        // message, and every page must have drawn its pictures once.
+        juce::Image canvas (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        for (const auto& page : pages)
+        {
+            controller.showElement (page);
+            juce::Graphics g (canvas);
+            window.paintEntireComponent (g, true);
+            paintPendingNow (window);
+        }
+        controller.showElement (pages.front());
+        paintPendingNow (window);
+        measurement.startIdling();
+    }
+
+    bool everyPage;
     Measurement measurement;
 };
 
@@ -125,7 +171,8 @@ private:
     Measurement measurement;
 };
 
-juce::JUCEApplicationBase* createMeasuredApplication() { return new MeasuredApplication(); }
+juce::JUCEApplicationBase* createMeasuredApplication() { return new MeasuredApplication (false); }
+juce::JUCEApplicationBase* createEveryPageApplication() { return new MeasuredApplication (true); }
 juce::JUCEApplicationBase* createBareApplication() { return new BareApplication(); }
 
 //==============================================================================
@@ -164,6 +211,7 @@ bool runChild (const char* mode, const std::string& home, Result& result)
     char* argv[] = { self, modeArgument.data(), idleFlag, idleValue.data(), nullptr };
 
     pid_t child = 0;
+    const double spawnedAtMs = nowMs();
     const int spawned = ::posix_spawn (&child, "/proc/self/exe", &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy (&actions);
     ::close (pipeFds[1]);
@@ -187,7 +235,11 @@ bool runChild (const char* mode, const std::string& home, Result& result)
     // The last line is ours (JUCE prints its version first).
     const auto lineStart = output.find_last_of ('\n', output.size() >= 2 ? output.size() - 2 : 0);
     const auto line = output.substr (lineStart == std::string::npos ? 0 : lineStart + 1);
-    return std::sscanf (line.c_str(), "%lf %ld %lf", &result.startupMs, &result.peakKb, &result.idleCpuPercent) == 3;
+    double paintedAtMs = 0.0;
+    if (std::sscanf (line.c_str(), "%lf %ld %lf", &paintedAtMs, &result.peakKb, &result.idleCpuPercent) != 3)
+        return false;
+    result.startupMs = paintedAtMs - spawnedAtMs;
+    return true;
 }
 
 template <typename Field>
@@ -203,8 +255,6 @@ double median (std::vector<Result> results, Field field)
 
 int main (int argc, char* argv[])
 {
-    processStart = Clock::now();
-
     int runs = kDefaultRuns;
     const char* childMode = nullptr;
     for (int i = 1; i < argc; ++i)
@@ -214,14 +264,16 @@ int main (int argc, char* argv[])
             runs = std::max (1, std::atoi (argv[++i]));
         else if (arg == "--idle-seconds" && i + 1 < argc)
             idleSeconds = std::max (1, std::atoi (argv[++i]));
-        else if (arg == "--bare" || arg == "--application")
+        else if (arg == "--bare" || arg == "--application" || arg == "--every-page")
             childMode = argv[i];
     }
 
     if (childMode != nullptr)
     {
-        juce::JUCEApplicationBase::createInstance = std::string (childMode) == "--bare" ? &createBareApplication
-                                                                                       : &createMeasuredApplication;
+        const std::string mode = childMode;
+        juce::JUCEApplicationBase::createInstance = mode == "--bare"         ? &createBareApplication
+                                                    : mode == "--every-page" ? &createEveryPageApplication
+                                                                             : &createMeasuredApplication;
         const char* noArguments[] = { argv[0] };
         return juce::JUCEApplicationBase::main (1, noArguments);
     }
@@ -231,28 +283,37 @@ int main (int argc, char* argv[])
     if (home == nullptr)
         return 1;
 
-    std::vector<Result> bare, application;
+    std::vector<Result> bare, application, everyPage;
     for (int run = 0; run < runs; ++run)
     {
-        Result b, a;
-        if (! runChild ("--bare", home, b) || ! runChild ("--application", home, a))
+        Result b, a, e;
+        if (! runChild ("--bare", home, b) || ! runChild ("--application", home, a) || ! runChild ("--every-page", home, e))
         {
             std::fprintf (stderr, "a measuring child failed (is there a display?)\n");
             return 1;
         }
         bare.push_back (b);
         application.push_back (a);
+        everyPage.push_back (e);
     }
 
     const double bareStart = median (bare, &Result::startupMs), appStart = median (application, &Result::startupMs);
     const double bareMem = median (bare, &Result::peakKb), appMem = median (application, &Result::peakKb);
     const double bareCpu = median (bare, &Result::idleCpuPercent), appCpu = median (application, &Result::idleCpuPercent);
+    const double everyPageMem = median (everyPage, &Result::peakKb);
+    constexpr double kbPerMiB = 1024.0;
 
     std::printf ("Medians of %d runs, window %d x %d, idle %d s\n", runs, kWindowWidth, kWindowHeight, idleSeconds);
-    std::printf ("%-34s %12s %12s %8s\n", "", "bare JUCE", "Sorvanta12", "ratio");
-    std::printf ("%-34s %12.1f %12.1f %8.2f\n", "start-up to first paint (ms)", bareStart, appStart, appStart / bareStart);
-    std::printf ("%-34s %12.0f %12.0f %8.2f\n", "peak resident memory (KB)", bareMem, appMem, appMem / bareMem);
-    std::printf ("%-34s %12.2f %12.2f %8.2f\n", "idle CPU (% of one core)", bareCpu, appCpu,
+    std::printf ("| %-52s | %16s | %10s | %6s |\n", "", "bare JUCE window", "Sorvanta12", "ratio");
+    std::printf ("|%s|%s|%s|%s|\n", std::string (54, '-').c_str(), std::string (18, '-').c_str(),
+                 std::string (12, '-').c_str(), std::string (8, '-').c_str());
+    std::printf ("| %-52s | %14.3f s | %8.3f s | %5.2fx |\n", "time from exec to the first painted window", bareStart / 1000.0,
+                 appStart / 1000.0, appStart / bareStart);
+    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "peak resident memory", bareMem / kbPerMiB,
+                 appMem / kbPerMiB, appMem / bareMem);
+    std::printf ("| %-52s | %14.2f %% | %8.2f %% | %5.2fx |\n", "idle CPU (of one core)", bareCpu, appCpu,
                  bareCpu > 0.0 ? appCpu / bareCpu : 0.0);
+    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "peak resident memory, every page shown once",
+                 bareMem / kbPerMiB, everyPageMem / kbPerMiB, everyPageMem / bareMem);
     return 0;
 }

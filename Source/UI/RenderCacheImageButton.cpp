@@ -1,7 +1,5 @@
 #include "UI/RenderCacheImageButton.h"
 
-#include "UI/ResizableImage.h"
-
 RenderCacheImageButton::RenderCacheImageButton()
 {
     setWantsKeyboardFocus (false);
@@ -9,13 +7,13 @@ RenderCacheImageButton::RenderCacheImageButton()
 
 void RenderCacheImageButton::setOffImage (const void* data, int size)
 {
-    off = decodePicture (data, size);
+    off = LazyPicture (data, size);
     repaint();
 }
 
 void RenderCacheImageButton::setOnImage (const void* data, int size)
 {
-    on = decodePicture (data, size);
+    on = LazyPicture (data, size);
     repaint();
 }
 
@@ -25,9 +23,9 @@ const juce::Image& RenderCacheImageButton::getImageForState() const
     const bool down = getState() == juce::Button::buttonDown;
 
     if (isOn)
-        return down && onPressed.isValid() ? onPressed : on;
+        return down && onPressed.isValid() ? onPressed : on.get();
 
-    return down && offPressed.isValid() ? offPressed : off;
+    return down && offPressed.isValid() ? offPressed : off.get();
 }
 
 void RenderCacheImageButton::setInvert (bool shouldInvert)

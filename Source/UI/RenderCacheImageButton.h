@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/LazyPicture.h"
 #include "UI/VeskButton.h"
 
 /** A button drawn from plain (not nine-slice) on and off pictures placed into its bounds,
@@ -16,7 +17,7 @@ public:
     RenderCacheImageButton();
     ~RenderCacheImageButton() override = default;
 
-    /** Decode the picture into the off or on image (empty when it does not decode). */
+    /** The off or on picture (empty when it does not decode), decoded when first drawn. */
     void setOffImage (const void* data, int size);
     void setOnImage (const void* data, int size);
 
@@ -42,7 +43,8 @@ protected:
 
 private:
     bool invert = false;
-    juce::Image off, offPressed, on, onPressed, overlay;
+    LazyPicture off, on;
+    juce::Image offPressed, onPressed, overlay;
     float overlayScale = defaultOverlayScale;
     juce::RectanglePlacement placement { juce::RectanglePlacement::stretchToFit };
 

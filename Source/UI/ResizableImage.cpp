@@ -1,14 +1,14 @@
 #include "ResizableImage.h"
 
+#include "SharedPictures.h"
+
 juce::Image decodePicture (const void* data, int size)
 {
-    if (data == nullptr || size <= 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    return SharedPictures::get (data, size);
 }
 
 ResizableImage::ResizableImage (const juce::Image& imageToUse, Insets insetsToUse)
-    : image (imageToUse), insets (insetsToUse)
+    : picture (imageToUse), insets (insetsToUse)
 {
 }
 
@@ -19,18 +19,19 @@ void ResizableImage::setImage (const void* data, int size, int left, int right, 
 
 void ResizableImage::setImage (const void* data, int size, Insets newInsets)
 {
-    setImage (decodePicture (data, size), newInsets);
+    picture = LazyPicture (data, size);
+    insets = newInsets;
 }
 
 void ResizableImage::setImage (const juce::Image& newImage, Insets newInsets)
 {
-    image = newImage;
+    picture = LazyPicture (newImage);
     insets = newInsets;
 }
 
 bool ResizableImage::operator== (const ResizableImage& other) const
 {
-    return image == other.image && insets == other.insets;
+    return insets == other.insets && picture.isSamePicture (other.picture);
 }
 
 bool ResizableImage::drawsStretched (int mode, Insets i) noexcept
@@ -89,7 +90,11 @@ void ResizableImage::draw (juce::Graphics& g, juce::Rectangle<int> area) const
 
 void ResizableImage::draw (juce::Graphics& g, int x, int y, int w, int h) const
 {
-    if (w <= 0 || h <= 0 || ! image.isValid())
+    if (w <= 0 || h <= 0)
+        return;
+
+    const auto& image = picture.get();
+    if (! image.isValid())
         return;
 
     if (drawsStretched (drawMode, insets))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LazyPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -7,7 +9,8 @@
 /** A picture with fixed borders that stretches to any size: the four corners keep their
     size, the edges stretch along one axis and the centre along both. Border widths are
     given in picture pixels together with a scale, because the pictures are drawn at four
-    times the screen resolution.
+    times the screen resolution. A picture given as bytes is decoded when it is first drawn
+    (or its pixels are asked for), once for the whole program (see SharedPictures).
     A value type, copied freely. Drawing runs on whichever thread owns the Graphics
     (normally the message thread). */
 class ResizableImage
@@ -48,7 +51,8 @@ public:
     ResizableImage() = default;
     ResizableImage (const juce::Image& image, Insets insets);
 
-    /** Decodes the picture and keeps the draw mode; insets at the default scale. */
+    /** Takes the picture (decoded when first needed) and keeps the draw mode; insets at the
+        default scale. */
     void setImage (const void* data, int size, int left, int right, int top, int bottom);
     void setImage (const void* data, int size, Insets insets);
     void setImage (const juce::Image& image, Insets insets);
@@ -56,12 +60,17 @@ public:
     void setDrawMode (int mode) noexcept { drawMode = mode; }
     int getDrawMode() const noexcept { return drawMode; }
 
-    bool isValid() const { return image.isValid(); }
+    /** Whether the picture holds pixels; decodes it. */
+    bool isValid() const { return picture.isValid(); }
     Insets getInsets() const noexcept { return insets; }
-    int getImageHeight() const { return image.getHeight(); }
-    const juce::Image& getImage() const noexcept { return image; }
+    /** Height in picture pixels, without decoding. */
+    int getImageHeight() const { return picture.getHeight(); }
+    /** The decoded image, shared with every other user of the picture: do not edit it. */
+    const juce::Image& getImage() const { return picture.get(); }
+    bool isDecoded() const noexcept { return picture.isDecoded(); }
 
-    /** Same picture object and the same five inset values; the draw mode is not compared. */
+    /** Same picture (same bytes, or same image object) and the same five inset values; the
+        draw mode is not compared. */
     bool operator== (const ResizableImage& other) const;
     bool operator!= (const ResizableImage& other) const { return ! operator== (other); }
 
@@ -80,14 +89,15 @@ public:
 
 private:
     int drawMode = nineSliceWithCentre;
-    juce::Image image;
+    LazyPicture picture;
     Insets insets;
 };
 
 /** Decodes picture bytes (PNG and the like); null data, no bytes or bytes that do not
-    decode give an invalid image. */
+    decode give an invalid image. A compiled-in picture is decoded once and the same image
+    returned to every caller (see SharedPictures): do not draw into it or edit its pixels. */
 juce::Image decodePicture (const void* data, int size);
 
-/** Decodes a picture into a nine-slice picture with centre. */
+/** A nine-slice picture with centre from picture bytes, decoded when first drawn. */
 ResizableImage makeResizableImage (const void* data, int size, int left, int right, int top, int bottom,
                                    int scale = ResizableImage::defaultScale);

@@ -34,7 +34,7 @@ void ResizableImageButton::setInvert (bool shouldInvert)
 
 void ResizableImageButton::setIcon (const void* data, int size)
 {
-    icon = decodePicture (data, size);
+    icon = LazyPicture (data, size);
     repaint();
 }
 

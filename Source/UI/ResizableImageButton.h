@@ -37,9 +37,9 @@ public:
     void setIndex (std::uint64_t newIndex) noexcept { index = newIndex; }
     std::uint64_t getIndex() const noexcept { return index; }
 
-    /** Decodes the picture into the icon; a null pointer removes the icon. Repaints. */
+    /** Sets the icon (decoded when first drawn); a null pointer removes it. Repaints. */
     void setIcon (const void* data, int size);
-    const juce::Image& getIcon() const noexcept { return icon; }
+    const juce::Image& getIcon() const { return icon.get(); }
 
     /** Share of the button's size (about its centre) that the icon may fill. Repaints. */
     void setIconScale (float newScale);
@@ -51,7 +51,7 @@ private:
     ResizableImage selected, selectedPressed, unselected, unselectedPressed;
     std::uint64_t index = 0;
     bool invert = false;
-    juce::Image icon;
+    LazyPicture icon;
     float iconScale = defaultIconScale;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResizableImageButton)

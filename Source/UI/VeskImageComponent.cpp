@@ -1,6 +1,5 @@
 #include "VeskImageComponent.h"
 
-#include "ResizableImage.h"
 #include "TintedImages.h"
 
 namespace
@@ -21,9 +20,9 @@ void VeskImageComponent::setImage (const void* data, int size)
     if (data == nullptr)
         image = {};
     else if (tinted)
-        image = loadTintedImage (data, size, tintColour);
+        image = LazyPicture (loadTintedImage (data, size, tintColour));
     else
-        image = decodePicture (data, size);
+        image = LazyPicture (data, size);
 
     repaint();
 }
@@ -42,9 +41,10 @@ void VeskImageComponent::setNoImageColour (juce::Colour colour)
 
 float VeskImageComponent::getAspectRatio() const
 {
-    if (pictureData == nullptr || ! image.isValid())
+    const int w = image.getWidth(), h = image.getHeight();
+    if (pictureData == nullptr || w <= 0 || h <= 0)
         return 0.0f;
-    return static_cast<float> (image.getWidth()) / static_cast<float> (image.getHeight());
+    return static_cast<float> (w) / static_cast<float> (h);
 }
 
 void VeskImageComponent::setClipPath (const juce::Path& path)
@@ -63,7 +63,8 @@ void VeskImageComponent::setClipRectangle (juce::Rectangle<float> area)
 
 void VeskImageComponent::paint (juce::Graphics& g)
 {
-    if (! image.isValid())
+    const auto& picture = image.get();
+    if (! picture.isValid())
     {
         g.fillAll (noImageColour);
         return;
@@ -75,7 +76,7 @@ void VeskImageComponent::paint (juce::Graphics& g)
     if (clipped)
         g.reduceClipRegion (clipPath);
 
-    g.drawImageWithin (image, 0, 0, getWidth(), getHeight(), juce::RectanglePlacement::stretchToFit, false);
+    g.drawImageWithin (picture, 0, 0, getWidth(), getHeight(), juce::RectanglePlacement::stretchToFit, false);
 }
 
 bool addImagePartInStackOrder (juce::Component& owner, VeskImageComponent& part,

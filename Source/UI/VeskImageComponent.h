@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LazyPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <initializer_list>
@@ -11,18 +13,23 @@ class VeskImageComponent : public juce::Component
 public:
     VeskImageComponent (const void* data = nullptr, int size = 0);
 
-    /** Remembers the data and decodes it (through the tinted-picture cache while a tint is
-        set); null data leaves the component without an image. Repaints. */
+    /** Remembers the data; the picture is decoded when first painted (or its pixels are
+        asked for), through the tinted-picture cache while a tint is set; null data leaves
+        the component without an image. Repaints. */
     virtual void setImage (const void* data, int size);
 
     /** Sets the tint used by the next setImage. */
     void setTint (juce::Colour colour, bool enabled);
     void setNoImageColour (juce::Colour colour);
 
+    /** Decodes the picture when it was not yet. */
     bool hasImage() const { return image.isValid(); }
+    /** Size of the picture, without decoding it. */
     int getImageWidth() const { return image.getWidth(); }
     int getImageHeight() const { return image.getHeight(); }
-    const juce::Image& getImage() const noexcept { return image; }
+    /** The decoded image, shared with every other user of the picture: do not edit it. */
+    const juce::Image& getImage() const { return image.get(); }
+    bool isDecoded() const noexcept { return image.isDecoded(); }
 
     /** Width / height of the current picture; 0 when no picture was given or it did not
         decode (callers size themselves from it, and a zero height would give NaN). */
@@ -34,7 +41,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    juce::Image image;
+    LazyPicture image;
     juce::Colour noImageColour { 0x00000000 };
     juce::Colour tintColour;
     bool tinted = false;

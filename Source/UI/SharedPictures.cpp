@@ -1,0 +1,130 @@
+#include "SharedPictures.h"
+
+#include <BinaryData.h>
+
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
+
+namespace
+{
+/** Let go with JUCE's other singletons at shutdown, while the leak detectors still count
+    the images (a static would outlive them and be reported as a leak). */
+struct Table : private juce::DeletedAtShutdown
+{
+    ~Table() override { clearSingletonInstance(); }
+
+    std::mutex lock;
+    std::map<const void*, juce::Image> entries;
+
+    JUCE_DECLARE_SINGLETON (Table, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (Table)
+
+Table& table()
+{
+    return *Table::getInstance();
+}
+
+/** The addresses of the compiled-in resources: only their bytes live as long as the program. */
+bool isCompiledIn (const void* data)
+{
+    static const std::set<const void*> addresses = [] {
+        std::set<const void*> all;
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            if (const auto* bytes = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
+                all.insert (bytes);
+        }
+        return all;
+    }();
+    return addresses.count (data) != 0;
+}
+
+juce::int64 imageCacheKey (const void* data)
+{
+    return static_cast<juce::int64> (reinterpret_cast<juce::pointer_sized_int> (data));
+}
+
+juce::Image decode (const void* data, int size)
+{
+    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+}
+
+std::uint32_t bigEndian32 (const juce::uint8* p)
+{
+    return (std::uint32_t (p[0]) << 24) | (std::uint32_t (p[1]) << 16) | (std::uint32_t (p[2]) << 8) | std::uint32_t (p[3]);
+}
+} // namespace
+
+juce::Image SharedPictures::get (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+    if (! isCompiledIn (data))
+        return decode (data, size);
+
+    auto& t = table();
+    std::lock_guard<std::mutex> guard (t.lock);
+    const auto found = t.entries.find (data);
+    if (found != t.entries.end())
+        return found->second;
+
+    // A widget that asked JUCE's cache first has decoded it already.
+    auto image = juce::ImageCache::getFromHashCode (imageCacheKey (data));
+    if (image.isNull())
+    {
+        image = decode (data, size);
+        if (image.isValid())
+            juce::ImageCache::addImageToCache (image, imageCacheKey (data));
+    }
+    t.entries.emplace (data, image);
+    return image;
+}
+
+juce::Point<int> SharedPictures::dimensionsOf (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+
+    // PNG: the 8-byte signature, then the IHDR chunk (length, type, width, height).
+    static constexpr juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+    if (size >= 24 && std::memcmp (bytes, signature, sizeof (signature)) == 0 && std::memcmp (bytes + 12, "IHDR", 4) == 0)
+    {
+        const auto w = bigEndian32 (bytes + 16), h = bigEndian32 (bytes + 20);
+        if (w > 0 && h > 0 && w <= 0x7fffffff && h <= 0x7fffffff)
+            return { static_cast<int> (w), static_cast<int> (h) };
+    }
+
+    const auto image = get (data, size);
+    return { image.getWidth(), image.getHeight() };
+}
+
+bool SharedPictures::isDecoded (const void* data)
+{
+    auto& t = table();
+    std::lock_guard<std::mutex> guard (t.lock);
+    return t.entries.count (data) != 0;
+}
+
+void SharedPictures::forgetUnused()
+{
+    {
+        auto& t = table();
+        std::lock_guard<std::mutex> guard (t.lock);
+        for (auto it = t.entries.begin(); it != t.entries.end();)
+        {
+            // Held by the table and perhaps by JUCE's cache: nobody shows it.
+            const bool inCache = juce::ImageCache::getFromHashCode (imageCacheKey (it->first)).isValid();
+            if (it->second.getReferenceCount() <= (inCache ? 2 : 1))
+                it = t.entries.erase (it);
+            else
+                ++it;
+        }
+    }
+    juce::ImageCache::releaseUnusedImages();
+}
