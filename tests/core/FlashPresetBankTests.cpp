@@ -204,7 +204,7 @@ TEST_F (FlashBanks, ACopyCutOffByTheLinkShowsOnlyWhatTheInstrumentGot)
             synth->setConnectionState (ConnectionState::Disconnected);
     }, {});
     EXPECT_TRUE (fails (copied));
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return recorder.changed.count (127) == 1; }));
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return recorder.changed.count (127) == 1; }));
     flash->removeListener (&recorder);
     settle();
 

@@ -274,7 +274,7 @@ TEST_F (BankFiles, ACopyThatCannotBeSavedLeavesTheDestinationAsItsFileHoldsIt)
     ASSERT_TRUE (blockFolder (sub, aside));
     auto copied = PresetBank::copy (source, destination, {}, {});
     EXPECT_TRUE (fails (copied));
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return listener.changed.size() >= kProgramsPerBank; }));
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return listener.changed.size() >= kProgramsPerBank; }));
     destination->removeListener (&listener);
 
     // Shown as before, every row told to read itself again, nothing left waiting to be written.
