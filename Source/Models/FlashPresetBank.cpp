@@ -120,6 +120,22 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
         Continuation::deliverOnWorkerThread);
 }
 
+void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs& copied)
+{
+    // A program stays marked until its dump has left, so every marked one is known not
+    // to be in the instrument; those that left are kept.
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        if (! modified[n])
+            continue;
+        modified[n] = false;
+        auto& held = rawPresetData ((std::uint8_t) n);
+        if (held == copied[n])
+            held = before[n];
+        notifyPresetChanged ((std::uint8_t) n);
+    }
+}
+
 std::string FlashPresetBank::getName() const
 {
     return std::string ("Synth Bank ") + (char) ('A' + bank);

@@ -62,6 +62,12 @@ public:
         sent (the link is down or drops, or the model is gone). */
     std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
 
+protected:
+    /** Every program the save left unsent goes back to what the bank held before the
+        copy (unless the instrument sent a newer one meanwhile) and is no longer marked:
+        the instrument never got it. */
+    void revertUnsavedCopy (const Programs& before, const Programs& copied) override;
+
 private:
     /** The model that made the bank, or null once it is gone. */
     Vesk12Synth* ownerModel() const;

@@ -334,6 +334,23 @@ void LocalPresetBank::replaceProgramsInMemory (const Programs& replacement)
     needsLoad = false;
 }
 
+void LocalPresetBank::revertUnsavedCopy (const Programs& before, const Programs&)
+{
+    {
+        const std::lock_guard<std::recursive_mutex> io (ioLock);
+        if (! modified)
+            return; // a later change wrote the whole image: the file holds the copy
+
+        // What the bank had until the next read, which takes the file again.
+        programs = before;
+        modified = false;
+        needsLoad = true;
+    }
+
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        notifyPresetChanged ((std::uint8_t) n);
+}
+
 void LocalPresetBank::markNeedsSync()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);

@@ -15,8 +15,9 @@
     from any thread: every read and write of the file and of the programs in memory takes
     the bank's own lock, so an older image never replaces a newer one and no reader sees
     half a change. Each write replaces the file atomically and is checked: a failed write
-    leaves the previous file whole; a whole image that could not be written (a bank
-    copy's) keeps the bank modified.
+    leaves the previous file whole; a whole image that could not be written keeps the
+    bank modified, except a bank copy's, which the copy drops again so that the bank
+    holds what its file holds.
 
     A file that is missing or of another size makes loads and program reads fail and
     every change of a program refused; its size is taken from the file system, so such a
@@ -123,6 +124,9 @@ public:
 protected:
     Programs programsInMemory() override;
     void replaceProgramsInMemory (const Programs& replacement) override;
+    /** Drops the image no write took (unless a later write did take it): the bank is
+        read from its file again and is no longer modified. */
+    void revertUnsavedCopy (const Programs& before, const Programs& copied) override;
 
 private:
     /** The size and time of a file, to tell whether it changed. */

@@ -146,7 +146,9 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         }
 
         // Whole banks under their own locks: a name read of either may be running.
-        destination->replaceProgramsInMemory (source->programsInMemory());
+        const auto before = destination->programsInMemory();
+        const auto copied = source->programsInMemory();
+        destination->replaceProgramsInMemory (copied);
         destination->markNeedsSync();
 
         if (onStep)
@@ -155,7 +157,11 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         Continuation::then<void> (
             destination->save (progress),
             [done] { done->set_value(); },
-            [done, name = destination->getName()] { done->set_exception (copyFailure ("The bank '" + name + "' could not be written")); },
+            [done, destination, before, copied, name = destination->getName()] {
+                // The screen never shows programs the destination did not store.
+                destination->revertUnsavedCopy (before, copied);
+                done->set_exception (copyFailure ("The bank '" + name + "' could not be written"));
+            },
             Continuation::deliverOnMessageThread);
     };
 

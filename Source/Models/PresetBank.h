@@ -108,7 +108,8 @@ public:
         hears readingSource, then writingDestination once the source was read; progress
         hears the load's fractions, then the save's. Nothing of the destination is touched
         when the source cannot be read or either bank is read-only; the future then fails,
-        as it does when the save fails. Message thread; returns at once. */
+        as it does when the save fails, after which the destination shows again what its
+        store holds (revertUnsavedCopy). Message thread; returns at once. */
     static std::future<void> copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
                                    ProgressCallback progress, std::function<void (OpType)> onStep);
 
@@ -131,6 +132,11 @@ protected:
     /** Replaces the 128 programs in memory, so that no read of the bank sees half of it;
         tells nobody. Any thread. */
     virtual void replaceProgramsInMemory (const Programs& replacement);
+    /** A copy into the bank could not be saved: what its store did not take is shown as
+        the store holds it again (before is what memory held ahead of the copy, copied
+        what the copy put there), and the listeners are told of every program put back.
+        Does nothing by default. Message thread. */
+    virtual void revertUnsavedCopy (const Programs& before, const Programs& copied) { juce::ignoreUnused (before, copied); }
 
     Programs programs {};
     std::array<std::shared_ptr<Preset>, kProgramsPerBank> presets;

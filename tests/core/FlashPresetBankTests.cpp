@@ -8,6 +8,8 @@
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
 
+#include <set>
+
 using namespace synth_testing;
 using namespace link_testing;
 using namespace bank_testing;
@@ -177,6 +179,44 @@ TEST_F (FlashBanks, ABankFileIsCopiedIntoFlashAndAFlashBankIntoAFile)
     ASSERT_TRUE (settles (loaded));
     for (int p : { 0, 77, 127 })
         EXPECT_EQ (reread->rawPresetData ((std::uint8_t) p), emulatorProgram (1, p)) << p;
+}
+
+TEST_F (FlashBanks, ACopyCutOffByTheLinkShowsOnlyWhatTheInstrumentGot)
+{
+    connect();
+    const auto fileBankFile = home.bankFolder().getChildFile ("Studio.syx");
+    ASSERT_TRUE (writeBankFile (fileBankFile, markedPrograms (40)));
+    auto flash = synth->getFlashPresetBank (5);
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        flash->rawPresetData ((std::uint8_t) n) = markedProgram ((std::uint8_t) (100 + n)); // as read before
+
+    struct Recorder : PresetBank::Listener
+    {
+        void presetChanged (PresetBank*, std::uint8_t program) override { changed.insert (program); }
+        std::set<int> changed;
+    } recorder;
+    flash->addListener (&recorder);
+    instrument->clearReceived();
+
+    // The link drops right after program 9 was sent.
+    auto copied = PresetBank::copy (LocalPresetBank::forFile (fileBankFile), flash, [&] (float f) {
+        if (f == 9.0f / 128.0f)
+            synth->setConnectionState (ConnectionState::Disconnected);
+    }, {});
+    EXPECT_TRUE (fails (copied));
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return recorder.changed.count (127) == 1; }));
+    flash->removeListener (&recorder);
+    settle();
+
+    EXPECT_EQ (writesIn (heard()), programsOfBank (5, 0, 9));
+    EXPECT_FALSE (flash->needsSync()) << "nothing of the copy waits to be sent later";
+    for (int p : { 0, 9 })
+        EXPECT_EQ (flash->rawPresetData ((std::uint8_t) p), markedProgram ((std::uint8_t) (40 + p))) << "sent: " << p;
+    for (int p : { 10, 11, 127 })
+    {
+        EXPECT_EQ (flash->rawPresetData ((std::uint8_t) p), markedProgram ((std::uint8_t) (100 + p))) << "not sent: " << p;
+        EXPECT_EQ (recorder.changed.count (p), 1u) << "its row is read again: " << p;
+    }
 }
 
 TEST_F (FlashBanks, ARenameOrCategoryChangeThatCannotReadItsProgramIsReportedAndTheRowShownAgain)

@@ -259,6 +259,38 @@ TEST_F (BankFiles, ACopyFromABankThatCannotBeReadTouchesNothingOfTheDestination)
     EXPECT_EQ (contentOf (damaged->getFile()), damagedBefore);
 }
 
+TEST_F (BankFiles, ACopyThatCannotBeSavedLeavesTheDestinationAsItsFileHoldsIt)
+{
+    auto source = bankWith ("Source", markedPrograms (1));
+    auto destination = bankWith ("sub/Destination", markedPrograms (50));
+    auto ready = destination->load ({});
+    ASSERT_TRUE (settles (ready));
+    const auto fileBefore = contentOf (destination->getFile());
+    RecordingBankListener listener;
+    destination->addListener (&listener);
+
+    const auto sub = folder.get().getChildFile ("sub");
+    const auto aside = folder.get().getChildFile ("aside");
+    ASSERT_TRUE (blockFolder (sub, aside));
+    auto copied = PresetBank::copy (source, destination, {}, {});
+    EXPECT_TRUE (fails (copied));
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return listener.changed.size() >= kProgramsPerBank; }));
+    destination->removeListener (&listener);
+
+    // Shown as before, every row told to read itself again, nothing left waiting to be written.
+    EXPECT_FALSE (destination->isModified());
+    for (int p : { 0, 64, 127 })
+        EXPECT_EQ (destination->rawPresetData ((std::uint8_t) p), markedProgram ((std::uint8_t) (50 + p))) << p;
+    EXPECT_EQ (std::set<int> (listener.changed.begin(), listener.changed.end()).size(), kProgramsPerBank);
+
+    // The next read takes the file, which still holds the old bank.
+    ASSERT_TRUE (sub.deleteFile() && aside.moveFileTo (sub));
+    EXPECT_EQ (contentOf (destination->getFile()), fileBefore);
+    auto reread = destination->getPresetData (3);
+    ASSERT_TRUE (settles (reread));
+    EXPECT_EQ (reread.get(), markedProgram (53));
+}
+
 //==============================================================================
 TEST (AllBanks, AreTheEightFlashBanksThenOneObjectPerBankFile)
 {

@@ -791,6 +791,29 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
     }
 }
 
+TEST_F (PresetManagerPage, ABankCopyThatCannotBeSavedIsToldAndNeverShownInTheDestination)
+{
+    const auto file = writeBank ("sub/Mine", 20);
+    writeBank ("Other", 60);
+    makePage();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Other", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 4) == "Marked 24"; }));
+
+    const auto sub = file.getParentDirectory();
+    const auto aside = home->bankFolder().getChildFile ("aside");
+    ASSERT_TRUE (bank_testing::blockFolder (sub, aside));
+    click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / The bank 'Mine' could not be written");
+    EXPECT_FALSE (LocalPresetBank::forFile (file)->isModified()) << "no copy waits for a later save";
+
+    // Read again once the folder is back, the rows show what the file holds.
+    ASSERT_TRUE (sub.deleteFile() && aside.moveFileTo (sub));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 4) == "Marked 24"; })) << shownName (Page::rightSide, 4);
+}
+
 TEST_F (PresetManagerPage, ABankRenameThatFailsIsToldAndTheRowShowsTheRealName)
 {
     const auto file = writeBank ("sub/Mine", 5);
