@@ -15,7 +15,26 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 
 configure() {  # configure <build dir> <cmake args...>
     local dir="$1"; shift
-    if [ ! -f "$dir/build.ninja" ]; then
+    # A folder configured before keeps its cache: run cmake again when an argument asks
+    # for a value the cache does not hold (warnings as errors switched on, say).
+    local stale=0 arg name value current
+    if [ -f "$dir/build.ninja" ] && [ -f "$dir/CMakeCache.txt" ]; then
+        for arg in "$@"; do
+            case "$arg" in
+                -D*=*)
+                    name="${arg#-D}"
+                    value="${name#*=}"
+                    name="${name%%=*}"
+                    name="${name%%:*}"
+                    current="$(sed -n "s/^$name:[A-Z]*=//p" "$dir/CMakeCache.txt" | head -n 1)"
+                    [ "$current" = "$value" ] || stale=1
+                    ;;
+            esac
+        done
+    else
+        stale=1
+    fi
+    if [ "$stale" = 1 ]; then
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
     fi
 }

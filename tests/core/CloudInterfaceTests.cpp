@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 using testing_support::pumpUntil;
@@ -336,6 +339,115 @@ TEST_F (CloudFixture, TheBearerStaysWithTheServiceHost)
     EXPECT_TRUE (insecure.hadError);
     EXPECT_EQ (insecure.status, -1);
     EXPECT_EQ (cloud.getRequests().size(), before);
+}
+
+namespace
+{
+const juce::String kOffMachine = "http://192.0.2.1"; // a documentation address: never reached
+
+// While it lives, plain-http requests for any host but this machine go to the fake cloud
+// as their proxy: a request the client wrongly lets through lands there, where the test
+// sees it, and never leaves the machine.
+class ScopedProxyToFakeCloud
+{
+public:
+    explicit ScopedProxyToFakeCloud (const FakeCloud& cloud)
+    {
+        for (const auto* name : kNames)
+            if (const auto* value = std::getenv (name))
+                saved.emplace_back (name, value);
+        ::setenv ("http_proxy", ("http://127.0.0.1:" + juce::String (cloud.getPort())).toRawUTF8(), 1);
+        ::setenv ("no_proxy", "127.0.0.1,localhost", 1);
+    }
+
+    ~ScopedProxyToFakeCloud()
+    {
+        for (const auto* name : kNames)
+            ::unsetenv (name);
+        for (const auto& [name, value] : saved)
+            ::setenv (name, value.c_str(), 1);
+    }
+
+private:
+    static constexpr const char* kNames[] { "http_proxy", "no_proxy" };
+    std::vector<std::pair<const char*, std::string>> saved;
+};
+
+bool anyRequestLeftTheMachine (const FakeCloud& cloud)
+{
+    for (const auto& r : cloud.getRequests())
+        if (r.path.contains ("192.0.2.1"))
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F (CloudFixture, RedirectsKeepToHttpsOrThisMachine)
+{
+    const ScopedProxyToFakeCloud proxy (cloud);
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, true);
+    const auto onThisMachine = [this] (const juce::String& host, const char* path)
+    {
+        return "http://" + host + ":" + juce::String (cloud.getPort()) + path;
+    };
+
+    struct Case
+    {
+        const char* name;
+        int status;
+        juce::String location;
+        bool arrives;     // the file comes through
+        int replyStatus;  // what the task reports
+        size_t requests;  // how many reached the fake cloud
+    };
+    const Case cases[] = {
+        { "same server", 302, onThisMachine ("127.0.0.1", FakeCloud::kBinaryPath), true, 200, 2 },
+        { "relative", 307, FakeCloud::kBinaryPath, true, 200, 2 },
+        // Another name is another host: the token stays behind, and the file needs it.
+        { "other loopback name", 301, onThisMachine ("localhost", FakeCloud::kBinaryPath), false, 401, 2 },
+        // Refused before anything is sent there.
+        { "plain http off the machine", 302, kOffMachine + "/fw.syx", false, CloudExchange::kNoReply, 1 },
+        { "scheme-relative off the machine", 303, "//192.0.2.1/fw.syx", false, CloudExchange::kNoReply, 1 },
+        { "in a loop", 302, "/files/moved.syx", false, CloudExchange::kNoReply, 6 },
+    };
+
+    auto client = makeClient();
+    bool tokenWon = false; // first, so that only the file's requests are counted below
+    client->updateToken ([&tokenWon] { tokenWon = true; });
+    ASSERT_TRUE (pumpUntil ([&] { return tokenWon && drained (*client); }));
+
+    for (const auto& c : cases)
+    {
+        cloud.setRedirect ("/files/moved.syx", c.status, c.location);
+        const auto before = cloud.getRequests().size();
+        DownloadOutcome outcome;
+        download (*client, releaseOf (data, juce::URL (onThisMachine ("127.0.0.1", "/files/moved.syx"))), outcome);
+
+        EXPECT_EQ (outcome.hadError, ! c.arrives) << c.name;
+        EXPECT_EQ (outcome.status, c.replyStatus) << c.name;
+        if (c.arrives)
+        {
+            EXPECT_EQ (outcome.content, data) << c.name;
+        }
+        EXPECT_EQ (cloud.getRequests().size() - before, c.requests) << c.name;
+        EXPECT_FALSE (anyRequestLeftTheMachine (cloud)) << c.name;
+    }
+
+    // The look-up, whose reply carries the checksum of the file, and the token exchange,
+    // whose POST would go on under 307: neither follows plain http off the machine.
+    cloud.setLatestReply (200, cloud.metadataJson (data));
+    cloud.setRedirect ("/api/v1/firmware/quorvalen/sorvanta/sorvanta12/latest", 302, kOffMachine + "/latest");
+    cloud.setRedirect ("/api/v1/auth/tokens", 307, kOffMachine + "/auth/tokens");
+    CloudExchange lookUpExchange;
+    const auto lookUp = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), lookUpExchange);
+    ASSERT_FALSE (lookUp.hasValue());
+    EXPECT_EQ (lookUp.getError(), "Couldn't open stream");
+    CloudExchange tokenExchange;
+    const auto token = CloudInterface::createToken (settings(), tokenExchange);
+    ASSERT_FALSE (token.hasValue());
+    EXPECT_EQ (token.getError(), "Couldn't open stream");
+    EXPECT_FALSE (anyRequestLeftTheMachine (cloud));
 }
 
 TEST_F (CloudFixture, DownloadFailsWhenTheTokenAttemptsRunOut)

@@ -44,6 +44,11 @@ juce::String reasonPhrase (int status)
         case 201: return "Created";
         case 202: return "Accepted";
         case 204: return "No Content";
+        case 301: return "Moved Permanently";
+        case 302: return "Found";
+        case 303: return "See Other";
+        case 307: return "Temporary Redirect";
+        case 308: return "Permanent Redirect";
         case 400: return "Bad Request";
         case 401: return "Unauthorized";
         case 403: return "Forbidden";
@@ -122,6 +127,15 @@ void FakeCloud::setTokenStatus (int status)              { const std::lock_guard
 void FakeCloud::setAnswerMode (AnswerMode mode)          { const std::lock_guard<std::mutex> g (lock); answerMode = mode; }
 void FakeCloud::setResponsePath (const juce::String& u)  { const std::lock_guard<std::mutex> g (lock); responsePath = u; }
 void FakeCloud::setStall (const juce::String& prefix)    { const std::lock_guard<std::mutex> g (lock); stallPrefix = prefix; }
+
+void FakeCloud::setRedirect (const juce::String& path, int status, const juce::String& location)
+{
+    const std::lock_guard<std::mutex> g (lock);
+    if (location.isEmpty())
+        redirects.erase (path);
+    else
+        redirects[path] = { status, location };
+}
 
 void FakeCloud::setLatestReply (int status, const juce::String& body)
 {
@@ -254,6 +268,8 @@ void FakeCloud::handleConnection (juce::StreamingSocket& socket)
     juce::String head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
          << "Content-Type: " << (isBinary ? "application/octet-stream" : "application/json") << "\r\n";
+    if (reply.location.isNotEmpty())
+        head << "Location: " << reply.location << "\r\n";
     if (reply.sendLength)
         head << "Content-Length: " << (int) payloadSize << "\r\n";
     head << "Connection: close\r\n\r\n";
@@ -303,6 +319,14 @@ FakeCloud::Reply FakeCloud::route (const Request& request)
     if (stallPrefix.isNotEmpty() && request.path.startsWith (stallPrefix))
     {
         reply.stall = true;
+        return reply;
+    }
+
+    if (const auto redirect = redirects.find (request.path); redirect != redirects.end())
+    {
+        reply.status = redirect->second.first;
+        reply.location = redirect->second.second;
+        reply.body = "{}";
         return reply;
     }
 

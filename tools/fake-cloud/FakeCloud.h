@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -76,6 +77,10 @@ public:
     void setBinary (const juce::MemoryBlock& data, bool requireBearer, bool sendLength = true);
     /** Requests whose path starts with the prefix get no reply (an empty prefix: none). */
     void setStall (const juce::String& pathPrefix);
+    /** Requests for the path (any method) are answered with the status, a redirect, and a
+        Location header naming the address, which may be relative. An empty address
+        removes the redirect. */
+    void setRedirect (const juce::String& path, int status, const juce::String& location);
 
     // ---- what happened
     std::vector<Request> getRequests() const;
@@ -96,6 +101,7 @@ private:
 
         int status = 200;
         juce::String body;
+        juce::String location;
         juce::MemoryBlock binary;
         bool sendLength = true;
         bool stall = false;
@@ -125,6 +131,7 @@ private:
     bool binaryNeedsBearer = false;
     bool binarySendsLength = true;
     juce::String stallPrefix;
+    std::map<juce::String, std::pair<int, juce::String>> redirects; // path: status and Location
     std::vector<Request> requests;
 
     juce::StreamingSocket listener;

@@ -1,9 +1,64 @@
 #include "CloudExchange.h"
 
+#include "CloudSettings.h"
+
+#include "../Logging.h"
+
 namespace
 {
 constexpr int kMaxRedirects = 5;
 constexpr int kReadChunkBytes = 4096;
+
+bool isRedirect (int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Only these two repeat the request as it was; the others turn a POST into a GET, as
+// browsers and the HTTP layer itself do.
+bool keepsMethod (int status)
+{
+    return status == 307 || status == 308;
+}
+
+// The absolute address a Location header names; it may be relative to the address that
+// answered with it.
+juce::String resolveLocation (const juce::URL& base, const juce::String& location)
+{
+    const auto colon = location.indexOfChar (':');
+    const auto firstDelimiter = location.indexOfAnyOf ("/?#");
+    if (colon > 0 && (firstDelimiter < 0 || colon < firstDelimiter))
+        return location;
+
+    if (location.startsWith ("//"))
+        return base.getScheme() + ":" + location;
+
+    const auto baseText = base.toString (false);
+    const auto authorityStart = baseText.indexOf ("://") + 3;
+    const auto pathStart = baseText.indexOfAnyOf ("/?#", authorityStart);
+    const auto origin = pathStart < 0 ? baseText : baseText.substring (0, pathStart);
+    if (location.startsWithChar ('/'))
+        return origin + location;
+
+    const auto path = pathStart < 0 ? juce::String()
+                                    : baseText.substring (pathStart).upToFirstOccurrenceOf ("?", false, false)
+                                                                    .upToFirstOccurrenceOf ("#", false, false);
+    if (location.startsWithChar ('?'))
+        return origin + (path.isEmpty() ? juce::String ("/") : path) + location;
+
+    const auto folder = path.upToLastOccurrenceOf ("/", true, false);
+    return origin + (folder.isEmpty() ? juce::String ("/") : folder) + location;
+}
+
+juce::String withoutAuthorization (const juce::String& headers)
+{
+    auto lines = juce::StringArray::fromLines (headers);
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].trimStart().startsWithIgnoreCase ("authorization:"))
+            lines.remove (i);
+    lines.removeEmptyStrings();
+    return lines.joinIntoString ("\n");
+}
 } // namespace
 
 CloudExchange::CloudExchange()
@@ -16,38 +71,71 @@ void CloudExchange::noteActivity() noexcept
     lastActivity.store (LinkTimings::now().time_since_epoch().count());
 }
 
-std::optional<int> CloudExchange::request (const juce::URL& url, const juce::String& extraHeaders, const BodySink& sink)
+int CloudExchange::request (const juce::URL& url, const juce::String& extraHeaders, const BodySink& sink)
 {
-    const bool post = ! url.getPostData().isEmpty();
-    juce::WebInputStream webStream (url, post);
-    webStream.withExtraHeaders (extraHeaders)
-        .withConnectionTimeout (LinkTimings::cloudConnectTimeoutMs())
-        .withNumRedirectsToFollow (kMaxRedirects);
+    // Redirects are followed here, not by the HTTP layer, which would follow one to any
+    // address and any protocol: each address is checked before anything is sent to it.
+    auto address = url;
+    auto headers = extraHeaders;
 
+    for (int redirects = 0;; ++redirects)
     {
-        const std::lock_guard<std::mutex> guard (lock);
-        if (cancelled)
-            return std::nullopt;
-        stream = &webStream;
-    }
-    noteActivity();
-
-    // The stream leaves the shared pointer before it is destroyed, whatever happens.
-    struct Unregister
-    {
-        CloudExchange& exchange;
-        ~Unregister()
+        if (! CloudSettings::isAcceptableAddress (address))
         {
-            const std::lock_guard<std::mutex> guard (exchange.lock);
-            exchange.stream = nullptr;
+            VESK_LOG (LogError, "CloudExchange::request",
+                      "Refusing a cloud address that is neither https nor on this computer");
+            return kNoReply;
         }
-    } unregister { *this };
 
-    if (! webStream.connect (nullptr) || isCancelled())
-        return std::nullopt;
+        const bool post = ! address.getPostDataAsMemoryBlock().isEmpty();
+        juce::WebInputStream webStream (address, post);
+        webStream.withExtraHeaders (headers)
+            .withConnectionTimeout (LinkTimings::cloudConnectTimeoutMs())
+            .withNumRedirectsToFollow (0);
 
-    noteActivity();
-    const auto statusCode = webStream.getStatusCode();
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            if (cancelled)
+                return kNoReply;
+            stream = &webStream;
+        }
+        noteActivity();
+
+        // The stream leaves the shared pointer before it is destroyed, whatever happens.
+        struct Unregister
+        {
+            CloudExchange& exchange;
+            ~Unregister()
+            {
+                const std::lock_guard<std::mutex> guard (exchange.lock);
+                exchange.stream = nullptr;
+            }
+        } unregister { *this };
+
+        if (! webStream.connect (nullptr) || isCancelled())
+            return kNoReply;
+        noteActivity();
+
+        const auto statusCode = webStream.getStatusCode();
+        const auto location = isRedirect (statusCode) ? webStream.getResponseHeaders()["Location"].trim() : juce::String();
+        if (location.isEmpty())
+            return readBody (webStream, statusCode, sink);
+
+        if (redirects == kMaxRedirects)
+            return kNoReply;
+
+        const auto target = resolveLocation (address, location);
+        auto next = keepsMethod (statusCode) && post ? juce::URL (target).withPOSTData (address.getPostDataAsMemoryBlock())
+                                                     : juce::URL (target);
+        // The token is the service's: it goes nowhere else.
+        if (! CloudSettings::isSameOrigin (address, next))
+            headers = withoutAuthorization (headers);
+        address = std::move (next); // juce::URL's copy-assignment hands empty post data to memcpy as null
+    }
+}
+
+int CloudExchange::readBody (juce::WebInputStream& webStream, int statusCode, const BodySink& sink)
+{
     const auto total = webStream.getTotalLength();
     juce::int64 received = 0;
     juce::HeapBlock<char> buffer (kReadChunkBytes);
@@ -60,11 +148,11 @@ std::optional<int> CloudExchange::request (const juce::URL& url, const juce::Str
         noteActivity();
         received += count;
         if (sink != nullptr && ! sink (buffer.get(), (size_t) count, total))
-            return std::nullopt;
+            return kNoReply;
     }
 
     if (isCancelled() || webStream.isError() || (total >= 0 && received < total))
-        return std::nullopt;
+        return kNoReply;
     return statusCode;
 }
 
@@ -79,9 +167,9 @@ std::optional<CloudExchange::Reply> CloudExchange::fetch (const juce::URL& url, 
         return true;
     });
 
-    if (! status)
+    if (status == kNoReply)
         return std::nullopt;
-    reply.statusCode = *status;
+    reply.statusCode = status;
     return reply;
 }
 

@@ -35,11 +35,20 @@ public:
 
     CloudExchange();
 
-    /** Opens the URL (POST when it carries POST data, else GET) with the extra headers,
-        the connect time-out of LinkTimings and at most 5 redirects, and hands the body to
-        the sink. The status code, or nothing when no reply came: nothing could be
-        opened, the exchange was cancelled, or the body broke off. Blocking. */
-    std::optional<int> request (const juce::URL& url, const juce::String& extraHeaders, const BodySink& sink);
+    /** What request gives when no reply came. */
+    static constexpr int kNoReply = -1;
+
+    /** Opens the URL (POST when it carries POST data, else GET) with the extra headers
+        and the connect time-out of LinkTimings, follows at most 5 redirects, and hands
+        the body to the sink. The status code, or kNoReply when no reply came: nothing
+        could be opened, an address was refused, the exchange was cancelled, or the body
+        broke off. Blocking.
+
+        Every address, the first and each one redirected to, must pass
+        CloudSettings::isAcceptableAddress; one that does not ends the request before
+        anything is sent to it. A redirect to another scheme, host or port drops the
+        Authorization header. A redirected POST becomes a GET except on 307 and 308. */
+    int request (const juce::URL& url, const juce::String& extraHeaders, const BodySink& sink);
 
     /** request with the whole body kept. */
     std::optional<Reply> fetch (const juce::URL& url, const juce::String& extraHeaders);
@@ -53,6 +62,7 @@ public:
 
 private:
     void noteActivity() noexcept;
+    int readBody (juce::WebInputStream& webStream, int statusCode, const BodySink& sink);
 
     mutable std::mutex lock;
     juce::WebInputStream* stream = nullptr; // the open stream, guarded by lock

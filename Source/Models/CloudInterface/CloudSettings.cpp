@@ -142,10 +142,15 @@ bool CloudSettings::isAcceptableAddress (const juce::URL& url)
 
 bool CloudSettings::isOnServiceHost (const juce::URL& url) const
 {
-    const auto service = authorityOf (baseAddress);
-    const auto other = authorityOf (url);
-    return service.host.isNotEmpty()
-        && url.getScheme() == baseAddress.getScheme()
-        && other.host == service.host
-        && other.port == service.port;
+    return isSameOrigin (baseAddress, url);
+}
+
+bool CloudSettings::isSameOrigin (const juce::URL& a, const juce::URL& b)
+{
+    const auto first = authorityOf (a);
+    const auto second = authorityOf (b);
+    return first.host.isNotEmpty()
+        && a.getScheme() == b.getScheme()
+        && second.host == first.host
+        && second.port == first.port;
 }

@@ -36,4 +36,8 @@ struct CloudSettings
 
     /** Whether the URL is on the same scheme, host and port as the base address. */
     bool isOnServiceHost (const juce::URL& url) const;
+
+    /** Whether the two URLs have the same scheme, host and port (false when either has
+        no usable host). */
+    static bool isSameOrigin (const juce::URL& a, const juce::URL& b);
 };

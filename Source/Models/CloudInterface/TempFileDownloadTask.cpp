@@ -51,7 +51,7 @@ void TempFileDownloadTask::download (const juce::URL& url, const juce::String& e
     const auto weak = weakSelf;
     juce::int64 received = 0;
 
-    const auto status = written ? exchange->request (url, extraHeaders, [&] (const void* data, size_t size, juce::int64 total)
+    const auto writeChunk = [&] (const void* data, size_t size, juce::int64 total)
     {
         if (! out->write (data, size))
         {
@@ -68,8 +68,11 @@ void TempFileDownloadTask::download (const juce::URL& url, const juce::String& e
                     (*alive)->progressCallback (fraction);
         });
         return true;
-    })
-                                : std::nullopt;
+    };
+
+    // A plain int, set on every path (an optional copied through here made GCC 12 warn of
+    // an uninitialised read in Release builds).
+    const int status = written ? exchange->request (url, extraHeaders, writeChunk) : CloudExchange::kNoReply;
 
     if (out != nullptr)
     {
@@ -78,8 +81,9 @@ void TempFileDownloadTask::download (const juce::URL& url, const juce::String& e
         out.reset();
     }
 
-    httpStatus = status.value_or (-1);
-    error = ! status || ! written || *status < kFirstSuccessStatus || *status > kLastSuccessStatus;
+    httpStatus = status;
+    error = status == CloudExchange::kNoReply || ! written
+         || status < kFirstSuccessStatus || status > kLastSuccessStatus;
     postFinished();
 }
 
