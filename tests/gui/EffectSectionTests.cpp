@@ -98,8 +98,8 @@ TEST (EffectSectionAlone, RoutingShowsAsTextWhereTheDiagramWouldBeIllegible)
         { 140, 60, false },  // the footer at the opening size
         { 100, 60, false },  // narrower, as at the smallest window
         { 200, 60, false },  // wider, as at a large window
-        { 300, 120, false }, // diagram 90 high: labels under 8 px
-        { 300, 400, true },  // diagram 300 high: labels well over 8 px
+        { 300, 88, false },  // diagram 66 high: labels just over 7 px
+        { 300, 120, true },  // diagram 90 high: labels near 10 px
     };
     for (const auto& c : cases)
     {
