@@ -50,8 +50,33 @@ EffectSection::RoutingSection::RoutingSection() : background (summaryBackground(
     modeSelector.setUnselectedSegmentImage (BinaryData::footer_segment_unselected_png, BinaryData::footer_segment_unselected_pngSize,
                                             i, i, i, i);
 
+    routingText.setFont (routingText.getFont().withHeight (routingTextHeight));
+    routingText.setJustificationType (juce::Justification::centred);
+    routingText.setText (routingTextFor (routingSelector.getValue()), juce::dontSendNotification);
+    routingSelector.onValueChanged = [this] {
+        routingText.setText (routingTextFor (routingSelector.getValue()), juce::dontSendNotification);
+    };
+
     addAndMakeVisible (routingSelector);
+    addChildComponent (routingText);
     addAndMakeVisible (modeSelector);
+}
+
+void EffectSection::RoutingSection::Selector::valueChanged()
+{
+    EffectsRoutingSwitcherComponent::valueChanged();
+    if (onValueChanged != nullptr)
+        onValueChanged();
+}
+
+float EffectSection::RoutingSection::pictureTextHeightIn (juce::Rectangle<int> area)
+{
+    return (float) fitRectangleToAspectRatio (pictureAspect, area).getHeight() * pictureTextShare;
+}
+
+juce::String EffectSection::RoutingSection::routingTextFor (int routing)
+{
+    return "Routing " + juce::String (routing + 1);
 }
 
 void EffectSection::RoutingSection::paint (juce::Graphics& g)
@@ -63,7 +88,13 @@ void EffectSection::RoutingSection::resized()
 {
     const auto rows = rowsByWeights ({ 1.0f, 3.0f }, getLocalBounds(), 0);
     modeSelector.setBounds (scaleAroundCentre (rows[0], modeWidthScale, modeHeightScale));
+
+    // The selector stays bound while hidden, so the text and a later diagram stay current.
+    const bool pictureLegible = pictureTextHeightIn (rows[1]) >= legiblePictureTextHeight;
     routingSelector.setBounds (rows[1]);
+    routingSelector.setVisible (pictureLegible);
+    routingText.setBounds (rows[1]);
+    routingText.setVisible (! pictureLegible);
 }
 
 // ------------------------------------------------------------------ the section

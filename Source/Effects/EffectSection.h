@@ -7,8 +7,10 @@
 #include "UI/ResizableImage.h"
 #include "UI/SectionHeaderLabel.h"
 #include "UI/SegmentedControl.h"
+#include "UI/SliderBackgroundLabel.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 /** "EFFECTS", the effects summary of the overview footer: a line per slot (number, type,
@@ -46,21 +48,46 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (List)
     };
 
-    /** The effect mode above the routing diagram, on the summary's background. */
+    /** The effect mode above the routing. The routing shows as its diagram when there is
+        room to read the diagram's slot labels, otherwise as the text "Routing 5": the
+        footer's hundred pixels leave the diagram's labels a few pixels high. */
     class RoutingSection : public juce::Component
     {
     public:
+        // The diagrams are 494 x 368; their slot labels are about 40 of those rows high.
+        static constexpr float pictureAspect = 494.0f / 368.0f;
+        static constexpr float pictureTextShare = 40.0f / 368.0f;
+        static constexpr float legiblePictureTextHeight = 8.0f;
+        static constexpr float routingTextHeight = 14.0f;
+
         RoutingSection();
         ~RoutingSection() override = default;
 
         EffectsRoutingSwitcherComponent& getRoutingSelector() noexcept { return routingSelector; }
         SegmentedControl& getModeSelector() noexcept { return modeSelector; }
+        const SliderBackgroundLabel& getRoutingText() const noexcept { return routingText; }
+
+        /** The height the diagram's slot labels get when the diagram fits into area. */
+        static float pictureTextHeightIn (juce::Rectangle<int> area);
+        /** The routing as text: "Routing " and the number the diagram shows (value + 1). */
+        static juce::String routingTextFor (int routing);
 
         void paint (juce::Graphics& g) override;
         void resized() override;
 
     private:
-        EffectsRoutingSwitcherComponent routingSelector { false };
+        /** The selector without frame, telling every value however it arrives (bindings
+            set values from the instrument without notifying listeners). */
+        class Selector : public EffectsRoutingSwitcherComponent
+        {
+        public:
+            Selector() : EffectsRoutingSwitcherComponent (false) {}
+            void valueChanged() override;
+            std::function<void()> onValueChanged;
+        };
+
+        Selector routingSelector;
+        SliderBackgroundLabel routingText;
         SegmentedControl modeSelector;
         ResizableImage background;
 

@@ -84,6 +84,37 @@ TEST (EffectSectionAlone, OnlyTheCompactLevelLaysOutTheSlotsAndTheRouting)
     EXPECT_TRUE (section.getList().isVisible());
 }
 
+TEST (EffectSectionAlone, RoutingShowsAsTextWhereTheDiagramWouldBeIllegible)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    EffectSection::RoutingSection routing;
+    struct Case
+    {
+        int width, height;
+        bool diagram;
+    };
+    // The diagram takes the lower three quarters; its slot labels need 8 px.
+    const Case cases[] = {
+        { 140, 60, false },  // the footer at the opening size
+        { 100, 60, false },  // narrower, as at the smallest window
+        { 200, 60, false },  // wider, as at a large window
+        { 300, 88, false },  // diagram 66 high: labels just over 7 px
+        { 300, 120, true },  // diagram 90 high: labels near 10 px
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        routing.setBounds (0, 0, c.width, c.height);
+        EXPECT_EQ (routing.getRoutingSelector().isVisible(), c.diagram);
+        EXPECT_EQ (routing.getRoutingText().isVisible(), ! c.diagram);
+        if (c.diagram)
+            EXPECT_GE ((float) routing.getRoutingSelector().getRoutingPicture().getHeight() * EffectSection::RoutingSection::pictureTextShare,
+                       8.0f);
+        else
+            EXPECT_EQ (routing.getRoutingText().getText(), "Routing 1");
+    }
+}
+
 class EffectSectionBound : public binding_audit::GlobalSynthFixture
 {
 protected:
@@ -152,6 +183,8 @@ TEST_F (EffectSectionBound, RoutingAndModeFollowTheEffectsPageAndTheInstrument)
     EXPECT_EQ (routing.getValue(), 5);
     EXPECT_EQ (routing.getValueLabel().getText(), "6");
     EXPECT_TRUE (routing.getRoutingPicture().hasImage());
+    const auto& routingText = section->getRoutingSection().getRoutingText();
+    EXPECT_EQ (routingText.getText(), "Routing 6");
 
     page.getRightSection().getModeSelector().getButton (1).triggerClick();
     testing_support::pumpFor (10);
@@ -161,6 +194,7 @@ TEST_F (EffectSectionBound, RoutingAndModeFollowTheEffectsPageAndTheInstrument)
     receiveParameter (222, 2);
     EXPECT_EQ (routing.getValueLabel().getText(), "10");
     EXPECT_EQ (pageRouting.getValueLabel().getText(), "10");
+    EXPECT_EQ (routingText.getText(), "Routing 10") << "values from the instrument reach the text too";
     EXPECT_EQ (mode.getValue(), 2);
     EXPECT_TRUE (page.getRightSection().getModeSelector().getButton (2).getToggleState());
 }

@@ -9,6 +9,7 @@
 #include "EmulatedApplication.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
+#include "Effects/EffectSection.h"
 #include "Tabs/EnvelopeValueDisplay.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
@@ -220,4 +221,50 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
                                       << offenders.joinIntoString ("\n");
 }
+// The routing diagram is a picture, which the walk above does not read: its slot labels
+// must reach the same height as any text, or the routing shows as legible text instead.
+TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)
+{
+    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+    auto& root = window().getRootComponent();
+    OverviewComponent* overview = nullptr;
+    for (const auto& page : root.getChildElements())
+    {
+        if (auto* found = dynamic_cast<OverviewComponent*> (page.get()))
+        {
+            overview = found;
+            navigation.showElement (page);
+        }
+    }
+    ASSERT_NE (overview, nullptr);
+    settle();
+
+    auto& routing = overview->getFooter().getEffectSection().getRoutingSection();
+    for (const auto& size : kSizes)
+    {
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+        window().setSize (size.width, size.height);
+        ASSERT_TRUE (routing.isShowing());
+
+        const auto& selector = routing.getRoutingSelector();
+        const auto& picture = selector.getRoutingPicture();
+        const bool pictureShown = selector.isVisible() && picture.isVisible() && ! picture.getBounds().isEmpty();
+        const auto& text = routing.getRoutingText();
+
+        if (pictureShown)
+        {
+            EXPECT_GE ((float) picture.getHeight() * EffectSection::RoutingSection::pictureTextShare, size.smallestTextHeight)
+                << "diagram " << picture.getWidth() << " x " << picture.getHeight();
+        }
+        else
+        {
+            ASSERT_TRUE (text.isVisible());
+            const auto layout = *drawnText (const_cast<SliderBackgroundLabel&> (text));
+            EXPECT_GE (layout.font.getHeight(), size.smallestTextHeight);
+            EXPECT_TRUE (layout.fits()) << text.getText() << " in " << text.getWidth() << " x " << text.getHeight();
+            EXPECT_EQ (text.getText(), "Routing " + juce::String ((int) selector.getValue() + 1));
+        }
+    }
+}
+
 } // namespace
