@@ -137,13 +137,7 @@ protected:
 
     std::vector<juce::AlertWindow*> messageBoxes() const
     {
-        std::vector<juce::AlertWindow*> boxes;
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        for (int i = 0; i < modal.getNumModalComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i));
-                box != nullptr && (page == nullptr || box != page->getProgressWindow()))
-                boxes.push_back (box);
-        return boxes;
+        return widget_testing::openMessageBoxes (page != nullptr ? page->getProgressWindow() : nullptr);
     }
 
     /** Waits for the one message box and returns "title / message"; empty when none came. */
@@ -154,16 +148,12 @@ protected:
         const auto boxes = messageBoxes();
         EXPECT_EQ (boxes.size(), 1u);
         auto* box = boxes.front();
-        // The window describes itself as "title. message".
-        const auto title = box->getName();
-        return title + " / " + box->getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
+        return widget_testing::titleAndMessage (*box);
     }
 
     void dismissMessageBoxes()
     {
-        for (auto* box : messageBoxes())
-            box->exitModalState (0);
-        testing_support::pumpFor (10);
+        widget_testing::closeMessageBoxes (page != nullptr ? page->getProgressWindow() : nullptr);
     }
 
     juce::String dismissedMessageBox()

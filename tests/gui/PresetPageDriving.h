@@ -107,13 +107,7 @@ protected:
 
     std::vector<juce::AlertWindow*> messageBoxes() const
     {
-        std::vector<juce::AlertWindow*> boxes;
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        for (int i = 0; i < modal.getNumModalComponents(); ++i)
-            if (auto* box = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i));
-                box != nullptr && (page == nullptr || box != page->getProgressWindow()))
-                boxes.push_back (box);
-        return boxes;
+        return widget_testing::openMessageBoxes (page != nullptr ? page->getProgressWindow() : nullptr);
     }
 
     /** Waits for one message box, closes it and returns "title / message"; empty when none came. */
@@ -122,17 +116,14 @@ protected:
         if (! pumpUntil ([&] { return ! messageBoxes().empty(); }))
             return {};
         auto* box = messageBoxes().front();
-        const auto title = box->getName();
-        const auto text = title + " / " + box->getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
+        const auto text = widget_testing::titleAndMessage (*box);
         dismissMessageBoxes();
         return text;
     }
 
     void dismissMessageBoxes()
     {
-        for (auto* box : messageBoxes())
-            box->exitModalState (0);
-        testing_support::pumpFor (10);
+        widget_testing::closeMessageBoxes (page != nullptr ? page->getProgressWindow() : nullptr);
     }
 
     /** Takes the instrument away and waits until the model has noticed. */

@@ -102,6 +102,29 @@ bool handlePostedMessages()
     return testing_support::pumpUntil ([handled] { return *handled; });
 }
 
+std::vector<juce::AlertWindow*> openMessageBoxes (const juce::Component* except)
+{
+    std::vector<juce::AlertWindow*> boxes;
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    for (int i = 0; i < modal.getNumModalComponents(); ++i)
+        if (auto* box = dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (i)); box != nullptr && box != except)
+            boxes.push_back (box);
+    return boxes;
+}
+
+void closeMessageBoxes (const juce::Component* except)
+{
+    for (auto* box : openMessageBoxes (except))
+        box->exitModalState (0);
+    testing_support::pumpFor (10);
+}
+
+juce::String titleAndMessage (const juce::AlertWindow& box)
+{
+    const auto title = box.getName();
+    return title + " / " + box.getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
+}
+
 juce::Image paintToImage (juce::Component& component)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);

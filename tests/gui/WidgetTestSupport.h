@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 class Vesk12LookAndFeel;
 
@@ -62,6 +63,15 @@ private:
     clicks, async calls) has been handled: JUCE handles posted messages in order, so a
     marker posted now runs after all of them. False if the marker never ran. */
 bool handlePostedMessages();
+
+/** The message boxes open now, less `except` (a page's own progress window, say). */
+std::vector<juce::AlertWindow*> openMessageBoxes (const juce::Component* except = nullptr);
+
+/** Closes every open message box but `except`, then lets what closing posted run. */
+void closeMessageBoxes (const juce::Component* except = nullptr);
+
+/** A box's title and message as "title / message" (the window reads "title. message"). */
+juce::String titleAndMessage (const juce::AlertWindow& box);
 
 /** Paints the component and its children into an ARGB image of its size on transparent
     black. The component's own alpha is ignored; its children are drawn at theirs. */
