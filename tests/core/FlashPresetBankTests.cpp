@@ -16,6 +16,18 @@ using namespace bank_testing;
 
 namespace
 {
+/** Records what a bank tells, in order: "changed N" and "failed N", with the failures' reasons. */
+struct EventRecorder : PresetBank::Listener
+{
+    void presetChanged (PresetBank*, std::uint8_t program) override { events.push_back ("changed " + std::to_string (program)); }
+    void presetChangeFailed (PresetBank*, std::uint8_t program, std::string reason) override
+    {
+        events.push_back ("failed " + std::to_string (program));
+        reasons.push_back (reason);
+    }
+    std::vector<std::string> events, reasons;
+};
+
 constexpr int kShortSaveIntervalMs = 1;
 constexpr std::uint8_t kProgramDumpCommand = 0x02;
 
@@ -221,16 +233,7 @@ TEST_F (FlashBanks, ACopyCutOffByTheLinkShowsOnlyWhatTheInstrumentGot)
 
 TEST_F (FlashBanks, ARenameOrCategoryChangeThatCannotReadItsProgramIsReportedAndTheRowShownAgain)
 {
-    struct Recorder : PresetBank::Listener
-    {
-        void presetChanged (PresetBank*, std::uint8_t program) override { events.push_back ("changed " + std::to_string (program)); }
-        void presetChangeFailed (PresetBank*, std::uint8_t program, std::string reason) override
-        {
-            events.push_back ("failed " + std::to_string (program));
-            reasons.push_back (reason);
-        }
-        std::vector<std::string> events, reasons;
-    } recorder;
+    EventRecorder recorder;
 
     // The link is down: the program cannot be read, so nothing may be written.
     auto bank = synth->getFlashPresetBank (2);
@@ -248,16 +251,7 @@ TEST_F (FlashBanks, ARenameOrCategoryChangeThatCannotReadItsProgramIsReportedAnd
 
 TEST_F (FlashBanks, APresetCopiedInWhileTheLinkIsDownFailsIsToldAndIsShownAsItWas)
 {
-    struct Recorder : PresetBank::Listener
-    {
-        void presetChanged (PresetBank*, std::uint8_t program) override { events.push_back ("changed " + std::to_string (program)); }
-        void presetChangeFailed (PresetBank*, std::uint8_t program, std::string reason) override
-        {
-            events.push_back ("failed " + std::to_string (program));
-            reasons.push_back (reason);
-        }
-        std::vector<std::string> events, reasons;
-    } recorder;
+    EventRecorder recorder;
 
     auto source = LocalPresetBank::forFile (home.bankFolder().getChildFile ("Source.syx"));
     ASSERT_TRUE (writeBankFile (source->getFile(), markedPrograms (10)));
