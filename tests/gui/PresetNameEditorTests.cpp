@@ -193,19 +193,13 @@ TEST_F (PresetNameEditors, TheStatusBarNameTakesSixteenBytesWhileTyped)
 
 TEST_F (PresetNameEditors, EveryOpenEditorReadsOnOurFacesWithItsTextWhereTheLabelShowsIt)
 {
+    for (auto [where, label] : { std::pair<const char*, juce::Label*> { "preset row", &presetRow (renamedProgram).getNameLabel() },
+                                 std::pair<const char*, juce::Label*> { "bank row", &bankRow (fileRow).getCell() } })
     {
-        auto& label = presetRow (renamedProgram).getNameLabel();
-        longPressToEdit (label);
-        expectReadableEditor ("preset row", label);
-        KeyboardController_fallback::getInstance().endEditing (&label, true);
-        ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
-    }
-    {
-        auto& label = bankRow (fileRow).getCell();
-        longPressToEdit (label);
-        expectReadableEditor ("bank row", label);
-        KeyboardController_fallback::getInstance().endEditing (&label, true);
-        ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+        longPressToEdit (*label);
+        expectReadableEditor (where, *label);
+        KeyboardController_fallback::getInstance().endEditing (label, true);
+        ASSERT_TRUE (pumpUntil ([&] { return ! label->isBeingEdited(); }));
     }
     {
         StatusBarComponent bar;
