@@ -373,6 +373,10 @@ private:
     std::vector<std::pair<const char*, std::string>> saved;
 };
 
+// Servers write headers in any order: each redirect is tried with its Location first and
+// with another header before it.
+constexpr const char* kHeaderOrders[] { "Location", "Content-Type" };
+
 bool anyRequestLeftTheMachine (const FakeCloud& cloud)
 {
     for (const auto& r : cloud.getRequests())
@@ -417,22 +421,28 @@ TEST_F (CloudFixture, RedirectsKeepToHttpsOrThisMachine)
     client->updateToken ([&tokenWon] { tokenWon = true; });
     ASSERT_TRUE (pumpUntil ([&] { return tokenWon && drained (*client); }));
 
-    for (const auto& c : cases)
+    for (const auto* leading : kHeaderOrders)
     {
-        cloud.setRedirect ("/files/moved.syx", c.status, c.location);
-        const auto before = cloud.getRequests().size();
-        DownloadOutcome outcome;
-        download (*client, releaseOf (data, juce::URL (onThisMachine ("127.0.0.1", "/files/moved.syx"))), outcome);
-
-        EXPECT_EQ (outcome.hadError, ! c.arrives) << c.name;
-        EXPECT_EQ (outcome.status, c.replyStatus) << c.name;
-        if (c.arrives)
+        cloud.setLeadingHeader (leading);
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (outcome.content, data) << c.name;
+            SCOPED_TRACE (juce::String (c.name) + ", first header " + leading);
+            cloud.setRedirect ("/files/moved.syx", c.status, c.location);
+            const auto before = cloud.getRequests().size();
+            DownloadOutcome outcome;
+            download (*client, releaseOf (data, juce::URL (onThisMachine ("127.0.0.1", "/files/moved.syx"))), outcome);
+
+            EXPECT_EQ (outcome.hadError, ! c.arrives);
+            EXPECT_EQ (outcome.status, c.replyStatus);
+            if (c.arrives)
+            {
+                EXPECT_EQ (outcome.content, data);
+            }
+            EXPECT_EQ (cloud.getRequests().size() - before, c.requests);
+            EXPECT_FALSE (anyRequestLeftTheMachine (cloud));
         }
-        EXPECT_EQ (cloud.getRequests().size() - before, c.requests) << c.name;
-        EXPECT_FALSE (anyRequestLeftTheMachine (cloud)) << c.name;
     }
+    cloud.setLeadingHeader ({});
 
     // The look-up, whose reply carries the checksum of the file, and the token exchange,
     // whose POST would go on under 307: neither follows plain http off the machine.

@@ -137,6 +137,12 @@ void FakeCloud::setRedirect (const juce::String& path, int status, const juce::S
         redirects[path] = { status, location };
 }
 
+void FakeCloud::setLeadingHeader (const juce::String& name)
+{
+    const std::lock_guard<std::mutex> g (lock);
+    leadingHeader = name;
+}
+
 void FakeCloud::setLatestReply (int status, const juce::String& body)
 {
     const std::lock_guard<std::mutex> g (lock);
@@ -265,18 +271,41 @@ void FakeCloud::handleConnection (juce::StreamingSocket& socket)
 
     const bool isBinary = reply.binary.getSize() > 0;
     const auto payloadSize = isBinary ? reply.binary.getSize() : (size_t) reply.body.getNumBytesAsUTF8();
-    juce::String head;
-    head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
-         << "Content-Type: " << (isBinary ? "application/octet-stream" : "application/json") << "\r\n";
+    juce::StringArray headers;
+    headers.add ("Content-Type: " + juce::String (isBinary ? "application/octet-stream" : "application/json"));
     if (reply.location.isNotEmpty())
-        head << "Location: " << reply.location << "\r\n";
+        headers.add ("Location: " + reply.location);
     if (reply.sendLength)
-        head << "Content-Length: " << (int) payloadSize << "\r\n";
-    head << "Connection: close\r\n\r\n";
+        headers.add ("Content-Length: " + juce::String ((int) payloadSize));
+    headers.add ("Connection: close");
+
+    juce::String head;
+    head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n";
+    for (const auto& line : orderHeaders (headers))
+        head << line << "\r\n";
+    head << "\r\n";
 
     if (writeAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8()) && payloadSize > 0)
         writeAll (socket, isBinary ? reply.binary.getData() : (const void*) reply.body.toRawUTF8(), payloadSize);
     closeGracefully (socket);
+}
+
+juce::StringArray FakeCloud::orderHeaders (juce::StringArray lines)
+{
+    const std::lock_guard<std::mutex> g (lock);
+    if (leadingHeader.isNotEmpty())
+    {
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].upToFirstOccurrenceOf (":", false, false).equalsIgnoreCase (leadingHeader))
+                lines.move (i, 0);
+        return lines;
+    }
+
+    juce::StringArray rotated;
+    const auto first = replyCount++ % lines.size();
+    for (int i = 0; i < lines.size(); ++i)
+        rotated.add (lines[(first + i) % lines.size()]);
+    return rotated;
 }
 
 void FakeCloud::closeGracefully (juce::StreamingSocket& socket)

@@ -81,6 +81,10 @@ public:
         Location header naming the address, which may be relative. An empty address
         removes the redirect. */
     void setRedirect (const juce::String& path, int status, const juce::String& location);
+    /** Puts the named header first in every reply's header block. With an empty name (the
+        default) each reply starts one header further along than the one before, as real
+        servers write headers in any order. */
+    void setLeadingHeader (const juce::String& name);
 
     // ---- what happened
     std::vector<Request> getRequests() const;
@@ -112,6 +116,7 @@ private:
     Reply route (const Request& request);
     Reply answerTokenRequest (const Request& request);
     Reply answerChallenge (const Request& request);
+    juce::StringArray orderHeaders (juce::StringArray lines);
     void holdUntilHangUp (juce::StreamingSocket& socket);
     void closeGracefully (juce::StreamingSocket& socket);
 
@@ -132,6 +137,8 @@ private:
     bool binarySendsLength = true;
     juce::String stallPrefix;
     std::map<juce::String, std::pair<int, juce::String>> redirects; // path: status and Location
+    juce::String leadingHeader;
+    int replyCount = 0;
     std::vector<Request> requests;
 
     juce::StreamingSocket listener;

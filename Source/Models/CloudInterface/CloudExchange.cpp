@@ -1,5 +1,6 @@
 #include "CloudExchange.h"
 
+#include "CloudHttpStream.h"
 #include "CloudSettings.h"
 
 #include "../Logging.h"
@@ -88,16 +89,13 @@ int CloudExchange::request (const juce::URL& url, const juce::String& extraHeade
         }
 
         const bool post = ! address.getPostDataAsMemoryBlock().isEmpty();
-        juce::WebInputStream webStream (address, post);
-        webStream.withExtraHeaders (headers)
-            .withConnectionTimeout (LinkTimings::cloudConnectTimeoutMs())
-            .withNumRedirectsToFollow (0);
+        CloudHttpStream httpStream (address, headers, LinkTimings::cloudConnectTimeoutMs());
 
         {
             const std::lock_guard<std::mutex> guard (lock);
             if (cancelled)
                 return kNoReply;
-            stream = &webStream;
+            stream = &httpStream;
         }
         noteActivity();
 
@@ -112,14 +110,14 @@ int CloudExchange::request (const juce::URL& url, const juce::String& extraHeade
             }
         } unregister { *this };
 
-        if (! webStream.connect (nullptr) || isCancelled())
+        if (! httpStream.connect() || isCancelled())
             return kNoReply;
         noteActivity();
 
-        const auto statusCode = webStream.getStatusCode();
-        const auto location = isRedirect (statusCode) ? webStream.getResponseHeaders()["Location"].trim() : juce::String();
+        const auto statusCode = httpStream.getStatusCode();
+        const auto location = isRedirect (statusCode) ? httpStream.getResponseHeaders()["Location"].trim() : juce::String();
         if (location.isEmpty())
-            return readBody (webStream, statusCode, sink);
+            return readBody (httpStream, statusCode, sink);
 
         if (redirects == kMaxRedirects)
             return kNoReply;
@@ -134,15 +132,15 @@ int CloudExchange::request (const juce::URL& url, const juce::String& extraHeade
     }
 }
 
-int CloudExchange::readBody (juce::WebInputStream& webStream, int statusCode, const BodySink& sink)
+int CloudExchange::readBody (CloudHttpStream& httpStream, int statusCode, const BodySink& sink)
 {
-    const auto total = webStream.getTotalLength();
+    const auto total = httpStream.getTotalLength();
     juce::int64 received = 0;
     juce::HeapBlock<char> buffer (kReadChunkBytes);
 
-    while (! webStream.isExhausted())
+    while (! httpStream.isExhausted())
     {
-        const auto count = webStream.read (buffer.get(), kReadChunkBytes);
+        const auto count = httpStream.read (buffer.get(), kReadChunkBytes);
         if (count <= 0)
             break;
         noteActivity();
@@ -151,7 +149,7 @@ int CloudExchange::readBody (juce::WebInputStream& webStream, int statusCode, co
             return kNoReply;
     }
 
-    if (isCancelled() || webStream.isError() || (total >= 0 && received < total))
+    if (isCancelled() || httpStream.isError() || (total >= 0 && received < total))
         return kNoReply;
     return statusCode;
 }

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+class CloudHttpStream;
+
 /** The HTTP requests of one piece of cloud work (a token exchange, a look-up, a report,
     a download), made one after another on a worker thread, and cancellable from any
     other thread: the owner cancels them when they stall and when it goes away.
@@ -62,10 +64,10 @@ public:
 
 private:
     void noteActivity() noexcept;
-    int readBody (juce::WebInputStream& webStream, int statusCode, const BodySink& sink);
+    int readBody (CloudHttpStream& httpStream, int statusCode, const BodySink& sink);
 
     mutable std::mutex lock;
-    juce::WebInputStream* stream = nullptr; // the open stream, guarded by lock
+    CloudHttpStream* stream = nullptr; // the open stream, guarded by lock
     bool cancelled = false;                 // guarded by lock
     std::atomic<LinkTimings::Clock::rep> lastActivity { 0 };
 
