@@ -460,6 +460,65 @@ TEST_F (CloudFixture, RedirectsKeepToHttpsOrThisMachine)
     EXPECT_FALSE (anyRequestLeftTheMachine (cloud));
 }
 
+TEST_F (CloudFixture, ABodyNeverLeavesItsOrigin)
+{
+    testing_support::CapturingLogger log;
+    const auto body = makeJsonObjectString ("result", "SUCCESS");
+    const auto otherOrigin = "http://localhost:" + juce::String (cloud.getPort());
+    const juce::String movedPath ("/api/v1/firmware/moved");
+
+    struct Case
+    {
+        const char* name;
+        int status;
+        juce::String location;
+        juce::String methodThere; // empty: nothing reaches the target
+        juce::String bodyThere;
+    };
+    const Case cases[] = {
+        { "307 on the same origin", 307, FakeCloud::kNotifyPath, "POST", body },
+        { "308 on the same origin", 308, FakeCloud::kNotifyPath, "POST", body },
+        { "307 to another origin", 307, otherOrigin + FakeCloud::kNotifyPath, {}, {} },
+        { "308 to another origin", 308, otherOrigin + FakeCloud::kNotifyPath, {}, {} },
+        // A 303 turns the POST into a GET: nothing is carried.
+        { "303 to another origin", 303, otherOrigin + FakeCloud::kNotifyPath, "GET", {} },
+    };
+
+    for (const auto* leading : kHeaderOrders)
+    {
+        cloud.setLeadingHeader (leading);
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", first header " + leading);
+            cloud.setRedirect (movedPath, c.status, c.location);
+            const auto before = cloud.countRequests (FakeCloud::kNotifyPath);
+            CloudExchange exchange;
+            const auto reply = exchange.fetch (juce::URL (cloud.baseAddress() + "firmware/moved").withPOSTData (body), {});
+
+            const auto arrived = cloud.countRequests (FakeCloud::kNotifyPath) - before;
+            EXPECT_EQ (reply.has_value(), c.methodThere.isNotEmpty());
+            EXPECT_EQ (arrived, c.methodThere.isNotEmpty() ? 1 : 0);
+            if (arrived == 1)
+            {
+                EXPECT_EQ (cloud.getRequests().back().method, c.methodThere);
+                EXPECT_EQ (cloud.getRequests().back().body, c.bodyThere);
+            }
+        }
+    }
+    EXPECT_TRUE (log.lines().joinIntoString ("\n").contains ("Refusing to carry a request body to another origin"));
+
+    // The answer to the challenge is what a redirect would carry off in the token exchange.
+    for (const int status : { 307, 308 })
+    {
+        cloud.setRedirect (FakeCloud::kResponsePath, status, otherOrigin + "/elsewhere");
+        CloudExchange exchange;
+        const auto result = CloudInterface::createToken (settings(), exchange);
+        ASSERT_FALSE (result.hasValue()) << status;
+        EXPECT_EQ (result.getError(), "Couldn't open stream") << status;
+        EXPECT_EQ (cloud.countRequests ("/elsewhere"), 0) << status;
+    }
+}
+
 TEST_F (CloudFixture, DownloadFailsWhenTheTokenAttemptsRunOut)
 {
     cloud.setTokenStatus (403);

@@ -122,11 +122,22 @@ int CloudExchange::request (const juce::URL& url, const juce::String& extraHeade
         if (redirects == kMaxRedirects)
             return kNoReply;
 
-        const auto target = resolveLocation (address, location);
-        auto next = keepsMethod (statusCode) && post ? juce::URL (target).withPOSTData (address.getPostDataAsMemoryBlock())
-                                                     : juce::URL (target);
+        const auto target = juce::URL (resolveLocation (address, location));
+        const bool carriesBody = keepsMethod (statusCode) && post;
+        const bool sameOrigin = CloudSettings::isSameOrigin (address, target);
+
+        // What was posted to one service (an answer to its challenge, a report) is for
+        // that service alone.
+        if (carriesBody && ! sameOrigin)
+        {
+            VESK_LOG (LogError, "CloudExchange::request",
+                      "Refusing to carry a request body to another origin on a %d redirect", statusCode);
+            return kNoReply;
+        }
+
+        auto next = carriesBody ? target.withPOSTData (address.getPostDataAsMemoryBlock()) : target;
         // The token is the service's: it goes nowhere else.
-        if (! CloudSettings::isSameOrigin (address, next))
+        if (! sameOrigin)
             headers = withoutAuthorization (headers);
         address = std::move (next); // juce::URL's copy-assignment hands empty post data to memcpy as null
     }

@@ -49,7 +49,9 @@ public:
         Every address, the first and each one redirected to, must pass
         CloudSettings::isAcceptableAddress; one that does not ends the request before
         anything is sent to it. A redirect to another scheme, host or port drops the
-        Authorization header. A redirected POST becomes a GET except on 307 and 308. */
+        Authorization header. A redirected POST becomes a GET except on 307 and 308, which
+        are refused when they lead to another scheme, host or port: a body never leaves
+        its origin. */
     int request (const juce::URL& url, const juce::String& extraHeaders, const BodySink& sink);
 
     /** request with the whole body kept. */
