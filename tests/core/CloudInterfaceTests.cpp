@@ -519,6 +519,31 @@ TEST_F (CloudFixture, ABodyNeverLeavesItsOrigin)
     }
 }
 
+TEST_F (CloudFixture, ARedirectTargetIsRequestedAsTheServerWroteIt)
+{
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, true);
+    const auto signedPath = juce::String (FakeCloud::kBinaryPath) + "?X-Sig=ab+c/d%2B==&flag=";
+    const juce::String locations[] { signedPath, "http://127.0.0.1:" + juce::String (cloud.getPort()) + signedPath };
+
+    for (const auto* leading : kHeaderOrders)
+    {
+        cloud.setLeadingHeader (leading);
+        for (const auto& location : locations)
+        {
+            SCOPED_TRACE (location + ", first header " + leading);
+            cloud.setRedirect ("/files/signed", 302, location);
+            CloudExchange exchange;
+            const auto reply = exchange.fetch (juce::URL ("http://127.0.0.1:" + juce::String (cloud.getPort()) + "/files/signed"),
+                                               "Authorization: Bearer " + cloud.getIssuedToken());
+            ASSERT_TRUE (reply.has_value());
+            EXPECT_EQ (reply->statusCode, 200);
+            EXPECT_EQ (reply->body, data);
+            EXPECT_EQ (cloud.getRequests().back().path, signedPath);
+        }
+    }
+}
+
 TEST_F (CloudFixture, DownloadFailsWhenTheTokenAttemptsRunOut)
 {
     cloud.setTokenStatus (403);

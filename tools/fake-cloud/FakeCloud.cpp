@@ -361,21 +361,23 @@ FakeCloud::Reply FakeCloud::route (const Request& request)
 
     const auto bearerOk = request.header ("authorization") == "Bearer " + issuedToken;
     const juce::String api (kApiPath);
+    // Signed links carry their signature in the query: the file is served whatever it says.
+    const auto path = request.path.upToFirstOccurrenceOf ("?", false, false);
 
-    if (request.method == "POST" && request.path == api + "auth/tokens")
+    if (request.method == "POST" && path == api + "auth/tokens")
         return answerTokenRequest (request);
 
-    if (request.method == "POST" && request.path == kResponsePath)
+    if (request.method == "POST" && path == kResponsePath)
         return answerChallenge (request);
 
-    if (request.method == "GET" && request.path.startsWith (api + "firmware/") && request.path.endsWith ("/latest"))
+    if (request.method == "GET" && path.startsWith (api + "firmware/") && path.endsWith ("/latest"))
     {
         if (! bearerOk)
             return { 401, "{}" };
         return { latestStatus, latestBody };
     }
 
-    if (request.method == "GET" && request.path == kBinaryPath)
+    if (request.method == "GET" && path == kBinaryPath)
     {
         if (binaryNeedsBearer && ! bearerOk)
             return { 401, "{}" };
@@ -384,7 +386,7 @@ FakeCloud::Reply FakeCloud::route (const Request& request)
         return reply;
     }
 
-    if (request.method == "POST" && request.path == kNotifyPath)
+    if (request.method == "POST" && path == kNotifyPath)
         return { 200, "{}" };
 
     return { 404, "{}" };

@@ -40,7 +40,7 @@ public:
     struct Request
     {
         juce::String method;
-        juce::String path;
+        juce::String path; // as sent, with its query
         juce::StringPairArray headers;
         juce::String body;
 

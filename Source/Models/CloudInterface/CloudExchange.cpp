@@ -122,7 +122,9 @@ int CloudExchange::request (const juce::URL& url, const juce::String& extraHeade
         if (redirects == kMaxRedirects)
             return kNoReply;
 
-        const auto target = juce::URL (resolveLocation (address, location));
+        // Requested as the server wrote it: parsing would re-encode the query, and a signed
+        // link no longer matches its signature.
+        const auto target = juce::URL::createWithoutParsing (resolveLocation (address, location));
         const bool carriesBody = keepsMethod (statusCode) && post;
         const bool sameOrigin = CloudSettings::isSameOrigin (address, target);
 

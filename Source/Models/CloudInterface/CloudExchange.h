@@ -51,7 +51,7 @@ public:
         anything is sent to it. A redirect to another scheme, host or port drops the
         Authorization header. A redirected POST becomes a GET except on 307 and 308, which
         are refused when they lead to another scheme, host or port: a body never leaves
-        its origin. */
+        its origin. A Location is requested exactly as the server wrote it. */
     int request (const juce::URL& url, const juce::String& extraHeaders, const BodySink& sink);
 
     /** request with the whole body kept. */
