@@ -28,6 +28,19 @@ bool isStatusLine (const juce::String& line)
 {
     return line.startsWith ("HTTP/");
 }
+
+// Header bytes are nearly always ASCII; a line that is not UTF-8 is read as Latin-1
+// rather than lost.
+juce::String headerText (const char* data, size_t size)
+{
+    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
+        return juce::String::fromUTF8 (data, (int) size);
+
+    juce::String text;
+    for (size_t i = 0; i < size; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) (unsigned char) data[i]);
+    return text;
+}
 } // namespace
 
 class CloudHttpStream::Pimpl
@@ -221,7 +234,7 @@ private:
         const auto bytes = size * count;
         if (self.cancelled)
             return 0;
-        self.takeHeaderLine (juce::String::fromUTF8 (data, (int) bytes).trimCharactersAtEnd ("\r\n"));
+        self.takeHeaderLine (headerText (data, bytes).trimCharactersAtEnd ("\r\n"));
         return bytes;
     }
 
