@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -528,6 +529,53 @@ TEST_F (BankFile, NamesAndCategoriesReadWhileTheSameProgramsChangeAreWholeValues
     ASSERT_FALSE (names.empty());
     for (const auto& name : names)
         EXPECT_TRUE (possible.contains (name)) << name;
+}
+
+TEST_F (BankFile, AChangeThroughALinkReachesTheFileItLeadsToAndKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    const auto synced = folder.get().getChildFile ("synced");
+    const auto banks = folder.get().getChildFile ("banks");
+    ASSERT_TRUE (banks.createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const fs::path& real, const fs::path& link)> makeLink;
+    };
+    const Case cases[] = {
+        { "a link by full path", [] (const fs::path& real, const fs::path& link) { fs::create_symlink (real, link); } },
+        { "a relative link", [] (const fs::path&, const fs::path& link) { fs::create_symlink ("../synced/a relative link.syx", link); } },
+        { "a link to a link", [] (const fs::path& real, const fs::path& link) {
+              const auto middle = fs::path (link).replace_filename ("middle.lnk");
+              fs::create_symlink (real, middle);
+              fs::create_symlink (middle, link);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto real = synced.getChildFile (juce::String (c.what) + ".syx");
+        ASSERT_TRUE (writeBankFile (real, markedPrograms (0)));
+        const auto link = banks.getChildFile (juce::String (c.what) + ".syx");
+        const fs::path linkPath (link.getFullPathName().toStdString());
+        c.makeLink (fs::path (real.getFullPathName().toStdString()), linkPath);
+
+        auto bank = LocalPresetBank::forFile (link);
+        auto written = bank->writePresetData (3, markedProgram (200));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+
+        auto expected = markedPrograms (0);
+        expected[3] = markedProgram (200);
+        EXPECT_TRUE (contentOf (real) == LocalPresetBank::bankFileImage (expected)) << "the real file holds the change";
+        EXPECT_TRUE (fs::is_symlink (linkPath)) << "the link stays a link";
+        EXPECT_EQ (fs::canonical (linkPath), fs::canonical (fs::path (real.getFullPathName().toStdString())));
+        EXPECT_EQ (synced.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(),
+                   (int) (&c - cases) + 1)
+            << "no file is left beside it";
+    }
 }
 
 TEST_F (BankFile, AWriteIntoAReadOnlyFolderFailsAndLeavesTheFile)
