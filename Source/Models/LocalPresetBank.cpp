@@ -563,10 +563,18 @@ void LocalPresetBank::rename (std::string requested)
 bool LocalPresetBank::deleteFile()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
-    if (! getFile().deleteFile())
+    const auto bankFile = getFile();
+    if (! bankFile.deleteFile())
         return false;
-    // A handle still held must not make the file again.
+    // A handle still held must not make the file again; a new file by this name is
+    // another bank.
     deleted = true;
+
+    auto& registry = BankRegistry::get();
+    const std::lock_guard<std::mutex> guard (registry.lock);
+    const auto entry = registry.banks.find (realPathOf (bankFile));
+    if (entry != registry.banks.end() && entry->second.lock().get() == this)
+        registry.banks.erase (entry);
     return true;
 }
 
@@ -610,12 +618,29 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forFile (const juce::File& ban
     const std::lock_guard<std::mutex> guard (registry.lock);
 
     auto& slot = registry.banks[realPathOf (bankFile)];
-    if (auto existing = slot.lock())
+    if (auto existing = slot.lock(); existing != nullptr && ! existing->deleted)
         return existing;
 
     // Forget the files whose banks are gone, so the registry does not grow with every listing.
     for (auto it = registry.banks.begin(); it != registry.banks.end();)
         it = (it->second.expired() && &it->second != &slot) ? registry.banks.erase (it) : std::next (it);
+
+    auto made = std::make_shared<LocalPresetBank> (bankFile);
+    slot = made;
+    return made;
+}
+
+std::shared_ptr<LocalPresetBank> LocalPresetBank::forNewFile (const juce::File& bankFile)
+{
+    auto& registry = BankRegistry::get();
+    const std::lock_guard<std::mutex> guard (registry.lock);
+
+    // The file was just made where none was, so a bank still kept for this name belongs
+    // to one that is gone: it refuses every change from now on, and what it held is
+    // never shown as the new file's.
+    auto& slot = registry.banks[realPathOf (bankFile)];
+    if (auto previous = slot.lock())
+        previous->deleted = true;
 
     auto made = std::make_shared<LocalPresetBank> (bankFile);
     slot = made;
@@ -648,19 +673,13 @@ void LocalPresetBank::createBank (std::string name, std::function<void (std::sha
         return;
     }
 
-    auto bank = forFile (target);
+    auto bank = forNewFile (target);
     juce::String failure;
     bool written = false;
     {
-        // The bank object may be an old one of a deleted file by this name: what it knew
-        // of that file no longer holds.
         const std::lock_guard<std::recursive_mutex> io (bank->ioLock);
         for (std::size_t n = 0; n < kProgramsPerBank; ++n)
             bank->programs[n] = defaultProgram();
-        bank->undecoded.fill (false);
-        bank->readOnly = false;
-        bank->deleted = false;
-        bank->rejectedState.reset();
         bank->modified = true;
         written = bank->writeLocked (failure);
     }
@@ -689,5 +708,5 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::createBank (juce::File source,
         return nullptr;
     }
 
-    return forFile (target);
+    return forNewFile (target);
 }

@@ -109,7 +109,7 @@ public:
         is listed once, and links that lead back up the folder are not followed. */
     static std::vector<std::shared_ptr<LocalPresetBank>> listBanks();
     /** The bank of the file: the one that exists already (for the same real file,
-        whichever links lead to it), or a new one kept weakly. */
+        whichever links lead to it) unless its file was deleted, or a new one kept weakly. */
     static std::shared_ptr<LocalPresetBank> forFile (const juce::File& file);
 
     /** What a requested bank name becomes as a file name without ".syx": characters a
@@ -153,6 +153,9 @@ private:
     template <typename Change>
     std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
     void setFile (const juce::File& newFile);
+    /** A new bank for a file this process has just made: never one kept for an earlier file
+        by that name, which is marked deleted instead. */
+    static std::shared_ptr<LocalPresetBank> forNewFile (const juce::File& file);
 
     std::atomic<bool> needsLoad { true };
     std::atomic<bool> modified { false };

@@ -686,10 +686,83 @@ TEST (BankNames, ANewBankInThePlaceOfADeletedDamagedOneStartsAfresh)
     bool called = false;
     LocalPresetBank::createBank ("Again", [&] (std::shared_ptr<LocalPresetBank> bank) { called = true; created = bank; });
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return called; }));
-    ASSERT_EQ (created, damaged) << "one bank object per file";
+    ASSERT_NE (created, nullptr);
+    EXPECT_NE (created, damaged) << "a new file is a new bank";
+    EXPECT_EQ (LocalPresetBank::forFile (file), created) << "one bank object per file";
     EXPECT_FALSE (created->isReadOnly());
     auto two = created->getPresetData (2);
     EXPECT_EQ (valueOf (two), defaultProgram());
+}
+
+TEST (BankNames, AFileInThePlaceOfADeletedBankIsANewBankHoweverItArrives)
+{
+    struct Arrival
+    {
+        const char* how;
+        std::function<std::shared_ptr<LocalPresetBank> (const juce::File& bankFolder, const juce::File& outside)> make;
+        Programs programs;
+    };
+    Programs defaults;
+    defaults.fill (defaultProgram());
+    const Arrival arrivals[] {
+        { "New Bank",
+          [] (const juce::File&, const juce::File&) {
+              std::shared_ptr<LocalPresetBank> made;
+              bool called = false;
+              LocalPresetBank::createBank ("Pads", [&] (std::shared_ptr<LocalPresetBank> bank) { called = true; made = bank; });
+              EXPECT_TRUE (testing_support::pumpUntil ([&] { return called; }));
+              return made;
+          },
+          defaults },
+        { "an import",
+          [] (const juce::File&, const juce::File& outside) {
+              const auto dropped = outside.getChildFile ("Pads.syx");
+              EXPECT_TRUE (writeBankFile (dropped, markedPrograms (70)));
+              return LocalPresetBank::createBank (dropped, "Pads");
+          },
+          markedPrograms (70) },
+        { "a file added to the folder",
+          [] (const juce::File& bankFolder, const juce::File&) {
+              EXPECT_TRUE (writeBankFile (bankFolder.getChildFile ("Pads.syx"), markedPrograms (70)));
+              for (auto& bank : LocalPresetBank::listBanks())
+                  if (bank->getName() == "Pads")
+                      return bank;
+              return std::shared_ptr<LocalPresetBank>();
+          },
+          markedPrograms (70) },
+    };
+
+    for (const auto& arrival : arrivals)
+    {
+        SCOPED_TRACE (arrival.how);
+        ScopedHome home;
+        testing_support::TempFolder outside;
+        const auto file = home.bankFolder().getChildFile ("Pads.syx");
+        ASSERT_TRUE (writeBankFile (file, markedPrograms (0)));
+        auto deleted = LocalPresetBank::forFile (file);
+        auto loaded = deleted->load ({});
+        ASSERT_TRUE (settles (loaded));
+        ASSERT_TRUE (deleted->deleteFile());
+
+        auto bank = arrival.make (home.bankFolder(), outside.get());
+        ASSERT_NE (bank, nullptr);
+        EXPECT_NE (bank, deleted);
+        EXPECT_EQ (bank->getFile(), file);
+        auto shown = bank->getPresetData (0);
+        EXPECT_EQ (valueOf (shown), arrival.programs[0]) << "the new file's programs, not the deleted bank's";
+
+        auto written = bank->writePresetData (1, markedProgram (200));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+        auto expected = arrival.programs;
+        expected[1] = markedProgram (200);
+        EXPECT_TRUE (contentOf (file) == LocalPresetBank::bankFileImage (expected)) << "the file holds the new bank's change";
+
+        // What is still held of the deleted bank changes nothing of the new file.
+        auto refused = deleted->writePresetData (1, markedProgram (9));
+        EXPECT_TRUE (fails (refused));
+        EXPECT_TRUE (contentOf (file) == LocalPresetBank::bankFileImage (expected)) << "the deleted bank wrote to the file";
+    }
 }
 
 TEST (BankNames, AnImportIsAByteCopyUnderAFreshNameInsideTheBankFolder)
