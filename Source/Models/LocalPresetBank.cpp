@@ -301,8 +301,22 @@ std::future<const part_t&> LocalPresetBank::getPresetData (std::uint8_t program)
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
     return std::async (std::launch::async, [self, program]() -> const part_t& {
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
-        return self->programLocked (program);
+        return self->handedOutCopyLocked (program);
     });
+}
+
+const part_t& LocalPresetBank::handedOutCopyLocked (std::uint8_t program)
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    const auto& current = programLocked (program);
+
+    // The reader gets the reference once the lock is gone (a copy continuation reads it on
+    // the message thread while a reload may run): it refers to a copy that never changes
+    // and lives as long as the bank. A new copy is made only after the program changed.
+    auto& copies = handedOut.at (program);
+    if (copies.empty() || *copies.back() != current)
+        copies.push_back (std::make_unique<const part_t> (current));
+    return *copies.back();
 }
 
 const part_t& LocalPresetBank::programLocked (std::uint8_t program)

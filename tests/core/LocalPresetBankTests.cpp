@@ -531,6 +531,48 @@ TEST_F (BankFile, NamesAndCategoriesReadWhileTheSameProgramsChangeAreWholeValues
         EXPECT_TRUE (possible.contains (name)) << name;
 }
 
+TEST_F (BankFile, AProgramHandedOutIsACopyThatLaterChangesAndReloadsLeaveWhole)
+{
+    auto bank = LocalPresetBank::forFile (writtenFile ("Handed.syx", markedPrograms (0)));
+    auto first = bank->getPresetData (3);
+    ASSERT_TRUE (settles (first));
+    const part_t& handed = first.get();
+    bank->setPresetData (3, markedProgram (200));
+    EXPECT_EQ (handed, markedProgram (3)) << "a later change does not reach a program handed out";
+
+    // Run by the thread-sanitiser suite as well, which reports a program read outside the lock.
+    std::atomic<bool> stop { false };
+    std::vector<part_t> seen;
+    std::thread reader ([&] {
+        while (! stop)
+        {
+            auto program = bank->getPresetData (3);
+            try
+            {
+                seen.push_back (program.get());
+            }
+            catch (...)
+            {
+                ADD_FAILURE() << "a program of a whole bank file could not be had";
+            }
+        }
+    });
+
+    for (int i = 0; i < 40; ++i)
+    {
+        bank->setPresetData (3, markedProgram ((std::uint8_t) (i % 2 == 0 ? 100 : 101)));
+        auto reloaded = bank->load ({});
+        EXPECT_TRUE (settles (reloaded));
+    }
+    stop = true;
+    reader.join();
+
+    const std::vector<part_t> possible { markedProgram (200), markedProgram (100), markedProgram (101) };
+    ASSERT_FALSE (seen.empty());
+    for (const auto& program : seen)
+        EXPECT_NE (std::find (possible.begin(), possible.end(), program), possible.end()) << "marked " << (int) program[0];
+}
+
 TEST_F (BankFile, AChangeThroughALinkReachesTheFileItLeadsToAndKeepsTheLink)
 {
     namespace fs = std::filesystem;
