@@ -296,6 +296,11 @@ std::future<void> LocalPresetBank::load (ProgressCallback)
     return readFile();
 }
 
+std::string LocalPresetBank::whyChangesAreRefused()
+{
+    return refusalLocked ("LocalPresetBank::copy");
+}
+
 std::future<const part_t&> LocalPresetBank::getPresetData (std::uint8_t program)
 {
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());

@@ -71,6 +71,9 @@ public:
         Fails when the file cannot be read or the program's record could not be decoded. */
     std::future<const part_t&> getPresetData (std::uint8_t program) override;
     bool isReadOnly() const override { return readOnly.load(); }
+    /** Reads the file first when it was not read; why no program may be changed (a
+        sentence for the user, logged), or empty when they may. */
+    std::string whyChangesAreRefused() override;
 
     /** Reads the file on a worker thread into the programs in memory. Fails, changing
         nothing, when the file is missing or not 37,248 bytes long, or when the bank
