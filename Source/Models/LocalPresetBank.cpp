@@ -296,6 +296,18 @@ std::future<void> LocalPresetBank::load (ProgressCallback)
     return readFile();
 }
 
+std::future<void> LocalPresetBank::readIfNotRead()
+{
+    auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
+    return std::async (std::launch::async, [self] {
+        const std::lock_guard<std::recursive_mutex> io (self->ioLock);
+        if (self->deleted)
+            throw std::runtime_error ("The bank '" + self->getName() + "' was deleted");
+        if (self->needsLoad)
+            self->readLocked();
+    });
+}
+
 std::string LocalPresetBank::whyChangesAreRefused()
 {
     return refusalLocked ("LocalPresetBank::copy");

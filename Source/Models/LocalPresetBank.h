@@ -75,6 +75,11 @@ public:
         sentence for the user, logged), or empty when they may. */
     std::string whyChangesAreRefused() override;
 
+    /** Reads the file on a worker thread when it was not read yet, as opening the bank
+        does. Fails with a sentence for the user when the file cannot be read or the bank
+        was deleted; never writes. */
+    std::future<void> readIfNotRead();
+
     /** Reads the file on a worker thread into the programs in memory. Fails, changing
         nothing, when the file is missing or not 37,248 bytes long, or when the bank
         holds changes that could not be written yet. */
