@@ -296,13 +296,44 @@ std::future<void> LocalPresetBank::load (ProgressCallback)
     return readFile();
 }
 
+std::future<void> LocalPresetBank::readIfNotRead()
+{
+    auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
+    return std::async (std::launch::async, [self] {
+        const std::lock_guard<std::recursive_mutex> io (self->ioLock);
+        if (self->deleted)
+            throw std::runtime_error ("The bank '" + self->getName() + "' was deleted");
+        if (self->needsLoad)
+            self->readLocked();
+    });
+}
+
+std::string LocalPresetBank::whyChangesAreRefused()
+{
+    return refusalLocked ("LocalPresetBank::copy");
+}
+
 std::future<const part_t&> LocalPresetBank::getPresetData (std::uint8_t program)
 {
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
     return std::async (std::launch::async, [self, program]() -> const part_t& {
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
-        return self->programLocked (program);
+        return self->handedOutCopyLocked (program);
     });
+}
+
+const part_t& LocalPresetBank::handedOutCopyLocked (std::uint8_t program)
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    const auto& current = programLocked (program);
+
+    // The reader gets the reference once the lock is gone (a copy continuation reads it on
+    // the message thread while a reload may run): it refers to a copy that never changes
+    // and lives as long as the bank. A new copy is made only after the program changed.
+    auto& copies = handedOut.at (program);
+    if (copies.empty() || *copies.back() != current)
+        copies.push_back (std::make_unique<const part_t> (current));
+    return *copies.back();
 }
 
 const part_t& LocalPresetBank::programLocked (std::uint8_t program)
@@ -563,10 +594,18 @@ void LocalPresetBank::rename (std::string requested)
 bool LocalPresetBank::deleteFile()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
-    if (! getFile().deleteFile())
+    const auto bankFile = getFile();
+    if (! bankFile.deleteFile())
         return false;
-    // A handle still held must not make the file again.
+    // A handle still held must not make the file again; a new file by this name is
+    // another bank.
     deleted = true;
+
+    auto& registry = BankRegistry::get();
+    const std::lock_guard<std::mutex> guard (registry.lock);
+    const auto entry = registry.banks.find (realPathOf (bankFile));
+    if (entry != registry.banks.end() && entry->second.lock().get() == this)
+        registry.banks.erase (entry);
     return true;
 }
 
@@ -610,12 +649,29 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forFile (const juce::File& ban
     const std::lock_guard<std::mutex> guard (registry.lock);
 
     auto& slot = registry.banks[realPathOf (bankFile)];
-    if (auto existing = slot.lock())
+    if (auto existing = slot.lock(); existing != nullptr && ! existing->deleted)
         return existing;
 
     // Forget the files whose banks are gone, so the registry does not grow with every listing.
     for (auto it = registry.banks.begin(); it != registry.banks.end();)
         it = (it->second.expired() && &it->second != &slot) ? registry.banks.erase (it) : std::next (it);
+
+    auto made = std::make_shared<LocalPresetBank> (bankFile);
+    slot = made;
+    return made;
+}
+
+std::shared_ptr<LocalPresetBank> LocalPresetBank::forNewFile (const juce::File& bankFile)
+{
+    auto& registry = BankRegistry::get();
+    const std::lock_guard<std::mutex> guard (registry.lock);
+
+    // The file was just made where none was, so a bank still kept for this name belongs
+    // to one that is gone: it refuses every change from now on, and what it held is
+    // never shown as the new file's.
+    auto& slot = registry.banks[realPathOf (bankFile)];
+    if (auto previous = slot.lock())
+        previous->deleted = true;
 
     auto made = std::make_shared<LocalPresetBank> (bankFile);
     slot = made;
@@ -648,19 +704,13 @@ void LocalPresetBank::createBank (std::string name, std::function<void (std::sha
         return;
     }
 
-    auto bank = forFile (target);
+    auto bank = forNewFile (target);
     juce::String failure;
     bool written = false;
     {
-        // The bank object may be an old one of a deleted file by this name: what it knew
-        // of that file no longer holds.
         const std::lock_guard<std::recursive_mutex> io (bank->ioLock);
         for (std::size_t n = 0; n < kProgramsPerBank; ++n)
             bank->programs[n] = defaultProgram();
-        bank->undecoded.fill (false);
-        bank->readOnly = false;
-        bank->deleted = false;
-        bank->rejectedState.reset();
         bank->modified = true;
         written = bank->writeLocked (failure);
     }
@@ -689,5 +739,5 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::createBank (juce::File source,
         return nullptr;
     }
 
-    return forFile (target);
+    return forNewFile (target);
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 /** A bank file: 128 program dumps of 291 bytes (37,248 bytes), kept in the "banks"
     folder inside "VESK12" of the user's application-data folder (sub-folders included).
@@ -65,10 +66,19 @@ public:
     /** setPresetData; the future fails with ChangeFailed when the change was refused or
         could not be written. Decided before this returns. Any thread. */
     std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
-    /** The program in memory, after reading the file when it was not read yet. Fails
-        when the file cannot be read or the program's record could not be decoded. */
+    /** A copy of the program in memory, taken under the bank's lock after reading the file
+        when it was not read yet; the copy never changes and lives as long as the bank.
+        Fails when the file cannot be read or the program's record could not be decoded. */
     std::future<const part_t&> getPresetData (std::uint8_t program) override;
     bool isReadOnly() const override { return readOnly.load(); }
+    /** Reads the file first when it was not read; why no program may be changed (a
+        sentence for the user, logged), or empty when they may. */
+    std::string whyChangesAreRefused() override;
+
+    /** Reads the file on a worker thread when it was not read yet, as opening the bank
+        does. Fails with a sentence for the user when the file cannot be read or the bank
+        was deleted; never writes. */
+    std::future<void> readIfNotRead();
 
     /** Reads the file on a worker thread into the programs in memory. Fails, changing
         nothing, when the file is missing or not 37,248 bytes long, or when the bank
@@ -109,7 +119,7 @@ public:
         is listed once, and links that lead back up the folder are not followed. */
     static std::vector<std::shared_ptr<LocalPresetBank>> listBanks();
     /** The bank of the file: the one that exists already (for the same real file,
-        whichever links lead to it), or a new one kept weakly. */
+        whichever links lead to it) unless its file was deleted, or a new one kept weakly. */
     static std::shared_ptr<LocalPresetBank> forFile (const juce::File& file);
 
     /** What a requested bank name becomes as a file name without ".syx": characters a
@@ -153,6 +163,11 @@ private:
     template <typename Change>
     std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
     void setFile (const juce::File& newFile);
+    /** The copy of the program that getPresetData hands out. Holds ioLock. */
+    const part_t& handedOutCopyLocked (std::uint8_t program);
+    /** A new bank for a file this process has just made: never one kept for an earlier file
+        by that name, which is marked deleted instead. */
+    static std::shared_ptr<LocalPresetBank> forNewFile (const juce::File& file);
 
     std::atomic<bool> needsLoad { true };
     std::atomic<bool> modified { false };
@@ -160,6 +175,8 @@ private:
     std::atomic<bool> deleted { false };
     std::array<bool, kProgramsPerBank> undecoded {}; // guarded by ioLock
     std::optional<FileState> rejectedState;          // guarded by ioLock: the file last refused for its size
+    // guarded by ioLock: the copies getPresetData handed out, never changed or freed before the bank
+    std::array<std::vector<std::unique_ptr<const part_t>>, kProgramsPerBank> handedOut;
 
     mutable std::mutex fileLock; // guards file alone, never held while waiting for ioLock
     juce::File file;

@@ -144,6 +144,13 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
             done->set_exception (copyFailure ("The bank '" + destination->getName() + "' holds programs that could not be read; it is not replaced"));
             return;
         }
+        // A bank that refuses every single change (a file of the wrong size, say) refuses
+        // a whole copy as well: its file is kept.
+        if (const auto refusal = destination->whyChangesAreRefused(); ! refusal.empty())
+        {
+            done->set_exception (copyFailure (refusal));
+            return;
+        }
 
         // Whole banks under their own locks: a name read of either may be running.
         const auto before = destination->programsInMemory();

@@ -89,6 +89,9 @@ public:
     /** True while the bank refuses to be written or copied from, because its store holds
         programs that could not be read and a rewrite would lose them. */
     virtual bool isReadOnly() const { return false; }
+    /** Why no program of the bank may be changed now, as a sentence for the user; empty
+        when they may. May read the bank's store first. Message thread. */
+    virtual std::string whyChangesAreRefused() { return {}; }
 
     /** The handle of program n (0-127), the same one on every call. */
     std::shared_ptr<Preset> getPreset (std::uint8_t n);
@@ -109,7 +112,9 @@ public:
         hears the load's fractions, then the save's. Nothing of the destination is touched
         when the source cannot be read or either bank is read-only; the future then fails,
         as it does when the save fails, after which the destination shows again what its
-        store holds (revertUnsavedCopy). Message thread; returns at once. */
+        store holds (revertUnsavedCopy). A destination that refuses changes
+        (whyChangesAreRefused) is left as it is and fails the copy with its reason.
+        Message thread; returns at once. */
     static std::future<void> copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
                                    ProgressCallback progress, std::function<void (OpType)> onStep);
 

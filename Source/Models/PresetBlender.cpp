@@ -185,6 +185,19 @@ std::size_t PresetBlender::nearestCornerAt (float px, float py, std::size_t curr
     return row * 2 + column;
 }
 
+std::uint8_t PresetBlender::blendedByte (const std::array<std::uint8_t, kCornerCount>& values, const Weights& weights) noexcept
+{
+    // The exact sum, rounded once: truncating as the sum runs would pull a value all four
+    // corners share down by one (128 becoming 127 starts a silent route modulating), and
+    // the weights' rounding must not take it outside the corners' range either.
+    double sum = 0.0;
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+        sum += (double) values[k] * (double) weights[k];
+
+    const auto [lowest, highest] = std::minmax_element (values.begin(), values.end());
+    return (std::uint8_t) std::clamp ((int) std::lround (sum), (int) *lowest, (int) *highest);
+}
+
 bool PresetBlender::isMixedByte (std::size_t i) noexcept
 {
     for (const auto& r : kMixedRanges)
@@ -208,11 +221,7 @@ part_t PresetBlender::blend (const CornerPrograms& corners, const Weights& weigh
             continue;
         }
 
-        // Truncated after every corner, in single precision: the order of the corners counts.
-        std::uint8_t running = 0;
-        for (std::size_t k = 0; k < kCornerCount; ++k)
-            running = (std::uint8_t) std::min (255, (int) ((float) running + (float) corners[k][i] * weights[k]));
-        result[i] = running;
+        result[i] = blendedByte ({ corners[0][i], corners[1][i], corners[2][i], corners[3][i] }, weights);
     }
     return result;
 }

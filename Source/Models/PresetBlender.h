@@ -103,6 +103,9 @@ public:
     static Weights weightsAt (float x, float y) noexcept;
     /** The corner whose quarter holds the position; `current` when x or y is exactly 0.5. */
     static std::size_t nearestCornerAt (float x, float y, std::size_t current) noexcept;
+    /** One mixed byte: the corners' values weighted, rounded to the nearest whole value
+        and kept within the smallest and largest of them. */
+    static std::uint8_t blendedByte (const std::array<std::uint8_t, kCornerCount>& values, const Weights& weights) noexcept;
     /** Whether byte i (0-164) is mixed by weight rather than taken from the nearest corner. */
     static bool isMixedByte (std::size_t i) noexcept;
     /** The blended program: the effects source's program named "Blend", with bytes 0-164

@@ -11,7 +11,8 @@
 // Any thread; callers serialise writes to the same file themselves.
 
 /** Writes the new content through `write` into a hidden temporary sibling, flushes it,
-    then puts it in the target's place with one rename. Returns false when any step
+    then puts it in the target's place with one rename. A target reached through links is
+    replaced where they lead, and the links stay. Returns false when any step
     failed (or `beforeReplacing`, a test hook called between the flush and the rename,
     returned false); the target is then as it was. */
 bool replaceFileAtomically (const juce::File& target,

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -530,6 +531,95 @@ TEST_F (BankFile, NamesAndCategoriesReadWhileTheSameProgramsChangeAreWholeValues
         EXPECT_TRUE (possible.contains (name)) << name;
 }
 
+TEST_F (BankFile, AProgramHandedOutIsACopyThatLaterChangesAndReloadsLeaveWhole)
+{
+    auto bank = LocalPresetBank::forFile (writtenFile ("Handed.syx", markedPrograms (0)));
+    auto first = bank->getPresetData (3);
+    ASSERT_TRUE (settles (first));
+    const part_t& handed = first.get();
+    bank->setPresetData (3, markedProgram (200));
+    EXPECT_EQ (handed, markedProgram (3)) << "a later change does not reach a program handed out";
+
+    // Run by the thread-sanitiser suite as well, which reports a program read outside the lock.
+    std::atomic<bool> stop { false };
+    std::vector<part_t> seen;
+    std::thread reader ([&] {
+        while (! stop)
+        {
+            auto program = bank->getPresetData (3);
+            try
+            {
+                seen.push_back (program.get());
+            }
+            catch (...)
+            {
+                ADD_FAILURE() << "a program of a whole bank file could not be had";
+            }
+        }
+    });
+
+    for (int i = 0; i < 40; ++i)
+    {
+        bank->setPresetData (3, markedProgram ((std::uint8_t) (i % 2 == 0 ? 100 : 101)));
+        auto reloaded = bank->load ({});
+        EXPECT_TRUE (settles (reloaded));
+    }
+    stop = true;
+    reader.join();
+
+    const std::vector<part_t> possible { markedProgram (200), markedProgram (100), markedProgram (101) };
+    ASSERT_FALSE (seen.empty());
+    for (const auto& program : seen)
+        EXPECT_NE (std::find (possible.begin(), possible.end(), program), possible.end()) << "marked " << (int) program[0];
+}
+
+TEST_F (BankFile, AChangeThroughALinkReachesTheFileItLeadsToAndKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    const auto synced = folder.get().getChildFile ("synced");
+    const auto banks = folder.get().getChildFile ("banks");
+    ASSERT_TRUE (banks.createDirectory());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const fs::path& real, const fs::path& link)> makeLink;
+    };
+    const Case cases[] = {
+        { "a link by full path", [] (const fs::path& real, const fs::path& link) { fs::create_symlink (real, link); } },
+        { "a relative link", [] (const fs::path&, const fs::path& link) { fs::create_symlink ("../synced/a relative link.syx", link); } },
+        { "a link to a link", [] (const fs::path& real, const fs::path& link) {
+              const auto middle = fs::path (link).replace_filename ("middle.lnk");
+              fs::create_symlink (real, middle);
+              fs::create_symlink (middle, link);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto real = synced.getChildFile (juce::String (c.what) + ".syx");
+        ASSERT_TRUE (writeBankFile (real, markedPrograms (0)));
+        const auto link = banks.getChildFile (juce::String (c.what) + ".syx");
+        const fs::path linkPath (link.getFullPathName().toStdString());
+        c.makeLink (fs::path (real.getFullPathName().toStdString()), linkPath);
+
+        auto bank = LocalPresetBank::forFile (link);
+        auto written = bank->writePresetData (3, markedProgram (200));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+
+        auto expected = markedPrograms (0);
+        expected[3] = markedProgram (200);
+        EXPECT_TRUE (contentOf (real) == LocalPresetBank::bankFileImage (expected)) << "the real file holds the change";
+        EXPECT_TRUE (fs::is_symlink (linkPath)) << "the link stays a link";
+        EXPECT_EQ (fs::canonical (linkPath), fs::canonical (fs::path (real.getFullPathName().toStdString())));
+        EXPECT_EQ (synced.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no).size(),
+                   (int) (&c - cases) + 1)
+            << "no file is left beside it";
+    }
+}
+
 TEST_F (BankFile, AWriteIntoAReadOnlyFolderFailsAndLeavesTheFile)
 {
     const auto file = writtenFile ("Locked.syx", markedPrograms (0));
@@ -638,10 +728,83 @@ TEST (BankNames, ANewBankInThePlaceOfADeletedDamagedOneStartsAfresh)
     bool called = false;
     LocalPresetBank::createBank ("Again", [&] (std::shared_ptr<LocalPresetBank> bank) { called = true; created = bank; });
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return called; }));
-    ASSERT_EQ (created, damaged) << "one bank object per file";
+    ASSERT_NE (created, nullptr);
+    EXPECT_NE (created, damaged) << "a new file is a new bank";
+    EXPECT_EQ (LocalPresetBank::forFile (file), created) << "one bank object per file";
     EXPECT_FALSE (created->isReadOnly());
     auto two = created->getPresetData (2);
     EXPECT_EQ (valueOf (two), defaultProgram());
+}
+
+TEST (BankNames, AFileInThePlaceOfADeletedBankIsANewBankHoweverItArrives)
+{
+    struct Arrival
+    {
+        const char* how;
+        std::function<std::shared_ptr<LocalPresetBank> (const juce::File& bankFolder, const juce::File& outside)> make;
+        Programs programs;
+    };
+    Programs defaults;
+    defaults.fill (defaultProgram());
+    const Arrival arrivals[] {
+        { "New Bank",
+          [] (const juce::File&, const juce::File&) {
+              std::shared_ptr<LocalPresetBank> made;
+              bool called = false;
+              LocalPresetBank::createBank ("Pads", [&] (std::shared_ptr<LocalPresetBank> bank) { called = true; made = bank; });
+              EXPECT_TRUE (testing_support::pumpUntil ([&] { return called; }));
+              return made;
+          },
+          defaults },
+        { "an import",
+          [] (const juce::File&, const juce::File& outside) {
+              const auto dropped = outside.getChildFile ("Pads.syx");
+              EXPECT_TRUE (writeBankFile (dropped, markedPrograms (70)));
+              return LocalPresetBank::createBank (dropped, "Pads");
+          },
+          markedPrograms (70) },
+        { "a file added to the folder",
+          [] (const juce::File& bankFolder, const juce::File&) {
+              EXPECT_TRUE (writeBankFile (bankFolder.getChildFile ("Pads.syx"), markedPrograms (70)));
+              for (auto& bank : LocalPresetBank::listBanks())
+                  if (bank->getName() == "Pads")
+                      return bank;
+              return std::shared_ptr<LocalPresetBank>();
+          },
+          markedPrograms (70) },
+    };
+
+    for (const auto& arrival : arrivals)
+    {
+        SCOPED_TRACE (arrival.how);
+        ScopedHome home;
+        testing_support::TempFolder outside;
+        const auto file = home.bankFolder().getChildFile ("Pads.syx");
+        ASSERT_TRUE (writeBankFile (file, markedPrograms (0)));
+        auto deleted = LocalPresetBank::forFile (file);
+        auto loaded = deleted->load ({});
+        ASSERT_TRUE (settles (loaded));
+        ASSERT_TRUE (deleted->deleteFile());
+
+        auto bank = arrival.make (home.bankFolder(), outside.get());
+        ASSERT_NE (bank, nullptr);
+        EXPECT_NE (bank, deleted);
+        EXPECT_EQ (bank->getFile(), file);
+        auto shown = bank->getPresetData (0);
+        EXPECT_EQ (valueOf (shown), arrival.programs[0]) << "the new file's programs, not the deleted bank's";
+
+        auto written = bank->writePresetData (1, markedProgram (200));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+        auto expected = arrival.programs;
+        expected[1] = markedProgram (200);
+        EXPECT_TRUE (contentOf (file) == LocalPresetBank::bankFileImage (expected)) << "the file holds the new bank's change";
+
+        // What is still held of the deleted bank changes nothing of the new file.
+        auto refused = deleted->writePresetData (1, markedProgram (9));
+        EXPECT_TRUE (fails (refused));
+        EXPECT_TRUE (contentOf (file) == LocalPresetBank::bankFileImage (expected)) << "the deleted bank wrote to the file";
+    }
 }
 
 TEST (BankNames, AnImportIsAByteCopyUnderAFreshNameInsideTheBankFolder)

@@ -259,6 +259,56 @@ TEST_F (BankFiles, ACopyFromABankThatCannotBeReadTouchesNothingOfTheDestination)
     EXPECT_EQ (contentOf (damaged->getFile()), damagedBefore);
 }
 
+TEST_F (BankFiles, ACopyIntoABankThatRefusesChangesIsRefusedWithItsReasonAndTheFileKept)
+{
+    auto damagedImage = LocalPresetBank::bankFileImage (markedPrograms (20));
+    static_cast<std::uint8_t*> (damagedImage.getData())[9 * kProgramDumpSize + kFormatOffset] = 0;
+    const juce::MemoryBlock wrongSize (40000, true);
+
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock* content; // none: no file at all
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "Wrong", &wrongSize, "The bank 'Wrong' could not be read: its file is 40000 bytes long instead of 37248; nothing was changed." },
+        { "Missing", nullptr, "The bank 'Missing' could not be read: its file is missing; nothing was changed." },
+        { "Damaged", &damagedImage,
+          "The bank 'Damaged' holds programs that could not be read; nothing was changed, so that they are kept." },
+    };
+
+    auto source = bankWith ("Source", markedPrograms (1));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.get().getChildFile (juce::String (c.name) + ".syx");
+        if (c.content != nullptr)
+        {
+            ASSERT_TRUE (file.replaceWithData (c.content->getData(), c.content->getSize()));
+        }
+        auto destination = LocalPresetBank::forFile (file); // not read before the copy
+
+        auto copied = PresetBank::copy (source, destination, {}, {});
+        ASSERT_TRUE (settles (copied));
+        try
+        {
+            copied.get();
+            ADD_FAILURE() << "the copy was not refused";
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_EQ (std::string (e.what()), c.reason);
+        }
+        EXPECT_EQ (file.existsAsFile(), c.content != nullptr);
+        if (c.content != nullptr)
+        {
+            EXPECT_TRUE (contentOf (file) == *c.content) << "the file is kept";
+        }
+        EXPECT_FALSE (destination->isModified());
+    }
+}
+
 TEST_F (BankFiles, ACopyThatCannotBeSavedLeavesTheDestinationAsItsFileHoldsIt)
 {
     auto source = bankWith ("Source", markedPrograms (1));

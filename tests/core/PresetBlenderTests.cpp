@@ -113,34 +113,57 @@ TEST (BlendMaths, SeventyFiveBytesAreMixedAndTheRestOfTheVoiceComesFromTheNeares
         EXPECT_FALSE (PresetBlender::isMixedByte (i)) << i;
 }
 
-TEST (BlendMaths, MixedBytesAreTruncatedAfterEveryCornerInCornerOrder)
+TEST (BlendMaths, MixedBytesAreTheWeightedSumRoundedOnceAndStayWithinTheCorners)
 {
-    auto corners = cornerPrograms();
-    const auto setByte = [&corners] (std::size_t i, std::array<std::uint8_t, 4> values) {
-        for (std::size_t k = 0; k < 4; ++k)
-            corners[k][i] = values[k];
+    struct Case
+    {
+        std::array<std::uint8_t, 4> corners;
+        float x, y;
+        std::uint8_t expected;
     };
-    setByte (0, { 100, 101, 102, 103 });
-    setByte (1, { 10, 50, 200, 90 });
-    setByte (36, { 48, 0, 24, 12 });
+    const Case cases[] = {
+        // A value all four corners share stays that value wherever the point is.
+        { { 128, 128, 128, 128 }, 0.3f, 0.7f, 128 },  { { 128, 128, 128, 128 }, 0.37f, 0.61f, 128 },
+        { { 255, 255, 255, 255 }, 0.3f, 0.7f, 255 },  { { 255, 255, 255, 255 }, 0.1f, 0.9f, 255 },
+        { { 64, 64, 64, 64 }, 0.77f, 0.13f, 64 },     { { 1, 1, 1, 1 }, 0.3f, 0.7f, 1 },
+        { { 0, 0, 0, 0 }, 0.3f, 0.7f, 0 },
+        // At a corner, that corner's value.
+        { { 10, 50, 200, 90 }, 0.0f, 0.0f, 10 },     { { 10, 50, 200, 90 }, 1.0f, 0.0f, 50 },
+        { { 10, 50, 200, 90 }, 0.0f, 1.0f, 200 },    { { 10, 50, 200, 90 }, 1.0f, 1.0f, 90 },
+        // Elsewhere the nearest whole value to the exact sum.
+        { { 100, 101, 102, 103 }, 0.5f, 0.5f, 102 },  // 101.5
+        { { 10, 50, 200, 90 }, 0.25f, 0.75f, 134 },  // 134.375
+        { { 48, 0, 24, 12 }, 0.25f, 0.75f, 25 },      // 24.75
+        { { 0, 255, 0, 255 }, 0.5f, 0.3f, 128 },      // 127.5
+        { { 127, 128, 128, 128 }, 0.9f, 0.9f, 128 },  // 127.99
+    };
 
-    // At a corner the mixed bytes are that corner's.
-    const auto topLeft = PresetBlender::blend (corners, PresetBlender::weightsAt (0, 0), 0, 0);
-    const auto topRight = PresetBlender::blend (corners, PresetBlender::weightsAt (1, 0), 0, 0);
-    for (std::size_t i = 0; i <= 164; ++i)
-        if (PresetBlender::isMixedByte (i))
-        {
-            EXPECT_EQ (topLeft[i], corners[0][i]) << i;
-            EXPECT_EQ (topRight[i], corners[1][i]) << i;
-        }
+    for (const auto& c : cases)
+    {
+        auto corners = cornerPrograms();
+        for (std::size_t k = 0; k < 4; ++k)
+            corners[k][0] = c.corners[k];
+        const auto blended = PresetBlender::blend (corners, PresetBlender::weightsAt (c.x, c.y), 0, 0);
+        EXPECT_EQ ((int) blended[0], (int) c.expected) << (int) c.corners[0] << " " << (int) c.corners[1] << " "
+                                                      << (int) c.corners[2] << " " << (int) c.corners[3] << " at "
+                                                      << c.x << ", " << c.y;
+    }
 
-    // The centre: 25, 50, 75, 100 after each corner; 100, not the 101 of a rounded mean.
-    EXPECT_EQ (PresetBlender::blend (corners, PresetBlender::weightsAt (0.5f, 0.5f), 0, 0)[0], 100);
-
-    // (0.25, 0.75): weights 0.1875, 0.0625, 0.5625, 0.1875.
-    const auto point = PresetBlender::blend (corners, PresetBlender::weightsAt (0.25f, 0.75f), 0, 0);
-    EXPECT_EQ (point[1], 132); // 1.875 -> 1; 4.125 -> 4; 116.5 -> 116; 132.875 -> 132
-    EXPECT_EQ (point[36], 24); // 9; 9; 22.5 -> 22; 24.25 -> 24
+    // Every mixed byte that the four corners share (envelopes, levels, modulation amounts,
+    // pan spread...) stays as it is across the pad.
+    const auto shared = cornerProgram (0);
+    const PresetBlender::CornerPrograms same { shared, shared, shared, shared };
+    for (int step = 0; step <= 20; ++step)
+    {
+        const float x = (float) step / 20.0f;
+        const float y = 1.0f - (float) step / 27.0f;
+        const auto blended = PresetBlender::blend (same, PresetBlender::weightsAt (x, y), 0, 0);
+        juce::StringArray moved;
+        for (std::size_t i = 0; i <= 164; ++i)
+            if (blended[i] != shared[i])
+                moved.add (juce::String ((int) i) + ": " + juce::String ((int) shared[i]) + " -> " + juce::String ((int) blended[i]));
+        EXPECT_TRUE (moved.isEmpty()) << "at " << x << ", " << y << ": " << moved.joinIntoString (", ");
+    }
 }
 
 TEST (BlendMaths, UnmixedBytesComeFromTheNearestCornerAndTheEffectsFromTheSourceNamedBlend)

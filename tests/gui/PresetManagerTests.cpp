@@ -864,3 +864,52 @@ TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)
         << probe.paintedAfterClosing.toString() << " does not hold " << covered.toString();
     window->removeChildComponent (&probe);
 }
+
+TEST_F (PresetManagerPage, ABankFileThatCannotBeReadSaysWhyWhenOpenedAndShowsEmptyRows)
+{
+    auto truncated = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (10));
+    truncated.setSize (20000);
+    const juce::MemoryBlock foreign ("\xF0\x7E\x7F\x06\x01\xF7", 6); // another kind of system-exclusive file
+
+    struct Case
+    {
+        const char* name;
+        const juce::MemoryBlock* content;
+        const char* told;
+    };
+    const Case cases[] = {
+        { "Truncated", &truncated, "Couldn't open bank / The bank 'Truncated' could not be read: its file is 20000 bytes long instead of 37248." },
+        { "Foreign", &foreign, "Couldn't open bank / The bank 'Foreign' could not be read: its file is 6 bytes long instead of 37248." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        home.reset();
+        home.emplace();
+        const auto file = home->bankFolder().getChildFile (juce::String (c.name) + ".syx");
+        ASSERT_TRUE (file.replaceWithData (c.content->getData(), c.content->getSize()));
+        makePage();
+        showPageInWindow();
+
+        // The row is scrolled into sight without opening it, then clicked as the user does.
+        auto& banks = page->getBankList (Page::leftSide);
+        ASSERT_EQ (banks.getBanks().size(), firstFileRow + 1);
+        const IndexPath path { 0, firstFileRow };
+        banks.getTable().selectRow (path, true, false);
+        banks.getTable().selectRow ({ 0, 0 }, false, false);
+        auto row = banks.getTable().getRow (path);
+        ASSERT_NE (row, nullptr);
+        clickOn (*row);
+
+        EXPECT_EQ (dismissedMessageBox(), juce::String (c.told));
+        EXPECT_EQ (page->getPresetHeader (Page::leftSide).getText(), c.name);
+        testing_support::pumpFor (20);
+        for (std::uint64_t program : { 0, 1, 4 })
+            EXPECT_EQ (shownName (Page::leftSide, program), "") << program;
+        EXPECT_TRUE (messageBoxes().empty()) << "told once";
+        EXPECT_TRUE (bank_testing::contentOf (file) == *c.content) << "nothing is written";
+        page.reset();
+        window.reset();
+    }
+}

@@ -349,6 +349,19 @@ void PresetManagerComponent::showSelectedBank (Side side)
 
     pane.presetHeader.setText (bank != nullptr ? juce::String (bank->getName()) : juce::String(), juce::dontSendNotification);
     pane.presets.setBank (bank);
+
+    // A file that cannot be read would show as empty rows: say so when it is opened (once
+    // while both panes show it).
+    auto local = std::dynamic_pointer_cast<LocalPresetBank> (bank);
+    if (local == nullptr || bank == before || bank == other.presets.getBank())
+        return;
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    whenDone (
+        local->readIfNotRead(), [] {},
+        [self] (std::exception_ptr failure) {
+            if (self != nullptr)
+                showError ("Couldn't open bank", reasonOf (failure) + ".");
+        });
 }
 
 void PresetManagerComponent::bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath)
