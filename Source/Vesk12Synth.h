@@ -377,6 +377,8 @@ public:
         instrument's set arrived since this connection: otherwise nothing is sent (the
         set is asked for again when connected) and the result is the sentence for the user. */
     juce::Result setFavourite (int bank, int program, bool on);
+    /** setFavourite with the program's mark turned over: what a click on its star asks for. */
+    juce::Result toggleFavourite (int bank, int program);
     /** Sends the user category names with category 13-16 renamed and asks for them back.
         As with the favourites, all four names are sent, so only once the instrument's
         names arrived since this connection; otherwise, or for another index, nothing is

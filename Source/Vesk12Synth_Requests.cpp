@@ -394,6 +394,11 @@ juce::Result Vesk12Synth::setFavourite (int bank, int program, bool on)
     return juce::Result::ok();
 }
 
+juce::Result Vesk12Synth::toggleFavourite (int bank, int program)
+{
+    return setFavourite (bank, program, ! isFavourite (bank, program));
+}
+
 juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int index)
 {
     // The stored names change only when the instrument sends them back.
