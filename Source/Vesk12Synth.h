@@ -375,14 +375,18 @@ public:
     /** Sends the favourites with this one changed and asks for them back; isFavourite
         changes when they arrive. The whole set is sent, so it is sent only when the
         instrument's set arrived since this connection: otherwise nothing is sent (the
-        set is asked for again when connected) and the result is the sentence for the user. */
+        set is asked for again when connected) and the result is the sentence for the user.
+        The set sent is the last one sent with this change while an echo of it is still
+        due, so quick changes never undo each other. */
     juce::Result setFavourite (int bank, int program, bool on);
-    /** setFavourite with the program's mark turned over: what a click on its star asks for. */
+    /** setFavourite with the program's mark turned over, as the last set sent has it:
+        what a click on its star asks for. */
     juce::Result toggleFavourite (int bank, int program);
     /** Sends the user category names with category 13-16 renamed and asks for them back.
         As with the favourites, all four names are sent, so only once the instrument's
-        names arrived since this connection; otherwise, or for another index, nothing is
-        sent and the result says why. */
+        names arrived since this connection, and they start from the last names sent
+        while an echo of them is due; otherwise, or for another index, nothing is sent
+        and the result says why. */
     juce::Result setUserCategoryName (const juce::String& name, int index);
     /** Whether the favourites / the user category names arrived since this connection. */
     bool areFavouritesKnown() const noexcept { return favouritesKnown; }
@@ -507,6 +511,21 @@ private:
         EditPattern editPattern {}; // NRPN 891-955
     } image;
 
+    /** A setting the instrument keeps whole and sends back when asked after each write.
+        Until every write's echo is in, the instrument is about to hold the last value
+        sent, not the echo that just arrived: a write starts from that. */
+    template <typename T>
+    struct EchoedWrites
+    {
+        const T& startingPoint (const T& lastReceived) const noexcept { return echoesDue > 0 ? lastSent : lastReceived; }
+        void wrote (const T& value) { lastSent = value; ++echoesDue; }
+        void echoArrived() noexcept { echoesDue = echoesDue > 0 ? echoesDue - 1 : 0; }
+        void forget() noexcept { echoesDue = 0; }
+
+        T lastSent {};
+        int echoesDue = 0;
+    };
+
     UserCategoryBlock userCategoryBlock {};
     std::array<std::uint8_t, 2> voiceActivityMask {}; // [0] is the low byte, the one addressed
     FavouritesSet favourites {};
@@ -514,6 +533,8 @@ private:
     // the link leaves the connected state (another instrument may answer next time).
     bool favouritesKnown = false;
     bool userCategoryNamesKnown = false;
+    EchoedWrites<FavouritesSet> favouriteWrites;
+    EchoedWrites<UserCategoryBlock> categoryNameWrites;
     std::array<CategoryBytes, kFlashBankCount> categoryCache {};
     DeviceUuid deviceUuid {};
     ProductKey deviceDescriptor;

@@ -5,6 +5,7 @@
 #include "AppConstants.h"
 #include "Models/Binding.h"
 #include "Models/Logging.h"
+#include "ProgramData.h"
 #include "SysexMessages.h"
 
 #include <utility>
@@ -52,12 +53,19 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
     if (newState != ConnectionState::Connected)
     {
         // What the last instrument sent no longer counts: a set written from it could
-        // erase the favourites of the next one. The markers go dark until they arrive.
-        userCategoryNamesKnown = false;
-        if (std::exchange (favouritesKnown, false))
+        // erase the favourites of the next one, and its names are not the next one's.
+        // The markers and the user names stay empty until the next instrument's arrive.
+        favouriteWrites.forget();
+        categoryNameWrites.forget();
+        if (std::exchange (favouritesKnown, false) || favourites != FavouritesSet {})
         {
             favourites = {};
             sendActionMessage (FavouritedPresetsChangedMessageID);
+        }
+        if (std::exchange (userCategoryNamesKnown, false) || userCategoryBlock != UserCategoryBlock {})
+        {
+            clearUserCategoryBlock (userCategoryBlock);
+            sendActionMessage (PresetCategoryStringsChangedMessageID);
         }
     }
 

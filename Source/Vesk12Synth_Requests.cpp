@@ -386,23 +386,27 @@ juce::Result Vesk12Synth::setFavourite (int bank, int program, bool on)
     }
 
     // The stored set changes only when the instrument sends it back.
-    auto changed = favourites;
+    auto changed = favouriteWrites.startingPoint (favourites);
     setFavouriteBit (changed, bank * (int) kProgramsPerBank + program, on);
 
     send (createFavoritesMemDump (getDeviceId(), changed), true);
+    favouriteWrites.wrote (changed);
     requestFavourites();
     return juce::Result::ok();
 }
 
 juce::Result Vesk12Synth::toggleFavourite (int bank, int program)
 {
-    return setFavourite (bank, program, ! isFavourite (bank, program));
+    // A second click before the echo turns over what the first one sent.
+    const bool on = isFlashLocation (bank, program)
+                 && isFavouriteBitSet (favouriteWrites.startingPoint (favourites), bank * (int) kProgramsPerBank + program);
+    return setFavourite (bank, program, ! on);
 }
 
 juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int index)
 {
     // The stored names change only when the instrument sends them back.
-    auto changed = userCategoryBlock;
+    auto changed = categoryNameWrites.startingPoint (userCategoryBlock);
     if (! setUserCategoryNameInBlock (changed, name, index))
     {
         VESK_LOG (LogError, "Vesk12Synth::setUserCategoryName", "Category %d has no user name", index);
@@ -421,6 +425,7 @@ juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int ind
     }
 
     send (createSetCategoryStrRequest (getDeviceId(), changed), true);
+    categoryNameWrites.wrote (changed);
     requestCategoryStrings();
     return juce::Result::ok();
 }
