@@ -234,6 +234,8 @@ void Vesk12Synth::removeTimedOutPromises()
         findProcessErase (promises, isOld, [bank = bank] (auto&) {
             VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Bank category dump fetch timed out for bank=%d", (int) bank);
         });
+
+    dropTimedOutPendingMessages();
 }
 
 //==============================================================================

@@ -302,3 +302,57 @@ TEST_F (FlashBanks, NamesCategoriesAndProgramsAreReadAndARenameIsWrittenBack)
     EXPECT_EQ (std::count (afterRename.begin(), afterRename.end(), Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x03, 0xF7 }), 1)
         << "one edit-buffer request";
 }
+
+TEST_F (FlashBanks, AWriteWaitingForAHandshakeThatNeverEndsFailsAfterTheRequestTimeOutAndNeverLeaves)
+{
+    const auto fileBankFile = home.bankFolder().getChildFile ("Studio.syx");
+    ASSERT_TRUE (writeBankFile (fileBankFile, markedPrograms (40)));
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::future<void> (std::shared_ptr<FlashPresetBank>)> write;
+    };
+    const Case cases[] {
+        { "a preset copied in",
+          [&] (std::shared_ptr<FlashPresetBank> bank) {
+              return Preset::copyData (*LocalPresetBank::forFile (fileBankFile)->getPreset (3), *bank->getPreset (7));
+          } },
+        { "a bank copied in",
+          [&] (std::shared_ptr<FlashPresetBank> bank) { return PresetBank::copy (LocalPresetBank::forFile (fileBankFile), bank, {}, {}); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        connect();
+        auto bank = synth->getFlashPresetBank (3);
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        const auto inInstrument = emulatorProgram (3, 7);
+
+        {
+            LinkTimings::ManualClock clock;
+            instrument->setHoldReplies (true);
+            synth->startHandshake();
+            instrument->clearReceived();
+            auto written = c.write (bank);
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumPendingMessages() > 0; }));
+
+            clock.advance (std::chrono::milliseconds (LinkTimings::requestTimeoutMs() + 1));
+            EXPECT_TRUE (fails (written));
+        }
+        testing_support::pumpFor (20); // what the failure puts back is told on the message thread
+        EXPECT_EQ (bank->rawPresetData (7), inInstrument);
+
+        // The instrument answers after all: the write that failed does not follow.
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settle();
+        EXPECT_TRUE (writesIn (heard()).empty());
+        EXPECT_EQ (emulatorProgram (3, 7), inInstrument);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
