@@ -109,7 +109,9 @@ public:
         hears the load's fractions, then the save's. Nothing of the destination is touched
         when the source cannot be read or either bank is read-only; the future then fails,
         as it does when the save fails, after which the destination shows again what its
-        store holds (revertUnsavedCopy). Message thread; returns at once. */
+        store holds (revertUnsavedCopy). A failed read or save fails the future with a
+        std::runtime_error naming the bank, with the bank's own failure nested inside it
+        (std::nested_exception). Message thread; returns at once. */
     static std::future<void> copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
                                    ProgressCallback progress, std::function<void (OpType)> onStep);
 
