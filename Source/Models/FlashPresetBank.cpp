@@ -3,6 +3,7 @@
 #include "Continuation.h"
 #include "LinkTimings.h"
 #include "Logging.h"
+#include "Preset.h"
 #include "ProgramData.h"
 #include "Vesk12Synth.h"
 
@@ -274,6 +275,24 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
 {
     auto done = std::make_shared<std::promise<void>>();
     auto result = done->get_future();
+
+    // What the bank keeps of its writes belongs to the message thread: a write asked
+    // for elsewhere is carried out there.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([weak = weak_from_this(), program, data, done] {
+            auto self = std::static_pointer_cast<FlashPresetBank> (weak.lock());
+            if (self == nullptr)
+            {
+                done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+                return;
+            }
+            Continuation::then<void> (
+                self->writePresetData (program, data), [done] { done->set_value(); },
+                [done] { done->set_exception (std::current_exception()); }, Continuation::deliverOnWorkerThread);
+        });
+        return result;
+    }
 
     keepWhatTheInstrumentHolds (program);
     ++writesOnTheirWay[program];

@@ -75,7 +75,8 @@ public:
     /** Stores the program, tells the listeners, writes it into the instrument and tells
         the listeners again, once the model holds its category. A write that cannot go
         out is told (presetChangeFailed), and once no other write of the program is on
-        its way the bank shows again what the instrument holds. Message thread. */
+        its way the bank shows again what the instrument holds. Any thread: the write
+        is carried out on the message thread. */
     void setPresetData (std::uint8_t program, const part_t& data) override;
     /** setPresetData; the future fails with ChangeFailed when the program could not be
         sent (the link is down or drops, or the model is gone). */

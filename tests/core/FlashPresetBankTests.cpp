@@ -9,6 +9,7 @@
 #include "Models/Preset.h"
 
 #include <set>
+#include <thread>
 
 using namespace synth_testing;
 using namespace link_testing;
@@ -443,4 +444,19 @@ TEST_F (FlashBanks, AWriteWaitingForAHandshakeThatNeverEndsFailsAfterTheRequestT
         EXPECT_EQ (emulatorProgram (3, 7), inInstrument);
         synth->setConnectionState (ConnectionState::Disconnected);
     }
+}
+
+TEST_F (FlashBanks, AProgramWrittenFromAWorkerReachesTheInstrumentAndIsShown)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (4);
+    std::future<void> written;
+    std::thread worker ([&] { written = bank->writePresetData (11, markedProgram (11)); });
+    worker.join();
+
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    settle();
+    EXPECT_EQ (emulatorProgram (4, 11), markedProgram (11));
+    EXPECT_EQ (bank->rawPresetData (11), markedProgram (11));
 }
