@@ -16,6 +16,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -359,7 +360,8 @@ public:
     FetchState getNameFetchState (std::uint8_t bank) const { return nameFetchState.at (bank); }
     FetchState getCategoryFetchState (std::uint8_t bank) const { return categoryFetchState.at (bank); }
     /** Drops every waiting request older than the request time-out, which fails its
-        future. The tick calls it after handling what arrived. */
+        future, and every write still waiting for the link that long, which then never
+        leaves. The tick calls it after handling what arrived. */
     void removeTimedOutPromises();
 
     // ---- writes into the instrument
@@ -369,18 +371,25 @@ public:
         The result says whether the write went out. While the link is down it is
         refused: nothing is sent or cached, the refusal is logged and the future fails
         with LinkDown. A write sent at once is fulfilled at once; one that waits for
-        the handshake is fulfilled when it leaves and fails with LinkDown when the
-        link drops first. A place outside the banks fails with std::out_of_range. */
+        the handshake is fulfilled when it leaves, fails with LinkDown when the link
+        drops first and, like a request nobody answers, with std::future_error
+        (broken_promise) once older than the request time-out; it then never leaves. A place outside the banks fails with std::out_of_range. */
     std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
     /** Sends the favourites with this one changed and asks for them back; isFavourite
         changes when they arrive. The whole set is sent, so it is sent only when the
         instrument's set arrived since this connection: otherwise nothing is sent (the
-        set is asked for again when connected) and the result is the sentence for the user. */
+        set is asked for again when connected) and the result is the sentence for the user.
+        The set sent is the last one sent with this change while an echo of it is still
+        due, so quick changes never undo each other. */
     juce::Result setFavourite (int bank, int program, bool on);
+    /** setFavourite with the program's mark turned over, as the last set sent has it:
+        what a click on its star asks for. */
+    juce::Result toggleFavourite (int bank, int program);
     /** Sends the user category names with category 13-16 renamed and asks for them back.
         As with the favourites, all four names are sent, so only once the instrument's
-        names arrived since this connection; otherwise, or for another index, nothing is
-        sent and the result says why. */
+        names arrived since this connection, and they start from the last names sent
+        while an echo of them is due; otherwise, or for another index, nothing is sent
+        and the result says why. */
     juce::Result setUserCategoryName (const juce::String& name, int index);
     /** Whether the favourites / the user category names arrived since this connection. */
     bool areFavouritesKnown() const noexcept { return favouritesKnown; }
@@ -443,20 +452,23 @@ private:
     int channelParameterNumber (bool receive, const char* caller) const;
     const std::uint8_t* findParameter (int number) const noexcept;
     /** A message waiting for the link: what it is, the parameter change it completes
-        (its last controller), and the promise of a caller that waits for it to leave. */
+        (its last controller), and the promise of a caller that waits for it to leave,
+        with the time it was made, by which that caller's wait is aged. */
     struct PendingMessage
     {
         PendingMessage (juce::MidiMessage m, int changedParameter = -1, std::uint16_t changedValue = 0,
-                        std::shared_ptr<std::promise<void>> whenLeft = {})
-            : message (std::move (m)), parameter (changedParameter), value (changedValue), left (std::move (whenLeft))
-        {
-        }
+                        std::shared_ptr<std::promise<void>> whenLeft = {});
 
         juce::MidiMessage message;
         int parameter = -1;
         std::uint16_t value = 0;
         std::shared_ptr<std::promise<void>> left;
+        std::chrono::steady_clock::time_point madeAt;
     };
+
+    /** Takes out of the pending queue every message whose caller has waited longer than
+        the request time-out and fails its promise: it never leaves. */
+    void dropTimedOutPendingMessages();
 
     /** The send step for one message; false when it was dropped because the link is down. */
     bool route (PendingMessage&& entry, bool queueingAllowed);
@@ -505,6 +517,21 @@ private:
         EditPattern editPattern {}; // NRPN 891-955
     } image;
 
+    /** A setting the instrument keeps whole and sends back when asked after each write.
+        Until every write's echo is in, the instrument is about to hold the last value
+        sent, not the echo that just arrived: a write starts from that. */
+    template <typename T>
+    struct EchoedWrites
+    {
+        const T& startingPoint (const T& lastReceived) const noexcept { return echoesDue > 0 ? lastSent : lastReceived; }
+        void wrote (const T& value) { lastSent = value; ++echoesDue; }
+        void echoArrived() noexcept { echoesDue = echoesDue > 0 ? echoesDue - 1 : 0; }
+        void forget() noexcept { echoesDue = 0; }
+
+        T lastSent {};
+        int echoesDue = 0;
+    };
+
     UserCategoryBlock userCategoryBlock {};
     std::array<std::uint8_t, 2> voiceActivityMask {}; // [0] is the low byte, the one addressed
     FavouritesSet favourites {};
@@ -512,6 +539,8 @@ private:
     // the link leaves the connected state (another instrument may answer next time).
     bool favouritesKnown = false;
     bool userCategoryNamesKnown = false;
+    EchoedWrites<FavouritesSet> favouriteWrites;
+    EchoedWrites<UserCategoryBlock> categoryNameWrites;
     std::array<CategoryBytes, kFlashBankCount> categoryCache {};
     DeviceUuid deviceUuid {};
     ProductKey deviceDescriptor;

@@ -4,6 +4,7 @@
 #include "Vesk12Synth.h"
 
 #include "Models/Binding.h"
+#include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
 #include "SysexMessages.h"
 
@@ -30,6 +31,11 @@ void Vesk12Synth::startHandshake()
     }
 
     nameFetchState.fill (FetchState::NotFetched);
+    // Replies still on their way from the last link are handled before this one's
+    // Identity Reply; nothing asked for on it is awaited any more.
+    for (auto& flashBank : flashBanks)
+        if (flashBank != nullptr)
+            flashBank->forgetAwaitedReplies();
     setConnectionState (ConnectionState::DeviceInquirySent);
     send (createDeviceInquiry (kAllDevices), false);
 }

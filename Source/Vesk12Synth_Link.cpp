@@ -3,10 +3,13 @@
 #include "Vesk12Synth.h"
 
 #include "AppConstants.h"
+#include "LinkTimings.h"
 #include "Models/Binding.h"
 #include "Models/Logging.h"
+#include "ProgramData.h"
 #include "SysexMessages.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -52,12 +55,19 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
     if (newState != ConnectionState::Connected)
     {
         // What the last instrument sent no longer counts: a set written from it could
-        // erase the favourites of the next one. The markers go dark until they arrive.
-        userCategoryNamesKnown = false;
-        if (std::exchange (favouritesKnown, false))
+        // erase the favourites of the next one, and its names are not the next one's.
+        // The markers and the user names stay empty until the next instrument's arrive.
+        favouriteWrites.forget();
+        categoryNameWrites.forget();
+        if (std::exchange (favouritesKnown, false) || favourites != FavouritesSet {})
         {
             favourites = {};
             sendActionMessage (FavouritedPresetsChangedMessageID);
+        }
+        if (std::exchange (userCategoryNamesKnown, false) || userCategoryBlock != UserCategoryBlock {})
+        {
+            clearUserCategoryBlock (userCategoryBlock);
+            sendActionMessage (PresetCategoryStringsChangedMessageID);
         }
     }
 
@@ -86,6 +96,13 @@ void Vesk12Synth::makeNameBindings()
 void Vesk12Synth::send (const juce::MidiMessage& message, bool queueingAllowed)
 {
     route ({ message }, queueingAllowed);
+}
+
+Vesk12Synth::PendingMessage::PendingMessage (juce::MidiMessage m, int changedParameter, std::uint16_t changedValue,
+                                             std::shared_ptr<std::promise<void>> whenLeft)
+    : message (std::move (m)), parameter (changedParameter), value (changedValue), left (std::move (whenLeft)),
+      madeAt (LinkTimings::now())
+{
 }
 
 bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed)
@@ -144,6 +161,36 @@ void Vesk12Synth::sendPendingMessages()
         // overwritten it while the change waited).
         if (getParameter (parameter) != (std::uint8_t) value)
             setParameter (parameter, value, false);
+    }
+}
+
+void Vesk12Synth::dropTimedOutPendingMessages()
+{
+    const auto now = LinkTimings::now();
+    const auto timeout = std::chrono::milliseconds (LinkTimings::requestTimeoutMs());
+    const auto isTimedOut = [&] (const PendingMessage& entry) { return entry.left != nullptr && now - entry.madeAt > timeout; };
+
+    std::vector<PendingMessage> timedOut;
+    {
+        const std::lock_guard<std::mutex> guard (sendLock);
+        if (std::none_of (pendingQueue.begin(), pendingQueue.end(), isTimedOut))
+            return;
+
+        // Rebuilt rather than erased from: erasing moves messages by assignment, which
+        // juce::MidiMessage does not free behind itself.
+        std::vector<PendingMessage> kept;
+        kept.reserve (pendingQueue.size());
+        for (auto& entry : pendingQueue)
+            (isTimedOut (entry) ? timedOut : kept).push_back (std::move (entry));
+        pendingQueue.swap (kept);
+    }
+
+    // Failed like any request nobody answers; the caller shows again what the instrument holds.
+    for (auto& entry : timedOut)
+    {
+        VESK_LOG (LogError, "Vesk12Synth::dropTimedOutPendingMessages", "Dropping %s: the link did not come up in time",
+                  describeMidiMessage (entry.message).toRawUTF8());
+        entry.left->set_exception (std::make_exception_ptr (std::future_error (std::future_errc::broken_promise)));
     }
 }
 

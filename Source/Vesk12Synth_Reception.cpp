@@ -220,17 +220,25 @@ void Vesk12Synth::handleEditPatternDump (const juce::MidiMessage& message)
 
 void Vesk12Synth::handleFavoritesMemDumpResponse (const juce::MidiMessage& message)
 {
+    // Only the connected instrument's set is shown: one arriving without a link may be
+    // another instrument's, and nothing would ever clear it.
+    if (! isConnected())
+        return;
     if (! readFavoritesMemDump (message, favourites))
         return;
-    favouritesKnown = isConnected();
+    favouritesKnown = true;
+    favouriteWrites.echoArrived();
     sendActionMessage (FavouritedPresetsChangedMessageID);
 }
 
 void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message)
 {
+    if (! isConnected())
+        return;
     if (! readGetCategoryStrResponse (message, userCategoryBlock))
         return;
-    userCategoryNamesKnown = isConnected();
+    userCategoryNamesKnown = true;
+    categoryNameWrites.echoArrived();
     sendActionMessage (PresetCategoryStringsChangedMessageID);
 }
 

@@ -74,7 +74,7 @@ std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, s
     auto future = promise.getFuture();
     programDumpPromises[{ bank, program }].push_back (std::move (promise));
 
-    send (createProgramDumpRequest (getDeviceId(), bank, program), true);
+    requestProgramDump (bank, program);
     return future;
 }
 
@@ -98,6 +98,7 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
     }
 
     auto joined = Continuation::whenAll (std::move (futures), std::move (progress));
+    flashBank->awaitReplyForEveryProgram();
     send (createBankDumpRequest (getDeviceId(), bank), true);
     return joined;
 }
@@ -184,6 +185,8 @@ unsigned char Vesk12Synth::cachedFlashPresetCategory (std::uint8_t bank, std::ui
 void Vesk12Synth::getAllFlashPresetNamesForBank (std::uint8_t bank)
 {
     VESK_LOG (LogVerbose, "Vesk12Synth::getAllFlashPresetNamesForBank", "Requesting all preset names for bank = %d", (int) bank);
+    if (isFlashLocation (bank, 0) && getConnectionState() != ConnectionState::Disconnected)
+        getFlashPresetBank (bank)->awaitReplyForEveryProgram();
     send (createProgramNamesRequest (getDeviceId(), bank), true);
 }
 
@@ -199,6 +202,8 @@ void Vesk12Synth::requestEditBuffer()
 
 void Vesk12Synth::requestProgramDump (std::uint8_t bank, std::uint8_t program)
 {
+    if (isFlashLocation (bank, program) && getConnectionState() != ConnectionState::Disconnected)
+        getFlashPresetBank (bank)->awaitReply (program);
     send (createProgramDumpRequest (getDeviceId(), bank, program), true);
 }
 
@@ -234,6 +239,8 @@ void Vesk12Synth::removeTimedOutPromises()
         findProcessErase (promises, isOld, [bank = bank] (auto&) {
             VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Bank category dump fetch timed out for bank=%d", (int) bank);
         });
+
+    dropTimedOutPendingMessages();
 }
 
 //==============================================================================
@@ -264,10 +271,10 @@ void Vesk12Synth::handleProgramDumpResponse (const juce::MidiMessage& message)
     VESK_LOG (LogVerbose, "Vesk12Synth::handleProgramDumpResponse", "Received ProgramDumpResponse for bank = %d, program = %d",
               bank, program);
 
-    categoryCache[(std::size_t) bank][(std::size_t) program] = received[kCategoryOffset];
-
+    // A program the bank is about to write keeps the category it caches.
     auto flashBank = getFlashPresetBank (bank);
-    flashBank->updatePresetData ((std::uint8_t) program, received);
+    if (flashBank->updatePresetData ((std::uint8_t) program, received))
+        categoryCache[(std::size_t) bank][(std::size_t) program] = received[kCategoryOffset];
 
     const auto waiting = programDumpPromises.find ({ (std::uint8_t) bank, (std::uint8_t) program });
     if (waiting == programDumpPromises.end())
@@ -293,10 +300,11 @@ void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& messa
         return;
     }
 
-    // Written into the stored programs without telling the bank's listeners.
+    // Written into the stored programs without telling the bank's listeners; a program
+    // on its way into the instrument keeps its own.
     auto flashBank = getFlashPresetBank (bank);
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
-        setProgramName (nameAt (names, program), flashBank->rawPresetData ((std::uint8_t) program));
+        flashBank->updatePresetName ((std::uint8_t) program, nameAt (names, program));
 
     nameFetchState[bank] = FetchState::Fetched;
 
@@ -386,18 +394,27 @@ juce::Result Vesk12Synth::setFavourite (int bank, int program, bool on)
     }
 
     // The stored set changes only when the instrument sends it back.
-    auto changed = favourites;
+    auto changed = favouriteWrites.startingPoint (favourites);
     setFavouriteBit (changed, bank * (int) kProgramsPerBank + program, on);
 
     send (createFavoritesMemDump (getDeviceId(), changed), true);
+    favouriteWrites.wrote (changed);
     requestFavourites();
     return juce::Result::ok();
+}
+
+juce::Result Vesk12Synth::toggleFavourite (int bank, int program)
+{
+    // A second click before the echo turns over what the first one sent.
+    const bool on = isFlashLocation (bank, program)
+                 && isFavouriteBitSet (favouriteWrites.startingPoint (favourites), bank * (int) kProgramsPerBank + program);
+    return setFavourite (bank, program, ! on);
 }
 
 juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int index)
 {
     // The stored names change only when the instrument sends them back.
-    auto changed = userCategoryBlock;
+    auto changed = categoryNameWrites.startingPoint (userCategoryBlock);
     if (! setUserCategoryNameInBlock (changed, name, index))
     {
         VESK_LOG (LogError, "Vesk12Synth::setUserCategoryName", "Category %d has no user name", index);
@@ -416,6 +433,7 @@ juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int ind
     }
 
     send (createSetCategoryStrRequest (getDeviceId(), changed), true);
+    categoryNameWrites.wrote (changed);
     requestCategoryStrings();
     return juce::Result::ok();
 }

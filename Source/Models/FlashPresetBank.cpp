@@ -3,10 +3,12 @@
 #include "Continuation.h"
 #include "LinkTimings.h"
 #include "Logging.h"
+#include "Preset.h"
 #include "ProgramData.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> madeBy)
@@ -16,10 +18,78 @@ FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12S
 
 FlashPresetBank::~FlashPresetBank() = default;
 
-void FlashPresetBank::updatePresetData (std::uint8_t program, const part_t& data)
+bool FlashPresetBank::updatePresetData (std::uint8_t program, const part_t& data)
 {
-    rawPresetData (program) = data;
+    auto* place = receivingPlaceOf (program);
+    if (place == nullptr)
+        return false;
+
+    *place = data;
+    if (place != &rawPresetData (program))
+        return false;
+
     listeners.call ([this, program] (Listener& l) { l.presetChanged (this, program); });
+    return true;
+}
+
+void FlashPresetBank::updatePresetName (std::uint8_t program, const std::string& name)
+{
+    if (auto* place = receivingPlaceOf (program))
+        setProgramName (name, *place);
+}
+
+void FlashPresetBank::awaitReply (std::uint8_t program)
+{
+    ++repliesAwaited[program];
+}
+
+void FlashPresetBank::awaitReplyForEveryProgram()
+{
+    for (auto& awaited : repliesAwaited)
+        ++awaited;
+}
+
+void FlashPresetBank::forgetAwaitedReplies()
+{
+    repliesAwaited.fill (0);
+    outdatedReplies.fill (0);
+}
+
+part_t* FlashPresetBank::receivingPlaceOf (std::uint8_t program)
+{
+    // The instrument answers in order: the replies to requests that left before a write
+    // of the program tell what it held before that write.
+    if (repliesAwaited[program] > 0)
+        --repliesAwaited[program];
+    if (outdatedReplies[program] > 0)
+    {
+        --outdatedReplies[program];
+        return nullptr;
+    }
+
+    // While the program shown is on its way in, a reply tells what the instrument
+    // holds until it lands.
+    return held[program].has_value() ? &*held[program] : &rawPresetData (program);
+}
+
+void FlashPresetBank::keepWhatTheInstrumentHolds (std::uint8_t program)
+{
+    if (! held[program].has_value())
+        held[program] = rawPresetData (program);
+}
+
+void FlashPresetBank::settle (std::uint8_t program)
+{
+    if (! held[program].has_value() || modified[program] || writesOnTheirWay[program] > 0 || saving)
+        return;
+
+    const part_t holds = *held[program];
+    held[program].reset();
+    if (rawPresetData (program) != holds)
+    {
+        rawPresetData (program) = holds;
+        notifyPresetChanged (program);
+    }
 }
 
 std::future<const part_t&> FlashPresetBank::getPresetData (std::uint8_t program)
@@ -57,7 +127,18 @@ bool FlashPresetBank::needsSync() const
 
 void FlashPresetBank::markNeedsSync()
 {
+    // The save sends these programs as they are now, whatever arrives meanwhile.
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        keepWhatTheInstrumentHolds ((std::uint8_t) n);
+    unsent = programs;
     modified.fill (true);
+}
+
+void FlashPresetBank::replaceProgramsInMemory (const Programs& replacement)
+{
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        keepWhatTheInstrumentHolds ((std::uint8_t) n);
+    PresetBank::replaceProgramsInMemory (replacement);
 }
 
 std::future<void> FlashPresetBank::save (ProgressCallback progress)
@@ -66,8 +147,16 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
     auto result = done->get_future();
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    self->saving = true;
     self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
     return result;
+}
+
+void FlashPresetBank::endSave()
+{
+    saving = false;
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        settle ((std::uint8_t) n);
 }
 
 void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
@@ -79,6 +168,7 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
 
     if (program == kProgramsPerBank)
     {
+        endSave();
         done->set_value();
         return;
     }
@@ -86,6 +176,7 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
     auto* synth = ownerModel();
     if (synth == nullptr)
     {
+        endSave();
         done->set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
         return;
     }
@@ -96,11 +187,14 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
     // Decided on the continuation worker, where the failure can be taken as it is, and
     // carried out back on the message thread.
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    const auto n = (std::uint8_t) program;
+    ++writesOnTheirWay[n];
     Continuation::then<void> (
-        synth->setFlashPresetData (bank, (std::uint8_t) program, rawPresetData ((std::uint8_t) program)),
-        [self, program, progress, done] {
-            juce::MessageManager::callAsync ([self, program, progress, done] {
+        synth->setFlashPresetData (bank, n, unsent[n]),
+        [self, program, n, progress, done] {
+            juce::MessageManager::callAsync ([self, program, n, progress, done] {
                 self->modified[program] = false;
+                self->writeLeft (n, self->unsent[n]);
 
                 // The instrument needs the pause to write its flash before the next program.
                 juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, program, progress, done] {
@@ -110,10 +204,12 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
                 });
             });
         },
-        [self, program, done] {
-            juce::MessageManager::callAsync ([self, program, done, failure = std::current_exception()] {
+        [self, program, n, done] {
+            juce::MessageManager::callAsync ([self, program, n, done, failure = std::current_exception()] {
                 VESK_LOG (LogError, "FlashPresetBank::save", "Program %d of flash bank %d could not be written; the save stops",
                           (int) program, (int) self->bank);
+                --self->writesOnTheirWay[n];
+                self->endSave();
                 done->set_exception (failure);
             });
         },
@@ -122,6 +218,8 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
 
 void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs& copied)
 {
+    juce::ignoreUnused (copied);
+
     // A program stays marked until its dump has left, so every marked one is known not
     // to be in the instrument; those that left are kept.
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
@@ -129,10 +227,11 @@ void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs&
         if (! modified[n])
             continue;
         modified[n] = false;
-        auto& held = rawPresetData ((std::uint8_t) n);
-        if (held == copied[n])
-            held = before[n];
-        notifyPresetChanged ((std::uint8_t) n);
+        const auto program = (std::uint8_t) n;
+        if (! held[n].has_value())
+            held[n] = before[n];
+        settle (program);
+        notifyPresetChanged (program);
     }
 }
 
@@ -176,13 +275,32 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
 {
     auto done = std::make_shared<std::promise<void>>();
     auto result = done->get_future();
-    const part_t before = rawPresetData (program);
 
+    // What the bank keeps of its writes belongs to the message thread: a write asked
+    // for elsewhere is carried out there.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([weak = weak_from_this(), program, data, done] {
+            auto self = std::static_pointer_cast<FlashPresetBank> (weak.lock());
+            if (self == nullptr)
+            {
+                done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+                return;
+            }
+            Continuation::then<void> (
+                self->writePresetData (program, data), [done] { done->set_value(); },
+                [done] { done->set_exception (std::current_exception()); }, Continuation::deliverOnWorkerThread);
+        });
+        return result;
+    }
+
+    keepWhatTheInstrumentHolds (program);
+    ++writesOnTheirWay[program];
     PresetBank::setPresetData (program, data);
     auto* synth = ownerModel();
     if (synth == nullptr)
     {
-        failWrite (program, before, data, done);
+        failWrite (program, done);
         return result;
     }
 
@@ -191,31 +309,47 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     // first news got the old one.
     notifyPresetChanged (program);
 
+    const auto onMessageThread = [] (std::function<void()> function) {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            function();
+        else
+            juce::MessageManager::callAsync (std::move (function));
+    };
+
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
         std::move (sent),
-        [done] { done->set_value(); },
-        [self, program, before, data, done] {
-            auto fail = [self, program, before, data, done] { self->failWrite (program, before, data, done); };
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                fail();
-            else
-                juce::MessageManager::callAsync (fail);
+        [self, program, data, done, onMessageThread] {
+            onMessageThread ([self, program, data, done] {
+                self->writeLeft (program, data);
+                done->set_value();
+            });
         },
+        [self, program, done, onMessageThread] { onMessageThread ([self, program, done] { self->failWrite (program, done); }); },
         Continuation::deliverOnWorkerThread);
     return result;
 }
 
-void FlashPresetBank::failWrite (std::uint8_t program, const part_t& before, const part_t& written,
-                                 std::shared_ptr<std::promise<void>> done)
+void FlashPresetBank::writeLeft (std::uint8_t program, const part_t& written)
+{
+    --writesOnTheirWay[program];
+    outdatedReplies[program] = repliesAwaited[program];
+    if (held[program].has_value())
+        *held[program] = written;
+    settle (program);
+}
+
+void FlashPresetBank::failWrite (std::uint8_t program, std::shared_ptr<std::promise<void>> done)
 {
     VESK_LOG (LogError, "FlashPresetBank::setPresetData", "Program %d of flash bank %d could not be written",
               (int) program, (int) bank);
 
-    // The instrument never got it: the list shows what the bank held, unless the
-    // instrument has sent something newer meanwhile.
-    if (rawPresetData (program) == written)
-        rawPresetData (program) = before;
+    // The instrument never got it: once no other write of the program is on its way,
+    // the list shows what the instrument holds.
+    --writesOnTheirWay[program];
+    if (writesOnTheirWay[program] == 0 && ! modified[program] && held[program].has_value())
+        rawPresetData (program) = *held[program];
+    settle (program);
 
     const std::string reason = "Program " + std::to_string (program + 1) + " of " + getName()
                              + " could not be written into the instrument; nothing was changed.";

@@ -3,6 +3,8 @@
 #include "PresetBank.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class Vesk12Synth;
 
@@ -24,8 +26,23 @@ public:
     /** The instrument's bank number, 0-7. */
     std::uint8_t getBankIndex() const noexcept { return bank; }
 
-    /** Stores a program received from the instrument and tells the listeners; sends nothing. */
-    void updatePresetData (std::uint8_t program, const part_t& data);
+    /** Stores a program received from the instrument and tells the listeners; sends
+        nothing. While the bank shows a program on its way into the instrument (a write
+        or a save has yet to send it) the reply only says what the instrument holds until
+        then, and the bank keeps showing that program; a reply to a request that left
+        before a write of the program is out of date and dropped. Returns whether the
+        bank shows the received program. */
+    bool updatePresetData (std::uint8_t program, const part_t& data);
+    /** Stores a name received from the instrument, as updatePresetData a whole program;
+        tells nobody. */
+    void updatePresetName (std::uint8_t program, const std::string& name);
+
+    /** The synth model asked the instrument for the program (its dump), or for every
+        program of the bank (their dumps or names): a reply is on its way for each. */
+    void awaitReply (std::uint8_t program);
+    void awaitReplyForEveryProgram();
+    /** A new link starts: no reply asked for on the last one is awaited any more. */
+    void forgetAwaitedReplies();
 
     /** Asks the instrument for the program through the synth model that owns the bank;
         the future fails when that model no longer exists. */
@@ -34,11 +51,12 @@ public:
     // What the bank's synth model offers of it; once that model is gone the futures fail.
     bool needsSync() const override;
     void markNeedsSync() override;
-    /** Sends every modified program, in program order, one each flash-save interval,
-        on the message thread; a program's flag is cleared once its dump has left and
-        progress then hears program / 128. Fails, leaving the unsent programs marked,
-        when a write cannot go out (Vesk12Synth::LinkDown while the link is down) or the
-        model is gone. Message thread; returns at once. */
+    /** Sends every modified program as it was when the bank was marked, in program
+        order, one each flash-save interval, on the message thread; a program's flag is
+        cleared once its dump has left and progress then hears program / 128. Fails,
+        leaving the unsent programs marked, when a write cannot go out (Vesk12Synth::LinkDown
+        while the link is down, or the request time-out while it waits for the link) or
+        the model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
@@ -56,17 +74,22 @@ public:
     bool isLocal() const override { return false; }
     /** Stores the program, tells the listeners, writes it into the instrument and tells
         the listeners again, once the model holds its category. A write that cannot go
-        out puts the program back as it was and is told (presetChangeFailed). */
+        out is told (presetChangeFailed), and once no other write of the program is on
+        its way the bank shows again what the instrument holds. Any thread: the write
+        is carried out on the message thread. */
     void setPresetData (std::uint8_t program, const part_t& data) override;
     /** setPresetData; the future fails with ChangeFailed when the program could not be
         sent (the link is down or drops, or the model is gone). */
     std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
 
 protected:
-    /** Every program the save left unsent goes back to what the bank held before the
-        copy (unless the instrument sent a newer one meanwhile) and is no longer marked:
-        the instrument never got it. */
+    /** Every program the save left unsent shows again what the instrument holds (what
+        the bank held before the copy, or what the instrument sent meanwhile) and is no
+        longer marked: the instrument never got it. */
     void revertUnsavedCopy (const Programs& before, const Programs& copied) override;
+    /** The copy's programs, shown from now on; what the instrument holds is kept aside
+        until they are stored. */
+    void replaceProgramsInMemory (const Programs& replacement) override;
 
 private:
     /** The model that made the bank, or null once it is gone. */
@@ -74,10 +97,22 @@ private:
 
     void saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
                    std::shared_ptr<std::promise<void>> done);
+    /** The save is over, one way or the other. */
+    void endSave();
 
-    /** Message thread: the program could not be sent; puts back what it was and tells so. */
-    void failWrite (std::uint8_t program, const part_t& before, const part_t& written,
-                    std::shared_ptr<std::promise<void>> done);
+    /** The program shown is about to differ from what the instrument holds: keeps that aside. */
+    void keepWhatTheInstrumentHolds (std::uint8_t program);
+    /** Where a reply of the program goes: the program shown, what is kept aside while
+        the program shown is on its way in, or nowhere (a reply that is out of date). */
+    part_t* receivingPlaceOf (std::uint8_t program);
+    /** Once nothing of the program waits to be sent, shows what the instrument holds. */
+    void settle (std::uint8_t program);
+
+    /** Message thread: a write of the program left; the instrument holds it now. */
+    void writeLeft (std::uint8_t program, const part_t& written);
+    /** Message thread: the program could not be sent; shows what the instrument holds
+        once no other write of it is on its way, and tells so. */
+    void failWrite (std::uint8_t program, std::shared_ptr<std::promise<void>> done);
 
     template <typename Change>
     void changeProgram (std::uint8_t program, const char* caller, Change change);
@@ -85,4 +120,13 @@ private:
     const std::uint8_t bank;
     const std::weak_ptr<Vesk12Synth*> owner;
     std::array<bool, kProgramsPerBank> modified {};
+    Programs unsent {}; // what the save sends of each modified program
+    // What the instrument holds of a program while the bank shows one that is not stored yet.
+    std::array<std::optional<part_t>, kProgramsPerBank> held;
+    std::array<int, kProgramsPerBank> writesOnTheirWay {};
+    // Replies asked for and not yet received, and how many of them left before the
+    // program's last write and so tell what it held before.
+    std::array<int, kProgramsPerBank> repliesAwaited {};
+    std::array<int, kProgramsPerBank> outdatedReplies {};
+    bool saving = false;
 };

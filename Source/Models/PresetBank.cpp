@@ -21,6 +21,27 @@ std::exception_ptr copyFailure (const std::string& why)
     return std::make_exception_ptr (std::runtime_error (why));
 }
 
+/** Says which bank failed, with what that bank reported nested inside (a time-out, a
+    link that went down, a file that could not be written), for whoever tells the user. */
+std::exception_ptr copyFailure (const std::string& why, std::exception_ptr cause)
+{
+    try
+    {
+        try
+        {
+            std::rethrow_exception (cause);
+        }
+        catch (...)
+        {
+            std::throw_with_nested (std::runtime_error (why));
+        }
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
+}
+
 bool isUtf8Continuation (std::uint8_t byte) noexcept
 {
     return (byte & 0xC0) == 0x80;
@@ -161,21 +182,27 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         if (onStep)
             onStep (OpType::writingDestination);
 
+        // The failures are taken on the worker, where what went wrong can still be read.
         Continuation::then<void> (
             destination->save (progress),
             [done] { done->set_value(); },
             [done, destination, before, copied, name = destination->getName()] {
-                // The screen never shows programs the destination did not store.
-                destination->revertUnsavedCopy (before, copied);
-                done->set_exception (copyFailure ("The bank '" + name + "' could not be written"));
+                const auto failure = copyFailure ("The bank '" + name + "' could not be written", std::current_exception());
+                juce::MessageManager::callAsync ([done, destination, before, copied, failure] {
+                    // The screen never shows programs the destination did not store.
+                    destination->revertUnsavedCopy (before, copied);
+                    done->set_exception (failure);
+                });
             },
-            Continuation::deliverOnMessageThread);
+            Continuation::deliverOnWorkerThread);
     };
 
     Continuation::then<void> (
-        source->load (progress), std::move (afterLoad),
-        [done, name = source->getName()] { done->set_exception (copyFailure ("The bank '" + name + "' could not be read")); },
-        Continuation::deliverOnMessageThread);
+        source->load (progress), [afterLoad = std::move (afterLoad)] { juce::MessageManager::callAsync (afterLoad); },
+        [done, name = source->getName()] {
+            done->set_exception (copyFailure ("The bank '" + name + "' could not be read", std::current_exception()));
+        },
+        Continuation::deliverOnWorkerThread);
 
     return result;
 }

@@ -113,8 +113,10 @@ public:
         when the source cannot be read or either bank is read-only; the future then fails,
         as it does when the save fails, after which the destination shows again what its
         store holds (revertUnsavedCopy). A destination that refuses changes
-        (whyChangesAreRefused) is left as it is and fails the copy with its reason.
-        Message thread; returns at once. */
+        (whyChangesAreRefused) is left as it is and fails the copy with its reason. A failed
+        read or save fails the future with a std::runtime_error naming the bank, with the
+        bank's own failure nested inside it (std::nested_exception). Message thread; returns
+        at once. */
     static std::future<void> copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
                                    ProgressCallback progress, std::function<void (OpType)> onStep);
 

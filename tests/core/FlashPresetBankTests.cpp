@@ -9,6 +9,7 @@
 #include "Models/Preset.h"
 
 #include <set>
+#include <thread>
 
 using namespace synth_testing;
 using namespace link_testing;
@@ -301,4 +302,161 @@ TEST_F (FlashBanks, NamesCategoriesAndProgramsAreReadAndARenameIsWrittenBack)
     const auto afterRename = heard();
     EXPECT_EQ (std::count (afterRename.begin(), afterRename.end(), Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x03, 0xF7 }), 1)
         << "one edit-buffer request";
+}
+
+TEST_F (FlashBanks, ACopyIntoFlashStoresWhatItCopiedAndShowsWhatTheInstrumentHoldsWhateverLandsMeanwhile)
+{
+    struct Case
+    {
+        const char* what;
+        float dropAfter; // the progress at which the link drops; negative: it stays
+        int lastStored;  // the last program the instrument takes from the copy
+    };
+    const Case cases[] {
+        { "the save completes", -1.0f, 127 },
+        { "the link drops after program 9", 9.0f / 128.0f, 9 },
+    };
+
+    const auto fileBankFile = home.bankFolder().getChildFile ("Studio.syx");
+    ASSERT_TRUE (writeBankFile (fileBankFile, markedPrograms (40)));
+    const auto copiedPrograms = markedPrograms (40);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        connect();
+        auto flash = synth->getFlashPresetBank (2);
+        auto loaded = flash->load ({});
+        ASSERT_TRUE (settles (loaded));
+
+        // A page showed the bank a moment ago: its names and a program are still on their way,
+        // answered with what the instrument held before the copy.
+        instrument->setHoldReplies (true);
+        auto name = flash->getPresetName (0);
+        auto program = flash->getPresetData (20);
+        settle();
+
+        auto copied = PresetBank::copy (LocalPresetBank::forFile (fileBankFile), flash, [&] (float f) {
+            if (f == 3.0f / 128.0f)
+            {
+                instrument->setHoldReplies (false);
+                instrument->releaseHeldReplies();
+            }
+            if (f == c.dropAfter)
+                synth->setConnectionState (ConnectionState::Disconnected);
+        }, {});
+        ASSERT_TRUE (settles (copied));
+        ASSERT_TRUE (settles (name));
+        ASSERT_TRUE (settles (program));
+        testing_support::pumpFor (20); // what the failed copy puts back is told on the message thread
+
+        std::vector<int> storedWrongly, shownWrongly;
+        for (int p = 0; p < (int) kProgramsPerBank; ++p)
+        {
+            const auto held = emulatorProgram (2, p);
+            if ((held == copiedPrograms[(size_t) p]) != (p <= c.lastStored))
+                storedWrongly.push_back (p);
+            if (flash->rawPresetData ((std::uint8_t) p) != held)
+                shownWrongly.push_back (p);
+        }
+        EXPECT_EQ (storedWrongly, std::vector<int>());
+        EXPECT_EQ (shownWrongly, std::vector<int>()) << "the bank shows what the instrument holds";
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (FlashBanks, WritesThatFailWhileWaitingForTheLinkShowTheProgramTheInstrumentHolds)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (1);
+    auto loaded = bank->load ({});
+    ASSERT_TRUE (settles (loaded));
+    const auto inInstrument = emulatorProgram (1, 7);
+    EventRecorder recorder;
+    bank->addListener (&recorder);
+
+    // A re-handshake the instrument answers late: both writes wait for it, then the link drops.
+    instrument->setHoldReplies (true);
+    synth->startHandshake();
+    auto first = bank->writePresetData (7, markedProgram (1));
+    auto second = bank->writePresetData (7, markedProgram (2));
+    EXPECT_EQ (synth->getNumPendingMessages(), 2);
+    synth->setConnectionState (ConnectionState::Disconnected);
+
+    EXPECT_TRUE (fails (first));
+    EXPECT_TRUE (fails (second));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return recorder.reasons.size() == 2; }));
+    bank->removeListener (&recorder);
+    EXPECT_EQ (recorder.events.back(), "changed 7");
+    EXPECT_EQ (bank->rawPresetData (7), inInstrument);
+}
+
+TEST_F (FlashBanks, AWriteWaitingForAHandshakeThatNeverEndsFailsAfterTheRequestTimeOutAndNeverLeaves)
+{
+    const auto fileBankFile = home.bankFolder().getChildFile ("Studio.syx");
+    ASSERT_TRUE (writeBankFile (fileBankFile, markedPrograms (40)));
+
+    struct Case
+    {
+        const char* what;
+        std::function<std::future<void> (std::shared_ptr<FlashPresetBank>)> write;
+    };
+    const Case cases[] {
+        { "a preset copied in",
+          [&] (std::shared_ptr<FlashPresetBank> bank) {
+              return Preset::copyData (*LocalPresetBank::forFile (fileBankFile)->getPreset (3), *bank->getPreset (7));
+          } },
+        { "a bank copied in",
+          [&] (std::shared_ptr<FlashPresetBank> bank) { return PresetBank::copy (LocalPresetBank::forFile (fileBankFile), bank, {}, {}); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        connect();
+        auto bank = synth->getFlashPresetBank (3);
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        const auto inInstrument = emulatorProgram (3, 7);
+
+        {
+            LinkTimings::ManualClock clock;
+            instrument->setHoldReplies (true);
+            synth->startHandshake();
+            instrument->clearReceived();
+            auto written = c.write (bank);
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumPendingMessages() > 0; }));
+
+            clock.advance (std::chrono::milliseconds (LinkTimings::requestTimeoutMs() + 1));
+            EXPECT_TRUE (fails (written));
+        }
+        testing_support::pumpFor (20); // what the failure puts back is told on the message thread
+        EXPECT_EQ (bank->rawPresetData (7), inInstrument);
+
+        // The instrument answers after all: the write that failed does not follow.
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settle();
+        EXPECT_TRUE (writesIn (heard()).empty());
+        EXPECT_EQ (emulatorProgram (3, 7), inInstrument);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (FlashBanks, AProgramWrittenFromAWorkerReachesTheInstrumentAndIsShown)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (4);
+    std::future<void> written;
+    std::thread worker ([&] { written = bank->writePresetData (11, markedProgram (11)); });
+    worker.join();
+
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    settle();
+    EXPECT_EQ (emulatorProgram (4, 11), markedProgram (11));
+    EXPECT_EQ (bank->rawPresetData (11), markedProgram (11));
 }

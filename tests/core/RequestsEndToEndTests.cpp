@@ -6,6 +6,7 @@
 #include "BankTestSupport.h"
 
 #include "AppConstants.h"
+#include "SysexMessages.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/Preset.h"
 #include "Models/PresetBank.h"
@@ -223,6 +224,106 @@ TEST_F (RequestsEndToEnd, FavouritesAndUserCategoryNamesAreWrittenAndReadBack)
     ActionRecorder::flush();
     EXPECT_EQ (recorder.count (FavouritedPresetsChangedMessageID), 3);
     EXPECT_EQ (recorder.count (PresetCategoryStringsChangedMessageID), 1);
+}
+
+TEST_F (RequestsEndToEnd, QuickFavouriteAndCategoryWritesEachStartFromTheLastOneSent)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (Vesk12Synth&)> write;                          // done before any echo arrives
+        std::function<void (FavouritesSet&, UserCategoryBlock&)> expected; // applied to what the instrument held
+    };
+    const Case cases[] {
+        { "two stars",
+          [] (Vesk12Synth& s) { s.setFavourite (0, 1, true); s.setFavourite (0, 2, true); },
+          [] (FavouritesSet& f, UserCategoryBlock&) { setFavouriteBit (f, 1, true); setFavouriteBit (f, 2, true); } },
+        { "one star twice",
+          [] (Vesk12Synth& s) { s.toggleFavourite (3, 4); s.toggleFavourite (3, 4); },
+          [] (FavouritesSet&, UserCategoryBlock&) {} },
+        { "two user categories",
+          [] (Vesk12Synth& s) { s.setUserCategoryName ("Keys", 13); s.setUserCategoryName ("Pads", 14); },
+          [] (FavouritesSet&, UserCategoryBlock& b) { setUserCategoryNameInBlock (b, "Keys", 13); setUserCategoryNameInBlock (b, "Pads", 14); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        connect();
+        auto favourites = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().favourites; });
+        auto names = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().userCategories; });
+        c.expected (favourites, names);
+
+        instrument->setHoldReplies (true);
+        c.write (*synth);
+        settle();
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        settle();
+
+        EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().favourites; }), favourites);
+        EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().userCategories; }), names);
+        for (int program : { 1, 2 })
+            EXPECT_EQ (synth->isFavourite (0, program), isFavouriteBitSet (favourites, program)) << program;
+        EXPECT_EQ (synth->isFavourite (3, 4), isFavouriteBitSet (favourites, 3 * 128 + 4));
+        EXPECT_EQ (synth->getCategoryNames(), categoryNames (names));
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsEndToEnd, ANewInstrumentShowsNoFavouritesOrCategoryNamesButItsOwn)
+{
+    const auto setUp = [this] (int favourite, const char* name) {
+        instrument->withEmulator ([=] (InstrumentEmulator& e) {
+            e.state().favourites = {};
+            setFavouriteBit (e.state().favourites, favourite, true);
+            setUserCategoryNameInBlock (e.state().userCategories, name, 13);
+        });
+    };
+    const auto emulatorFavourites = [this] { return instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().favourites; }); };
+    const auto shownNothing = [this] {
+        for (int program : { 5, 6 })
+            EXPECT_FALSE (synth->isFavourite (0, program)) << program;
+        EXPECT_EQ (synth->getCategoryName (13), "");
+    };
+
+    setUp (5, "Keys");
+    connect();
+    ASSERT_TRUE (synth->isFavourite (0, 5));
+    ASSERT_EQ (synth->getCategoryName (13), "Keys");
+
+    // The link goes down: nothing of that instrument stays, nor does a set that arrives now.
+    synth->setConnectionState (ConnectionState::Disconnected);
+    shownNothing();
+    instrument->sendToApplication (createFavoritesMemDump (0, emulatorFavourites()));
+    instrument->sendToApplication (createGetCategoryStrResponse (0, instrument->readEmulator ([] (InstrumentEmulator& e) {
+        return e.state().userCategories;
+    })));
+    ASSERT_TRUE (ports->waitUntilDelivered());
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumIncomingMessages() == 0; }));
+    shownNothing();
+
+    // Another instrument connects and answers late: nothing shows until its own arrive.
+    setUp (6, "Pads");
+    instrument->setHoldReplies (true);
+    openByName();
+    while (! synth->isConnected()) // the handshake's replies only, one at a time
+    {
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return instrument->getNumHeldReplies() > 0; }));
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (ports->waitUntilDelivered());
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumIncomingMessages() == 0; }));
+    }
+    settle();
+    shownNothing();
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settle();
+    EXPECT_FALSE (synth->isFavourite (0, 5));
+    EXPECT_TRUE (synth->isFavourite (0, 6));
+    EXPECT_EQ (synth->getCategoryName (13), "Pads");
 }
 
 TEST_F (RequestsEndToEnd, SelectingProgramsAndPresetsReachesTheInstrument)

@@ -913,3 +913,20 @@ TEST_F (PresetManagerPage, ABankFileThatCannotBeReadSaysWhyWhenOpenedAndShowsEmp
         window.reset();
     }
 }
+
+TEST_F (PresetManagerPage, ABankCopyFromFlashThatTheFileCannotTakeSaysWhatFailed)
+{
+    const auto file = writeBank ("sub/Mine", 20);
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    selectBank (Page::leftSide, 0);
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 4) == "Marked 24"; }));
+    ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), home->bankFolder().getChildFile ("aside")));
+
+    // The instrument answered every read: the file refused, and that is what is told.
+    clickOn (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / The bank 'Mine' could not be written");
+    EXPECT_EQ (page->getProgressWindow(), nullptr);
+}

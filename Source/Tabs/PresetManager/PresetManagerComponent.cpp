@@ -13,6 +13,8 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <exception>
+#include <future>
 #include <stdexcept>
 #include <type_traits>
 
@@ -94,6 +96,31 @@ juce::String reasonOf (std::exception_ptr failure)
     {
     }
     return {};
+}
+
+/** True when the failure, or one nested in it, is a request nobody answered in time. */
+bool isTimeOut (std::exception_ptr failure)
+{
+    while (failure != nullptr)
+    {
+        try
+        {
+            std::rethrow_exception (failure);
+        }
+        catch (const std::future_error& e)
+        {
+            return e.code() == std::future_errc::broken_promise;
+        }
+        catch (const std::nested_exception& e)
+        {
+            failure = e.nested_ptr();
+        }
+        catch (...)
+        {
+            return false;
+        }
+    }
+    return false;
 }
 
 /** True for a failed program change that the bank told its listeners (presetChangeFailed). */
@@ -458,10 +485,12 @@ bool PresetManagerComponent::refusedWithoutLink (const juce::String& title, std:
 juce::String PresetManagerComponent::bankFailureText (std::exception_ptr failure, std::initializer_list<const PresetBank*> banks)
 {
     const bool touchesFlash = std::any_of (banks.begin(), banks.end(), [] (const PresetBank* b) { return isFlash (b); });
-    if (touchesFlash)
-        return isConnected() ? timedOutMessage : notConnectedMessage;
+    if (touchesFlash && ! isConnected())
+        return notConnectedMessage;
+    if (touchesFlash && isTimeOut (failure))
+        return timedOutMessage;
 
-    // Bank files do not time out: what went wrong is said as it is.
+    // Anything else is said as the bank that failed says it.
     const auto reason = reasonOf (failure);
     return reason.isNotEmpty() ? reason : juce::String ("The bank data could not be updated.");
 }

@@ -398,7 +398,7 @@ void PresetTableViewComponent::toggleFavourite (Row&, TableViewComponent::IndexP
     if (flash < 0 || synth == nullptr || path.isNone() || path.row >= (std::uint64_t) presetRows)
         return;
     const int program = (int) path.row;
-    const auto result = synth->setFavourite (flash, program, ! synth->isFavourite (flash, program));
+    const auto result = synth->toggleFavourite (flash, program);
     if (result.failed())
         tellUser ("Couldn't change favourite", result.getErrorMessage());
 }
