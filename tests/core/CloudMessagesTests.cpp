@@ -27,7 +27,7 @@ juce::StringArray keysOf (const juce::var& object)
 
 const char* const kFullRelease = R"({"brand": "quorvalen", "family": "sorvanta", "model": "sorvanta12",
     "version": "1.2.3", "updatedAt": "2026-03-02", "createdAt": "2026-03-01",
-    "binary": "https://files.example.org/fw/1.2.3.syx", "md5": "ABCDEF0123", "bytes": 2900, "notes": "Notes"})";
+    "binary": "https://files.example.org/fw/1.2.3.syx?X-Sig=ab+c/d%2B==&flag=", "md5": "ABCDEF0123", "bytes": 2900, "notes": "Notes"})";
 } // namespace
 
 TEST (CloudMessages, Sha256OfHexTextHashesTheDecodedBytes)
@@ -84,7 +84,8 @@ TEST (FirmwareUpdateMetadata, ParsesEveryField)
     EXPECT_EQ (release.version, VersionNumber (1, 2, 3));
     EXPECT_EQ (release.updatedAt, "2026-03-02");
     EXPECT_EQ (release.createdAt, "2026-03-01");
-    EXPECT_EQ (release.binary.toString (false), "https://files.example.org/fw/1.2.3.syx");
+    // A signed download link is requested byte for byte as the service wrote it.
+    EXPECT_EQ (release.binary.toString (true), "https://files.example.org/fw/1.2.3.syx?X-Sig=ab+c/d%2B==&flag=");
     EXPECT_EQ (release.md5, "ABCDEF0123");
     EXPECT_EQ (release.bytes, 2900);
     EXPECT_EQ (release.notes, "Notes");

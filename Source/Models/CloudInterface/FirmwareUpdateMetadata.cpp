@@ -59,7 +59,8 @@ OptionalResult<FirmwareUpdateMetadata> parseFirmwareUpdateMetadata (const juce::
     release.version = VersionNumber (text ("version"));
     release.updatedAt = text ("updatedAt");
     release.createdAt = text ("createdAt");
-    release.binary = juce::URL (text ("binary"));
+    // Kept as the service wrote it: parsing would re-encode the query of a signed link.
+    release.binary = juce::URL::createWithoutParsing (text ("binary"));
     release.md5 = text ("md5");
     release.bytes = static_cast<juce::int64> (static_cast<int> (reply.getProperty ("bytes", {})));
     release.notes = text ("notes");
