@@ -73,6 +73,51 @@ TEST (OverviewFooterAlone, BuildsItsSummariesUnboundAndPaintsItsFrame)
         << "the separator shows in the gap";
 }
 
+/** The text the label draws, laid out as its paint lays it out. */
+Vesk12LookAndFeel::TextLayout drawnText (juce::Label& label)
+{
+    return Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (label),
+                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+}
+
+// Every value a readout can show, not only the default sound's, in the footer of a window
+// of each allowed size: whole, and no lower than the floor.
+TEST (OverviewFooterAlone, EveryValueOfEveryReadoutFitsAtEveryWindowSize)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    OverviewFooterComponent footer;
+    juce::StringArray offenders;
+
+    for (const auto& window : { juce::Point<int> (800, 500), juce::Point<int> (1024, 700), juce::Point<int> (1600, 1000) })
+    {
+        footer.setBounds (0, 0, pageInWindow (window.x, window.y).getWidth(), OverviewComponent::footerHeight);
+        for (OverviewFooterSection* section : { static_cast<OverviewFooterSection*> (&footer.getArpeggiatorSection()),
+                                                static_cast<OverviewFooterSection*> (&footer.getControlSequencerSection()) })
+        {
+            for (std::size_t i = 0; i < section->getReadoutCount(); ++i)
+            {
+                auto& readout = section->getReadout (i);
+                const auto range = readout.getRange();
+                for (int value = range.getStart(); value <= range.getEnd(); ++value)
+                {
+                    readout.setValue ((unsigned char) value, juce::dontSendNotification);
+                    for (auto* label : { &readout.getTitleLabel(), &readout.getValueLabel() })
+                    {
+                        const auto drawn = drawnText (const_cast<ResizableImageLabel&> (*label));
+                        if (! drawn.fits() || drawn.font.getHeight() < legibleTextHeight)
+                            offenders.add (juce::String (window.x) + " x " + juce::String (window.y) + ": \""
+                                           + label->getText().replace ("\n", " ") + "\" at "
+                                           + juce::String (drawn.font.getHeight(), 1) + " px in " + juce::String (label->getWidth())
+                                           + " x " + juce::String (label->getHeight()) + " of a readout at " + readout.getBounds().toString());
+                    }
+                }
+            }
+        }
+    }
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.joinIntoString ("\n");
+}
+
 class OverviewFooterBound : public GlobalSynthFixture
 {
 protected:
