@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include "RootComponent.h"
+#include "Effects/EffectModel.h"
+#include "Effects/EffectSection.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/SectionComponent.h"
 #include "UI/LayoutHelpers.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace
@@ -73,24 +76,45 @@ TEST (OverviewFooterAlone, BuildsItsSummariesUnboundAndPaintsItsFrame)
         << "the separator shows in the gap";
 }
 
-/** The text the label draws, laid out as its paint lays it out. */
-Vesk12LookAndFeel::TextLayout drawnText (juce::Label& label)
+/** The footer alone as wide as in a window of each allowed size; collects every text that
+    is cut or lower than the floor. */
+class OverviewFooterAtWindowSizes : public ::testing::Test
 {
-    return Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (label),
-                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
-}
+protected:
+    static constexpr juce::Point<int> windowSizes[] { { 800, 500 }, { 1024, 700 }, { 1600, 1000 } };
 
-// Every value a readout can show, not only the default sound's, in the footer of a window
-// of each allowed size: whole, and no lower than the floor.
-TEST (OverviewFooterAlone, EveryValueOfEveryReadoutFitsAtEveryWindowSize)
-{
+    /** Lays the footer out for each window size in turn and runs the check there. */
+    void forEachWindowSize (const std::function<void()>& check)
+    {
+        for (const auto& size : windowSizes)
+        {
+            window = juce::String (size.x) + " x " + juce::String (size.y);
+            footer.setBounds (0, 0, pageInWindow (size.x, size.y).getWidth(), OverviewComponent::footerHeight);
+            check();
+        }
+    }
+
+    /** Notes the label's text, laid out as its paint lays it out, when it is cut or low. */
+    void expectLegible (const juce::Label& label, const juce::String& context)
+    {
+        auto& drawnLabel = const_cast<juce::Label&> (label);
+        const auto drawn = Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (drawnLabel),
+                                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+        if (! drawn.fits() || drawn.font.getHeight() < legibleTextHeight)
+            offenders.add (window + ": \"" + label.getText().replace ("\n", " ") + "\" at " + juce::String (drawn.font.getHeight(), 1)
+                           + " px in " + juce::String (label.getWidth()) + " x " + juce::String (label.getHeight()) + " of " + context);
+    }
+
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     OverviewFooterComponent footer;
+    juce::String window;
     juce::StringArray offenders;
+};
 
-    for (const auto& window : { juce::Point<int> (800, 500), juce::Point<int> (1024, 700), juce::Point<int> (1600, 1000) })
-    {
-        footer.setBounds (0, 0, pageInWindow (window.x, window.y).getWidth(), OverviewComponent::footerHeight);
+// Every value a readout can show, not only the default sound's: whole, and no lower than the floor.
+TEST_F (OverviewFooterAtWindowSizes, EveryValueOfEveryReadoutFits)
+{
+    forEachWindowSize ([this] {
         for (OverviewFooterSection* section : { static_cast<OverviewFooterSection*> (&footer.getArpeggiatorSection()),
                                                 static_cast<OverviewFooterSection*> (&footer.getControlSequencerSection()) })
         {
@@ -101,19 +125,28 @@ TEST (OverviewFooterAlone, EveryValueOfEveryReadoutFitsAtEveryWindowSize)
                 for (int value = range.getStart(); value <= range.getEnd(); ++value)
                 {
                     readout.setValue ((unsigned char) value, juce::dontSendNotification);
-                    for (auto* label : { &readout.getTitleLabel(), &readout.getValueLabel() })
-                    {
-                        const auto drawn = drawnText (const_cast<ResizableImageLabel&> (*label));
-                        if (! drawn.fits() || drawn.font.getHeight() < legibleTextHeight)
-                            offenders.add (juce::String (window.x) + " x " + juce::String (window.y) + ": \""
-                                           + label->getText().replace ("\n", " ") + "\" at "
-                                           + juce::String (drawn.font.getHeight(), 1) + " px in " + juce::String (label->getWidth())
-                                           + " x " + juce::String (label->getHeight()) + " of a readout at " + readout.getBounds().toString());
-                    }
+                    const auto context = "a readout at " + readout.getBounds().toString();
+                    expectLegible (readout.getTitleLabel(), context);
+                    expectLegible (readout.getValueLabel(), context);
                 }
             }
         }
-    }
+    });
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.joinIntoString ("\n");
+}
+
+// Every effect type's name on a slot's line of the effects summary, whole on its one line.
+TEST_F (OverviewFooterAtWindowSizes, EveryEffectNameFitsItsLine)
+{
+    auto& item = footer.getEffectSection().getList().getItem (0);
+    forEachWindowSize ([this, &item] {
+        for (int type = 0; type <= fxSelfCal; ++type)
+        {
+            item.effectTypeChanged (type);
+            expectLegible (item.getNameLabel(), "a line at " + item.getBounds().toString());
+        }
+    });
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.joinIntoString ("\n");
 }
