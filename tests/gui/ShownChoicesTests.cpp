@@ -2,6 +2,7 @@
 // the emulated instrument, at the opening size and larger: each is there, whole and on
 // screen at a readable height. A lamp whose name was left out draws no text at all, so a
 // check of the texts that are drawn cannot see it; this walk asks the controls instead.
+// The overview's sections keep their captions there too: only a smaller window may drop them.
 #include "InProcessApplication.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
@@ -12,12 +13,15 @@
 #include "Effects/EffectsSectionItem.h"
 #include "Tabs/EnvelopeValueDisplay.h"
 #include "Tabs/LFOSectionPhaseControl.h"
+#include "Tabs/ModMatrixItem.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/OverviewFooterReadout.h"
 #include "Tabs/ReadoutSelectorControl.h"
 #include "Tabs/ScreenSelectorControl.h"
+#include "Tabs/SectionComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/NavigationController.h"
+#include "UI/ResizableImageButton.h"
 #include "UI/SegmentedControl.h"
 #include "UI/StandardDropDownBox.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -99,6 +103,37 @@ std::vector<ShownText> shownTextsOf (juce::Component& component)
     return {};
 }
 
+/** The captions the component shows in an overview section: a fader's title, a text
+    button's text, a box's title and the section's header. */
+std::vector<ShownText> sectionCaptionsOf (juce::Component& component)
+{
+    if (component.findParentComponentOfClass<SectionComponent>() == nullptr && dynamic_cast<SectionComponent*> (&component) == nullptr)
+        return {};
+
+    if (auto* section = dynamic_cast<SectionComponent*> (&component))
+        return { onLabel ("header", section->getHeaderLabel()) };
+
+    // A modulation slot's amount has no caption of its own: its boxes name it.
+    if (auto* fader = dynamic_cast<Vesk12Slider*> (&component);
+        fader != nullptr && fader->getTitleLabel() != nullptr && fader->findParentComponentOfClass<ModMatrixItem>() == nullptr)
+        return { onLabel ("caption", *fader->getTitleLabel()) };
+
+    if (auto* box = dynamic_cast<StandardDropDownBox*> (&component))
+        return { onLabel ("title", box->getTitleLabel()) };
+
+    if (auto* button = dynamic_cast<VeskButton*> (&component))
+    {
+        auto* withIcon = dynamic_cast<ResizableImageButton*> (button);
+        if (withIcon != nullptr && withIcon->getIcon().isValid())
+            return {}; // a picture, no text
+        return { { "button", button,
+                   Vesk12LookAndFeel::layOutText (button->getButtonText(), button->getFont(), button->getTextArea(),
+                                                  Vesk12LookAndFeel::Blanks::keep) } };
+    }
+
+    return {};
+}
+
 /** Scale from the component's coordinates to the window's, with every transform between. */
 float scaleOnScreen (const juce::Component& component, const juce::Component& window)
 {
@@ -171,7 +206,11 @@ protected:
         if (shown.isEmpty())
             return;
 
-        for (auto& text : shownTextsOf (component))
+        auto texts = shownTextsOf (component);
+        for (auto& caption : sectionCaptionsOf (component))
+            texts.push_back (caption);
+
+        for (auto& text : texts)
         {
             const auto* carrier = text.carrier;
             const auto& layout = text.layout;
