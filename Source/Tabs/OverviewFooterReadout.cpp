@@ -41,7 +41,8 @@ juce::Font fittedFont (const juce::String& text, juce::Rectangle<int> label)
 {
     juce::StringArray lines;
     lines.addLines (text);
-    const auto tooHigh = [&] (float height) { return static_cast<float> (lines.size()) * height > static_cast<float> (textHeightIn (label.getHeight())); };
+    const auto room = static_cast<float> (textHeightIn (label.getHeight()));
+    const auto tooHigh = [room, count = static_cast<float> (lines.size())] (float height) { return count * height > room; };
 
     float height = OverviewFooterReadout::fontHeight;
     while (height > OverviewFooterReadout::minimumValueFontHeight
