@@ -14,6 +14,13 @@ constexpr unsigned char mixRangeEnd = 100;
 constexpr unsigned char mixStep = 0;
 // Above the range on purpose: the bar rests full until a binding gives it a value.
 constexpr unsigned char restingMix = 128;
+constexpr float nameFontStep = 0.5f;
+
+/** The room a text takes in the font, with the margins, narrower than which it is cut. */
+int roomFor (const juce::String& text, const juce::Font& font)
+{
+    return font.getStringWidth (text) + 2 * EffectsSectionItem::textMargin + 1;
+}
 } // namespace
 
 EffectsSectionItem::EffectsSectionItem (int s) : slot (s)
@@ -27,6 +34,9 @@ EffectsSectionItem::EffectsSectionItem (int s) : slot (s)
     mixSlider.setOrientationForLevel (Vesk12Slider::horizontal, mixLevelOfDetail);
     mixSlider.setRange (0, mixRangeEnd, mixStep);
     mixSlider.setValue (restingMix, juce::dontSendNotification);
+
+    for (auto* label : { &numberLabel, &nameLabel, &mixLabel })
+        label->setBorderSize (juce::BorderSize<int> (1, textMargin, 1, textMargin));
 
     for (auto* child : std::initializer_list<juce::Component*> { &numberLabel, &nameLabel, &mixLabel, &mixSlider })
         addAndMakeVisible (child);
@@ -50,8 +60,9 @@ EffectsSectionItem::~EffectsSectionItem()
 void EffectsSectionItem::effectTypeChanged (int type)
 {
     const auto& model = EffectModels::getModel (type);
-    nameLabel.setText (model.displayName, juce::dontSendNotification);
-    fitNameFont();
+    fullName = model.displayName;
+    shortName = model.shortName;
+    fitName();
 
     mixBinding.reset();
     boundMixParameter = -1;
@@ -70,25 +81,82 @@ void EffectsSectionItem::effectTypeChanged (int type)
     }
 }
 
-void EffectsSectionItem::fitNameFont()
+void EffectsSectionItem::fitName()
 {
     // The look wraps a text that does not fit; a type's name must stay on its one line, so a
-    // long name in a narrow footer gets a smaller font instead.
-    const juce::Font natural (SliderBackgroundLabel::fontHeight);
-    const float textWidth = natural.getStringWidthFloat (nameLabel.getText());
-    const float room = (float) nameLabel.getWidth();
-    const float height = textWidth > room && textWidth > 0.0f
-                             ? juce::jmax (minimumNameFontHeight, SliderBackgroundLabel::fontHeight * room / textWidth)
-                             : SliderBackgroundLabel::fontHeight;
-    nameLabel.setFont (natural.withHeight (height));
+    // long name in a narrow footer gets a smaller font, or its short form.
+    const int room = nameLabel.getWidth();
+    const auto largestFittingHeight = [room] (const juce::String& text) {
+        float height = SliderBackgroundLabel::fontHeight;
+        while (height > minimumNameFontHeight && roomFor (text, juce::Font (height)) > room)
+            height -= nameFontStep;
+        return height;
+    };
+    const auto fitsAt = [room] (const juce::String& text, float height) { return roomFor (text, juce::Font (height)) <= room; };
+
+    juce::String text = fullName;
+    float height = largestFittingHeight (fullName);
+    if (! fitsAt (fullName, height) && shortName.isNotEmpty())
+    {
+        text = shortName;
+        height = largestFittingHeight (shortName);
+    }
+
+    nameLabel.setText (text, juce::dontSendNotification);
+    nameLabel.setFont (juce::Font (SliderBackgroundLabel::fontHeight).withHeight (height));
+}
+
+int EffectsSectionItem::widestNameNeed()
+{
+    static const int need = [] {
+        const juce::Font smallest (minimumNameFontHeight);
+        int widest = 0;
+        for (int type = 0; type <= fxSelfCal; ++type)
+            widest = juce::jmax (widest, roomFor (EffectModels::getModel (type).displayName, smallest));
+        return widest;
+    }();
+    return need;
+}
+
+EffectsSectionItem::Layout EffectsSectionItem::layoutFor (juce::Rectangle<int> bounds, int nameNeed, int mixLabelNeed)
+{
+    const auto shares = columnsByWeights ({ numberShare, nameShare, mixLabelShare, mixSliderShare }, bounds, 0);
+    int number = shares[0].getWidth(), name = shares[1].getWidth(), mix = shares[2].getWidth(), bar = shares[3].getWidth();
+    bool mixShown = true;
+
+    const auto take = [&name, nameNeed] (int& from, int downTo) {
+        const int given = juce::jlimit (0, juce::jmax (0, from - downTo), nameNeed - name);
+        from -= given;
+        name += given;
+    };
+    take (mix, mixLabelNeed);
+    take (bar, minimumMixSliderWidth);
+    if (name < nameNeed)
+    {
+        // The caption goes; what the name does not need of its room goes back to the bar.
+        mixShown = false;
+        take (mix, 0);
+        bar += mix;
+        mix = 0;
+    }
+
+    Layout layout;
+    layout.mixLabelShown = mixShown;
+    auto rest = bounds;
+    layout.number = rest.removeFromLeft (number);
+    layout.name = rest.removeFromLeft (name);
+    layout.mixLabel = rest.removeFromLeft (mix);
+    layout.mixSlider = rest.removeFromLeft (bar);
+    return layout;
 }
 
 void EffectsSectionItem::resized()
 {
-    const auto columns = columnsByWeights ({ numberShare, nameShare, mixLabelShare, mixSliderShare }, getLocalBounds(), 0);
-    numberLabel.setBounds (columns[0]);
-    nameLabel.setBounds (columns[1]);
-    mixLabel.setBounds (columns[2]);
-    mixSlider.setBounds (columns[3].reduced (mixSliderMargin));
-    fitNameFont();
+    const auto layout = layoutFor (getLocalBounds(), widestNameNeed(), roomFor (mixLabel.getText(), mixLabel.getFont()));
+    numberLabel.setBounds (layout.number);
+    nameLabel.setBounds (layout.name);
+    mixLabel.setBounds (layout.mixLabel);
+    mixLabel.setVisible (layout.mixLabelShown);
+    mixSlider.setBounds (layout.mixSlider.reduced (mixSliderMargin));
+    fitName();
 }

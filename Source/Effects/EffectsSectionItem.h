@@ -21,11 +21,32 @@ public:
     static constexpr int mixFillInset = 4;
     static constexpr int mixLevelOfDetail = 0;
     static constexpr float dimmedAlpha = 0.2f;
-    /** A long name shrinks its font to fit its column, down to this height. */
-    static constexpr float minimumNameFontHeight = 7.0f;
+    /** A long name shrinks its font to fit its column, down to this height; a name that
+        does not fit even then shows the type's short name. */
+    static constexpr float minimumNameFontHeight = 8.0f;
+    /** Room the texts leave free at their left and right. */
+    static constexpr int textMargin = 2;
+    /** The narrowest mix bar a name takes room from. */
+    static constexpr int minimumMixSliderWidth = 20;
 
     /** The columns' shares of the width: number, name, "MIX", mix bar. */
     static constexpr float numberShare = 2.0f, nameShare = 4.0f, mixLabelShare = 3.0f, mixSliderShare = 5.0f;
+
+    /** Where the number, the name, the "MIX" caption and the mix bar go. */
+    struct Layout
+    {
+        juce::Rectangle<int> number, name, mixLabel, mixSlider;
+        bool mixLabelShown = true;
+    };
+
+    /** The columns by their shares, as long as the name's column holds nameNeed; otherwise
+        the name takes what it lacks from the caption's room beyond mixLabelNeed, then from
+        the bar down to its narrowest, then the caption's whole column (hidden), in that
+        order. Every line gets the same layout, so the columns line up in the list. */
+    static Layout layoutFor (juce::Rectangle<int> bounds, int nameNeed, int mixLabelNeed);
+
+    /** The room the widest name of the catalogue takes at the smallest font. */
+    static int widestNameNeed();
 
     /** A slot outside 0 to 3 binds nothing and reads as an empty slot. */
     explicit EffectsSectionItem (int slot);
@@ -46,9 +67,12 @@ public:
     void resized() override;
 
 private:
-    void fitNameFont();
+    /** The name in the largest font that fits its column, down to the smallest, or the
+        short name. */
+    void fitName();
 
     int slot;
+    juce::String fullName, shortName;
     SliderBackgroundLabel numberLabel;
     SliderBackgroundLabel nameLabel;
     SliderBackgroundLabel mixLabel;

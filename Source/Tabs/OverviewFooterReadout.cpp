@@ -23,11 +23,30 @@ juce::String wordPerLine (const juce::String& text)
     return text.replaceCharacter (' ', '\n');
 }
 
-/** The largest font, from the usual height down to the smallest, at which the text fits. */
-juce::Font fittedFont (const juce::String& text, int width)
+/** A title above its value has the readout's width: one line. */
+juce::String oneLine (const juce::String& text)
 {
+    return text.replaceCharacter ('\n', ' ');
+}
+
+/** The height a label of the height leaves its text. */
+int textHeightIn (int labelHeight)
+{
+    return labelHeight - 2 * OverviewFooterReadout::valueTextBorder;
+}
+
+/** The largest font, from the usual height down to the smallest, at which the text fits
+    the label across and its lines fit it down. */
+juce::Font fittedFont (const juce::String& text, juce::Rectangle<int> label)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    const auto room = static_cast<float> (textHeightIn (label.getHeight()));
+    const auto tooHigh = [room, count = static_cast<float> (lines.size())] (float height) { return count * height > room; };
+
     float height = OverviewFooterReadout::fontHeight;
-    while (height > OverviewFooterReadout::minimumValueFontHeight && roomFor (text, height) > width)
+    while (height > OverviewFooterReadout::minimumValueFontHeight
+           && (roomFor (text, height) > label.getWidth() || tooHigh (height)))
         height -= 0.5f;
     return juce::Font (height);
 }
@@ -48,6 +67,8 @@ OverviewFooterReadout::OverviewFooterReadout()
     {
         label->setFont (juce::Font (fontHeight));
         label->setJustificationType (juce::Justification::centred);
+        // The fitting above leaves the text these margins, not the label's usual wider ones.
+        label->setBorderSize (juce::BorderSize<int> (valueTextBorder, valueTextMargin, valueTextBorder, valueTextMargin));
         addAndMakeVisible (*label);
     }
 
@@ -112,19 +133,43 @@ int OverviewFooterReadout::valueWidthFor (int width, const juce::String& title, 
     return juce::jmax (shared, juce::jmin (needed, width - roomFor (wordPerLine (title), minimumValueFontHeight)));
 }
 
-void OverviewFooterReadout::layOutLabels()
+OverviewFooterReadout::Layout OverviewFooterReadout::layoutFor (juce::Rectangle<int> bounds, const juce::String& title,
+                                                                const juce::String& value)
 {
-    const auto bounds = getLocalBounds();
-    const int valueWidth = valueWidthFor (bounds.getWidth(), titleLabel.getText(), valueLabel.getText());
-    valueLabel.setBounds (bounds.withTrimmedLeft (bounds.getWidth() - valueWidth));
-    titleLabel.setBounds (bounds.withWidth (bounds.getWidth() - valueWidth));
-    fitFonts();
+    const int width = bounds.getWidth();
+    const int valueWidth = valueWidthFor (width, title, value);
+    // Beside the title a value may wrap at its blanks; above it, it has the whole width.
+    const bool wordTooWide = roomFor (wordPerLine (value), minimumValueFontHeight) > valueWidth;
+    const bool fitsAcross = roomFor (value, minimumValueFontHeight) <= width;
+    const bool halvesHighEnough = textHeightIn (bounds.getHeight() / 2) >= static_cast<int> (minimumValueFontHeight);
+
+    Layout layout;
+    if (wordTooWide && fitsAcross && halvesHighEnough)
+    {
+        layout.stacked = true;
+        layout.title = bounds.withHeight (bounds.getHeight() / 2);
+        layout.value = bounds.withTrimmedTop (layout.title.getHeight());
+        return layout;
+    }
+
+    layout.value = bounds.withTrimmedLeft (width - valueWidth);
+    layout.title = bounds.withWidth (width - valueWidth);
+    return layout;
 }
 
-void OverviewFooterReadout::fitFonts()
+void OverviewFooterReadout::layOutLabels()
 {
-    valueLabel.setFont (fittedFont (valueLabel.getText(), valueLabel.getWidth()));
-    titleLabel.setFont (fittedFont (wordPerLine (titleLabel.getText()), titleLabel.getWidth()));
+    const auto layout = layoutFor (getLocalBounds(), titleLabel.getText(), valueLabel.getText());
+    valueLabel.setBounds (layout.value);
+    titleLabel.setBounds (layout.title);
+    fitFonts (layout.stacked);
+}
+
+void OverviewFooterReadout::fitFonts (bool stacked)
+{
+    valueLabel.setFont (fittedFont (valueLabel.getText(), valueLabel.getBounds()));
+    const auto title = titleLabel.getText();
+    titleLabel.setFont (fittedFont (stacked ? oneLine (title) : wordPerLine (title), titleLabel.getBounds()));
 }
 
 void OverviewFooterReadout::resized()

@@ -19,6 +19,8 @@ public:
     static constexpr float minimumValueFontHeight = 8.0f;
     /** Room the text leaves free on each side of the value label, for the picture's rim. */
     static constexpr int valueTextMargin = 2;
+    /** Room above and below the text. */
+    static constexpr int valueTextBorder = 1;
     static constexpr int pictureInset = 16;
     /** The value label's share of the width, at the right. A value text that would not fit
         it even at the smallest font takes what it needs from the title's side, as long as
@@ -27,6 +29,19 @@ public:
 
     /** The width of the value label in a readout of the width, for the texts shown. */
     static int valueWidthFor (int width, const juce::String& title, const juce::String& value);
+
+    /** Where the title and the value go. */
+    struct Layout
+    {
+        juce::Rectangle<int> title, value;
+        bool stacked = false;
+    };
+
+    /** The title at the left and the value at the right (valueWidthFor); where the value
+        cannot have the room it needs at the smallest font beside the title ("AS-PLAYED" in
+        a narrow window), the title goes above the value, each on a half of the height, as
+        long as the halves are high enough for the smallest font. */
+    static Layout layoutFor (juce::Rectangle<int> bounds, const juce::String& title, const juce::String& value);
 
     OverviewFooterReadout();
     ~OverviewFooterReadout() override;
@@ -51,7 +66,7 @@ private:
     void applyLook();
     void layOutLabels();
     /** Each label's text in the largest font that fits it, down to the smallest. */
-    void fitFonts();
+    void fitFonts (bool stacked);
 
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;

@@ -45,6 +45,45 @@ void ReadoutSelectorControl::setOptions (const std::vector<juce::String>& option
         shortOptionTexts.add (&firstOption, shortOptions[0]);
         shortOptionTexts.add (&secondOption, shortOptions[1]);
     }
+    lampNeed = lampNeedFor (shortOptions.size() >= 2 ? shortOptions : options);
+}
+
+juce::Point<int> ReadoutSelectorControl::lampNeedFor (const std::vector<juce::String>& names)
+{
+    // A text fits its area when it is narrower and its line lower than the area: a pixel
+    // more than the text each way, inside the borders.
+    const juce::Font font (legibleTextHeight);
+    int widest = 0;
+    for (const auto& name : names)
+        widest = juce::jmax (widest, font.getStringWidth (name));
+    return { widest + 1 + 2 * optionBorder, static_cast<int> (legibleTextHeight) + 1 + 2 * optionBorder };
+}
+
+ReadoutSelectorControl::Layout ReadoutSelectorControl::layoutFor (juce::Rectangle<int> bounds, int arrangement,
+                                                                  juce::Point<int> lampNeed)
+{
+    const bool above = arrangement == buttonAbove;
+    const int length = above ? bounds.getHeight() : bounds.getWidth();
+    // Button left: one lamp spans the pair's width; button above: two lamps share its height.
+    const int pairNeed = above ? 2 * lampNeed.y : lampNeed.x;
+    const int half = length - length / 2;
+    const int most = juce::jmax (half, static_cast<int> (maximumOptionShare * static_cast<float> (length)));
+    const int pairLength = juce::jlimit (half, most, pairNeed);
+
+    Layout layout;
+    const auto [buttonPart, pairPart] = above ? sliceTop (length - pairLength, bounds, 0) : sliceLeft (length - pairLength, bounds, 0);
+    layout.button = buttonPart;
+
+    const auto rows = rowsScaled (pairPart, 2, 1.0f);
+    const auto lampIn = [lampNeed] (juce::Rectangle<int> row) {
+        const auto preferred = scaleAroundCentre (row, optionScale, optionScale);
+        const int width = juce::jmin (row.getWidth(), juce::jmax (preferred.getWidth(), lampNeed.x));
+        const int height = juce::jmin (row.getHeight(), juce::jmax (preferred.getHeight(), lampNeed.y));
+        return row.withSizeKeepingCentre (width, height);
+    };
+    layout.firstOption = lampIn (rows[0]);
+    layout.secondOption = lampIn (rows[1]);
+    return layout;
 }
 
 void ReadoutSelectorControl::setButtonText (const juce::String& text)
@@ -54,13 +93,10 @@ void ReadoutSelectorControl::setButtonText (const juce::String& text)
 
 void ReadoutSelectorControl::resized()
 {
-    const auto bounds = getLocalBounds();
-    const auto halves = arrangement == buttonAbove ? rowsScaled (bounds, 2, 1.0f) : columnsScaled (bounds, 2, 1.0f);
-    button.setBounds (halves[0]);
-
-    const auto optionRows = rowsScaled (halves[1], 2, 1.0f);
-    firstOption.setBounds (scaleAroundCentre (optionRows[0], optionScale, optionScale));
-    secondOption.setBounds (scaleAroundCentre (optionRows[1], optionScale, optionScale));
+    const auto layout = layoutFor (getLocalBounds(), arrangement, lampNeed);
+    button.setBounds (layout.button);
+    firstOption.setBounds (layout.firstOption);
+    secondOption.setBounds (layout.secondOption);
 
     // Names too small to read help no one: the short forms, else the lamps alone.
     if (! optionTexts.fitLegibleText (0, 0, optionFontMaximum, legibleTextHeight) && ! shortOptionTexts.getEntries().empty())

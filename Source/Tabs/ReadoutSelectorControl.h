@@ -26,8 +26,27 @@ public:
     static constexpr float optionFontHeight = 9.0f;
     static constexpr int optionBorder = 2;
     static constexpr int pictureInset = 8;
+    /** The lamps' share of their row, each way, where the row has room to spare. */
     static constexpr float optionScale = 0.8f;
     static constexpr int optionFontMaximum = 20;
+    /** The most of the width (button left) or height (button above) the lamps may take
+        from the button to show their names. */
+    static constexpr float maximumOptionShare = 0.6f;
+
+    /** Where the button and the two lamps go. */
+    struct Layout
+    {
+        juce::Rectangle<int> button, firstOption, secondOption;
+    };
+
+    /** The layout in the bounds: the button and the lamp pair share them equally, each lamp
+        at optionScale of its row; where that leaves a lamp smaller than lampNeed (the room
+        its names take at the legible height), the lamp grows to it, up to its whole row,
+        and the pair takes what more it needs from the button, up to maximumOptionShare. */
+    static Layout layoutFor (juce::Rectangle<int> bounds, int arrangement, juce::Point<int> lampNeed);
+
+    /** The smallest lamp that shows each of the names whole at the legible height. */
+    static juce::Point<int> lampNeedFor (const std::vector<juce::String>& names);
 
     /** 0: button above the option pair; 1: button left of it. */
     int arrangement = buttonLeft;
@@ -60,6 +79,8 @@ private:
     ResizableImageLabel secondOption;
     TextSizingGroup<juce::Label> optionTexts;
     TextSizingGroup<juce::Label> shortOptionTexts;
+    // The room the lamps need for the shortest names they have.
+    juce::Point<int> lampNeed;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ReadoutSelectorControl)
 };

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr int rowPictureInset = 64;
 constexpr int popupChromeHeight = DropDownBoxPopupComponent::headerHeight + DropDownBoxPopupComponent::footerHeight;
 
 TableViewComponent::IndexPath rowOf (int value)

@@ -40,9 +40,12 @@ public:
 
     static constexpr int defaultRowHeight = 44;
     static constexpr int maximumPopupHeight = 500;
-    /** Options are measured in a plain font of this height, plus the padding. */
+    /** The side bands of the rows' pictures, in picture pixels; they hold the side bars. */
+    static constexpr int rowPictureInset = 64;
+    /** Options are measured in a plain font of this height, plus the padding: a side band
+        on each side, so that the longest text stands clear of the bars. */
     static constexpr float optionFontHeight = 25.0f;
-    static constexpr int optionWidthPadding = 4;
+    static constexpr int optionWidthPadding = 2 * (rowPictureInset / ResizableImage::defaultScale);
 
     DropDownBox();
     ~DropDownBox() override;

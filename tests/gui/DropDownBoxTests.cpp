@@ -183,7 +183,7 @@ TEST (DropDownPopupPlacement, CoversTheBoxFromItsTopAndStaysInsideTheWindow)
             << "box " << c.box.toString() << " preferred " << c.preferred << " content " << c.content;
 
     EXPECT_EQ (DropDownBox::preferredPopupWidth ({}), 0);
-    EXPECT_EQ (DropDownBox::preferredPopupWidth ({ "a", "Sample & Hold" }), juce::Font (25.0f).getStringWidth ("Sample & Hold") + 4);
+    EXPECT_EQ (DropDownBox::preferredPopupWidth ({ "a", "Sample & Hold" }), juce::Font (25.0f).getStringWidth ("Sample & Hold") + 32);
 }
 
 TEST_F (DropDown, OptionsWiderThanTheBoxWidenThePopupAndABoxAtTheEdgesMovesItIn)
@@ -196,6 +196,34 @@ TEST_F (DropDown, OptionsWiderThanTheBoxWidenThePopupAndABoxAtTheEdgesMovesItIn)
     clickBox();
     ASSERT_TRUE (box.isPopupOpen());
     EXPECT_EQ (popupComponent().getBounds(), Rect (600 - wide, 400 - (2 * 44 + 51), wide, 2 * 44 + 51));
+}
+
+// A box narrower than its longest options (the arpeggiator's mode at the smallest window):
+// the popup widens so that every option's text stands clear of the rows' side bars.
+TEST_F (DropDown, APopupWidenedForItsOptionsKeepsTheirTextsClearOfTheSideBars)
+{
+    // The orange bar and its dark edge at each side of a row, and the clear room wanted
+    // between them and the text.
+    constexpr int sideBar = 5;
+    constexpr int clearance = 3;
+
+    box.setOptions ({ "UP-DOWN", "DOWN-INV", "UP-DN-INV", "DOWN-ALT", "AS-PLAYED" });
+    box.setBounds (40, 30, 60, 44);
+    box.setValue (4, juce::dontSendNotification);
+    clickBox();
+    ASSERT_TRUE (box.isPopupOpen());
+
+    for (int i = 0; i < box.getOptions().size(); ++i)
+    {
+        auto& optionRow = row (i);
+        SCOPED_TRACE (box.getOptions()[i] + (optionRow.isSelected() ? " (selected)" : ""));
+        const auto image = widget_testing::paintToImage (optionRow);
+        const auto inner = image.getBounds().reduced (sideBar, 0);
+        const auto ink = widget_testing::inkBounds (image, inner, image.getPixelAt (inner.getCentreX(), 1));
+        ASSERT_FALSE (ink.isEmpty());
+        EXPECT_GE (ink.getX() - inner.getX(), clearance) << ink.toString() << " in " << inner.toString();
+        EXPECT_GE (inner.getRight() - ink.getRight(), clearance) << ink.toString() << " in " << inner.toString();
+    }
 }
 
 TEST_F (DropDown, AClickOutsideOrOnTheHeaderClosesWithoutChangingTheValue)

@@ -55,12 +55,14 @@ TEST (EffectSectionAlone, OnlyTheCompactLevelLaysOutTheSlotsAndTheRouting)
     EXPECT_EQ (routing, juce::Rectangle<int> (205, 36, 140, 60));
     EXPECT_TRUE (section.getList().isVisible());
 
-    // Lines of a quarter of the list each; columns 2 : 4 : 3 : 5 of the line.
+    // Lines of a quarter of the list each; columns 2 : 4 : 3 : 5 of the line, except that the
+    // name's column grows to hold the longest type name at the smallest font (64), from the
+    // room the "MIX" caption does not need.
     auto& line = section.getList().getItem (1);
     EXPECT_EQ (line.getBounds(), juce::Rectangle<int> (0, 15, 190, 15));
     EXPECT_EQ (line.getNumberLabel().getBounds(), juce::Rectangle<int> (0, 0, 27, 15));
-    EXPECT_EQ (line.getNameLabel().getBounds(), juce::Rectangle<int> (27, 0, 54, 15));
-    EXPECT_EQ (line.getMixLabel().getBounds(), juce::Rectangle<int> (81, 0, 40, 15));
+    EXPECT_EQ (line.getNameLabel().getBounds(), juce::Rectangle<int> (27, 0, 64, 15));
+    EXPECT_EQ (line.getMixLabel().getBounds(), juce::Rectangle<int> (91, 0, 30, 15));
     EXPECT_EQ (line.getMixSlider().getBounds(), juce::Rectangle<int> (121 + 2, 2, 67 - 4, 11));
     EXPECT_FALSE (line.getMixSlider().isVertical());
 
@@ -82,6 +84,37 @@ TEST (EffectSectionAlone, OnlyTheCompactLevelLaysOutTheSlotsAndTheRouting)
 
     section.setLevelOfDetail (0);
     EXPECT_TRUE (section.getList().isVisible());
+}
+
+// A line too narrow for the longest name beside the caption and the bar gives the name its
+// room: first what the caption does not need, then the bar down to its narrowest, then the
+// caption itself.
+TEST (EffectSectionAlone, ALineGivesTheNameItsRoomBeforeTheCaptionAndTheBar)
+{
+    using Rect = juce::Rectangle<int>;
+    struct Case
+    {
+        int width;
+        Rect number, name, mixLabel, mixSlider;
+        bool mixLabelShown;
+    };
+    const Case cases[] {
+        { 300, { 0, 0, 42, 15 }, { 42, 0, 85, 15 }, { 127, 0, 64, 15 }, { 191, 0, 107, 15 }, true }, // the shares
+        { 190, { 0, 0, 27, 15 }, { 27, 0, 64, 15 }, { 91, 0, 30, 15 }, { 121, 0, 67, 15 }, true },
+        { 136, { 0, 0, 19, 15 }, { 19, 0, 64, 15 }, { 83, 0, 22, 15 }, { 105, 0, 29, 15 }, true },
+        { 105, { 0, 0, 15, 15 }, { 15, 0, 64, 15 }, { 79, 0, 0, 15 }, { 79, 0, 25, 15 }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.width);
+        const auto layout = EffectsSectionItem::layoutFor ({ 0, 0, c.width, 15 }, 64, 22);
+        EXPECT_EQ (layout.number, c.number);
+        EXPECT_EQ (layout.name, c.name);
+        EXPECT_EQ (layout.mixLabel, c.mixLabel);
+        EXPECT_EQ (layout.mixSlider, c.mixSlider);
+        EXPECT_EQ (layout.mixLabelShown, c.mixLabelShown);
+    }
 }
 
 TEST (EffectSectionAlone, RoutingShowsAsTextWhereTheDiagramWouldBeIllegible)

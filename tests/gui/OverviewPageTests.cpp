@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include "RootComponent.h"
+#include "Effects/EffectModel.h"
+#include "Effects/EffectSection.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/SectionComponent.h"
 #include "UI/LayoutHelpers.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 namespace
@@ -71,6 +74,81 @@ TEST (OverviewFooterAlone, BuildsItsSummariesUnboundAndPaintsItsFrame)
     EXPECT_FALSE (image.getPixelAt (0, 0).isTransparent()) << "opaque to the corner";
     EXPECT_FALSE (widget_testing::near (image.getPixelAt (404, 50), image.getPixelAt (404, 5), 4))
         << "the separator shows in the gap";
+}
+
+/** The footer alone as wide as in a window of each allowed size; collects every text that
+    is cut or lower than the floor. */
+class OverviewFooterAtWindowSizes : public ::testing::Test
+{
+protected:
+    static constexpr juce::Point<int> windowSizes[] { { 800, 500 }, { 1024, 700 }, { 1600, 1000 } };
+
+    /** Lays the footer out for each window size in turn and runs the check there. */
+    void forEachWindowSize (const std::function<void()>& check)
+    {
+        for (const auto& size : windowSizes)
+        {
+            window = juce::String (size.x) + " x " + juce::String (size.y);
+            footer.setBounds (0, 0, pageInWindow (size.x, size.y).getWidth(), OverviewComponent::footerHeight);
+            check();
+        }
+    }
+
+    /** Notes the label's text, laid out as its paint lays it out, when it is cut or low. */
+    void expectLegible (const juce::Label& label, const juce::String& context)
+    {
+        auto& drawnLabel = const_cast<juce::Label&> (label);
+        const auto drawn = Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (drawnLabel),
+                                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+        if (! drawn.fits() || drawn.font.getHeight() < legibleTextHeight)
+            offenders.add (window + ": \"" + label.getText().replace ("\n", " ") + "\" at " + juce::String (drawn.font.getHeight(), 1)
+                           + " px in " + juce::String (label.getWidth()) + " x " + juce::String (label.getHeight()) + " of " + context);
+    }
+
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    OverviewFooterComponent footer;
+    juce::String window;
+    juce::StringArray offenders;
+};
+
+// Every value a readout can show, not only the default sound's: whole, and no lower than the floor.
+TEST_F (OverviewFooterAtWindowSizes, EveryValueOfEveryReadoutFits)
+{
+    forEachWindowSize ([this] {
+        for (OverviewFooterSection* section : { static_cast<OverviewFooterSection*> (&footer.getArpeggiatorSection()),
+                                                static_cast<OverviewFooterSection*> (&footer.getControlSequencerSection()) })
+        {
+            for (std::size_t i = 0; i < section->getReadoutCount(); ++i)
+            {
+                auto& readout = section->getReadout (i);
+                const auto range = readout.getRange();
+                for (int value = range.getStart(); value <= range.getEnd(); ++value)
+                {
+                    readout.setValue ((unsigned char) value, juce::dontSendNotification);
+                    const auto context = "a readout at " + readout.getBounds().toString();
+                    expectLegible (readout.getTitleLabel(), context);
+                    expectLegible (readout.getValueLabel(), context);
+                }
+            }
+        }
+    });
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.joinIntoString ("\n");
+}
+
+// Every effect type's name on a slot's line of the effects summary, whole on its one line.
+TEST_F (OverviewFooterAtWindowSizes, EveryEffectNameFitsItsLine)
+{
+    auto& item = footer.getEffectSection().getList().getItem (0);
+    forEachWindowSize ([this, &item] {
+        for (int type = 0; type <= fxSelfCal; ++type)
+        {
+            item.effectTypeChanged (type);
+            expectLegible (item.getNameLabel(), "a line at " + item.getBounds().toString());
+        }
+    });
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.joinIntoString ("\n");
 }
 
 class OverviewFooterBound : public GlobalSynthFixture

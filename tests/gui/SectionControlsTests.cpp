@@ -80,23 +80,53 @@ TEST (ReadoutSelectorControl, AClickSwitchesTheOptionAndTheLampFollowsEveryChang
     selector.removeListener (&log);
 }
 
-TEST (ReadoutSelectorControl, ArrangementsPlaceTheButtonAboveOrLeftOfTheLamps)
+TEST (ReadoutSelectorControl, ArrangementsPlaceTheButtonAboveOrLeftOfLampsRoomyEnoughForTheirNames)
 {
+    struct Case
+    {
+        const char* name;
+        int arrangement;
+        Rect bounds;
+        std::vector<juce::String> names;
+        Rect button, first, second;
+    };
+    const Case cases[] {
+        // Room to spare: halves, each lamp 80 % of its row.
+        { "above, roomy", ReadoutSelectorControl::buttonAbove, { 0, 0, 100, 100 }, { "Transparent", "Ballsy" },
+          { 0, 0, 100, 50 }, { 10, 52, 80, 20 }, { 10, 77, 80, 20 } },
+        { "left, roomy", ReadoutSelectorControl::buttonLeft, { 0, 0, 100, 100 }, { "LFO-1", "LFO-2" },
+          { 0, 0, 50, 100 }, { 55, 5, 40, 40 }, { 55, 55, 40, 40 } },
+        // 80 % of the row is narrower than "Transparent" at the floor: the lamps widen.
+        { "left, wide name", ReadoutSelectorControl::buttonLeft, { 0, 0, 100, 100 }, { "Transparent", "Ballsy" },
+          { 0, 0, 50, 100 }, { 52, 5, 46, 40 }, { 52, 55, 46, 40 } },
+        // The compact cells at the opening size: the lamps grow to their whole rows and the
+        // pair takes a little from the button.
+        { "left, compact", ReadoutSelectorControl::buttonLeft, { 0, 0, 68, 28 }, { "OSC1+2", "OSC1" },
+          { 0, 0, 33, 28 }, { 33, 0, 35, 13 }, { 33, 14, 35, 13 } },
+        { "above, compact", ReadoutSelectorControl::buttonAbove, { 0, 0, 31, 62 }, { "Transp", "Ballsy" },
+          { 0, 0, 31, 31 }, { 1, 32, 28, 13 }, { 1, 47, 28, 13 } },
+        // Never more than 60 % for the lamps, however long the names.
+        { "left, too narrow", ReadoutSelectorControl::buttonLeft, { 0, 0, 50, 28 }, { "Transparent", "Ballsy" },
+          { 0, 0, 20, 28 }, { 20, 0, 30, 13 }, { 20, 14, 30, 13 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto layout = ReadoutSelectorControl::layoutFor (c.bounds, c.arrangement, ReadoutSelectorControl::lampNeedFor (c.names));
+        EXPECT_EQ (layout.button, c.button);
+        EXPECT_EQ (layout.firstOption, c.first);
+        EXPECT_EQ (layout.secondOption, c.second);
+    }
+
+    // The control applies the layout, and its lamps then name their options.
+    ScopedVeskLookAndFeel lookAndFeel;
     ReadoutSelectorControl selector;
-    selector.setOptions ({ "Transparent", "Ballsy" });
-
-    selector.arrangement = ReadoutSelectorControl::buttonAbove;
-    selector.setBounds (0, 0, 100, 100);
-    selector.resized();
-    EXPECT_EQ (selector.getButton().getBounds(), Rect (0, 0, 100, 50));
-    EXPECT_EQ (selector.getOptionLabel (0).getBounds(), Rect (10, 52, 80, 20)); // 80 % of (0, 50, 100, 25)
-    EXPECT_EQ (selector.getOptionLabel (1).getBounds(), Rect (10, 77, 80, 20));
-
-    selector.arrangement = ReadoutSelectorControl::buttonLeft;
-    selector.resized();
-    EXPECT_EQ (selector.getButton().getBounds(), Rect (0, 0, 50, 100));
-    EXPECT_EQ (selector.getOptionLabel (0).getBounds(), Rect (55, 5, 40, 40)); // 80 % of (50, 0, 50, 50)
-    EXPECT_EQ (selector.getOptionLabel (1).getBounds(), Rect (55, 55, 40, 40));
+    selector.setOptions ({ "OSC1+2", "OSC1" });
+    selector.setBounds (0, 0, 68, 28);
+    EXPECT_EQ (selector.getOptionLabel (0).getBounds(), Rect (33, 0, 35, 13));
+    EXPECT_EQ (selector.getOptionLabel (0).getText(), "OSC1+2");
+    EXPECT_EQ (selector.getOptionLabel (1).getText(), "OSC1");
 }
 
 TEST (ScreenSelectorControl, ClicksStepThroughTheNamesAndWrapToTheFirst)

@@ -2,6 +2,7 @@
 // the footer alone, drawn with the real components bound to a synth model.
 #include "SnapshotSubjects.h"
 
+#include <Effects/EffectModels.h>
 #include <InMemoryMidiPorts.h>
 #include <Tabs/OverviewComponent.h>
 #include <Vesk12Synth.h>
@@ -24,6 +25,9 @@ public:
         synth.setParameter (156, 2, false);   // "UP-DOWN"
         synth.setParameter (117, 1, false);   // sequencer on
         synth.setParameter (119, 14, false);  // 16 steps
+        // The longest effect names on the summary's lines.
+        synth.setParameter (EffectParameterNumbers::type (0), fxVintagePitchShift, false);
+        synth.setParameter (EffectParameterNumbers::type (1), fxChorusReverb, false);
     }
 
     ~ScopedSound() { Vesk12Synth::deleteInstance(); }
