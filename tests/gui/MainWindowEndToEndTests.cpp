@@ -42,6 +42,7 @@ protected:
             state.editBuffer = state.program (kStartBank, kStartProgram);
         });
 
+        userSettingsBefore = readUserSettings();
         app->initialise ({});
         ASSERT_NE (app->getMainWindow(), nullptr);
         synth = Vesk12Synth::getInstance();
@@ -110,6 +111,13 @@ protected:
         ASSERT_TRUE (widget_testing::handlePostedMessages()); // clicks that keys trigger are posted
     }
 
+    /** The user's own settings file as it reads now; "(none)" when there is none. */
+    static juce::String readUserSettings()
+    {
+        const auto file = UserDefaults::defaultFile();
+        return file.existsAsFile() ? file.loadFileAsString() : juce::String ("(none)");
+    }
+
     int emulatorParameter (int number)
     {
         return app->getInstrument().readEmulator ([number] (InstrumentEmulator& emulator) {
@@ -130,6 +138,7 @@ protected:
     std::unique_ptr<EmulatedApplication> app;
     Vesk12Synth* synth = nullptr;
     juce::int64 eventTime = 0;
+    juce::String userSettingsBefore;
 };
 
 TEST_F (MainWindowEndToEnd, ConnectsAndTheStatusBarShowsTheInstrumentsProgramAndName)
@@ -149,6 +158,27 @@ TEST_F (MainWindowEndToEnd, ConnectsAndTheStatusBarShowsTheInstrumentsProgramAnd
     auto& root = window().getRootComponent();
     EXPECT_EQ (root.getCurrentPage(), root.getChildElements().front());
     EXPECT_TRUE (window().getNavigationController().getTabBar().getTab (0)->getToggleState());
+}
+
+TEST_F (MainWindowEndToEnd, PortsChosenInTheToolAreItsOwnAndNeverTheUsersSettings)
+{
+    // As the connections list does when the user picks the emulator's ports there.
+    synth->setInputDeviceByName (EmulatedApplication::kInstrumentName, true);
+    synth->setOutputDeviceByName (EmulatedApplication::kInstrumentName, true);
+    ASSERT_TRUE (pumpUntil ([this] { return synth->isConnected(); }));
+
+    EXPECT_EQ (synth->getUserDefaults().get (MidiInputDeviceUserDefaultsKey), EmulatedApplication::kInstrumentName)
+        << "the tool remembers the choice in its own defaults";
+    EXPECT_NE (synth->getUserDefaults().getFile(), UserDefaults::defaultFile());
+    EXPECT_EQ (readUserSettings(), userSettingsBefore);
+
+    // Its own defaults go with it.
+    const auto own = synth->getUserDefaults().getFile();
+    EXPECT_TRUE (own.existsAsFile());
+    app->shutdown();
+    app.reset();
+    EXPECT_FALSE (own.existsAsFile());
+    EXPECT_EQ (readUserSettings(), userSettingsBefore);
 }
 
 TEST_F (MainWindowEndToEnd, RenamingInTheStatusBarReachesTheInstrumentsEditBuffer)
