@@ -92,12 +92,6 @@ void startWaitForTheWindowAndQuit (const char* binary, const testing_support::Te
 }
 } // namespace
 
-/** The user's own settings file under that home folder. */
-juce::File userSettingsIn (const testing_support::TempFolder& home)
-{
-    return home.get().getChildFile (".config/SORVANTA12/UserDefaults.json");
-}
-
 TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
 {
     testing_support::TempFolder home;
@@ -119,7 +113,7 @@ TEST (ApplicationSmoke, TheEmulatedApplicationLeavesTheUsersSettingsAlone)
     {
         SCOPED_TRACE (userHasSettings ? "settings saved by the application" : "no settings yet");
         testing_support::TempFolder home;
-        const auto settings = userSettingsIn (home);
+        const auto settings = home.get().getChildFile (".config/SORVANTA12/UserDefaults.json"); // the user's own
         if (userHasSettings)
         {
             ASSERT_TRUE (settings.getParentDirectory().createDirectory() && settings.replaceWithText (saved));
