@@ -5,8 +5,8 @@
 #include "Models/Continuation.h"
 #include "Vesk12Synth.h"
 
-VESK12Application::VESK12Application (std::shared_ptr<MidiPortProvider> ports)
-    : addWindowToDesktop (true), portProvider (std::move (ports))
+VESK12Application::VESK12Application (std::shared_ptr<MidiPortProvider> ports, juce::File settingsFile)
+    : addWindowToDesktop (true), portProvider (std::move (ports)), userDefaultsFile (std::move (settingsFile))
 {
 }
 
@@ -19,7 +19,8 @@ bool VESK12Application::moreThanOneInstanceAllowed()          { return true; }
 void VESK12Application::initialise (const juce::String&)
 {
     // The model exists before any page binds to it.
-    Vesk12Synth::createInstance (portProvider);
+    Vesk12Synth::createInstance (portProvider, userDefaultsFile == juce::File() ? UserDefaults::defaultFile()
+                                                                                : userDefaultsFile);
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), addWindowToDesktop);
     mainWindow->setUsingNativeTitleBar (true);
 }

@@ -13,8 +13,10 @@ class VESK12Application : public juce::JUCEApplication
 {
 public:
     /** The synth model reaches its ports through the given provider; without one, the
-        operating system's MIDI devices. */
-    explicit VESK12Application (std::shared_ptr<MidiPortProvider> portProvider = nullptr);
+        operating system's MIDI devices. It keeps the user defaults in the given file;
+        without one, in the user's own. */
+    explicit VESK12Application (std::shared_ptr<MidiPortProvider> portProvider = nullptr,
+                                juce::File userDefaultsFile = {});
     ~VESK12Application() override;
 
     const juce::String getApplicationName() override;
@@ -34,6 +36,7 @@ private:
     const bool addWindowToDesktop;
     std::unique_ptr<MainWindow> mainWindow;
     std::shared_ptr<MidiPortProvider> portProvider;
+    juce::File userDefaultsFile;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VESK12Application)
 };

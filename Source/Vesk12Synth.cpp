@@ -23,11 +23,12 @@ std::array<juce::Colour, Vesk12Synth::kModSlots> makeModSlotColours()
 }
 } // namespace
 
-Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider)
+Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider, juce::File userDefaultsFile)
     : ports (portProvider != nullptr ? std::move (portProvider) : std::make_shared<JuceMidiPortProvider>()),
       lifetime (std::make_shared<Vesk12Synth*> (this)),
       deviceDescriptor (makeDeviceDescriptor ("quorvalen", "sorvanta", "sorvanta12")),
       modSlotColours (makeModSlotColours()),
+      userDefaults (std::move (userDefaultsFile)),
       deviceWatcher (ports)
 {
     nameFetchState.fill (FetchState::NotFetched);
@@ -72,9 +73,9 @@ Vesk12Synth::~Vesk12Synth()
               logAddress (this));
 }
 
-void Vesk12Synth::createInstance (std::shared_ptr<MidiPortProvider> portProvider)
+void Vesk12Synth::createInstance (std::shared_ptr<MidiPortProvider> portProvider, juce::File userDefaultsFile)
 {
-    globalInstance = new Vesk12Synth (std::move (portProvider));
+    globalInstance = new Vesk12Synth (std::move (portProvider), std::move (userDefaultsFile));
 }
 
 void Vesk12Synth::deleteInstance()

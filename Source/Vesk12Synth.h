@@ -158,12 +158,15 @@ public:
     };
 
     // ---- lifetime
-    /** Ports come from the given provider; without one, from the operating system. */
-    explicit Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider = nullptr);
+    /** Ports come from the given provider; without one, from the operating system. The
+        user defaults are kept in the given file (the user's own one unless told otherwise). */
+    explicit Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider = nullptr,
+                          juce::File userDefaultsFile = UserDefaults::defaultFile());
     ~Vesk12Synth() override;
 
     /** Makes the one global instance. Called once, by the application before its window. */
-    static void createInstance (std::shared_ptr<MidiPortProvider> portProvider = nullptr);
+    static void createInstance (std::shared_ptr<MidiPortProvider> portProvider = nullptr,
+                                juce::File userDefaultsFile = UserDefaults::defaultFile());
     /** Destroys the global instance, if any, and clears the pointer. */
     static void deleteInstance();
     /** The global instance; null before createInstance and after deleteInstance. */

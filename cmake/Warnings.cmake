@@ -3,6 +3,13 @@
 # user's build with another compiler must not stop on a warning that compiler added.
 function(sorvanta_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+    # GCC 12 looks for dangling pointers only when it optimises, and there it reports a
+    # false positive inside JUCE's ListenerList wherever our code calls listeners: the
+    # optimised builds (the application scripts/run starts, the benchmarks) leave that
+    # check out, so what they print are real warnings.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Wno-dangling-pointer>)
+    endif()
     if(SORVANTA_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
         # GCC 12 at -O2 reports a dangling pointer inside JUCE's ListenerList once it is

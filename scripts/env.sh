@@ -4,6 +4,7 @@ BUILD_DIR="${SORVANTA_BUILD_DIR:-$ROOT/build}"
 ASAN_BUILD_DIR="${SORVANTA_ASAN_BUILD_DIR:-$ROOT/build-asan}"
 TSAN_BUILD_DIR="${SORVANTA_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
 BENCH_BUILD_DIR="${SORVANTA_BENCH_BUILD_DIR:-$ROOT/build-bench}"
+RELEASE_BUILD_DIR="${SORVANTA_RELEASE_BUILD_DIR:-$ROOT/build-release}"
 JOBS="${JOBS:-$(nproc)}"
 
 # One compiler cache for every checkout on the machine: JUCE's modules compile

@@ -22,6 +22,9 @@ template class TextSizingGroup<DropDownBox>;
 //==============================================================================
 DropDownBox::DropDownBox() : Vesk12ControlComponent<int> (0, 0, 1)
 {
+    // As every button of ours: a focused button shows nothing, and a later Return would
+    // open the popup unseen.
+    button.setWantsKeyboardFocus (false);
     button.addListener (this);
     addAndMakeVisible (button);
 }

@@ -1,6 +1,11 @@
 #include "UI/VeskButton.h"
 
-VeskButton::VeskButton() : juce::TextButton (juce::String()) {}
+VeskButton::VeskButton() : juce::TextButton (juce::String())
+{
+    // Nothing draws a focused button, so one that kept the focus after a click would be
+    // clicked unseen by a later Return; keys belong to visible editors only.
+    setWantsKeyboardFocus (false);
+}
 
 void VeskButton::setFont (const juce::Font& newFont)
 {

@@ -37,12 +37,12 @@ std::pair<int, int> findApplicationWindow()
     return { 0, 0 };
 }
 
-void startWaitForTheWindowAndQuit (const char* binary)
+/** Runs the application with HOME (and XDG_CONFIG_HOME below it) in the given folder. */
+void startWaitForTheWindowAndQuit (const char* binary, const testing_support::TempFolder& home)
 {
     ASSERT_TRUE (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
         << "the display tests run under xvfb-run";
 
-    testing_support::TempFolder home;
     const auto errorFile = home.get().getChildFile ("stderr.txt");
 
     const pid_t child = ::fork();
@@ -94,13 +94,39 @@ void startWaitForTheWindowAndQuit (const char* binary)
 
 TEST (ApplicationSmoke, StartsWithItsWindowAndQuitsCleanlyOnInterrupt)
 {
-    startWaitForTheWindowAndQuit (SORVANTA_APP_BINARY);
+    testing_support::TempFolder home;
+    startWaitForTheWindowAndQuit (SORVANTA_APP_BINARY, home);
 }
 
 #ifdef SORVANTA_EMULATED_APP_BINARY
 TEST (ApplicationSmoke, AgainstTheEmulatedInstrumentStartsAndQuitsCleanlyOnInterrupt)
 {
-    startWaitForTheWindowAndQuit (SORVANTA_EMULATED_APP_BINARY);
+    testing_support::TempFolder home;
+    startWaitForTheWindowAndQuit (SORVANTA_EMULATED_APP_BINARY, home);
+}
+
+TEST (ApplicationSmoke, TheEmulatedApplicationLeavesTheUsersSettingsAlone)
+{
+    const juce::String saved = "{\r\n  \"MidiInputDeviceUserDefaultsKey\": \"Desk Interface\",\r\n"
+                               "  \"MidiOutputDeviceUserDefaultsKey\": \"Desk Interface\"\r\n}\r\n";
+    for (const bool userHasSettings : { false, true })
+    {
+        SCOPED_TRACE (userHasSettings ? "settings saved by the application" : "no settings yet");
+        testing_support::TempFolder home;
+        const auto settings = home.get().getChildFile (".config/SORVANTA12/UserDefaults.json"); // the user's own
+        if (userHasSettings)
+        {
+            ASSERT_TRUE (settings.getParentDirectory().createDirectory() && settings.replaceWithText (saved));
+        }
+
+        startWaitForTheWindowAndQuit (SORVANTA_EMULATED_APP_BINARY, home);
+
+        EXPECT_EQ (settings.existsAsFile(), userHasSettings);
+        if (userHasSettings)
+        {
+            EXPECT_EQ (settings.loadFileAsString(), saved);
+        }
+    }
 }
 #endif
 

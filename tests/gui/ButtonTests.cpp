@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using namespace widget_testing;
 
@@ -433,4 +434,48 @@ TEST_F (Buttons, RenderCacheOverlayAndPressedPicturesComeFromSubclasses)
     // Off has no picture: neither picture nor overlay.
     setPictureState (button, false, false);
     EXPECT_TRUE (isBlank (paintToImage (button)));
+}
+
+// A clicked button must not keep the keyboard focus: nothing shows it, so a later Return
+// (meant for an editor that has just closed, say) would click it unseen. These need the X
+// keyboard focus, so they run alone.
+TEST (ButtonKeyboardFocus, AClickedButtonTakesNoFocusAndKeysClickNothing)
+{
+    ScopedVeskLookAndFeel lookAndFeel;
+    DesktopWindow window ({ 100, 100, 200, 100 });
+    StandardButton standard;
+    StandardBlueButton blue;
+    LEDButton led;
+    TitledIndicatorButton titled;
+    TabbedControllerComponentButton tab;
+    RenderCacheImageButton cached;
+    cached.setOffImage (BinaryData::button_standard_unselected_png, BinaryData::button_standard_unselected_pngSize);
+
+    const std::pair<const char*, juce::Button*> cases[] {
+        { "standard", &standard }, { "blue", &blue }, { "LED", &led },
+        { "titled indicator", &titled }, { "tab", &tab }, { "render cache", &cached },
+    };
+    for (const auto& [name, button] : cases)
+    {
+        SCOPED_TRACE (name);
+        window.addAndMakeVisible (*button);
+        button->setBounds (20, 20, 100, 40);
+        button->setClickingTogglesState (true);
+        ClickCounter counter;
+        button->addListener (&counter);
+
+        window.clickAt ({ 70, 40 });
+        ASSERT_EQ (counter.clicks, 1);
+        EXPECT_FALSE (button->hasKeyboardFocus (true));
+
+        for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '),
+                                 juce::KeyPress (juce::KeyPress::tabKey), juce::KeyPress (juce::KeyPress::returnKey) })
+            window.getPeer()->handleKeyPress (key);
+        ASSERT_TRUE (handlePostedMessages());
+        EXPECT_EQ (counter.clicks, 1);
+        EXPECT_TRUE (button->getToggleState());
+
+        button->removeListener (&counter);
+        window.removeChildComponent (button);
+    }
 }

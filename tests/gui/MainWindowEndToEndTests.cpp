@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using testing_support::pumpUntil;
 
 namespace
@@ -40,6 +42,7 @@ protected:
             state.editBuffer = state.program (kStartBank, kStartProgram);
         });
 
+        userSettingsBefore = readUserSettings();
         app->initialise ({});
         ASSERT_NE (app->getMainWindow(), nullptr);
         synth = Vesk12Synth::getInstance();
@@ -97,6 +100,24 @@ protected:
         send (to, {});
     }
 
+    /** Key presses through the window's peer, as the system delivers them: to the
+        component that has the keyboard focus. */
+    void pressKeys (const std::vector<juce::KeyPress>& keys)
+    {
+        auto* peer = window().getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (const auto& key : keys)
+            peer->handleKeyPress (key);
+        ASSERT_TRUE (widget_testing::handlePostedMessages()); // clicks that keys trigger are posted
+    }
+
+    /** The user's own settings file as it reads now; "(none)" when there is none. */
+    static juce::String readUserSettings()
+    {
+        const auto file = UserDefaults::defaultFile();
+        return file.existsAsFile() ? file.loadFileAsString() : juce::String ("(none)");
+    }
+
     int emulatorParameter (int number)
     {
         return app->getInstrument().readEmulator ([number] (InstrumentEmulator& emulator) {
@@ -117,6 +138,7 @@ protected:
     std::unique_ptr<EmulatedApplication> app;
     Vesk12Synth* synth = nullptr;
     juce::int64 eventTime = 0;
+    juce::String userSettingsBefore;
 };
 
 TEST_F (MainWindowEndToEnd, ConnectsAndTheStatusBarShowsTheInstrumentsProgramAndName)
@@ -136,6 +158,27 @@ TEST_F (MainWindowEndToEnd, ConnectsAndTheStatusBarShowsTheInstrumentsProgramAnd
     auto& root = window().getRootComponent();
     EXPECT_EQ (root.getCurrentPage(), root.getChildElements().front());
     EXPECT_TRUE (window().getNavigationController().getTabBar().getTab (0)->getToggleState());
+}
+
+TEST_F (MainWindowEndToEnd, PortsChosenInTheToolAreItsOwnAndNeverTheUsersSettings)
+{
+    // As the connections list does when the user picks the emulator's ports there.
+    synth->setInputDeviceByName (EmulatedApplication::kInstrumentName, true);
+    synth->setOutputDeviceByName (EmulatedApplication::kInstrumentName, true);
+    ASSERT_TRUE (pumpUntil ([this] { return synth->isConnected(); }));
+
+    EXPECT_EQ (synth->getUserDefaults().get (MidiInputDeviceUserDefaultsKey), EmulatedApplication::kInstrumentName)
+        << "the tool remembers the choice in its own defaults";
+    EXPECT_NE (synth->getUserDefaults().getFile(), UserDefaults::defaultFile());
+    EXPECT_EQ (readUserSettings(), userSettingsBefore);
+
+    // Its own defaults go with it.
+    const auto own = synth->getUserDefaults().getFile();
+    EXPECT_TRUE (own.existsAsFile());
+    app->shutdown();
+    app.reset();
+    EXPECT_FALSE (own.existsAsFile());
+    EXPECT_EQ (readUserSettings(), userSettingsBefore);
 }
 
 TEST_F (MainWindowEndToEnd, RenamingInTheStatusBarReachesTheInstrumentsEditBuffer)
@@ -204,6 +247,61 @@ TEST_F (MainWindowEndToEnd, AnOverviewFaderReachesTheInstrumentAndFollowsItsFron
 
     app->getInstrument().frontPanelChange (kCutoff, 12);
     EXPECT_TRUE (pumpUntil ([&] { return fader.getValue() == 12; })) << fader.getValue();
+}
+
+TEST_F (MainWindowEndToEnd, KeysChangeNoParameterUnlessAVisibleEditorHasTheFocus)
+{
+    window().setSize (1280, 1000);
+    auto& root = window().getRootComponent();
+    auto* overview = dynamic_cast<OverviewComponent*> (root.getCurrentPage().get());
+    ASSERT_NE (overview, nullptr);
+    auto* vcf = dynamic_cast<VCFSection*> (overview->getSections()[5].get());
+    ASSERT_NE (vcf, nullptr);
+    ASSERT_EQ (vcf->getLevelOfDetail(), 2) << "a large page: every section usable";
+
+    auto& twoPole = vcf->getTwoPoleButton();
+    const int before = synth->getParameter (VCFSection::twoPoleParameter);
+    clickAt (twoPole, twoPole.getLocalBounds().getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return emulatorParameter (VCFSection::twoPoleParameter) != before; }))
+        << "the click toggles 2 POLE";
+    const int clicked = synth->getParameter (VCFSection::twoPoleParameter);
+    const auto page = root.getCurrentPage();
+
+    // What a user types with no editor open: letters, digits, Tab (which walks the
+    // focus), space and Return. Nothing reaches the instrument and nothing changes.
+    const std::vector<juce::KeyPress> stray {
+        juce::KeyPress ('a', {}, 'a'), juce::KeyPress ('5', {}, '5'), juce::KeyPress (juce::KeyPress::tabKey),
+        juce::KeyPress (juce::KeyPress::spaceKey, {}, ' '), juce::KeyPress (juce::KeyPress::returnKey),
+        juce::KeyPress (juce::KeyPress::tabKey), juce::KeyPress (juce::KeyPress::returnKey),
+    };
+    const auto expectNothingChanged = [&] (const char* when) {
+        SCOPED_TRACE (when);
+        const auto received = app->getInstrument().getReceived().size();
+        pressKeys (stray);
+        ASSERT_TRUE (app->getPorts().waitUntilDelivered());
+        EXPECT_EQ (app->getInstrument().getReceived().size(), received) << "a key sent something to the instrument";
+        EXPECT_EQ (synth->getParameter (VCFSection::twoPoleParameter), clicked);
+        EXPECT_EQ (twoPole.getToggleState(), clicked != 0);
+        EXPECT_EQ (root.getCurrentPage(), page);
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "a popup opened unseen";
+    };
+    expectNothingChanged ("after the click on 2 POLE");
+
+    // A visible editor still takes the keys: the name typed in the status bar, then Return.
+    auto& name = statusBar().getNameLabel();
+    clickAt (name, name.getLocalBounds().getCentre());
+    auto* editor = name.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr) << "a click on the name opens its editor";
+    std::vector<juce::KeyPress> typing { juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a') };
+    for (auto c : juce::String ("Keys"))
+        typing.push_back (juce::KeyPress (c, {}, c));
+    typing.push_back (juce::KeyPress (juce::KeyPress::returnKey));
+    pressKeys (typing);
+    ASSERT_TRUE (pumpUntil ([&] { return ! name.isBeingEdited(); }));
+    EXPECT_TRUE (pumpUntil ([this] { return emulatorEditBufferName().trimEnd() == "Keys"; })) << emulatorEditBufferName();
+    EXPECT_EQ (synth->getParameter (VCFSection::twoPoleParameter), clicked) << "Return ended the edit and nothing else";
+
+    expectNothingChanged ("after the edit");
 }
 
 TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)

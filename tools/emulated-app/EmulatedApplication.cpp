@@ -2,25 +2,40 @@
 
 #include "Vesk12Synth.h"
 
-EmulatedApplication::EmulatedApplication() : EmulatedApplication (std::make_shared<InMemoryMidiPorts>())
+namespace
+{
+juce::File newUserDefaultsFile()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getNonexistentChildFile ("sorvanta-emulated-defaults", ".json", false);
+}
+} // namespace
+
+EmulatedApplication::EmulatedApplication()
+    : EmulatedApplication (std::make_shared<InMemoryMidiPorts>(), newUserDefaultsFile())
 {
 }
 
-EmulatedApplication::EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> inMemoryPorts)
-    : VESK12Application (inMemoryPorts),
+EmulatedApplication::EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> inMemoryPorts, juce::File defaultsFile)
+    : VESK12Application (inMemoryPorts, defaultsFile),
+      userDefaultsFile (std::move (defaultsFile)),
       ports (inMemoryPorts),
       instrument (std::make_unique<EmulatedInstrument> (inMemoryPorts, kInstrumentName))
 {
 }
 
-// The synth model is gone by now (shutdown); the instrument goes before its ports.
-EmulatedApplication::~EmulatedApplication() = default;
+// The synth model is gone by now (shutdown), and with it the last writer of the defaults;
+// the instrument goes before its ports.
+EmulatedApplication::~EmulatedApplication()
+{
+    userDefaultsFile.deleteFile();
+}
 
 void EmulatedApplication::initialise (const juce::String& commandLine)
 {
     VESK12Application::initialise (commandLine);
 
-    // Not saved: the ports chosen in the real application stay its defaults.
+    // Opened, not saved as the defaults.
     if (auto* synth = Vesk12Synth::getInstance())
     {
         synth->setInputDeviceByName (kInstrumentName, false);

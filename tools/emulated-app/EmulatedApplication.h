@@ -8,8 +8,9 @@
 
 /** The application as it ships, linked to an emulated instrument instead of a MIDI
     device: the synth model's ports are in-memory ports on which the emulator shows itself
-    as an input and an output named kInstrumentName. Start-up opens both by name without
-    saving them, so the real application's stored ports stay as they were.
+    as an input and an output named kInstrumentName. Start-up opens both by name. The user
+    defaults live in a temporary file of its own, removed when the application object
+    goes: whatever is chosen here, the real application's settings stay as they were.
     Message thread only (the emulator itself may be reached from any thread). */
 class EmulatedApplication : public VESK12Application
 {
@@ -26,7 +27,9 @@ public:
     InMemoryMidiPorts& getPorts() noexcept { return *ports; }
 
 private:
-    explicit EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> ports);
+    EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> ports, juce::File userDefaultsFile);
+
+    juce::File userDefaultsFile;
 
     std::shared_ptr<InMemoryMidiPorts> ports;
     std::unique_ptr<EmulatedInstrument> instrument;
