@@ -53,7 +53,7 @@ StereoDelayEffectComponent::StereoDelayEffectComponent (int slot)
         label->setFont (juce::Font ((float) labelFontHeight));
         rotary->setValueLabel (label);
         rotary->setDisplayText (names[(std::size_t) k]);
-        addRotary (rotary);
+        addRotary (rotary, labelWidth);
     }
 
     // The lists replace the mode of the mapper each knob already holds; the range stays.

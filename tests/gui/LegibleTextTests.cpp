@@ -9,7 +9,9 @@
 #include "EmulatedApplication.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
+#include "Effects/EffectModels.h"
 #include "Effects/EffectSection.h"
+#include "Effects/EffectsSectionComponent.h"
 #include "Tabs/EnvelopeValueDisplay.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
@@ -23,6 +25,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <typeinfo>
@@ -92,23 +95,45 @@ std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& compone
     return std::nullopt;
 }
 
+/** How much a component's own coordinates are enlarged on screen: the vertical scale of the
+    transform from them to the root's. */
+float verticalScale (const juce::AffineTransform& toRoot)
+{
+    return std::hypot (toRoot.mat01, toRoot.mat11);
+}
+
+/** From a child's coordinates to its parent's: its position, then its own transform. */
+juce::AffineTransform childToParent (const juce::Component& child)
+{
+    return juce::AffineTransform::translation (child.getPosition().toFloat()).followedBy (child.getTransform());
+}
+
+/** From a component's coordinates to an ancestor's. */
+juce::AffineTransform toAncestor (const juce::Component& component, const juce::Component& ancestor)
+{
+    auto transform = juce::AffineTransform();
+    for (auto* c = &component; c != &ancestor && c != nullptr; c = c->getParentComponent())
+        transform = transform.followedBy (childToParent (*c));
+    return transform;
+}
+
 /** Walks the visible components under the root whose bounds show at least partly inside
-    every parent, and lists each text that is too low or does not fit. */
-void collectOffenders (juce::Component& component, const juce::Component& page, juce::Rectangle<int> visibleInRoot,
-                       juce::Point<int> origin, float smallest, const juce::String& where, juce::StringArray& offenders)
+    every parent, and lists each text that is too low as drawn on screen (every transform
+    on the way applied) or does not fit. */
+void collectOffenders (juce::Component& component, const juce::Component& page, juce::Rectangle<float> visibleInRoot,
+                       const juce::AffineTransform& toRoot, float smallest, const juce::String& where, juce::StringArray& offenders)
 {
     if (! component.isVisible())
         return;
 
-    const auto bounds = component.getLocalBounds() + origin;
-    const auto shown = visibleInRoot.getIntersection (bounds);
+    const auto shown = visibleInRoot.getIntersection (component.getLocalBounds().toFloat().transformedBy (toRoot));
     if (shown.isEmpty())
         return;
 
     if (const auto text = drawnText (component))
     {
         const bool hasText = ! text->lines.empty();
-        const float height = text->font.getHeight();
+        const float height = text->font.getHeight() * verticalScale (toRoot);
         if (hasText && (height < smallest || ! text->fits()))
         {
             juce::StringArray lines;
@@ -121,7 +146,7 @@ void collectOffenders (juce::Component& component, const juce::Component& page, 
     }
 
     for (auto* child : component.getChildren())
-        collectOffenders (*child, page, shown, origin + child->getPosition(), smallest, where, offenders);
+        collectOffenders (*child, page, shown, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
 }
 
 class LegibleText : public ::testing::Test
@@ -159,8 +184,14 @@ protected:
 
     void check (juce::Component& view, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
     {
+        // The view's place in the window, through every parent's position and transform,
+        // and the part of it the parents leave visible.
         auto& content = *window().getContentComponent();
-        collectOffenders (view, view, content.getLocalArea (&view, view.getLocalBounds()), {}, size.smallestTextHeight,
+        auto visible = content.getLocalBounds().toFloat();
+        for (auto* c = view.getParentComponent(); c != &content && c != nullptr; c = c->getParentComponent())
+            visible = visible.getIntersection (c->getLocalBounds().toFloat().transformedBy (toAncestor (*c, content)));
+        const auto toRoot = toAncestor (view, content);
+        collectOffenders (view, view, visible, toRoot, size.smallestTextHeight,
                           juce::String (size.width) + " x " + juce::String (size.height) + ", " + where, offenders);
     }
 
@@ -221,6 +252,57 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
                                       << offenders.joinIntoString ("\n");
 }
+
+// The default sound leaves every slot empty, so the walk above never meets a panel: here each
+// effect type fills all four slots in turn (the page's slot items name it in every position),
+// and its panel is read on each of its pages, as scaled into the page.
+TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
+{
+    juce::StringArray offenders;
+    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+    std::shared_ptr<NavigationController::Element> effectsPage;
+    for (const auto& page : window().getRootComponent().getChildElements())
+        if (dynamic_cast<EffectsSectionComponent*> (page.get()) != nullptr)
+            effectsPage = page;
+    ASSERT_NE (effectsPage, nullptr);
+    auto& effects = dynamic_cast<EffectsSectionComponent&> (*effectsPage);
+
+    for (const auto& size : kSizes)
+    {
+        window().setSize (size.width, size.height);
+        navigation.showElement (effectsPage);
+
+        for (int type = fxNone + 1; type < fxSelfCal; ++type)
+        {
+            const juce::String name (EffectModels::getModel (type).displayName);
+
+            // Set on the instrument, so that a sound it sends later holds the same types.
+            for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
+                app->getInstrument().frontPanelChange (EffectParameterNumbers::type (slot), type);
+            effects.selectSlot (0);
+            ASSERT_TRUE (pumpUntil ([&] {
+                const auto& panel = effects.getHolder().getEffectComponent();
+                return panel != nullptr && panel->getModel().type == type;
+            })) << name;
+            settle();
+            const auto panel = effects.getHolder().getEffectComponent();
+            ASSERT_NE (panel, nullptr) << name;
+
+            auto& pageSelector = effects.getRightSection().getPageSelector();
+            for (int page = 0; page < panel->getNumPages(); ++page)
+            {
+                pageSelector.setValue ((unsigned char) page, juce::sendNotificationSync);
+                settle();
+                ASSERT_EQ (panel->getPage(), page) << name;
+                check (*effectsPage, size, name + " page " + juce::String (page + 1), offenders);
+            }
+        }
+    }
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
+                                      << offenders.joinIntoString ("\n");
+}
+
 // The routing diagram is a picture, which the walk above does not read: its slot labels
 // must reach the same height as any text, or the routing shows as legible text instead.
 TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)
