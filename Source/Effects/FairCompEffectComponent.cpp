@@ -11,7 +11,7 @@
 namespace
 {
 constexpr int rotarySize = 63;
-constexpr int labelSize = 12;
+constexpr int labelSize = 14; // the value font and a pixel; the lower row still ends on the panel
 constexpr int labelGap = 5;
 
 constexpr juce::Point<int> knobCentres[FairCompEffectComponent::rotaryCount] {
@@ -148,7 +148,7 @@ FairCompEffectComponent::FairCompEffectComponent (int slot)
         rotary.setValueLabelSize (labelSize);
         rotary.setValueLabelPlacement (Vesk12Slider::placeBottom);
 
-        auto label = std::make_shared<SliderBackgroundLabel>();
+        auto label = makeValueLabel();
         label->setColour (juce::Label::textColourId, selectedTextColour);
         rotary.setValueLabel (label);
         rotary.setSize (rotarySize, rotary.getLengthWithValueLabel (rotarySize));

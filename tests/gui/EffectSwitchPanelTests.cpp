@@ -192,8 +192,8 @@ TEST (EffectSwitchPanelLayout, ControlsTakeTheirPlaces)
 
     RackAmpEffectComponent amp (0);
     amp.setSize (1001, 174);
-    EXPECT_EQ (amp.getRotary (0).getBounds(), R (67, 46, 100, 80));
-    EXPECT_EQ (amp.getRotary (7).getBounds(), R (635, 46, 100, 80));
+    EXPECT_EQ (amp.getRotary (0).getBounds(), R (67, 45, 100, 81));
+    EXPECT_EQ (amp.getRotary (7).getBounds(), R (635, 45, 100, 81));
 
     MoodFilterEffectComponent filter (0);
     filter.setSize (1000, 277);

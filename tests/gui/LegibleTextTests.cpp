@@ -18,6 +18,7 @@
 #include "UI/LEDButton.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
+#include "UI/Vesk12Slider.h"
 #include "UI/VeskButton.h"
 #include "Vesk12Synth.h"
 
@@ -38,13 +39,16 @@ struct WindowSize
 {
     int width, height;
     float smallestTextHeight;
+    float smallestDigitHeight; // of the values on the effect panels; 0: not asked for
 };
 
-// The smallest window may draw text a pixel lower than the others.
+// The smallest window may draw text a pixel lower than the others. From the opening size on,
+// an effect value's digits themselves reach the floor: a number cannot be guessed from the
+// words around it, and a font's line height is half as high again as its digits.
 constexpr WindowSize kSizes[] = {
-    { 800, 500, 7.0f },
-    { 1024, 700, 8.0f },
-    { 1600, 1000, 8.0f },
+    { 800, 500, 7.0f, 0.0f },
+    { 1024, 700, 8.0f, 8.0f },
+    { 1600, 1000, 8.0f, 8.0f },
 };
 
 juce::String className (const juce::Component& component)
@@ -147,6 +151,40 @@ void collectOffenders (juce::Component& component, const juce::Component& page, 
 
     for (auto* child : component.getChildren())
         collectOffenders (*child, page, shown, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
+}
+
+/** The height of a digit's ink in the font. */
+float digitHeight (const juce::Font& font)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, "0", 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds().getHeight();
+}
+
+/** Lists the value texts of the sliders under the component whose digits show lower than
+    the floor on screen. */
+void collectLowValues (juce::Component& component, const juce::AffineTransform& toRoot, float smallest,
+                       const juce::String& where, juce::StringArray& offenders)
+{
+    if (! component.isVisible())
+        return;
+
+    if (auto* slider = dynamic_cast<Vesk12Slider*> (&component))
+    {
+        if (auto* label = slider->getValueLabel().get(); label != nullptr && label->isVisible())
+        {
+            const auto labelToRoot = childToParent (*label).followedBy (toRoot);
+            const float height = digitHeight (label->getLookAndFeel().getLabelFont (*label)) * verticalScale (labelToRoot);
+            if (height < smallest)
+                offenders.add (where + ": " + className (*slider) + " \"" + label->getText() + "\" digits at "
+                               + juce::String (height, 1) + " px");
+        }
+    }
+
+    for (auto* child : component.getChildren())
+        collectLowValues (*child, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
 }
 
 class LegibleText : public ::testing::Test
@@ -294,7 +332,12 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
                 pageSelector.setValue ((unsigned char) page, juce::sendNotificationSync);
                 settle();
                 ASSERT_EQ (panel->getPage(), page) << name;
+                const auto where = juce::String (size.width) + " x " + juce::String (size.height) + ", " + name + " page "
+                                   + juce::String (page + 1);
                 check (*effectsPage, size, name + " page " + juce::String (page + 1), offenders);
+                if (size.smallestDigitHeight > 0.0f)
+                    collectLowValues (*panel, toAncestor (*panel, *window().getContentComponent()), size.smallestDigitHeight,
+                                      where, offenders);
             }
         }
     }
