@@ -10,6 +10,7 @@
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Effects/EffectModels.h"
+#include "Effects/EffectPanelLayout.h"
 #include "Effects/EffectSection.h"
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/EnvelopeValueDisplay.h"
@@ -335,9 +336,14 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
                 const auto where = juce::String (size.width) + " x " + juce::String (size.height) + ", " + name + " page "
                                    + juce::String (page + 1);
                 check (*effectsPage, size, name + " page " + juce::String (page + 1), offenders);
+                const auto panelToRoot = toAncestor (*panel, *window().getContentComponent());
                 if (size.smallestDigitHeight > 0.0f)
-                    collectLowValues (*panel, toAncestor (*panel, *window().getContentComponent()), size.smallestDigitHeight,
-                                      where, offenders);
+                    collectLowValues (*panel, panelToRoot, size.smallestDigitHeight, where, offenders);
+
+                // The captions printed in the panel's picture are text as well.
+                const float captions = EffectPanelLayout::captionFontHeight * verticalScale (panelToRoot);
+                if (captions < size.smallestTextHeight)
+                    offenders.add (where + ": the picture's captions at " + juce::String (captions, 1) + " px");
             }
         }
     }
