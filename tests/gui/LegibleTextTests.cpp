@@ -1,7 +1,8 @@
 // Every text the user reads, on every page of the whole window linked to the emulated
 // instrument, at the smallest, the opening and a large window size: each one fits its
-// bounds (nothing cut or ellipsised) in a font no lower than the size allows. The heights
-// and fits come from the same functions the components paint with.
+// bounds (nothing cut or ellipsised) in a font no lower than the size allows, measured as
+// drawn on screen, through every transform (the effect panels are scaled into their page).
+// The heights and fits come from the same functions the components paint with.
 #include "InProcessApplication.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
