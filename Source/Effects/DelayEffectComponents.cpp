@@ -48,12 +48,11 @@ StereoDelayEffectComponent::StereoDelayEffectComponent (int slot)
         rotary->setValueLabelGap (top ? topLabelGap : bottomLabelGap);
         rotary->setValueLabelPlacement (top ? Vesk12Slider::placeTop : Vesk12Slider::placeBottom);
 
-        auto label = std::make_shared<SliderBackgroundLabel>();
+        auto label = makeValueLabel();
         label->setMinimumHorizontalScale (1.0f);
-        label->setFont (juce::Font ((float) labelFontHeight));
         rotary->setValueLabel (label);
         rotary->setDisplayText (names[(std::size_t) k]);
-        addRotary (rotary);
+        addRotary (rotary, labelWidth);
     }
 
     // The lists replace the mode of the mapper each knob already holds; the range stays.

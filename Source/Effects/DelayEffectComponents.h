@@ -14,7 +14,10 @@ public:
     static constexpr int rotaryCount = 12;
     static constexpr int topRotaryCount = 6;
     static constexpr int modeIndex = 2;
-    static constexpr int labelFontHeight = 9;
+    // The names and values, in the panels' value font, must stay legible when a small window
+    // scales the panel down to two thirds; the knobs stand almost 100 pixels apart, so a label
+    // may be wider than its knob.
+    static constexpr int labelWidth = 90;
     static constexpr int topLabelGap = 28;
     static constexpr int bottomLabelGap = 23;
 

@@ -78,6 +78,13 @@ void EffectComponent::configureFader (Vesk12Slider& fader, const EffectModel& m,
     configure (fader, m, index);
 }
 
+std::shared_ptr<SliderBackgroundLabel> EffectComponent::makeValueLabel()
+{
+    auto label = std::make_shared<SliderBackgroundLabel>();
+    label->setFont (label->getFont().withHeight (valueFontHeight));
+    return label;
+}
+
 void EffectComponent::drawRoundedOutline (juce::Graphics& g, juce::Rectangle<float> area, float size)
 {
     g.drawRoundedRectangle (area, size, size);
@@ -140,7 +147,7 @@ void EffectComponent::addLabelledRotary (Vesk12Slider& rotary, int index, int la
     configureRotary (rotary, getModel(), index);
     rotary.setValueLabelGap (labelGap);
     rotary.setValueLabelPlacement (Vesk12Slider::placeTop);
-    rotary.setValueLabel (std::make_shared<SliderBackgroundLabel>());
+    rotary.setValueLabel (makeValueLabel());
 }
 
 void EffectComponent::placeLabelledRotary (Vesk12Slider& rotary, juce::Point<float> knobCentre, int width, int controlLength)

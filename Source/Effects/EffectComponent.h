@@ -18,9 +18,15 @@
     their background picture (their ideal size).
 
     Message thread only. */
+class SliderBackgroundLabel;
+
 class EffectComponent : public juce::Component
 {
 public:
+    /** The font of the panels' value texts: a number's digits must be legible at the size a
+        panel shows in the window at its opening size, where a panel is barely scaled. */
+    static constexpr float valueFontHeight = 13.0f;
+
     /** The rotary every panel derives its knobs from: value label on top, and the control
         flag 1 that marks a control of an effect panel. */
     class Rotary : public Vesk12ImageRotary
@@ -72,6 +78,9 @@ public:
         numbers. */
     static void configureRotary (Vesk12Slider& rotary, const EffectModel& model, int index);
     static void configureFader (Vesk12Slider& fader, const EffectModel& model, int index);
+
+    /** A value label in the panels' value font. */
+    static std::shared_ptr<SliderBackgroundLabel> makeValueLabel();
 
     /** The outline of a rectangle with rounded corners, corner size and line thickness both
         equal to size. */

@@ -341,21 +341,24 @@ constexpr Control yxVornVerb[] {
     knob (0, 261, 96, 101), knob (3, 449, 87, 87), knob (1, 605, 87, 87), knob (2, 760, 87, 87), knob (4, 916, 87, 87),
 };
 
-// A value label above a knob ends above the scale engraved around it (knobScaleOuter).
+// A value label above a knob ends above the scale engraved around it (knobScaleOuter). The
+// stereo modulation knobs stand about 100 apart: their labels are wider than the knobs, for
+// the longest values.
+constexpr int modulationLabelWidth = 90;
 constexpr KnobLabels knobLabels[] {
     { fxChorusReverb, 1, 30, 11, 100, false },
     { fxFlangerReverb, 1, 30, 11, 100, false },
     { fxDelayReverb, 1, 30, 11, 100, false },
     { fxReverseReverb, 1, 30, 14, 0, false },
     { fxGatedReverb, 1, 30, 14, 0, false },
-    { fxAutoPanTremolo, 1, 30, 10, 0, false },
-    { fxPhaser, 1, 30, 10, 0, false },
-    { fxChorus, 1, 30, 10, 0, false },
-    { fxFlanger, 1, 30, 10, 0, false },
-    { fxDualPitch, 0, 14, 13, 0, false },
+    { fxAutoPanTremolo, 1, 30, 10, modulationLabelWidth, false },
+    { fxPhaser, 1, 30, 10, modulationLabelWidth, false },
+    { fxChorus, 1, 30, 10, modulationLabelWidth, false },
+    { fxFlanger, 1, 30, 10, modulationLabelWidth, false },
+    { fxDualPitch, 0, 14, 14, 0, false },
     { fxVintagePitchShift, 0, 20, 16, 0, false },
     { fxTRayDelay, 1, 14, 2, 0, true },
-    { fxYXVornVerb, 0, 36, 2, 0, true }, // the large preset knob has no label
+    { fxYXVornVerb, 0, 36, 3, 0, true }, // the large preset knob has no label
 };
 
 template <std::size_t N>

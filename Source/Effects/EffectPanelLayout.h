@@ -46,6 +46,10 @@ constexpr int pictureWidth = 2001;
 constexpr int pictureHeight = 555;
 constexpr int pictureScale = 2;
 
+/** The smallest text the pictures print (captions, the type's name, the page), in layout
+    pixels: legible also where a small window scales a panel down to two thirds. */
+constexpr float captionFontHeight = 11.0f;
+
 /** The value label above each fader of the two-page reverbs. */
 constexpr int faderLabelHeight = 15;
 constexpr int faderLabelGap = 3;

@@ -11,7 +11,7 @@
 namespace
 {
 constexpr int rotarySize = 63;
-constexpr int labelSize = 12;
+constexpr int labelSize = 14; // the value font and a pixel; the lower row still ends on the panel
 constexpr int labelGap = 5;
 
 constexpr juce::Point<int> knobCentres[FairCompEffectComponent::rotaryCount] {
@@ -20,10 +20,13 @@ constexpr juce::Point<int> knobCentres[FairCompEffectComponent::rotaryCount] {
 };
 constexpr int selectorX = 46, selectorY = 121, selectorWidth = 185, selectorHeight = 34;
 
-// The lamp picture's glass takes its top 130 of 193 rows; the names sit below it.
+// The lamp picture's glass takes its top 130 of 193 rows; the names sit below it, in a strip
+// high enough for a font that stays legible when a small window scales the panel down to
+// two thirds. The lamps give up height to it: their own dark strip runs under the names.
 constexpr float lampGlassRows = 130.0f, lampPictureRows = 193.0f;
+constexpr int nameStripHeight = 15;
 constexpr int labelBottomMargin = 2;
-constexpr float nameFontHeight = 15.0f; // a label's usual font
+constexpr float nameFontHeight = 12.0f;
 
 const char* const modeNames[FairCompEffectComponent::ButtonGroup::lampCount] { "OFF", "ST", "DUA", "M/S" };
 
@@ -66,7 +69,7 @@ FairCompEffectComponent::ButtonGroup::ButtonGroup()
         auto& label = labels[(std::size_t) i];
         label.setText (modeNames[i], juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
-        label.setBorderSize (juce::BorderSize<int> (0)); // the strip is only 10 pixels high
+        label.setBorderSize (juce::BorderSize<int> (0)); // the strip leaves no room for borders
         label.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (label);
     }
@@ -78,18 +81,20 @@ FairCompEffectComponent::ButtonGroup::~ButtonGroup() = default;
 
 void FairCompEffectComponent::ButtonGroup::resized()
 {
-    const auto lampColumns = columns (getLocalBounds());
+    const int strip = juce::jmin (nameStripHeight, getHeight());
+    const int glass = getHeight() - strip;
+    const int lampHeight = juce::jmin (getHeight(), juce::roundToInt ((float) glass * lampPictureRows / lampGlassRows));
+
+    const auto lampColumns = columns (getLocalBounds().withHeight (lampHeight));
     for (int i = 0; i < lampCount; ++i)
         lamps[(std::size_t) i].setBounds (lampColumns[(std::size_t) i]);
 
-    const auto glass = (int) ((float) getHeight() * lampGlassRows / lampPictureRows);
     const auto labelColumns = columns (getLocalBounds().withTrimmedTop (glass));
     for (int i = 0; i < lampCount; ++i)
     {
         auto& label = labels[(std::size_t) i];
         label.setBounds (labelColumns[(std::size_t) i].withTrimmedBottom (labelBottomMargin));
-        // The strip under the glass is lower than a label's usual font: a taller font
-        // would cut the names at the top.
+        // A selector squeezed below its usual height would cut the names at the top.
         label.setFont (juce::Font (juce::jmin (nameFontHeight, (float) label.getHeight())));
     }
 }
@@ -143,7 +148,7 @@ FairCompEffectComponent::FairCompEffectComponent (int slot)
         rotary.setValueLabelSize (labelSize);
         rotary.setValueLabelPlacement (Vesk12Slider::placeBottom);
 
-        auto label = std::make_shared<SliderBackgroundLabel>();
+        auto label = makeValueLabel();
         label->setColour (juce::Label::textColourId, selectedTextColour);
         rotary.setValueLabel (label);
         rotary.setSize (rotarySize, rotary.getLengthWithValueLabel (rotarySize));

@@ -8,7 +8,7 @@
 namespace
 {
 // The value labels end above the scale the picture engraves around each knob.
-constexpr int labelledGap = 5;
+constexpr int labelledGap = 6;
 const juce::Rectangle<int> timeCaptionArea { 430, 46, 100, 36 };
 const juce::Rectangle<int> speedCaptionArea { 550, 46, 100, 36 };
 const juce::Rectangle<int> reverbTypeArea { 670, 46, 100, 36 };
@@ -37,7 +37,7 @@ ModulationDelayReverbEffectComponent::ModulationDelayReverbEffectComponent (int 
         {
             rotary->setValueLabelGap (labelledGap);
             rotary->setValueLabelPlacement (Vesk12Slider::placeTop);
-            rotary->setValueLabel (std::make_shared<SliderBackgroundLabel>());
+            rotary->setValueLabel (makeValueLabel());
         }
         addRotary (rotary);
     }

@@ -14,7 +14,6 @@ namespace
 constexpr int labelGap = 14;
 constexpr int rotaryWidth = 100;
 constexpr int controlLength = 52;
-constexpr float labelFontHeight = 12.0f;
 const juce::Colour labelColour (44, 44, 44);
 
 constexpr float upperCentreY = 91.0f, lowerCentreY = 199.0f;
@@ -76,9 +75,9 @@ MoodFilterEffectComponent::MoodFilterEffectComponent (int slot)
         rotary.setValueLabelGap (labelGap);
         rotary.setValueLabelPlacement (Vesk12Slider::placeTop);
 
-        auto label = std::make_shared<SliderBackgroundLabel>();
+        auto label = makeValueLabel();
         label->setColour (juce::Label::textColourId, labelColour);
-        label->setFont (juce::Font (labelFontHeight, juce::Font::bold));
+        label->setFont (label->getFont().boldened());
         rotary.setValueLabel (label);
         rotary.setDisplayText (captions[k]);
     }

@@ -9,7 +9,7 @@
 namespace
 {
 // The value labels end above the scale the picture engraves around each knob.
-constexpr int labelGap = 5;
+constexpr int labelGap = 6;
 constexpr int rotaryWidth = 100;
 constexpr int controlLength = 45;
 constexpr float knobCentreY = 103.5f;

@@ -82,7 +82,7 @@ RotaryEffectComponent::RotaryEffectComponent (const Style& s, int slot, const Ro
             rotary->setValueLabelSize (labels.size);
             rotary->setValueLabelPlacement (labels.placement);
 
-            auto label = std::make_shared<SliderBackgroundLabel>();
+            auto label = makeValueLabel();
             if (labels.blackText)
                 label->setColour (juce::Label::textColourId, juce::Colours::black);
             rotary->setValueLabel (label);

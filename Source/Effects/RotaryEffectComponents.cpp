@@ -8,11 +8,11 @@
 namespace
 {
 // Value labels above a knob end above the scale the picture engraves around it.
-constexpr int carvexLabelGap = 5;
+constexpr int carvexLabelGap = 6;
 
 std::shared_ptr<SliderBackgroundLabel> makeLabel()
 {
-    return std::make_shared<SliderBackgroundLabel>();
+    return EffectComponent::makeValueLabel();
 }
 } // namespace
 
@@ -76,7 +76,7 @@ VelorEQEffectComponent::VelorEQEffectComponent (int slot)
         rotary->setValueLabelGap (labelGap);
         rotary->setValueLabelPlacement (Vesk12Slider::placeTop);
         rotary->setValueLabel (makeLabel());
-        addRotary (rotary);
+        addRotary (rotary, rotaryWidth);
     }
 }
 

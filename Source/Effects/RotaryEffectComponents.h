@@ -46,8 +46,10 @@ class VelorEQEffectComponent : public RotaryPanelEffectComponent
 {
 public:
     /** The value labels end above the scale the picture engraves around each knob. */
-    static constexpr int labelGap = 10;
+    static constexpr int labelGap = 11;
     static constexpr int labelSize = 20;
+    // Wider than the knobs, which stand at least 99 apart, for the longest values.
+    static constexpr int rotaryWidth = 90;
 
     class Rotary : public EffectComponent::Rotary
     {

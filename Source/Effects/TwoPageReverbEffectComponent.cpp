@@ -61,7 +61,7 @@ TwoPageReverbEffectComponent::TwoPageReverbEffectComponent (const Style& s, int 
         fader->setValueLabelSize (EffectPanelLayout::faderLabelHeight);
         fader->setValueLabelPlacement (Vesk12Slider::placeTop);
 
-        auto label = std::make_shared<SliderBackgroundLabel>();
+        auto label = makeValueLabel();
         if (style.redValueLabels)
             label->setColour (juce::Label::textColourId, redValueText);
         fader->setValueLabel (label);

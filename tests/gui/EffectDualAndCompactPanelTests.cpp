@@ -184,15 +184,15 @@ TEST (DualAndCompactPanelLayout, KnobsAndValueLabelsSitWhereTheirPicturesDrawThe
         { fxReverseReverb, 8, { 105, 48, 50, 94 }, { 0, 64, 50, 30 } },   // "Mix" alone at the top
         { fxGatedReverb, 8, { 886, 180, 50, 94 }, { 0, 64, 50, 30 } },
         { fxGatedReverb, 9, { 105, 48, 50, 94 }, { 0, 64, 50, 30 } },
-        { fxAutoPanTremolo, 0, { 225, 57, 42, 82 }, { 0, 52, 42, 30 } },
-        { fxAutoPanTremolo, 8, { 633, 181, 42, 82 }, { 0, 52, 42, 30 } }, // "Release": column 4, none above
-        { fxChorus, 5, { 735, 57, 42, 82 }, { 0, 52, 42, 30 } },
-        { fxChorus, 10, { 633, 181, 42, 82 }, { 0, 52, 42, 30 } },
-        { fxPhaser, 11, { 735, 181, 42, 82 }, { 0, 52, 42, 30 } },
-        { fxDualPitch, 0, { 203, 9, 57, 84 }, { 0, 0, 57, 14 } },         // label above, clear of the scale
-        { fxDualPitch, 5, { 858, 85, 57, 84 }, { 0, 0, 57, 14 } },        // "Mix" right
-        { fxDualPitch, 11, { 71, 85, 57, 84 }, { 0, 0, 57, 14 } },        // "HiCut" left
-        { fxDualPitch, 10, { 731, 136, 57, 84 }, { 0, 0, 57, 14 } },
+        { fxAutoPanTremolo, 0, { 201, 57, 90, 82 }, { 0, 52, 90, 30 } },  // labels wider than the knobs
+        { fxAutoPanTremolo, 8, { 609, 181, 90, 82 }, { 0, 52, 90, 30 } }, // "Release": column 4, none above
+        { fxChorus, 5, { 711, 57, 90, 82 }, { 0, 52, 90, 30 } },
+        { fxChorus, 10, { 609, 181, 90, 82 }, { 0, 52, 90, 30 } },
+        { fxPhaser, 11, { 711, 181, 90, 82 }, { 0, 52, 90, 30 } },
+        { fxDualPitch, 0, { 203, 8, 57, 85 }, { 0, 0, 57, 14 } },         // label above, clear of the scale
+        { fxDualPitch, 5, { 858, 84, 57, 85 }, { 0, 0, 57, 14 } },        // "Mix" right
+        { fxDualPitch, 11, { 71, 84, 57, 85 }, { 0, 0, 57, 14 } },        // "HiCut" left
+        { fxDualPitch, 10, { 731, 135, 57, 85 }, { 0, 0, 57, 14 } },
         { fxVintagePitchShift, 0, { 204, 3, 57, 93 }, { 0, 0, 57, 20 } },
         { fxVintagePitchShift, 5, { 883, 72, 57, 93 }, { 0, 0, 57, 20 } },
         { fxVintagePitchShift, 11, { 70, 72, 57, 93 }, { 0, 0, 57, 20 } },
@@ -200,8 +200,8 @@ TEST (DualAndCompactPanelLayout, KnobsAndValueLabelsSitWhereTheirPicturesDrawThe
         { fxTRayDelay, 0, { 84, 61, 83, 99 }, { 0, 85, 83, 14 } },        // control 83 x 83 on (125, 102)
         { fxTRayDelay, 4, { 710, 61, 83, 99 }, { 0, 85, 83, 14 } },
         { fxYXVornVerb, 0, { 211, 46, 101, 101 }, {} },                   // the preset knob: no label
-        { fxYXVornVerb, 1, { 406, 6, 87, 125 }, { 0, 0, 87, 36 } },       // control 87 x 87 on (449, 87)
-        { fxYXVornVerb, 4, { 873, 6, 87, 125 }, { 0, 0, 87, 36 } },
+        { fxYXVornVerb, 1, { 406, 5, 87, 126 }, { 0, 0, 87, 36 } },       // control 87 x 87 on (449, 87)
+        { fxYXVornVerb, 4, { 873, 5, 87, 126 }, { 0, 0, 87, 36 } },
     };
 
     for (const auto& k : knobs)

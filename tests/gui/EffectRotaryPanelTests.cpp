@@ -255,7 +255,7 @@ TEST_F (EffectRotaryPanels, DelayKnobsShowTheirNameUntilDraggedAndTheDiagramFoll
     auto& mode = panel->getRotary (1);
     EXPECT_EQ (mode.getValueLabel()->getText(), "Feed Mode");
     EXPECT_EQ (panel->getRotary (11).getValueLabel()->getText(), "Feed Hi Cut");
-    EXPECT_EQ (panel->getRotary (0).getValueLabel()->getFont().getHeight(), 9.0f);
+    EXPECT_EQ (panel->getRotary (0).getValueLabel()->getFont().getHeight(), EffectComponent::valueFontHeight);
     EXPECT_EQ (mode.getValueLabelPlacement(), Vesk12Slider::placeTop);
     EXPECT_EQ (panel->getRotary (6).getValueLabelPlacement(), Vesk12Slider::placeBottom);
 

@@ -192,8 +192,8 @@ TEST (EffectSwitchPanelLayout, ControlsTakeTheirPlaces)
 
     RackAmpEffectComponent amp (0);
     amp.setSize (1001, 174);
-    EXPECT_EQ (amp.getRotary (0).getBounds(), R (67, 46, 100, 80));
-    EXPECT_EQ (amp.getRotary (7).getBounds(), R (635, 46, 100, 80));
+    EXPECT_EQ (amp.getRotary (0).getBounds(), R (67, 45, 100, 81));
+    EXPECT_EQ (amp.getRotary (7).getBounds(), R (635, 45, 100, 81));
 
     MoodFilterEffectComponent filter (0);
     filter.setSize (1000, 277);
@@ -367,9 +367,9 @@ TEST_F (EffectSwitchPanels, FairCompModeSelectorChoosesTheLampUnderTheRelease)
     audit (boundControl ("InGainL/M", comp.getRotary (0), 181, 10, 20));
     audit (boundControl ("OutGainR/S", comp.getRotary (10), 191, 10, 20));
 
-    // Lamps 47, 46, 46, 46 wide; the names in the strip below the glass.
-    EXPECT_EQ (selector.getLamp (1).getBounds(), juce::Rectangle<int> (47, 0, 46, 34));
-    EXPECT_EQ (selector.getLabel (3).getBounds(), juce::Rectangle<int> (139, 22, 46, 10));
+    // Lamps 47, 46, 46, 46 wide, their glass 19 high; the names in the strip below the glass.
+    EXPECT_EQ (selector.getLamp (1).getBounds(), juce::Rectangle<int> (47, 0, 46, 28));
+    EXPECT_EQ (selector.getLabel (3).getBounds(), juce::Rectangle<int> (139, 19, 46, 13));
     EXPECT_EQ (comp.getRotary (4).getValueLabel()->findColour (juce::Label::textColourId), juce::Colour (192, 192, 204));
 
     gesture_testing::ManualClock clock;

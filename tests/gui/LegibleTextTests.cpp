@@ -1,7 +1,8 @@
 // Every text the user reads, on every page of the whole window linked to the emulated
 // instrument, at the smallest, the opening and a large window size: each one fits its
-// bounds (nothing cut or ellipsised) in a font no lower than the size allows. The heights
-// and fits come from the same functions the components paint with.
+// bounds (nothing cut or ellipsised) in a font no lower than the size allows, measured as
+// drawn on screen, through every transform (the effect panels are scaled into their page).
+// The heights and fits come from the same functions the components paint with.
 #include "InProcessApplication.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
@@ -9,13 +10,17 @@
 #include "EmulatedApplication.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
+#include "Effects/EffectModels.h"
+#include "Effects/EffectPanelLayout.h"
 #include "Effects/EffectSection.h"
+#include "Effects/EffectsSectionComponent.h"
 #include "Tabs/EnvelopeValueDisplay.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LEDButton.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
+#include "UI/Vesk12Slider.h"
 #include "UI/VeskButton.h"
 #include "Vesk12Synth.h"
 
@@ -23,6 +28,7 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <typeinfo>
@@ -35,13 +41,16 @@ struct WindowSize
 {
     int width, height;
     float smallestTextHeight;
+    float smallestDigitHeight; // of the values on the effect panels; 0: not asked for
 };
 
-// The smallest window may draw text a pixel lower than the others.
+// The smallest window may draw text a pixel lower than the others. From the opening size on,
+// an effect value's digits themselves reach the floor: a number cannot be guessed from the
+// words around it, and a font's line height is half as high again as its digits.
 constexpr WindowSize kSizes[] = {
-    { 800, 500, 7.0f },
-    { 1024, 700, 8.0f },
-    { 1600, 1000, 8.0f },
+    { 800, 500, 7.0f, 0.0f },
+    { 1024, 700, 8.0f, 8.0f },
+    { 1600, 1000, 8.0f, 8.0f },
 };
 
 juce::String className (const juce::Component& component)
@@ -92,23 +101,45 @@ std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& compone
     return std::nullopt;
 }
 
+/** How much a component's own coordinates are enlarged on screen: the vertical scale of the
+    transform from them to the root's. */
+float verticalScale (const juce::AffineTransform& toRoot)
+{
+    return std::hypot (toRoot.mat01, toRoot.mat11);
+}
+
+/** From a child's coordinates to its parent's: its position, then its own transform. */
+juce::AffineTransform childToParent (const juce::Component& child)
+{
+    return juce::AffineTransform::translation (child.getPosition().toFloat()).followedBy (child.getTransform());
+}
+
+/** From a component's coordinates to an ancestor's. */
+juce::AffineTransform toAncestor (const juce::Component& component, const juce::Component& ancestor)
+{
+    auto transform = juce::AffineTransform();
+    for (auto* c = &component; c != &ancestor && c != nullptr; c = c->getParentComponent())
+        transform = transform.followedBy (childToParent (*c));
+    return transform;
+}
+
 /** Walks the visible components under the root whose bounds show at least partly inside
-    every parent, and lists each text that is too low or does not fit. */
-void collectOffenders (juce::Component& component, const juce::Component& page, juce::Rectangle<int> visibleInRoot,
-                       juce::Point<int> origin, float smallest, const juce::String& where, juce::StringArray& offenders)
+    every parent, and lists each text that is too low as drawn on screen (every transform
+    on the way applied) or does not fit. */
+void collectOffenders (juce::Component& component, const juce::Component& page, juce::Rectangle<float> visibleInRoot,
+                       const juce::AffineTransform& toRoot, float smallest, const juce::String& where, juce::StringArray& offenders)
 {
     if (! component.isVisible())
         return;
 
-    const auto bounds = component.getLocalBounds() + origin;
-    const auto shown = visibleInRoot.getIntersection (bounds);
+    const auto shown = visibleInRoot.getIntersection (component.getLocalBounds().toFloat().transformedBy (toRoot));
     if (shown.isEmpty())
         return;
 
     if (const auto text = drawnText (component))
     {
         const bool hasText = ! text->lines.empty();
-        const float height = text->font.getHeight();
+        const float height = text->font.getHeight() * verticalScale (toRoot);
         if (hasText && (height < smallest || ! text->fits()))
         {
             juce::StringArray lines;
@@ -121,7 +152,41 @@ void collectOffenders (juce::Component& component, const juce::Component& page, 
     }
 
     for (auto* child : component.getChildren())
-        collectOffenders (*child, page, shown, origin + child->getPosition(), smallest, where, offenders);
+        collectOffenders (*child, page, shown, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
+}
+
+/** The height of a digit's ink in the font. */
+float digitHeight (const juce::Font& font)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, "0", 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds().getHeight();
+}
+
+/** Lists the value texts of the sliders under the component whose digits show lower than
+    the floor on screen. */
+void collectLowValues (juce::Component& component, const juce::AffineTransform& toRoot, float smallest,
+                       const juce::String& where, juce::StringArray& offenders)
+{
+    if (! component.isVisible())
+        return;
+
+    if (auto* slider = dynamic_cast<Vesk12Slider*> (&component))
+    {
+        if (auto* label = slider->getValueLabel().get(); label != nullptr && label->isVisible())
+        {
+            const auto labelToRoot = childToParent (*label).followedBy (toRoot);
+            const float height = digitHeight (label->getLookAndFeel().getLabelFont (*label)) * verticalScale (labelToRoot);
+            if (height < smallest)
+                offenders.add (where + ": " + className (*slider) + " \"" + label->getText() + "\" digits at "
+                               + juce::String (height, 1) + " px");
+        }
+    }
+
+    for (auto* child : component.getChildren())
+        collectLowValues (*child, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
 }
 
 class LegibleText : public ::testing::Test
@@ -159,8 +224,14 @@ protected:
 
     void check (juce::Component& view, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
     {
+        // The view's place in the window, through every parent's position and transform,
+        // and the part of it the parents leave visible.
         auto& content = *window().getContentComponent();
-        collectOffenders (view, view, content.getLocalArea (&view, view.getLocalBounds()), {}, size.smallestTextHeight,
+        auto visible = content.getLocalBounds().toFloat();
+        for (auto* c = view.getParentComponent(); c != &content && c != nullptr; c = c->getParentComponent())
+            visible = visible.getIntersection (c->getLocalBounds().toFloat().transformedBy (toAncestor (*c, content)));
+        const auto toRoot = toAncestor (view, content);
+        collectOffenders (view, view, visible, toRoot, size.smallestTextHeight,
                           juce::String (size.width) + " x " + juce::String (size.height) + ", " + where, offenders);
     }
 
@@ -221,6 +292,67 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
                                       << offenders.joinIntoString ("\n");
 }
+
+// The default sound leaves every slot empty, so the walk above never meets a panel: here each
+// effect type fills all four slots in turn (the page's slot items name it in every position),
+// and its panel is read on each of its pages, as scaled into the page.
+TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
+{
+    juce::StringArray offenders;
+    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+    std::shared_ptr<NavigationController::Element> effectsPage;
+    for (const auto& page : window().getRootComponent().getChildElements())
+        if (dynamic_cast<EffectsSectionComponent*> (page.get()) != nullptr)
+            effectsPage = page;
+    ASSERT_NE (effectsPage, nullptr);
+    auto& effects = dynamic_cast<EffectsSectionComponent&> (*effectsPage);
+
+    for (const auto& size : kSizes)
+    {
+        window().setSize (size.width, size.height);
+        navigation.showElement (effectsPage);
+
+        for (int type = fxNone + 1; type < fxSelfCal; ++type)
+        {
+            const juce::String name (EffectModels::getModel (type).displayName);
+
+            // Set on the instrument, so that a sound it sends later holds the same types.
+            for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
+                app->getInstrument().frontPanelChange (EffectParameterNumbers::type (slot), type);
+            effects.selectSlot (0);
+            ASSERT_TRUE (pumpUntil ([&] {
+                const auto& panel = effects.getHolder().getEffectComponent();
+                return panel != nullptr && panel->getModel().type == type;
+            })) << name;
+            settle();
+            const auto panel = effects.getHolder().getEffectComponent();
+            ASSERT_NE (panel, nullptr) << name;
+
+            auto& pageSelector = effects.getRightSection().getPageSelector();
+            for (int page = 0; page < panel->getNumPages(); ++page)
+            {
+                pageSelector.setValue ((unsigned char) page, juce::sendNotificationSync);
+                settle();
+                ASSERT_EQ (panel->getPage(), page) << name;
+                const auto where = juce::String (size.width) + " x " + juce::String (size.height) + ", " + name + " page "
+                                   + juce::String (page + 1);
+                check (*effectsPage, size, name + " page " + juce::String (page + 1), offenders);
+                const auto panelToRoot = toAncestor (*panel, *window().getContentComponent());
+                if (size.smallestDigitHeight > 0.0f)
+                    collectLowValues (*panel, panelToRoot, size.smallestDigitHeight, where, offenders);
+
+                // The captions printed in the panel's picture are text as well.
+                const float captions = EffectPanelLayout::captionFontHeight * verticalScale (panelToRoot);
+                if (captions < size.smallestTextHeight)
+                    offenders.add (where + ": the picture's captions at " + juce::String (captions, 1) + " px");
+            }
+        }
+    }
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
+                                      << offenders.joinIntoString ("\n");
+}
+
 // The routing diagram is a picture, which the walk above does not read: its slot labels
 // must reach the same height as any text, or the routing shows as legible text instead.
 TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)

@@ -81,7 +81,7 @@ void paintRack (Graphics& g, int w, int h, int type, bool nameAtTop)
 
     // The type's name along the bottom edge.
     g.setColour (hasLightFace (type) ? darkEngraving : accent);
-    g.setFont (bold (11.0f * scale));
+    g.setFont (bold (EffectPanelLayout::captionFontHeight * scale));
     g.drawText (juce::String (EffectModels::getModel (type).displayName).toUpperCase(),
                 RectF (ear * scale + 20.0f, nameAtTop ? 2.0f * scale : (float) h - 14.0f * scale, (float) w * 0.5f, 12.0f * scale).toNearestInt(),
                 juce::Justification::centredLeft, false);
@@ -144,7 +144,7 @@ void paintKnobCaptionAwayFromLabel (Graphics& g, const EffectPanelLayout::Contro
     const float height = 13.0f * scale, width = juce::jmax (bounds.getWidth() + 40.0f * scale, 90.0f * scale);
     const float top = labels->placement == 0 ? bounds.getCentreY() + reach : bounds.getCentreY() - reach - height;
     g.setColour (labels->blackText ? darkEngraving : engraving);
-    g.setFont (bold (11.0f * scale));
+    g.setFont (bold (EffectPanelLayout::captionFontHeight * scale));
     g.drawFittedText (text, RectF (bounds.getCentreX() - width * 0.5f, top, width, height).toNearestInt(),
                       juce::Justification::centred, 1, 0.8f);
 }
@@ -153,7 +153,7 @@ void paintWindow (Graphics& g, const EffectPanelLayout::Control& c, int type)
 {
     const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
     caption (g, captionOf (type, c.parameterIndex),
-             RectF (bounds.getX(), bounds.getY() - 15.0f * scale, bounds.getWidth(), 13.0f * scale), 11.0f * scale);
+             RectF (bounds.getX(), bounds.getY() - 15.0f * scale, bounds.getWidth(), 13.0f * scale), EffectPanelLayout::captionFontHeight * scale);
     g.setColour (well);
     g.fillRoundedRectangle (bounds, 4.0f * scale);
 }
@@ -164,7 +164,7 @@ void paintSwitchFrame (Graphics& g, const EffectPanelLayout::Control& c, int typ
     const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
     const float captionWidth = juce::jmax (bounds.getWidth(), minimumSwitchCaptionWidth * scale);
     caption (g, captionOf (type, c.parameterIndex),
-             RectF (bounds.getCentreX() - captionWidth * 0.5f, bounds.getY() - 16.0f * scale, captionWidth, 13.0f * scale), 11.0f * scale);
+             RectF (bounds.getCentreX() - captionWidth * 0.5f, bounds.getY() - 16.0f * scale, captionWidth, 13.0f * scale), EffectPanelLayout::captionFontHeight * scale);
     g.setColour (well);
     g.fillRoundedRectangle (bounds.expanded (3.0f * scale), 5.0f * scale);
 }
@@ -181,7 +181,7 @@ RectF knobCaptionArea (const EffectPanelLayout::Control& c)
 
 void paintKnobCaption (Graphics& g, const EffectPanelLayout::Control& c, int type)
 {
-    caption (g, captionOf (type, c.parameterIndex), knobCaptionArea (c) * scale, 11.0f * scale);
+    caption (g, captionOf (type, c.parameterIndex), knobCaptionArea (c) * scale, EffectPanelLayout::captionFontHeight * scale);
 }
 
 /** The value label under a knob of a panel whose labels sit below its knobs, in layout
@@ -201,7 +201,7 @@ bool captionsReachTheName (const EffectPanelLayout::Page& page, int height)
 {
     const RectF nameBand (earWidth, (float) height / scale - 14.0f, 200.0f, 12.0f);
     const auto name = juce::String (EffectModels::getModel (page.type).displayName).toUpperCase();
-    const auto nameArea = nameBand.withTrimmedLeft (10.0f).withWidth (bold (11.0f).getStringWidthFloat (name));
+    const auto nameArea = nameBand.withTrimmedLeft (10.0f).withWidth (bold (EffectPanelLayout::captionFontHeight).getStringWidthFloat (name));
     for (int i = 0; i < page.controlCount; ++i)
     {
         const auto& c = page.controls[i];
@@ -254,7 +254,7 @@ void paintBackground (Graphics& g, int width, int height, const EffectPanelLayou
     if (page.page > 0 || EffectPanelLayout::findPage (page.type, 1) != nullptr)
     {
         g.setColour (engraving.withAlpha (0.6f));
-        g.setFont (bold (11.0f * scale));
+        g.setFont (bold (EffectPanelLayout::captionFontHeight * scale));
         g.drawText ("PAGE " + juce::String (page.page + 1),
                     RectF ((float) width * 0.5f, (float) height - 14.0f * scale, (float) width * 0.5f - earWidth * scale - 20.0f, 12.0f * scale).toNearestInt(),
                     juce::Justification::centredRight, false);
@@ -444,7 +444,7 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
             g.fillEllipse (x - 10.0f, y - 10.0f, 20.0f, 20.0f);
 
     g.setColour (darkInk);
-    g.setFont (bold (11.0f * scale));
+    g.setFont (bold (EffectPanelLayout::captionFontHeight * scale));
     g.drawText (juce::String (EffectModels::getModel (page.type).displayName).toUpperCase(),
                 RectF (earWidth * scale + 20.0f, (float) h - 14.0f * scale, (float) w * 0.5f, 12.0f * scale).toNearestInt(),
                 juce::Justification::centredLeft, false);
@@ -473,7 +473,7 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
             const float captionWidth = juce::jmax (bounds.getWidth(), minimumSwitchCaptionWidth * scale);
             lightCaption (g, captionOf (page.type, c.parameterIndex),
                           RectF (bounds.getCentreX() - captionWidth * 0.5f, bounds.getY() - 16.0f * scale, captionWidth, 13.0f * scale),
-                          11.0f * scale, darkInk);
+                          EffectPanelLayout::captionFontHeight * scale, darkInk);
             g.setColour (rgb (60, 60, 62));
             g.fillRoundedRectangle (bounds.expanded (3.0f * scale), 5.0f * scale);
         }
@@ -495,7 +495,7 @@ void paintKnobCaptions (Graphics& g, const EffectPanelLayout::Page& page, bool b
         const float width = juce::jmax (knob.getWidth(), 60.0f * scale);
         const RectF area (knob.getCentreX() - width * 0.5f, below ? knob.getBottom() + gapBelow : knob.getY() - gapAbove - height,
                           width, height);
-        lightCaption (g, captionOf (page.type, c.parameterIndex), area, 10.0f * scale, ink);
+        lightCaption (g, captionOf (page.type, c.parameterIndex), area, EffectPanelLayout::captionFontHeight * scale, ink);
     }
 }
 

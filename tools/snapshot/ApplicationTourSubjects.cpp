@@ -5,6 +5,9 @@
 // bank folder never appears and never changes.
 #include "SnapshotSubjects.h"
 
+#include <Effects/EffectModels.h>
+#include <Effects/EffectPanelLayout.h>
+#include <Effects/EffectsSectionComponent.h>
 #include <EmulatedInstrument.h>
 #include <InMemoryMidiPorts.h>
 #include <LinkTimings.h>
@@ -77,6 +80,9 @@ public:
         home.deleteRecursively();
     }
 
+    /** What the instrument's own panel does: a change it sends to the application. */
+    void frontPanelChange (int number, int value) { instrument->frontPanelChange (number, value); }
+
     /** Lets the replies on their way arrive and be shown. */
     void settle()
     {
@@ -110,6 +116,35 @@ void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area)
     Snapshot::paintComponent (controller, g, area);
 }
 
+/** The effects page with every slot holding one effect type, its panel shown on a page. */
+void paintEffectPanel (int type, int panelPage, juce::Graphics& g, Area area)
+{
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    ScopedLinkedWorld world;
+
+    auto root = std::make_shared<RootComponent>();
+    NavigationController controller (root);
+    controller.setBounds (area.withZeroOrigin());
+    world.connect();
+    for (const auto& element : root->getChildElements())
+    {
+        auto* effects = dynamic_cast<EffectsSectionComponent*> (element.get());
+        if (effects == nullptr)
+            continue;
+
+        controller.showElement (element);
+        for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
+            world.frontPanelChange (EffectParameterNumbers::type (slot), type);
+        world.settle();
+        effects->selectSlot (0);
+        if (const auto& panel = effects->getHolder().getEffectComponent())
+            effects->getRightSection().getPageSelector().setValue ((unsigned char) juce::jmin (panelPage, panel->getNumPages() - 1),
+                                                                   juce::sendNotificationSync);
+    }
+    world.settle();
+    Snapshot::paintComponent (controller, g, area);
+}
+
 const bool registered = [] {
     const auto& table = RootComponent::pageTable();
     for (std::size_t n = 0; n < table.size(); ++n)
@@ -118,6 +153,23 @@ const bool registered = [] {
         Snapshot::add ({ "app/" + slug,
                          "the window at 1024 x 700 linked to the emulated instrument, on the " + table[n].title + " page",
                          1024, 700, [n] (juce::Graphics& g, Area area) { paintPage (n, g, area); } });
+    }
+
+    // Every effect type's panel in the window, both pages where it has two: with --size, as
+    // a small or a large window shows it.
+    for (int type = fxNone + 1; type < fxSelfCal; ++type)
+    {
+        const juce::String name (EffectModels::getModel (type).displayName);
+        const auto slug = name.toLowerCase().replaceCharacters (" /", "--");
+        const int pages = EffectPanelLayout::findPage (type, 1) != nullptr ? 2 : 1;
+        for (int panelPage = 0; panelPage < pages; ++panelPage)
+        {
+            const auto suffix = pages > 1 ? "/" + juce::String (panelPage + 1) : juce::String();
+            Snapshot::add ({ "app/effects/" + slug + suffix,
+                             "the window at 1024 x 700 on the effects page, every slot holding " + name
+                                 + (pages > 1 ? ", page " + juce::String (panelPage + 1) : juce::String()),
+                             1024, 700, [type, panelPage] (juce::Graphics& g, Area area) { paintEffectPanel (type, panelPage, g, area); } });
+        }
     }
     return true;
 }();
