@@ -461,7 +461,7 @@ TEST_F (PresetManagerPage, AChangeToldOnAWorkerThreadIsShownFromTheMessageThread
 //==============================================================================
 TEST_F (PresetManagerPage, ANewOrDuplicatedBankIsShownInViewInThePaneWhoseButtonWasPressedOnly)
 {
-    // Enough bank files that a new one lies below what a bank list shows.
+    // Enough bank files that a bank list shows only some of its rows.
     for (int n = 1; n <= 10; ++n)
         writeBank ("Bank " + juce::String (n).paddedLeft ('0', 2), (std::uint8_t) n);
     makePage();

@@ -29,7 +29,8 @@
 
     Whole-bank operations run under a modal progress window that every outcome closes;
     failures and refusals are told in message boxes nobody waits for. Whatever writes the
-    instrument's flash (or reads from it) is refused while the link is down.
+    instrument's flash, reads from it or loads a sound into it is refused while the link is
+    down. Deleting a bank and replacing a bank's presets are asked first.
 
     Message thread only. Bank operations may report progress and bank changes from worker
     threads: those reports are carried over to the message thread before the page uses them. */
