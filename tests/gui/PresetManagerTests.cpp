@@ -163,10 +163,37 @@ protected:
         return text;
     }
 
+    /** Clicks the button of the open message box that bears the text, with the system's
+        pointer on the box's own window; false when there is no such box or button. */
+    bool answerMessageBox (const juce::String& buttonText)
+    {
+        if (! pumpUntil ([&] { return ! messageBoxes().empty(); }))
+            return false;
+        auto* box = messageBoxes().front();
+        auto* peer = box->getPeer();
+        for (auto* child : box->getChildren())
+        {
+            auto* button = dynamic_cast<juce::Button*> (child);
+            if (peer == nullptr || button == nullptr || button->getButtonText() != buttonText)
+                continue;
+            const auto at = peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat();
+            for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+            {
+                lastBoxClick = juce::jmax (lastBoxClick + 1000, juce::Time::currentTimeMillis());
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                        lastBoxClick);
+            }
+            return widget_testing::handlePostedMessages();
+        }
+        return false;
+    }
+
     std::optional<bank_testing::ScopedHome> home;
     std::optional<widget_testing::ScopedVeskLookAndFeel> lookAndFeel;
     std::unique_ptr<Page> page;
     std::unique_ptr<widget_testing::DesktopWindow> window;
+    juce::int64 lastBoxClick = 0;
 };
 
 //==============================================================================
@@ -432,20 +459,259 @@ TEST_F (PresetManagerPage, AChangeToldOnAWorkerThreadIsShownFromTheMessageThread
 }
 
 //==============================================================================
-TEST_F (PresetManagerPage, NewBankTwiceMakesNumberedFilesAndBothPanesSelectEach)
+TEST_F (PresetManagerPage, ANewOrDuplicatedBankIsShownInViewInThePaneWhoseButtonWasPressedOnly)
 {
+    // Enough bank files that a bank list shows only some of its rows.
+    for (int n = 1; n <= 10; ++n)
+        writeBank ("Bank " + juce::String (n).paddedLeft ('0', 2), (std::uint8_t) n);
     makePage();
-    for (const auto* expected : { "New Bank", "New Bank1" })
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Bank 02", true));
+    selectPreset (Page::leftSide, 5);
+
+    struct Case
     {
-        click (page->getBankButton (Page::rightSide, Page::newBankButton));
-        ASSERT_TRUE (pumpUntil ([&] { return page->getPresetHeader (Page::leftSide).getText() == expected; }));
-        EXPECT_TRUE (home->bankFolder().getChildFile (juce::String (expected) + ".syx").existsAsFile());
-        for (auto side : { Page::leftSide, Page::rightSide })
-        {
-            EXPECT_EQ (page->getPresetHeader (side).getText(), expected);
-            EXPECT_EQ (page->getBankList (side).getSelectedBank()->getName(), expected);
-        }
+        Page::Side side;
+        Page::BankButton button;
+        const char* made; // empty: the pane's bank followed by " Copy"
+    };
+    const Case cases[] {
+        { Page::rightSide, Page::newBankButton, "New Bank" },
+        { Page::leftSide, Page::newBankButton, "New Bank1" },
+        { Page::leftSide, Page::duplicateBankButton, "" },
+        { Page::rightSide, Page::duplicateBankButton, "" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto other = c.side == Page::leftSide ? Page::rightSide : Page::leftSide;
+        auto& banks = page->getBankList (c.side);
+        const juce::String expected = *c.made != 0 ? juce::String (c.made) : banks.getSelectedBank()->getName() + " Copy";
+        SCOPED_TRACE (expected);
+        const auto otherBank = page->getBankList (other).getSelectedBank();
+        const auto otherPreset = page->getPresetList (other).getSelectedIndexPath();
+        const auto banksBefore = banks.getBanks().size();
+
+        clickOn (page->getBankButton (c.side, c.button));
+        ASSERT_TRUE (pumpUntil ([&] { return banks.getBanks().size() == banksBefore + 1 && page->getProgressWindow() == nullptr; }));
+        EXPECT_TRUE (home->bankFolder().getChildFile (expected + ".syx").existsAsFile());
+        ASSERT_TRUE (pumpUntil ([&] { return page->getPresetHeader (c.side).getText() == expected; }))
+            << page->getPresetHeader (c.side).getText();
+        EXPECT_EQ (juce::String (banks.getSelectedBank()->getName()), expected);
+        EXPECT_EQ (page->getPresetList (c.side).getBank(), banks.getSelectedBank());
+
+        // In view in its list.
+        auto& table = banks.getTable();
+        const auto row = table.getRow (table.getSelectedIndexPath());
+        ASSERT_NE (row, nullptr);
+        const auto rowArea = table.getLocalArea (row.get(), row->getLocalBounds());
+        EXPECT_TRUE (table.getLocalBounds().contains (rowArea)) << rowArea.toString() << " outside " << table.getLocalBounds().toString();
+
+        // The other pane keeps its bank and its preset.
+        EXPECT_EQ (page->getBankList (other).getSelectedBank(), otherBank);
+        EXPECT_EQ (page->getPresetList (other).getBank(), otherBank);
+        EXPECT_EQ (page->getPresetHeader (other).getText(), juce::String (otherBank->getName()));
+        EXPECT_EQ (page->getPresetList (other).getSelectedIndexPath(), otherPreset);
+        EXPECT_TRUE (messageBoxes().empty());
     }
+}
+
+TEST_F (PresetManagerPage, DeletingOrReplacingABankAsksFirstNamingWhatIsLostAndCancelChangesNothing)
+{
+    const auto mine = writeBank ("Mine", 70);
+    const auto other = writeBank ("Other", 90);
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    auto& left = page->getBankList (Page::leftSide);
+    auto& right = page->getBankList (Page::rightSide);
+    const auto otherBefore = bank_testing::contentOf (other);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> choose; // the banks of both panes
+        Page::Side side;
+        Page::BankButton button;
+        const char* question;
+        const char* confirm;
+        std::function<bool()> untouched, done;
+    };
+    const Case cases[] {
+        { "a flash bank replaced", [&] { left.selectBankNamed ("Mine", true); right.selectRow ({ 0, 1 }, true); },
+          Page::leftSide, Page::copyBankButton,
+          "Copy bank / Replace all 128 presets of 'Synth Bank B' on the instrument with those of 'Mine'?", "Replace",
+          [&] { return flashByte (1, 0) != 70 && instrument->getReceived().empty(); },
+          [&] { return flashByte (1, 0) == 70 && flashByte (1, 127) == (std::uint8_t) (70 + 127); } },
+        { "a bank file replaced", [&] { left.selectBankNamed ("Other", true); right.selectBankNamed ("Mine", true); },
+          Page::rightSide, Page::copyBankButton, "Copy bank / Replace all 128 presets of 'Other' with those of 'Mine'?", "Replace",
+          [&] { return bank_testing::contentOf (other) == otherBefore; },
+          [&] { return bank_testing::contentOf (other) == bank_testing::contentOf (mine); } },
+        { "a bank file deleted", [&] { left.selectBankNamed ("Other", true); },
+          Page::leftSide, Page::deleteBankButton,
+          "Delete bank / Delete the bank 'Other'? Its file and all 128 presets in it will be gone for good.", "Delete",
+          [&] { return other.existsAsFile() && left.getBanks().size() == 10; },
+          [&] { return ! other.exists() && left.getBanks().size() == 9; } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.choose();
+        settle();
+        instrument->clearReceived();
+
+        // Cancelled: the question named the bank, and nothing changed.
+        clickOn (page->getBankButton (c.side, c.button));
+        ASSERT_EQ (awaitMessageBox(), c.question);
+        ASSERT_TRUE (answerMessageBox ("Cancel"));
+        EXPECT_TRUE (messageBoxes().empty());
+        EXPECT_EQ (page->getProgressWindow(), nullptr);
+        settle();
+        EXPECT_TRUE (c.untouched());
+
+        // Confirmed: done.
+        clickOn (page->getBankButton (c.side, c.button));
+        ASSERT_TRUE (answerMessageBox (c.confirm));
+        EXPECT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && c.done(); }));
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
+TEST_F (PresetManagerPage, LoadingABankFilePresetWithoutTheLinkIsRefusedAtOnce)
+{
+    writeBank ("Mine", 40);
+    makePage(); // never connected
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+    selectPreset (Page::leftSide, 3);
+    const auto before = synth->getEditBuffer();
+
+    clickOn (page->getPresetButton (Page::leftSide, Page::loadPresetButton));
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't load preset / The instrument is not connected.");
+    EXPECT_EQ (synth->getEditBuffer(), before);
+}
+
+TEST_F (PresetManagerPage, TheCategoryShowsTheSelectedPresetAsItsBankHoldsItOrNothing)
+{
+    constexpr std::uint8_t program = 3;
+    constexpr std::uint8_t mineCategory = 0;
+    constexpr std::uint8_t otherCategory = 9;
+    constexpr std::uint8_t flashCategory = 4;
+    auto writeWithCategory = [&] (const char* name, std::uint8_t seed, std::uint8_t category) {
+        auto programs = bank_testing::markedPrograms (seed);
+        programs[program][kCategoryOffset] = category;
+        EXPECT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile (juce::String (name) + ".syx"), programs));
+    };
+    auto nameOf = [&] (std::uint8_t category) { return synth->getCategoryName (category); };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange; // the right pane shows a category
+        std::function<void()> act;
+        std::function<juce::String()> expected;
+    };
+    auto unplug = [&] {
+        instrument->unplug();
+        ASSERT_TRUE (pumpUntil ([&] { return ! synth->isConnected(); }));
+        settle();
+    };
+    auto flashPreset = [&] {
+        page->getBankList (Page::rightSide).selectRow ({ 0, 0 }, true);
+        selectPreset (Page::rightSide, program);
+    };
+    const Case cases[] {
+        { "a bank copied over it", [] {},
+          [&] {
+              clickOn (page->getBankButton (Page::leftSide, Page::copyBankButton));
+              ASSERT_TRUE (answerMessageBox ("Replace"));
+          },
+          [&] { return nameOf (mineCategory); } },
+        { "its bank deleted", [] {},
+          [&] {
+              clickOn (page->getBankButton (Page::rightSide, Page::deleteBankButton));
+              ASSERT_TRUE (answerMessageBox ("Delete"));
+          },
+          [] { return juce::String(); } },
+        { "its read failing", flashPreset,
+          [&] {
+              unplug();
+              selectPreset (Page::rightSide, program + 1);
+          },
+          [] { return juce::String(); } },
+        { "the instrument connected again", flashPreset,
+          [&] {
+              // Chosen while nothing could be read, then read from the instrument come back.
+              unplug();
+              instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().program (0, program + 1)[kCategoryOffset] = mineCategory; });
+              selectPreset (Page::rightSide, program + 1);
+              instrument->plugIn();
+              connect();
+          },
+          [&] { return nameOf (mineCategory); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (! instrument->isPluggedIn())
+            instrument->plugIn();
+        instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().program (0, program)[kCategoryOffset] = flashCategory; });
+        connect();
+        writeWithCategory ("Mine", 10, mineCategory);
+        writeWithCategory ("Other", 20, otherCategory);
+        makePage();
+        showPageInWindow();
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+        selectPreset (Page::leftSide, program);
+        selectPreset (Page::rightSide, program);
+        auto& shown = page->getCategoryBox (Page::rightSide).getValueLabel();
+        ASSERT_TRUE (pumpUntil ([&] { return shown.getText() == nameOf (otherCategory); }));
+        c.arrange();
+        ASSERT_TRUE (pumpUntil ([&] { return shown.getText().isNotEmpty() && shown.getText() != nameOf (mineCategory); }))
+            << shown.getText();
+
+        c.act();
+        EXPECT_TRUE (pumpUntil ([&] { return shown.getText() == c.expected(); })) << "shows " << shown.getText();
+        settle();
+        EXPECT_EQ (shown.getText(), c.expected());
+        dismissMessageBoxes();
+        page.reset();
+        window.reset();
+    }
+}
+
+TEST_F (PresetManagerPage, APresetCopyRefusedByABankNoLongerShownIsToldOnce)
+{
+    const auto file = writeBank ("sub/Mine", 20);
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    selectPreset (Page::leftSide, 4); // Synth Bank A
+    auto& rightBanks = page->getBankList (Page::rightSide);
+    ASSERT_TRUE (rightBanks.selectBankNamed ("Mine", true));
+    selectPreset (Page::rightSide, 2);
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 2) == "Marked 22"; }));
+    ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), home->bankFolder().getChildFile ("aside")));
+
+    // The flash program is on its way when the destination's pane moves to another bank.
+    instrument->setHoldReplies (true);
+    clickOn (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 1; }));
+    auto& table = rightBanks.getTable();
+    const auto flashRow = table.getRow (0, firstFileRow - 1);
+    ASSERT_NE (flashRow, nullptr);
+    ASSERT_TRUE (table.getLocalBounds().contains (table.getLocalArea (flashRow.get(), flashRow->getLocalBounds())));
+    clickOn (*flashRow);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getPresetList (Page::rightSide).getBank() == synth->getFlashPresetBank (7); }));
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    EXPECT_EQ (dismissedMessageBox(),
+               "Couldn't change preset / The bank 'Mine' could not be written to its file; nothing was changed.");
+    settle();
+    testing_support::pumpFor (20);
+    EXPECT_TRUE (messageBoxes().empty()) << "told once";
 }
 
 TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
@@ -476,6 +742,7 @@ TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
     // Deleted: gone from the folder and from both panes, whose preset lists move on.
     const auto deleted = leftBanks.getSelectedBank();
     click (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+    ASSERT_TRUE (answerMessageBox ("Delete"));
     EXPECT_FALSE (home->bankFolder().getChildFile ("Keepers.syx").exists());
     EXPECT_EQ (leftBanks.getBanks().size(), 9u);
     for (auto side : { Page::leftSide, Page::rightSide })
@@ -514,6 +781,7 @@ TEST_F (PresetManagerPage, CopiesABankFileIntoFlashUnderAProgressWindow)
     selectBank (Page::leftSide, firstFileRow);
     selectBank (Page::rightSide, 1);
     click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    ASSERT_TRUE (answerMessageBox ("Replace"));
     ASSERT_NE (page->getProgressWindow(), nullptr);
     EXPECT_EQ (page->getProgressWindow()->getName(), "Copying bank");
 
@@ -633,6 +901,7 @@ TEST_F (PresetManagerPage, TellsOfEveryFailureWhenTheInstrumentStaysSilent)
     // Copying the flash bank over the file: the file stays as it was.
     selectBank (Page::rightSide, firstFileRow);
     click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    ASSERT_TRUE (answerMessageBox ("Replace"));
     EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / App timed out while updating bank data");
     EXPECT_EQ (page->getProgressWindow(), nullptr);
     EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (5)));
@@ -687,6 +956,7 @@ TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
 
     // A bank file that cannot be read is not copied; the reason is shown as it is.
     click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    ASSERT_TRUE (answerMessageBox ("Replace"));
     EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / The bank 'Mine' could not be read");
     EXPECT_EQ (page->getProgressWindow(), nullptr);
 }
@@ -747,6 +1017,7 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
         const auto expected = juce::String ("Couldn't change preset / ") + refusing.reason;
         const bool readable = juce::String (refusing.what) != "a file of the wrong size";
         const auto nameShown = readable ? juce::String ("Marked 24") : juce::String();
+        const int categoryShown = readable ? realCategory : Page::noCategory; // what cannot be read is not shown
 
         struct Attempt
         {
@@ -770,7 +1041,7 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
             SCOPED_TRACE (attempt.what);
             attempt.make();
             EXPECT_EQ (dismissedMessageBox(), expected);
-            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == nameShown && category.getValue() == realCategory; }))
+            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == nameShown && category.getValue() == categoryShown; }))
                 << shownName (Page::leftSide, 4) << ", category " << category.getValue();
             testing_support::pumpFor (20);
             EXPECT_TRUE (messageBoxes().empty()) << "told once";
@@ -794,6 +1065,7 @@ TEST_F (PresetManagerPage, ABankCopyThatCannotBeSavedIsToldAndNeverShownInTheDes
     const auto aside = home->bankFolder().getChildFile ("aside");
     ASSERT_TRUE (bank_testing::blockFolder (sub, aside));
     click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    ASSERT_TRUE (answerMessageBox ("Replace"));
     EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / The bank 'Mine' could not be written");
     EXPECT_FALSE (LocalPresetBank::forFile (file)->isModified()) << "no copy waits for a later save";
 
@@ -927,6 +1199,7 @@ TEST_F (PresetManagerPage, ABankCopyFromFlashThatTheFileCannotTakeSaysWhatFailed
 
     // The instrument answered every read: the file refused, and that is what is told.
     clickOn (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    ASSERT_TRUE (answerMessageBox ("Replace"));
     EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / The bank 'Mine' could not be written");
     EXPECT_EQ (page->getProgressWindow(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "Models/Preset.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
+#include "Tabs/PresetManager/UserCategoryNameFilter.h"
 #include "Tabs/StatusBarComponent.h"
 #include "UI/Utf8ByteLimitFilter.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -170,6 +171,57 @@ TEST_F (PresetNameEditors, APresetNameTakesSixteenBytesWhileTypedAndIsStoredAsSh
     ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
     EXPECT_EQ (juce::String::fromUTF8 (storedName (renamedProgram).c_str()).trimEnd(), "ABCDEFGHIJKL" + snowman);
     EXPECT_TRUE (pumpUntil ([&] { return label.getText().trimEnd() == "ABCDEFGHIJKL" + snowman; }));
+}
+
+TEST (UserCategoryName, KeepsTheCharactersASlotStoresUpToTheLimit)
+{
+    const juce::String euro = juce::String::charToString ((juce::juce_wchar) 0x20AC);
+    const juce::String groesser = juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f" "ere");
+    struct Case
+    {
+        juce::String text;
+        int limit;
+        juce::String expected;
+    };
+    const Case cases[] = {
+        { "Short", 7, "Short" },
+        { "Strings", 7, "Strings" },
+        { "Stringsy", 7, "Strings" },
+        { groesser, 7, groesser },           // seven characters of one byte each
+        { groesser + "s", 7, groesser },
+        { euro + "uro", 7, "uro" },          // the euro sign has no byte of its own
+        { "a" + snowman + "b", 2, "ab" },
+        { "abc", 0, "" },
+        { "abc", -3, "" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (UserCategoryNameFilter::storablePart (c.text, c.limit), c.expected) << c.text << " within " << c.limit;
+}
+
+TEST_F (PresetNameEditors, AUserCategoryNameTakesWhatItsSlotStoresWhileTypedOrPasted)
+{
+    constexpr int userCategory = 13;
+    const juce::String euro = juce::String::charToString ((juce::juce_wchar) 0x20AC);
+    const juce::String groesser = juce::CharPointer_UTF8 ("Gr\xc3\xb6\xc3\x9f" "ere");
+    auto& label = presetRow (renamedProgram).getCategoryLabel();
+    page->getPresetList (Page::leftSide).getBank()->getPreset ((std::uint8_t) renamedProgram)->setCategory (userCategory);
+    ASSERT_TRUE (pumpUntil ([&] { return presetRow (renamedProgram).getCategory() == userCategory; }));
+    auto& editor = longPressToEdit (label);
+
+    // Typed key by key: the euro sign has no byte in the slot, the rest goes in.
+    editor.selectAll();
+    typeKeys (editor, euro + "uro");
+    EXPECT_EQ (editor.getText(), "uro");
+
+    // Pasted over the whole text: seven one-byte characters fit, the eighth does not.
+    editor.selectAll();
+    editor.insertTextAtCaret (groesser + "s");
+    EXPECT_EQ (editor.getText(), groesser);
+
+    editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return synth->getCategoryName (userCategory) == groesser; })) << synth->getCategoryName (userCategory);
+    EXPECT_TRUE (pumpUntil ([&] { return label.getText() == groesser; })) << label.getText();
 }
 
 TEST_F (PresetNameEditors, TheStatusBarNameTakesSixteenBytesWhileTyped)

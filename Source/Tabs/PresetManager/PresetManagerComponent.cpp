@@ -21,6 +21,7 @@
 const char* const PresetManagerComponent::notConnectedMessage = "The instrument is not connected.";
 const char* const PresetManagerComponent::timedOutMessage = "App timed out while updating bank data";
 const char* const PresetManagerComponent::importFailureTitle = "Couldn't import bank files";
+const char* const PresetManagerComponent::cancelText = "Cancel";
 
 namespace
 {
@@ -30,6 +31,7 @@ const char* const categoryTitle = "Category";
 const char* const newBankName = "New Bank";
 const char* const copySuffix = " Copy";
 const char* const bankNotMadeMessage = "The new bank file could not be made.";
+const char* const changeFailureTitle = "Couldn't change preset";
 
 struct Icon
 {
@@ -345,20 +347,38 @@ PresetManagerComponent::Side PresetManagerComponent::sideOf (const void* part) c
 
 void PresetManagerComponent::refreshBanks()
 {
-    const auto banks = PresetBank::getAllBanks();
-    for (auto& pane : panes)
-        pane.banks.setBanks (banks);
+    // A bank file's object lives on while a pane holds it, so each pane finds its bank again
+    // wherever new files put it in the list, and keeps showing it and its selected preset.
+    // What the lists report while they take the new banks is settled here instead.
+    std::array<std::shared_ptr<PresetBank>, 2> shown;
+    for (auto side : { leftSide, rightSide })
+        shown[side] = panes[side].banks.getSelectedBank();
 
-    // A pane still showing a bank that is gone from the list (its file was deleted) moves
-    // on to what its bank list now selects.
+    const auto banks = PresetBank::getAllBanks();
+    {
+        const juce::ScopedValueSetter<bool> quiet (refreshingBanks, true);
+        for (auto& pane : panes)
+            pane.banks.setBanks (banks);
+    }
+
+    for (auto side : { leftSide, rightSide })
+    {
+        const auto found = std::find (banks.begin(), banks.end(), shown[side]);
+        if (shown[side] != nullptr && found != banks.end())
+            panes[side].banks.selectRow ({ 0, (std::uint64_t) std::distance (banks.begin(), found) }, false);
+    }
+
+    // A pane whose bank is gone from the list (its file was deleted) moves on to what its
+    // bank list now selects.
     for (auto side : { leftSide, rightSide })
     {
         if (panes[side].presets.getBank() != panes[side].banks.getSelectedBank())
         {
+            closePopups();
             showSelectedBank (side);
-            updateBankButtons();
         }
     }
+    updateBankButtons();
 }
 
 void PresetManagerComponent::showSelectedBank (Side side)
@@ -393,6 +413,8 @@ void PresetManagerComponent::showSelectedBank (Side side)
 
 void PresetManagerComponent::bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath)
 {
+    if (refreshingBanks)
+        return;
     closePopups();
     showSelectedBank (sideOf (list));
     updateBankButtons();
@@ -451,9 +473,9 @@ void PresetManagerComponent::buttonClicked (juce::Button* button)
         auto& other = panes[side == leftSide ? rightSide : leftSide];
 
         if (button == pane.bankButtons[newBankButton].get())
-            newBank();
+            newBank (side);
         else if (button == pane.bankButtons[duplicateBankButton].get())
-            duplicateBank (pane.banks.getSelectedBank());
+            duplicateBank (side, pane.banks.getSelectedBank());
         else if (button == pane.bankButtons[deleteBankButton].get())
             deleteBank (pane.banks.getSelectedBank());
         else if (button == pane.bankButtons[copyBankButton].get())
@@ -495,10 +517,10 @@ juce::String PresetManagerComponent::bankFailureText (std::exception_ptr failure
     return reason.isNotEmpty() ? reason : juce::String ("The bank data could not be updated.");
 }
 
-void PresetManagerComponent::newBank()
+void PresetManagerComponent::newBank (Side side)
 {
     juce::Component::SafePointer<PresetManagerComponent> self (this);
-    LocalPresetBank::createBank (newBankName, [self] (std::shared_ptr<LocalPresetBank> bank) {
+    LocalPresetBank::createBank (newBankName, [self, side] (std::shared_ptr<LocalPresetBank> bank) {
         if (self == nullptr)
             return;
         if (bank == nullptr)
@@ -508,12 +530,11 @@ void PresetManagerComponent::newBank()
         }
 
         self->refreshBanks();
-        for (auto& pane : self->panes)
-            pane.banks.selectBankNamed (bank->getName(), true);
+        self->panes[side].banks.selectBankNamed (bank->getName(), true);
     });
 }
 
-void PresetManagerComponent::duplicateBank (std::shared_ptr<PresetBank> source)
+void PresetManagerComponent::duplicateBank (Side side, std::shared_ptr<PresetBank> source)
 {
     static const char* const title = "Couldn't duplicate bank";
     if (source == nullptr || refusedWithoutLink (title, { source.get() }))
@@ -525,7 +546,7 @@ void PresetManagerComponent::duplicateBank (std::shared_ptr<PresetBank> source)
     const auto progressCallback = makeProgressCallback();
     const auto stepCallback = makeStepCallback();
     LocalPresetBank::createBank (source->getName() + copySuffix,
-                                 [self, source, progressCallback, stepCallback] (std::shared_ptr<LocalPresetBank> copy) {
+                                 [self, side, source, progressCallback, stepCallback] (std::shared_ptr<LocalPresetBank> copy) {
         if (copy == nullptr)
         {
             if (self != nullptr)
@@ -544,11 +565,12 @@ void PresetManagerComponent::duplicateBank (std::shared_ptr<PresetBank> source)
 
         whenDone (
             PresetBank::copy (source, copy, progressCallback, stepCallback),
-            [self] {
+            [self, side, copy] {
                 if (self == nullptr)
                     return;
                 self->hideProgress();
                 self->refreshBanks();
+                self->panes[side].banks.selectBankNamed (copy->getName(), true);
             },
             [self, source, copy] (std::exception_ptr failure) {
                 // The lists never showed the new file: it goes without a trace.
@@ -567,9 +589,15 @@ void PresetManagerComponent::deleteBank (std::shared_ptr<PresetBank> bank)
     if (local == nullptr)
         return;
 
-    if (! local->deleteFile())
-        showError ("Couldn't delete bank", "The bank file " + local->getFile().getFullPathName() + " could not be deleted.");
-    refreshBanks();
+    const auto name = juce::String::fromUTF8 (local->getName().c_str());
+    askToConfirm ("Delete bank", "Delete the bank '" + name + "'? Its file and all " + juce::String (kProgramsPerBank)
+                                     + " presets in it will be gone for good.",
+                  "Delete", [this, local] {
+                      if (! local->deleteFile())
+                          showError ("Couldn't delete bank",
+                                     "The bank file " + local->getFile().getFullPathName() + " could not be deleted.");
+                      refreshBanks();
+                  });
 }
 
 void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
@@ -578,6 +606,22 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
     if (source == nullptr || destination == nullptr || refusedWithoutLink (title, { source.get(), destination.get() }))
         return;
 
+    const auto from = juce::String::fromUTF8 (source->getName().c_str());
+    const auto to = juce::String::fromUTF8 (destination->getName().c_str());
+    const juce::String where = isFlash (destination.get()) ? " on the instrument" : "";
+    askToConfirm ("Copy bank",
+                  "Replace all " + juce::String (kProgramsPerBank) + " presets of '" + to + "'" + where + " with those of '" + from + "'?",
+                  "Replace",
+                  [this, source, destination] {
+                      // The link may have gone while the question was open.
+                      if (! refusedWithoutLink (title, { source.get(), destination.get() }))
+                          startBankCopy (source, destination);
+                  });
+}
+
+void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
+{
+    static const char* const title = "Couldn't copy bank";
     showProgress ("Copying bank", "Updating Bank");
 
     juce::Component::SafePointer<PresetManagerComponent> self (this);
@@ -589,6 +633,9 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
             self->hideProgress();
             for (auto& pane : self->panes)
                 pane.presets.reload();
+            // The selected presets hold the copied programs now.
+            self->updateCategory (leftSide);
+            self->updateCategory (rightSide);
         },
         [self, source, destination] (std::exception_ptr failure) {
             if (self == nullptr)
@@ -622,8 +669,16 @@ void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
     static const char* const title = "Couldn't load preset";
     auto* synth = Vesk12Synth::getInstance();
     const auto bank = preset != nullptr ? preset->getBank() : nullptr;
-    if (synth == nullptr || bank == nullptr || refusedWithoutLink (title, { bank.get() }))
+    if (synth == nullptr || bank == nullptr)
         return;
+
+    // A bank file's program goes to the instrument's edit buffer as well: without the link
+    // it would be lost at the next connection, which sends the instrument's own sound back.
+    if (! isConnected())
+    {
+        showError (title, notConnectedMessage);
+        return;
+    }
 
     try
     {
@@ -657,14 +712,31 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
     if (from == nullptr || to == nullptr || refusedWithoutLink (title, { from.get(), to.get() }))
         return;
 
+    // Listed before the copy starts: its refusal may be told as soon as the source is read.
+    auto pending = std::make_shared<PendingCopy> (PendingCopy { to.get(), destination->getIndex() });
+    pendingCopies.push_back (pending);
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    auto forget = [self, pending] {
+        if (self != nullptr)
+            self->pendingCopies.erase (std::remove (self->pendingCopies.begin(), self->pendingCopies.end(), pending),
+                                       self->pendingCopies.end());
+    };
+
     try
     {
         const bool fromFlash = isFlash (from.get());
         whenDone (
-            Preset::copyData (*source, *destination), [] {},
-            [fromFlash] (std::exception_ptr failure) {
+            Preset::copyData (*source, *destination), forget,
+            [forget, pending, fromFlash] (std::exception_ptr failure) {
+                forget();
+                // What a bank the page listens to tells is shown already; the destination may
+                // be no longer one of them (its pane moved on while the source was read).
                 if (wasToldByTheBank (failure))
+                {
+                    if (! pending->toldByTheBank)
+                        showError (changeFailureTitle, reasonOf (failure));
                     return;
+                }
                 if (fromFlash)
                 {
                     showError (title, isConnected() ? "The instrument did not answer in time." : notConnectedMessage);
@@ -676,6 +748,7 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
     }
     catch (const DeallocatedPresetBankAccess&)
     {
+        forget();
     }
 }
 
@@ -743,7 +816,10 @@ void PresetManagerComponent::updateCategory (Side side)
 {
     const auto preset = panes[side].presets.getSelectedPreset();
     if (preset == nullptr)
+    {
+        showCategory (side, noCategory);
         return;
+    }
 
     std::future<unsigned char> category;
     try
@@ -752,6 +828,7 @@ void PresetManagerComponent::updateCategory (Side side)
     }
     catch (const DeallocatedPresetBankAccess&)
     {
+        showCategory (side, noCategory);
         return;
     }
 
@@ -762,11 +839,33 @@ void PresetManagerComponent::updateCategory (Side side)
             // An answer for a preset no longer selected is not shown.
             if (self == nullptr || self->panes[side].presets.getSelectedPreset() != preset)
                 return;
-            self->panes[side].shownCategory = value;
-            self->panes[side].category.setValue (value, juce::dontSendNotification);
+            self->showCategory (side, value);
         },
-        [] {},
+        [self, side, preset] {
+            // Another preset's category is no answer for this one.
+            if (self != nullptr && self->panes[side].presets.getSelectedPreset() == preset)
+                self->showCategory (side, noCategory);
+        },
         Continuation::deliverOnMessageThread);
+}
+
+void PresetManagerComponent::showCategory (Side side, int category)
+{
+    auto& pane = panes[side];
+    pane.shownCategory = category;
+    if (category != noCategory)
+    {
+        pane.category.setValue (category, juce::dontSendNotification);
+        return;
+    }
+
+    // The box names no option for a value outside its options, but its range would clamp
+    // one: the range takes the value in only while it is stored.
+    const auto range = pane.category.getRange();
+    const auto step = pane.category.getStep();
+    pane.category.setRange (range.withStart (noCategory), step);
+    pane.category.setValue (noCategory, juce::dontSendNotification);
+    pane.category.setRange (range, step);
 }
 
 void PresetManagerComponent::controlValueChanged (Vesk12Control<int>* control, int newValue)
@@ -780,7 +879,7 @@ void PresetManagerComponent::controlValueChanged (Vesk12Control<int>* control, i
 
     if (refusedWithoutLink ("Couldn't set category", { bank.get() }))
     {
-        pane.category.setValue (pane.shownCategory, juce::dontSendNotification);
+        showCategory (side, pane.shownCategory);
         return;
     }
 
@@ -821,19 +920,30 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
         if (self == nullptr)
             return;
 
+        // A copy into the program hears that its refusal was shown.
+        for (auto& pending : self->pendingCopies)
+        {
+            if (pending->destination == bank && pending->program == program && ! pending->toldByTheBank)
+            {
+                pending->toldByTheBank = true;
+                break;
+            }
+        }
+
         // What was typed or chosen is not the preset's: the row and the drop-down go back
         // to what the bank last said; presetChanged, which follows, reads them again.
-        for (auto& pane : self->panes)
+        for (auto side : { leftSide, rightSide })
         {
+            auto& pane = self->panes[side];
             if (pane.presets.getBank().get() != bank)
                 continue;
             if (auto* row = pane.presets.getRowComponent (program))
                 row->clear();
             const auto selected = pane.presets.getSelectedPreset();
             if (selected != nullptr && selected->getIndex() == program)
-                pane.category.setValue (pane.shownCategory, juce::dontSendNotification);
+                self->showCategory (side, pane.shownCategory);
         }
-        showError ("Couldn't change preset", juce::String::fromUTF8 (reason.c_str()));
+        showError (changeFailureTitle, juce::String::fromUTF8 (reason.c_str()));
     });
 }
 
@@ -944,6 +1054,18 @@ void PresetManagerComponent::hideProgress()
 void PresetManagerComponent::showError (const juce::String& title, const juce::String& message)
 {
     juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, {}, nullptr, nullptr);
+}
+
+void PresetManagerComponent::askToConfirm (const juce::String& title, const juce::String& message,
+                                           const juce::String& confirmText, std::function<void()> onConfirmed)
+{
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText, nullptr,
+                                        juce::ModalCallbackFunction::create ([self, onConfirmed] (int result) {
+                                            // 1 is the confirming button; Cancel and Escape give 0.
+                                            if (result == 1 && self != nullptr)
+                                                onConfirmed();
+                                        }));
 }
 
 //==============================================================================

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@
 
     Whole-bank operations run under a modal progress window that every outcome closes;
     failures and refusals are told in message boxes nobody waits for. Whatever writes the
-    instrument's flash (or reads from it) is refused while the link is down.
+    instrument's flash, reads from it or loads a sound into it is refused while the link is
+    down. Deleting a bank and replacing a bank's presets are asked first.
 
     Message thread only. Bank operations may report progress and bank changes from worker
     threads: those reports are carried over to the message thread before the page uses them. */
@@ -86,6 +88,8 @@ public:
     static constexpr int captionMinimumFont = 0;
     static constexpr int captionThresholdFont = 16;
     static constexpr int captionMaximumFont = 40;
+    /** The drop-down's value while it names no category (no preset, or its read failed). */
+    static constexpr int noCategory = -1;
 
     /** Where one pane's parts go. */
     struct PaneLayout
@@ -111,6 +115,7 @@ public:
     static const char* const notConnectedMessage;    // "The instrument is not connected."
     static const char* const timedOutMessage;        // "App timed out while updating bank data"
     static const char* const importFailureTitle;     // "Couldn't import bank files"
+    static const char* const cancelText;             // "Cancel"
 
     PresetManagerComponent();
     ~PresetManagerComponent() override;
@@ -172,14 +177,15 @@ private:
         std::vector<std::shared_ptr<StandardButton>> bankButtons, presetButtons;
         std::vector<std::shared_ptr<SliderBackgroundLabel>> bankCaptions, presetCaptions;
         StandardDropDownBox category;
-        int shownCategory = 0; // what the instrument or file last said, to go back to after a refusal
+        int shownCategory = noCategory; // what the instrument or file last said, to go back to after a refusal
     };
 
-    // Bank operations.
-    void newBank();
-    void duplicateBank (std::shared_ptr<PresetBank> source);
+    // Bank operations. The side is the pane whose button was pressed: a new bank is shown there.
+    void newBank (Side side);
+    void duplicateBank (Side side, std::shared_ptr<PresetBank> source);
     void deleteBank (std::shared_ptr<PresetBank> bank);
     void copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
+    void startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
 
     // Preset operations.
     void savePreset (std::shared_ptr<Preset> preset);
@@ -194,6 +200,8 @@ private:
     void updatePresetButtons();
     void updateCategoryOptions();
     void updateCategory (Side side);
+    /** The drop-down names the category the bank last told, or nothing (noCategory). */
+    void showCategory (Side side, int category);
     void closePopups();
 
     /** True (after telling the user) when one of the banks is a flash bank and the link is down. */
@@ -206,8 +214,22 @@ private:
     void showProgress (const juce::String& title, const juce::String& message);
     void hideProgress();
     static void showError (const juce::String& title, const juce::String& message);
+    /** Asks before something that cannot be undone; onConfirmed runs only when the user
+        confirms and the page is still there. */
+    void askToConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                       std::function<void()> onConfirmed);
 
     Side sideOf (const void* part) const;
+
+    /** A preset copy on its way: a refusal its destination tells the page is shown there,
+        any other by the copy itself. */
+    struct PendingCopy
+    {
+        const PresetBank* destination;
+        std::uint8_t program;
+        bool toldByTheBank = false;
+    };
+    std::vector<std::shared_ptr<PendingCopy>> pendingCopies;
 
     juce::Image background;
     std::array<Pane, 2> panes;
@@ -215,6 +237,7 @@ private:
     double progress = 0.0;
     int progressGeneration = 0; // late reports of an earlier window are dropped
     bool dropHighlight = false;
+    bool refreshingBanks = false; // the lists' reports while they take new banks wait for the refresh
     TextSizingGroup<juce::Label> captionSizing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)

@@ -5,6 +5,7 @@
 #include "Models/FlashPresetBank.h"
 #include "ProgramData.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
+#include "Tabs/PresetManager/UserCategoryNameFilter.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/Utf8ByteLimitFilter.h"
 #include "Vesk12Synth.h"
@@ -48,9 +49,10 @@ PresetTableViewComponent::Row::Row (PresetTableViewComponent& ownerList)
         label->setInterceptsMouseClicks (false, false);
     }
 
-    // Only what is stored can be typed: 16 bytes of program name, 7 of a category name.
+    // Only what is stored can be typed: 16 bytes of UTF-8 in a program name, 7 one-byte
+    // characters in a category name.
     Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
-    Utf8ByteLimitFilter::applyTo (categoryLabel, (int) kUserCategoryNameLength);
+    UserCategoryNameFilter::applyTo (categoryLabel, (int) kUserCategoryNameLength);
 
     const auto separator = pictureOf (BinaryData::list_separator_png, BinaryData::list_separator_pngSize);
     for (auto& s : separators)
