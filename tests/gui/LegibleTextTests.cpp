@@ -3,11 +3,10 @@
 // bounds (nothing cut or ellipsised) in a font no lower than the size allows, measured as
 // drawn on screen, through every transform (the effect panels are scaled into their page).
 // The heights and fits come from the same functions the components paint with.
-#include "InProcessApplication.h"
+#include "EmulatedWindowTest.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "EmulatedApplication.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Effects/EffectModels.h"
@@ -26,12 +25,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <optional>
-#include <typeinfo>
 
 using testing_support::pumpUntil;
 
@@ -52,29 +47,6 @@ constexpr WindowSize kSizes[] = {
     { 1024, 700, 8.0f, 8.0f },
     { 1600, 1000, 8.0f, 8.0f },
 };
-
-juce::String className (const juce::Component& component)
-{
-    const char* mangled = typeid (component).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle (mangled, nullptr, nullptr, &status);
-    juce::String name (status == 0 && demangled != nullptr ? demangled : mangled);
-    std::free (demangled);
-    return name;
-}
-
-/** The classes from the page down to the component, the generic ones left out. */
-juce::String pathOf (const juce::Component& component, const juce::Component& page)
-{
-    juce::StringArray path;
-    for (auto* c = &component; c != nullptr && c != &page; c = c->getParentComponent())
-    {
-        const auto name = className (*c);
-        if (name != "juce::Component")
-            path.insert (0, name);
-    }
-    return path.joinIntoString (" > ");
-}
 
 /** The text a component draws, laid out as its paint lays it out; none for components
     that draw no text of their own. */
@@ -145,7 +117,7 @@ void collectOffenders (juce::Component& component, const juce::Component& page, 
             juce::StringArray lines;
             for (const auto& line : text->lines)
                 lines.add (line.text);
-            offenders.add (where + ": " + pathOf (component, page) + " \"" + lines.joinIntoString (" / ") + "\" at "
+            offenders.add (where + ": " + widget_testing::classPathOf (component, page) + " \"" + lines.joinIntoString (" / ") + "\" at "
                            + juce::String (height, 1) + " px" + (text->fits() ? juce::String() : juce::String (", cut"))
                            + " in " + juce::String (text->area.getWidth()) + " x " + juce::String (text->area.getHeight()));
         }
@@ -180,7 +152,7 @@ void collectLowValues (juce::Component& component, const juce::AffineTransform& 
             const auto labelToRoot = childToParent (*label).followedBy (toRoot);
             const float height = digitHeight (label->getLookAndFeel().getLabelFont (*label)) * verticalScale (labelToRoot);
             if (height < smallest)
-                offenders.add (where + ": " + className (*slider) + " \"" + label->getText() + "\" digits at "
+                offenders.add (where + ": " + widget_testing::classNameOf (*slider) + " \"" + label->getText() + "\" digits at "
                                + juce::String (height, 1) + " px");
         }
     }
@@ -189,39 +161,9 @@ void collectLowValues (juce::Component& component, const juce::AffineTransform& 
         collectLowValues (*child, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
 }
 
-class LegibleText : public ::testing::Test
+class LegibleText : public widget_testing::EmulatedWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
-        app = std::make_unique<EmulatedApplication>();
-        app->initialise ({});
-        ASSERT_NE (app->getMainWindow(), nullptr);
-        auto* synth = Vesk12Synth::getInstance();
-        ASSERT_NE (synth, nullptr);
-        ASSERT_TRUE (pumpUntil ([synth] { return synth->isConnected(); })) << "the window links to the emulator";
-    }
-
-    void TearDown() override
-    {
-        if (app != nullptr)
-        {
-            app->shutdown();
-            app.reset();
-        }
-        testing_support::pumpFor (5);
-    }
-
-    MainWindow& window() { return *app->getMainWindow(); }
-
-    /** Lets the replies to what a page asked for when shown arrive and be shown. */
-    void settle()
-    {
-        app->getPorts().waitUntilDelivered();
-        widget_testing::handlePostedMessages();
-    }
-
     void check (juce::Component& view, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
     {
         // The view's place in the window, through every parent's position and transform,
@@ -234,9 +176,6 @@ protected:
         collectOffenders (view, view, visible, toRoot, size.smallestTextHeight,
                           juce::String (size.width) + " x " + juce::String (size.height) + ", " + where, offenders);
     }
-
-    widget_testing::ScopedInProcessApplication inProcess;
-    std::unique_ptr<EmulatedApplication> app;
 };
 
 TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
@@ -256,37 +195,7 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
         check (navigation.getTabBar(), size, "tab bar", offenders);
         check (root.getStatusBar(), size, "status bar", offenders);
 
-        for (const auto& page : root.getChildElements())
-        {
-            navigation.showElement (page);
-            settle();
-            const auto title = page->getTitle();
-
-            if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))
-            {
-                for (std::size_t tab = 0; tab < 3; ++tab)
-                {
-                    settings->tabClicked (&settings->getTabBar(), tab);
-                    settle();
-                    check (*page, size, title + " tab " + juce::String ((int) tab + 1), offenders);
-                }
-                continue;
-            }
-
-            check (*page, size, title, offenders);
-
-            // A small overview shows each section in full only when zoomed.
-            if (auto* overview = dynamic_cast<OverviewComponent*> (page.get()))
-            {
-                for (const auto& section : overview->getSections())
-                {
-                    overview->setZoomedSection (section);
-                    if (overview->getZoomedSection() == section)
-                        check (*section, size, title + " zoomed", offenders);
-                }
-                overview->setZoomedSection (nullptr);
-            }
-        }
+        visitEveryView ([&] (juce::Component& view, const juce::String& where) { check (view, size, where, offenders); });
     }
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"

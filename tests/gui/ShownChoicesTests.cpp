@@ -3,11 +3,10 @@
 // screen at a readable height. A lamp whose name was left out draws no text at all, so a
 // check of the texts that are drawn cannot see it; this walk asks the controls instead.
 // The overview's sections keep their captions there too: only a smaller window may drop them.
-#include "InProcessApplication.h"
+#include "EmulatedWindowTest.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
 
-#include "EmulatedApplication.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Effects/EffectsSectionItem.h"
@@ -28,11 +27,6 @@
 #include "Vesk12Synth.h"
 
 #include <gtest/gtest.h>
-
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <typeinfo>
 
 using testing_support::pumpUntil;
 
@@ -141,58 +135,9 @@ float scaleOnScreen (const juce::Component& component, const juce::Component& wi
     return unit.getHeight() / 100.0f;
 }
 
-juce::String className (const juce::Component& component)
-{
-    int status = 0;
-    char* demangled = abi::__cxa_demangle (typeid (component).name(), nullptr, nullptr, &status);
-    const juce::String name (status == 0 && demangled != nullptr ? demangled : typeid (component).name());
-    std::free (demangled);
-    return name;
-}
-
-/** The classes from the view down to the component, the generic ones left out. */
-juce::String pathOf (const juce::Component& component, const juce::Component& view)
-{
-    juce::StringArray path;
-    for (auto* c = &component; c != nullptr && c != &view; c = c->getParentComponent())
-        if (const auto name = className (*c); name != "juce::Component")
-            path.insert (0, name);
-    return path.joinIntoString (" > ");
-}
-
-class ShownChoices : public ::testing::Test
+class ShownChoices : public widget_testing::EmulatedWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
-        app = std::make_unique<EmulatedApplication>();
-        app->initialise ({});
-        ASSERT_NE (app->getMainWindow(), nullptr);
-        auto* synth = Vesk12Synth::getInstance();
-        ASSERT_NE (synth, nullptr);
-        ASSERT_TRUE (pumpUntil ([synth] { return synth->isConnected(); })) << "the window links to the emulator";
-    }
-
-    void TearDown() override
-    {
-        if (app != nullptr)
-        {
-            app->shutdown();
-            app.reset();
-        }
-        testing_support::pumpFor (5);
-    }
-
-    MainWindow& window() { return *app->getMainWindow(); }
-
-    /** Lets the replies to what a page asked for when shown arrive and be shown. */
-    void settle()
-    {
-        app->getPorts().waitUntilDelivered();
-        widget_testing::handlePostedMessages();
-    }
-
     /** Walks the visible components that show inside every parent and lists each value or
         choice name that is missing, cut or lower than the floor on screen. */
     void collectOmissions (juce::Component& component, const juce::Component& view, juce::Rectangle<int> visibleInWindow,
@@ -229,7 +174,7 @@ protected:
                 juce::StringArray lines;
                 for (const auto& line : layout.lines)
                     lines.add (line.text);
-                omissions.add (where + ": " + pathOf (component, view) + " " + text.what + " \""
+                omissions.add (where + ": " + widget_testing::classPathOf (component, view) + " " + text.what + " \""
                                + lines.joinIntoString (" / ") + "\" " + fault + " in " + juce::String (layout.area.getWidth())
                                + " x " + juce::String (layout.area.getHeight()));
             }
@@ -245,17 +190,12 @@ protected:
         collectOmissions (view, view, content.getLocalBounds(),
                           juce::String (size.width) + " x " + juce::String (size.height) + ", " + where, omissions);
     }
-
-    widget_testing::ScopedInProcessApplication inProcess;
-    std::unique_ptr<EmulatedApplication> app;
 };
 
 TEST_F (ShownChoices, EveryPageAtTheOpeningSizeAndLargerNamesEveryValueAndChoice)
 {
     juce::StringArray omissions;
     auto& content = *window().getContentComponent();
-    auto& navigation = dynamic_cast<NavigationController&> (content);
-    auto& root = window().getRootComponent();
 
     for (const auto& size : kSizes)
     {
@@ -263,36 +203,7 @@ TEST_F (ShownChoices, EveryPageAtTheOpeningSizeAndLargerNamesEveryValueAndChoice
         ASSERT_EQ (content.getWidth(), size.width);
         ASSERT_EQ (content.getHeight(), size.height);
 
-        for (const auto& page : root.getChildElements())
-        {
-            navigation.showElement (page);
-            settle();
-            const auto title = page->getTitle();
-
-            if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))
-            {
-                for (std::size_t tab = 0; tab < 3; ++tab)
-                {
-                    settings->tabClicked (&settings->getTabBar(), tab);
-                    settle();
-                    check (*page, size, title + " tab " + juce::String ((int) tab + 1), omissions);
-                }
-                continue;
-            }
-
-            check (*page, size, title, omissions);
-
-            if (auto* overview = dynamic_cast<OverviewComponent*> (page.get()))
-            {
-                for (const auto& section : overview->getSections())
-                {
-                    overview->setZoomedSection (section);
-                    if (overview->getZoomedSection() == section)
-                        check (*section, size, title + " zoomed " + className (*section), omissions);
-                }
-                overview->setZoomedSection (nullptr);
-            }
-        }
+        visitEveryView ([&] (juce::Component& view, const juce::String& where) { check (view, size, where, omissions); });
     }
 
     EXPECT_TRUE (omissions.isEmpty()) << omissions.size() << " values or choice names not shown readably:\n"

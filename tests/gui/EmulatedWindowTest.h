@@ -1,0 +1,125 @@
+#pragma once
+
+// The whole application window in the test process, linked to the emulated instrument, for
+// tests that walk what a user sees on every page; and the names those walks report.
+#include "InProcessApplication.h"
+#include "WidgetTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "EmulatedApplication.h"
+#include "MainWindow.h"
+#include "RootComponent.h"
+#include "Tabs/OverviewComponent.h"
+#include "Tabs/Settings/SettingsPageOverview.h"
+#include "UI/NavigationController.h"
+#include "Vesk12Synth.h"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+
+namespace widget_testing
+{
+/** The component's class as the code names it. */
+inline juce::String classNameOf (const juce::Component& component)
+{
+    const char* mangled = typeid (component).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle (mangled, nullptr, nullptr, &status);
+    const juce::String name (status == 0 && demangled != nullptr ? demangled : mangled);
+    std::free (demangled);
+    return name;
+}
+
+/** The classes from the view down to the component, the generic ones left out. */
+inline juce::String classPathOf (const juce::Component& component, const juce::Component& view)
+{
+    juce::StringArray path;
+    for (auto* c = &component; c != nullptr && c != &view; c = c->getParentComponent())
+        if (const auto name = classNameOf (*c); name != "juce::Component")
+            path.insert (0, name);
+    return path.joinIntoString (" > ");
+}
+
+/** Starts the application linked to the emulator and waits for the link; shuts it down after. */
+class EmulatedWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ignoreXErrorsAsAStandaloneApplicationDoes();
+        app = std::make_unique<EmulatedApplication>();
+        app->initialise ({});
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        auto* synth = Vesk12Synth::getInstance();
+        ASSERT_NE (synth, nullptr);
+        ASSERT_TRUE (testing_support::pumpUntil ([synth] { return synth->isConnected(); }))
+            << "the window links to the emulator";
+    }
+
+    void TearDown() override
+    {
+        if (app != nullptr)
+        {
+            app->shutdown();
+            app.reset();
+        }
+        testing_support::pumpFor (5);
+    }
+
+    MainWindow& window() { return *app->getMainWindow(); }
+
+    /** Lets the replies to what a page asked for when shown arrive and be shown. */
+    void settle()
+    {
+        app->getPorts().waitUntilDelivered();
+        handlePostedMessages();
+    }
+
+    /** Shows every page in turn at the window's present size and hands each view the user
+        can see to visit, with a name for it: each settings tab, and each overview section
+        zoomed as well as in place (a small overview shows a section in full only zoomed). */
+    void visitEveryView (const std::function<void (juce::Component& view, const juce::String& where)>& visit)
+    {
+        auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+        for (const auto& page : window().getRootComponent().getChildElements())
+        {
+            navigation.showElement (page);
+            settle();
+            const auto title = page->getTitle();
+
+            if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))
+            {
+                for (std::size_t tab = 0; tab < 3; ++tab)
+                {
+                    settings->tabClicked (&settings->getTabBar(), tab);
+                    settle();
+                    visit (*page, title + " tab " + juce::String ((int) tab + 1));
+                }
+                continue;
+            }
+
+            visit (*page, title);
+
+            if (auto* overview = dynamic_cast<OverviewComponent*> (page.get()))
+            {
+                for (const auto& section : overview->getSections())
+                {
+                    overview->setZoomedSection (section);
+                    if (overview->getZoomedSection() == section)
+                        visit (*section, title + " zoomed " + classNameOf (*section));
+                }
+                overview->setZoomedSection (nullptr);
+            }
+        }
+    }
+
+    ScopedInProcessApplication inProcess;
+    std::unique_ptr<EmulatedApplication> app;
+};
+} // namespace widget_testing
