@@ -232,8 +232,8 @@ public:
         panel in place of the picker. The holder keeps its panel while hidden. */
     void showEffectPicker (bool show);
     /** A slot's type changed, from the user or the instrument: the current slot's panel is
-        made anew, or, when the slot became empty, the picker takes its place; every item's
-        gain state follows. */
+        made anew and shown in place of the picker, or, when the slot became empty, the
+        picker takes its place; every item's gain state follows. */
     void slotEffectTypeChanged (int type, int slot);
     /** Each item's gain is active as the routing and the slots' occupancy say. */
     void updateSlotGainStates();
