@@ -100,8 +100,8 @@ public:
         /** Releases the panel before the component goes. */
         ~EffectComponentHolder() override;
 
-        /** Removes and releases the old panel; a new one (may be null) becomes a visible
-            child and is laid out at once. */
+        /** Removes and releases the old panel, and with it the pictures no other widget
+            holds; a new one (may be null) becomes a visible child and is laid out at once. */
         void setEffectComponent (std::shared_ptr<EffectComponent> panel);
         const std::shared_ptr<EffectComponent>& getEffectComponent() const noexcept { return panel; }
 

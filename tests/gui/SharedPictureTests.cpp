@@ -5,8 +5,8 @@
 #include "BindingAudit.h"
 #include "WidgetTestSupport.h"
 
-#include "Effects/EffectComponentFactory.h"
 #include "Effects/EffectModels.h"
+#include "Effects/EffectTypeInfo.h"
 #include "Effects/EffectsSectionComponent.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
@@ -239,20 +239,27 @@ TEST_F (MainWindowPictures, PagesDecodeTheirPicturesWhenFirstShown)
 //==============================================================================
 // Every decoded picture was also kept by the table itself, so JUCE's cache, which lets go
 // of what only it holds, never let go: a panel of every effect type shown once left all
-// their pictures decoded until the program ended.
+// their pictures decoded until the program ended. A panel that goes lets go of its
+// pictures at once, and whatever no widget holds is let go by the cache's release.
 TEST_F (MainWindowPictures, PicturesOfAPanelThatWentAreLetGo)
 {
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
-    for (int type = 0; type < effectTypeCount; ++type)
+    connect();
     {
-        auto panel = EffectModels::createEffectComponentWithFxType (type, 0);
-        panel->setSize (panel->getIdealWidth(), panel->getIdealHeight());
-        if (! panel->getBounds().isEmpty())
-            paintOf (*panel);
-    }
-    ASSERT_FALSE (decodedPictures ("effect_panel_").isEmpty()) << "the panels were painted";
+        EffectsSectionComponent page;
+        page.setBounds (0, 0, 1024, 656);
+        for (int type = fxNone + 1; type < effectTypeInfoCount; ++type) // every type with a panel
+        {
+            receiveParameter (EffectParameterNumbers::type (0), type);
+            paintOf (page);
+        }
+        ASSERT_FALSE (decodedPictures ("effect_panel_").isEmpty()) << "the panels were painted";
 
-    // What the cache's timer does once they have lain unused for a while.
+        receiveParameter (EffectParameterNumbers::type (0), fxNone);
+        EXPECT_TRUE (decodedPictures ("effect_panel_").isEmpty()) << decodedPictures ("effect_panel_").joinIntoString (", ");
+    }
+
+    // What the cache's timer does once pictures have lain unused for a while.
     juce::ImageCache::releaseUnusedImages();
     EXPECT_TRUE (decodedPictures ("effect_").isEmpty()) << decodedPictures ("effect_").joinIntoString (", ");
 }
