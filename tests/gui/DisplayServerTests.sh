@@ -9,8 +9,9 @@ source "$(dirname "$0")/../../scripts/env.sh"
 clients="${1:-150}"
 
 if [ "${2:-}" != "--on-the-server" ]; then
-    # A server of its own, started as the display tests' is.
-    exec xvfb-run -a -s "$XVFB_SERVER_ARGS" bash "$0" "$clients" --on-the-server
+    # A server of its own, started as the display tests' is; the search for a free display
+    # starts away from :99, where the display tests' own server and others start looking.
+    exec xvfb-run -a -n $((200 + $$ % 500)) -s "$XVFB_SERVER_ARGS" bash "$0" "$clients" --on-the-server
 fi
 
 failures="$(mktemp)"
