@@ -1,7 +1,9 @@
 // What the user feels of the application as a whole, side by side with a bare JUCE window
 // of the same size: the time from exec to the first painted window, the peak resident
-// memory, the CPU used while the window sits idle for 10 s, and the peak resident memory
-// once every page has been shown and painted.
+// memory, the CPU used while the window sits idle for 10 s, the peak resident memory once
+// every page has been shown and painted, and the peak and current resident memory once the
+// panel of every effect type has been shown and painted and the overview shown again
+// (current: at the end of the idle time, by when pictures no widget holds are let go).
 //
 // Each measurement runs in a fresh child process of this program (so start-up and peak
 // memory are the process's own), started as a real JUCE application. The parent notes the
@@ -13,10 +15,13 @@
 //
 // The application child is the shipped application object (VESK12Application) on the
 // operating system's MIDI ports, with HOME pointed at a temporary folder.
+#include "Effects/EffectModel.h"
+#include "Effects/EffectModels.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "UI/NavigationController.h"
 #include "VESK12Application.h"
+#include "Vesk12Synth.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -71,8 +77,17 @@ long peakResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+long currentResidentKilobytes()
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::atol (line.c_str() + 6);
+    return 0;
+}
+
 /** Paints the first top-level window at once, measures, idles, prints one line
-    "<monotonic ms at first paint> <peak KB> <idle CPU %>" and quits. */
+    "<monotonic ms at first paint> <peak KB> <idle CPU %> <current KB>" and quits. */
 class Measurement : private juce::Timer
 {
 public:
@@ -98,7 +113,7 @@ private:
         stopTimer();
         const double wall = std::chrono::duration<double> (Clock::now() - idleStart).count();
         const double idleCpuPercent = 100.0 * (cpuSeconds() - idleStartCpu) / wall;
-        std::printf ("%.3f %ld %.2f\n", paintedAtMs, peakResidentKilobytes(), idleCpuPercent);
+        std::printf ("%.3f %ld %.2f %ld\n", paintedAtMs, peakResidentKilobytes(), idleCpuPercent, currentResidentKilobytes());
         std::fflush (stdout);
         juce::JUCEApplicationBase::quit();
     }
@@ -107,43 +122,81 @@ private:
     Clock::time_point idleStart;
 };
 
-/** The shipped application, measured; optionally after showing and painting every page
-    once (each page is laid out and painted in the window as a tab click would). */
+/** What the measured application does before it idles. */
+enum class Tour
+{
+    none,
+    everyPage,  // each page shown and painted once, as a tab click would
+    everyEffect // the effects page, slot 1 given every effect type in turn, then the overview
+};
+
+/** The shipped application, measured, after its tour. */
 class MeasuredApplication : public VESK12Application
 {
 public:
-    explicit MeasuredApplication (bool showEveryPage) : everyPage (showEveryPage) {}
+    explicit MeasuredApplication (Tour tourToTake) : tour (tourToTake) {}
 
     void initialise (const juce::String& commandLine) override
     {
         VESK12Application::initialise (commandLine);
         measurement.windowShown();
-        if (everyPage)
-            if (auto* window = getMainWindow())
+        if (auto* window = getMainWindow(); window != nullptr && tour != Tour::none)
+        {
+            if (tour == Tour::everyPage)
                 showEveryPage (*window);
+            else
+                showEveryEffect (*window);
+            measurement.startIdling();
+        }
     }
 
 private:
-    void showEveryPage (MainWindow& window)
+    /** Painted into an image as well: the peer may leave a page's repaint to a later
+        message, and the page must have drawn its pictures once. */
+    static void paintNow (MainWindow& window)
+    {
+        juce::Image canvas (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        juce::Graphics g (canvas);
+        window.paintEntireComponent (g, true);
+        paintPendingNow (window);
+    }
+
+    static void showEveryPage (MainWindow& window)
     {
         auto& controller = window.getNavigationController();
         const auto pages = window.getRootComponent().getChildElements();
-        // Painted into an image as well: the peer may leave a page's repaint to a later
-        // message, and every page must have drawn its pictures once.
-        juce::Image canvas (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
         for (const auto& page : pages)
         {
             controller.showElement (page);
-            juce::Graphics g (canvas);
-            window.paintEntireComponent (g, true);
-            paintPendingNow (window);
+            paintNow (window);
         }
         controller.showElement (pages.front());
         paintPendingNow (window);
-        measurement.startIdling();
     }
 
-    bool everyPage;
+    /** Slot 1's type is set in the model without sending it, as a type from the instrument
+        arrives, so each panel is made and shown as the user would see it. */
+    static void showEveryEffect (MainWindow& window)
+    {
+        auto& controller = window.getNavigationController();
+        const auto pages = window.getRootComponent().getChildElements();
+        for (const auto& page : pages)
+            if (page->getTitle() == "Effects")
+                controller.showElement (page);
+
+        if (auto* synth = Vesk12Synth::getInstance())
+        {
+            for (int type = fxNone + 1; type < effectTypeCount; ++type)
+            {
+                synth->setParameter (EffectParameterNumbers::type (0), (std::uint16_t) type, false);
+                paintNow (window);
+            }
+        }
+        controller.showElement (pages.front());
+        paintNow (window);
+    }
+
+    Tour tour;
     Measurement measurement;
 };
 
@@ -171,8 +224,9 @@ private:
     Measurement measurement;
 };
 
-juce::JUCEApplicationBase* createMeasuredApplication() { return new MeasuredApplication (false); }
-juce::JUCEApplicationBase* createEveryPageApplication() { return new MeasuredApplication (true); }
+juce::JUCEApplicationBase* createMeasuredApplication() { return new MeasuredApplication (Tour::none); }
+juce::JUCEApplicationBase* createEveryPageApplication() { return new MeasuredApplication (Tour::everyPage); }
+juce::JUCEApplicationBase* createEveryEffectApplication() { return new MeasuredApplication (Tour::everyEffect); }
 juce::JUCEApplicationBase* createBareApplication() { return new BareApplication(); }
 
 //==============================================================================
@@ -181,6 +235,7 @@ struct Result
     double startupMs = 0.0;
     long peakKb = 0;
     double idleCpuPercent = 0.0;
+    long currentKb = 0;
 };
 
 /** Runs this program again as a child in the given mode and reads its line. */
@@ -236,7 +291,7 @@ bool runChild (const char* mode, const std::string& home, Result& result)
     const auto lineStart = output.find_last_of ('\n', output.size() >= 2 ? output.size() - 2 : 0);
     const auto line = output.substr (lineStart == std::string::npos ? 0 : lineStart + 1);
     double paintedAtMs = 0.0;
-    if (std::sscanf (line.c_str(), "%lf %ld %lf", &paintedAtMs, &result.peakKb, &result.idleCpuPercent) != 3)
+    if (std::sscanf (line.c_str(), "%lf %ld %lf %ld", &paintedAtMs, &result.peakKb, &result.idleCpuPercent, &result.currentKb) != 4)
         return false;
     result.startupMs = paintedAtMs - spawnedAtMs;
     return true;
@@ -264,16 +319,17 @@ int main (int argc, char* argv[])
             runs = std::max (1, std::atoi (argv[++i]));
         else if (arg == "--idle-seconds" && i + 1 < argc)
             idleSeconds = std::max (1, std::atoi (argv[++i]));
-        else if (arg == "--bare" || arg == "--application" || arg == "--every-page")
+        else if (arg == "--bare" || arg == "--application" || arg == "--every-page" || arg == "--every-effect")
             childMode = argv[i];
     }
 
     if (childMode != nullptr)
     {
         const std::string mode = childMode;
-        juce::JUCEApplicationBase::createInstance = mode == "--bare"         ? &createBareApplication
-                                                    : mode == "--every-page" ? &createEveryPageApplication
-                                                                             : &createMeasuredApplication;
+        juce::JUCEApplicationBase::createInstance = mode == "--bare"           ? &createBareApplication
+                                                    : mode == "--every-page"   ? &createEveryPageApplication
+                                                    : mode == "--every-effect" ? &createEveryEffectApplication
+                                                                               : &createMeasuredApplication;
         const char* noArguments[] = { argv[0] };
         return juce::JUCEApplicationBase::main (1, noArguments);
     }
@@ -283,11 +339,12 @@ int main (int argc, char* argv[])
     if (home == nullptr)
         return 1;
 
-    std::vector<Result> bare, application, everyPage;
+    std::vector<Result> bare, application, everyPage, everyEffect;
     for (int run = 0; run < runs; ++run)
     {
-        Result b, a, e;
-        if (! runChild ("--bare", home, b) || ! runChild ("--application", home, a) || ! runChild ("--every-page", home, e))
+        Result b, a, e, f;
+        if (! runChild ("--bare", home, b) || ! runChild ("--application", home, a) || ! runChild ("--every-page", home, e)
+            || ! runChild ("--every-effect", home, f))
         {
             std::fprintf (stderr, "a measuring child failed (is there a display?)\n");
             return 1;
@@ -295,12 +352,16 @@ int main (int argc, char* argv[])
         bare.push_back (b);
         application.push_back (a);
         everyPage.push_back (e);
+        everyEffect.push_back (f);
     }
 
     const double bareStart = median (bare, &Result::startupMs), appStart = median (application, &Result::startupMs);
     const double bareMem = median (bare, &Result::peakKb), appMem = median (application, &Result::peakKb);
     const double bareCpu = median (bare, &Result::idleCpuPercent), appCpu = median (application, &Result::idleCpuPercent);
     const double everyPageMem = median (everyPage, &Result::peakKb);
+    const double bareCurrent = median (bare, &Result::currentKb);
+    const double everyEffectPeak = median (everyEffect, &Result::peakKb);
+    const double everyEffectCurrent = median (everyEffect, &Result::currentKb);
     constexpr double kbPerMiB = 1024.0;
 
     std::printf ("Medians of %d runs, window %d x %d, idle %d s\n", runs, kWindowWidth, kWindowHeight, idleSeconds);
@@ -315,5 +376,9 @@ int main (int argc, char* argv[])
                  bareCpu > 0.0 ? appCpu / bareCpu : 0.0);
     std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "peak resident memory, every page shown once",
                  bareMem / kbPerMiB, everyPageMem / kbPerMiB, everyPageMem / bareMem);
+    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "peak resident memory, every effect panel shown once",
+                 bareMem / kbPerMiB, everyEffectPeak / kbPerMiB, everyEffectPeak / bareMem);
+    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "current resident memory, then the overview again",
+                 bareCurrent / kbPerMiB, everyEffectCurrent / kbPerMiB, everyEffectCurrent / bareCurrent);
     return 0;
 }

@@ -7,6 +7,12 @@ BENCH_BUILD_DIR="${SORVANTA_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 RELEASE_BUILD_DIR="${SORVANTA_RELEASE_BUILD_DIR:-$ROOT/build-release}"
 JOBS="${JOBS:-$(nproc)}"
 
+# The virtual display of the display tests, the benchmarks and a headless run. By default
+# the X server resets itself whenever its last client leaves, and a client that connects
+# during the reset is dropped: its first write dies of SIGPIPE, or it cannot open the
+# display. Test processes come and go one after another, so the server must not reset.
+XVFB_SERVER_ARGS="-screen 0 1920x1200x24 -noreset"
+
 # One compiler cache for every checkout on the machine: JUCE's modules compile
 # once per flag set, whichever folder asks.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/sorvanta-ccache}"

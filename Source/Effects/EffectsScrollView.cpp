@@ -15,6 +15,12 @@ constexpr int backgroundBottomInset = 8;
 const char* const groupTitle = "Effects";
 constexpr int titleTextIndent = 12;
 
+LazyPicture thumbnailOf (int type)
+{
+    const auto info = EffectModels::getEffectWithFxType (type);
+    return { info.thumbnailData, info.thumbnailSize };
+}
+
 std::vector<int> pickerTypes()
 {
     std::vector<int> types;
@@ -48,11 +54,24 @@ juce::Rectangle<int> EffectPickerGroupGeometry::tileBounds (int k) const noexcep
 }
 
 // ------------------------------------------------------------------ tile
-EffectsScrollView::EffectGroupComponent::EffectComponent::EffectComponent (int t) : type (t)
+EffectsScrollView::EffectGroupComponent::EffectComponent::Thumbnail::Thumbnail (const LazyPicture& pictureToShow)
+    : picture (pictureToShow)
+{
+}
+
+void EffectsScrollView::EffectGroupComponent::EffectComponent::Thumbnail::paint (juce::Graphics& g)
+{
+    if (const auto& image = picture.get(); image.isValid())
+    {
+        g.setOpacity (1.0f);
+        g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);
+    }
+}
+
+EffectsScrollView::EffectGroupComponent::EffectComponent::EffectComponent (int t)
+    : type (t), thumbnail (thumbnailOf (t))
 {
     const auto info = EffectModels::getEffectWithFxType (type);
-    thumbnail.setImage (decodePicture (info.thumbnailData, info.thumbnailSize));
-    thumbnail.setImagePlacement (juce::RectanglePlacement::centred);
     thumbnail.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (thumbnail);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/LazyPicture.h"
 #include "UI/ResizableImage.h"
 #include "UI/ScrollViewComponent.h"
 #include "UI/SectionHeaderLabel.h"
@@ -57,6 +58,27 @@ public:
         class EffectComponent : public juce::Component
         {
         public:
+            /** The type's picture, centred and scaled to fit (as a juce::ImageComponent
+                draws it). It is decoded when first painted, so the picker's pictures take
+                no memory until the user opens the picker; no picture paints nothing. */
+            class Thumbnail : public juce::Component
+            {
+            public:
+                explicit Thumbnail (const LazyPicture& pictureToShow);
+                ~Thumbnail() override = default;
+
+                /** The picture, decoded now if it was not yet; invalid for "None". */
+                const juce::Image& getImage() const { return picture.get(); }
+                bool isDecoded() const noexcept { return picture.isDecoded(); }
+
+                void paint (juce::Graphics& g) override;
+
+            private:
+                LazyPicture picture;
+
+                JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Thumbnail)
+            };
+
             static constexpr int nameStripHeight = 20;
             static constexpr int nameStripLift = 5;
             static constexpr int thumbnailInset = 10;
@@ -69,7 +91,7 @@ public:
             /** Repaints only when the flag changes. */
             void setSelected (bool shouldBeSelected);
             bool isSelected() const noexcept { return selected; }
-            const juce::ImageComponent& getThumbnail() const noexcept { return thumbnail; }
+            const Thumbnail& getThumbnail() const noexcept { return thumbnail; }
             const SliderBackgroundLabel& getNameLabel() const noexcept { return nameLabel; }
 
             void paint (juce::Graphics& g) override;
@@ -77,7 +99,7 @@ public:
 
         private:
             int type;
-            juce::ImageComponent thumbnail;
+            Thumbnail thumbnail;
             ResizableImage selectedFrame;
             SliderBackgroundLabel nameLabel;
             bool selected = false;

@@ -164,6 +164,9 @@ void EffectsSectionComponent::slotEffectTypeChanged (int type, int slot)
             holder.setEffectComponent (makePanel (type, slot));
             updatePageSelector();
             picker.scrollToEffectType (type);
+            // A slot with an effect shows its panel: left behind the picker (shown while the
+            // slot was empty) it could not be seen, while the page selector paged it.
+            showEffectPicker (false);
         }
     }
 

@@ -100,8 +100,8 @@ public:
         /** Releases the panel before the component goes. */
         ~EffectComponentHolder() override;
 
-        /** Removes and releases the old panel; a new one (may be null) becomes a visible
-            child and is laid out at once. */
+        /** Removes and releases the old panel, and with it the pictures no other widget
+            holds; a new one (may be null) becomes a visible child and is laid out at once. */
         void setEffectComponent (std::shared_ptr<EffectComponent> panel);
         const std::shared_ptr<EffectComponent>& getEffectComponent() const noexcept { return panel; }
 
@@ -232,8 +232,8 @@ public:
         panel in place of the picker. The holder keeps its panel while hidden. */
     void showEffectPicker (bool show);
     /** A slot's type changed, from the user or the instrument: the current slot's panel is
-        made anew, or, when the slot became empty, the picker takes its place; every item's
-        gain state follows. */
+        made anew and shown in place of the picker, or, when the slot became empty, the
+        picker takes its place; every item's gain state follows. */
     void slotEffectTypeChanged (int type, int slot);
     /** Each item's gain is active as the routing and the slots' occupancy say. */
     void updateSlotGainStates();

@@ -6,6 +6,7 @@
 #include "Effects/EffectTypeInfo.h"
 #include "Models/Bindings.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/SharedPictures.h"
 #include "UI/TextSizingGroup.h"
 #include "Vesk12Synth.h"
 
@@ -79,7 +80,13 @@ void EffectsSectionComponent::EffectComponentHolder::setEffectComponent (std::sh
     if (panel != nullptr)
         removeChildComponent (panel.get());
 
+    const bool replaced = panel != nullptr;
     panel = std::move (newPanel);
+
+    // Panel pictures are large: those of the panel that went are freed now rather than when
+    // the cache's timer comes, so a user trying type after type never holds them all.
+    if (replaced)
+        SharedPictures::forgetUnused();
 
     if (panel != nullptr)
     {

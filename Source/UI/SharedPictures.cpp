@@ -3,31 +3,11 @@
 #include <BinaryData.h>
 
 #include <cstring>
-#include <map>
 #include <mutex>
 #include <set>
 
 namespace
 {
-/** Let go with JUCE's other singletons at shutdown, while the leak detectors still count
-    the images (a static would outlive them and be reported as a leak). */
-struct Table : private juce::DeletedAtShutdown
-{
-    ~Table() override { clearSingletonInstance(); }
-
-    std::mutex lock;
-    std::map<const void*, juce::Image> entries;
-
-    JUCE_DECLARE_SINGLETON (Table, false)
-};
-
-JUCE_IMPLEMENT_SINGLETON (Table)
-
-Table& table()
-{
-    return *Table::getInstance();
-}
-
 /** The addresses of the compiled-in resources: only their bytes live as long as the program. */
 bool isCompiledIn (const void* data)
 {
@@ -67,22 +47,10 @@ juce::Image SharedPictures::get (const void* data, int size)
     if (! isCompiledIn (data))
         return decode (data, size);
 
-    auto& t = table();
-    std::lock_guard<std::mutex> guard (t.lock);
-    const auto found = t.entries.find (data);
-    if (found != t.entries.end())
-        return found->second;
-
-    // A widget that asked JUCE's cache first has decoded it already.
-    auto image = juce::ImageCache::getFromHashCode (imageCacheKey (data));
-    if (image.isNull())
-    {
-        image = decode (data, size);
-        if (image.isValid())
-            juce::ImageCache::addImageToCache (image, imageCacheKey (data));
-    }
-    t.entries.emplace (data, image);
-    return image;
+    // Two threads asking for a picture not yet cached would otherwise both decode it.
+    static std::mutex decoding;
+    std::lock_guard<std::mutex> guard (decoding);
+    return juce::ImageCache::getFromMemory (data, size);
 }
 
 juce::Point<int> SharedPictures::dimensionsOf (const void* data, int size)
@@ -106,25 +74,10 @@ juce::Point<int> SharedPictures::dimensionsOf (const void* data, int size)
 
 bool SharedPictures::isDecoded (const void* data)
 {
-    auto& t = table();
-    std::lock_guard<std::mutex> guard (t.lock);
-    return t.entries.count (data) != 0;
+    return isCompiledIn (data) && juce::ImageCache::getFromHashCode (imageCacheKey (data)).isValid();
 }
 
 void SharedPictures::forgetUnused()
 {
-    {
-        auto& t = table();
-        std::lock_guard<std::mutex> guard (t.lock);
-        for (auto it = t.entries.begin(); it != t.entries.end();)
-        {
-            // Held by the table and perhaps by JUCE's cache: nobody shows it.
-            const bool inCache = juce::ImageCache::getFromHashCode (imageCacheKey (it->first)).isValid();
-            if (it->second.getReferenceCount() <= (inCache ? 2 : 1))
-                it = t.entries.erase (it);
-            else
-                ++it;
-        }
-    }
     juce::ImageCache::releaseUnusedImages();
 }

@@ -2,14 +2,17 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/** The process-wide table of decoded compiled-in pictures: each is decoded on its first
+/** The process-wide sharing of decoded compiled-in pictures: each is decoded on its first
     request and the same image is handed to every later one, so that a hundred list rows
     hold one decoded separator. The images are shared (JUCE images are reference-counted):
     never draw into one or edit its pixels; take a copy (juce::Image::createCopy) first.
     Bytes that are not a compiled-in picture are decoded afresh each time, because their
-    memory may later hold other bytes. The table also fills JUCE's image cache under the
-    key juce::ImageCache::getFromMemory uses, so widgets that ask the cache get the same
-    image. Any thread. */
+    memory may later hold other bytes.
+
+    JUCE's image cache is the one holder, under the key juce::ImageCache::getFromMemory
+    uses (so widgets that ask the cache get the same image); its timer lets go of a picture
+    that no widget has held for the cache's timeout, so the pictures of a panel or page that
+    went are freed a few seconds later. Any thread. */
 class SharedPictures
 {
 public:
@@ -21,10 +24,11 @@ public:
         layout can size itself without decoding; {0, 0} for bytes that do not decode. */
     static juce::Point<int> dimensionsOf (const void* data, int size);
 
-    /** True when the table holds the decoded picture of these compiled-in bytes. */
+    /** True when the decoded picture of these compiled-in bytes is held, by a widget or
+        still by the cache. */
     static bool isDecoded (const void* data);
 
-    /** Drops the pictures nothing but the table holds (and their counts), so they are
-        decoded again on the next request. */
+    /** Lets go at once of the pictures no widget holds (the cache's timer does it after the
+        timeout), so they are decoded again on the next request. */
     static void forgetUnused();
 };

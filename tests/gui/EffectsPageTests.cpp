@@ -421,6 +421,39 @@ TEST_F (EffectsPage, AnEmptySlotKeepsNoPagesOfThePanelBefore)
     EXPECT_EQ (page->getHolder().getEffectComponent()->getSlot(), 1);
 }
 
+// An empty current slot that got an effect from the instrument built the new panel behind
+// the picker, and the page selector paged a panel nobody could see. A slot with an effect
+// shows its panel, whether it was emptied since or was empty when the page was built.
+TEST_F (EffectsPage, ACurrentSlotThatGetsAnEffectShowsItsPanel)
+{
+    page->setVisible (true);
+    struct Case
+    {
+        const char* how;
+        int slot;
+        bool emptiedSince;
+    };
+    for (const auto& c : { Case { "empty since the page was built", 0, false }, Case { "emptied by the instrument", 2, true } })
+    {
+        SCOPED_TRACE (c.how);
+        if (c.emptiedSince)
+        {
+            receiveParameter (typeParameter (c.slot), 13);
+            page->selectSlot (c.slot);
+            receiveParameter (typeParameter (c.slot), 0);
+        }
+        ASSERT_EQ (page->getCurrentSlot(), c.slot);
+        ASSERT_TRUE (page->getPicker().isVisible());
+
+        receiveParameter (typeParameter (c.slot), 1); // Hall Reverb: a panel of two pages
+        EXPECT_FALSE (page->getPicker().isVisible());
+        EXPECT_TRUE (page->getHolder().isVisible());
+        ASSERT_NE (page->getHolder().getEffectComponent(), nullptr);
+        EXPECT_EQ (page->getHolder().getEffectComponent()->getSlot(), c.slot);
+        EXPECT_TRUE (page->getRightSection().getPageSelector().isVisible());
+    }
+}
+
 TEST_F (EffectsPage, ComingBackToThePageShowsThePanelOfTheCurrentSlot)
 {
     receiveParameter (typeParameter (0), 13);

@@ -1,9 +1,13 @@
 // Pictures are decoded once for the whole program and only when something shows them:
 // widgets showing the same picture share one image, widgets that are never painted decode
-// nothing, and the main window decodes no picture of a page until that page is shown.
+// nothing, the main window decodes no picture of a page until that page is shown, and a
+// picture no widget holds any more is let go.
 #include "BindingAudit.h"
 #include "WidgetTestSupport.h"
 
+#include "Effects/EffectModels.h"
+#include "Effects/EffectTypeInfo.h"
+#include "Effects/EffectsSectionComponent.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "UI/LEDComponent.h"
@@ -230,4 +234,47 @@ TEST_F (MainWindowPictures, PagesDecodeTheirPicturesWhenFirstShown)
     EXPECT_FALSE (decodedPictures ("icon_bank_").isEmpty());
     // Only the panels of the effects in use, not the backgrounds of all of them.
     EXPECT_LE (decodedPictures ("effect_panel_").size(), 4) << decodedPictures ("effect_panel_").joinIntoString (", ");
+}
+
+//==============================================================================
+// Every decoded picture was also kept by the table itself, so JUCE's cache, which lets go
+// of what only it holds, never let go: a panel of every effect type shown once left all
+// their pictures decoded until the program ended. A panel that goes lets go of its
+// pictures at once, and whatever no widget holds is let go by the cache's release.
+TEST_F (MainWindowPictures, PicturesOfAPanelThatWentAreLetGo)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    connect();
+    {
+        EffectsSectionComponent page;
+        page.setBounds (0, 0, 1024, 656);
+        for (int type = fxNone + 1; type < effectTypeInfoCount; ++type) // every type with a panel
+        {
+            receiveParameter (EffectParameterNumbers::type (0), type);
+            paintOf (page);
+        }
+        ASSERT_FALSE (decodedPictures ("effect_panel_").isEmpty()) << "the panels were painted";
+
+        receiveParameter (EffectParameterNumbers::type (0), fxNone);
+        EXPECT_TRUE (decodedPictures ("effect_panel_").isEmpty()) << decodedPictures ("effect_panel_").joinIntoString (", ");
+    }
+
+    // What the cache's timer does once pictures have lain unused for a while.
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_TRUE (decodedPictures ("effect_").isEmpty()) << decodedPictures ("effect_").joinIntoString (", ");
+}
+
+// The picker's thumbnails were decoded as the effects page was built, shown or not.
+TEST_F (MainWindowPictures, ThePickersThumbnailsAreDecodedWhenItIsFirstShown)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    EffectsSectionComponent page;
+    page.setBounds (0, 0, 1024, 656);
+    page.selectSlot (0); // every slot is empty: the picker is the page's content
+    ASSERT_TRUE (page.getPicker().isVisible());
+    EXPECT_TRUE (decodedPictures ("effect_thumbnail_").isEmpty())
+        << decodedPictures ("effect_thumbnail_").joinIntoString (", ") << " decoded before anything was shown";
+
+    paintOf (page);
+    EXPECT_FALSE (decodedPictures ("effect_thumbnail_").isEmpty());
 }
