@@ -138,7 +138,7 @@ float digitHeight (const juce::Font& font)
 }
 
 /** Lists the value texts of the sliders under the component whose digits show lower than
-    the floor on screen. */
+    the floor on screen, and the sliders whose value text is left out (hidden or empty). */
 void collectLowValues (juce::Component& component, const juce::AffineTransform& toRoot, float smallest,
                        const juce::String& where, juce::StringArray& offenders)
 {
@@ -147,7 +147,10 @@ void collectLowValues (juce::Component& component, const juce::AffineTransform& 
 
     if (auto* slider = dynamic_cast<Vesk12Slider*> (&component))
     {
-        if (auto* label = slider->getValueLabel().get(); label != nullptr && label->isVisible())
+        auto* label = slider->getValueLabel().get();
+        if (label != nullptr && (! label->isVisible() || label->getText().isEmpty()))
+            offenders.add (where + ": " + widget_testing::classNameOf (*slider) + " shows no value");
+        else if (label != nullptr)
         {
             const auto labelToRoot = childToParent (*label).followedBy (toRoot);
             const float height = digitHeight (label->getLookAndFeel().getLabelFont (*label)) * verticalScale (labelToRoot);
@@ -258,7 +261,7 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
         }
     }
 
-    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low, cut or left out:\n"
                                       << offenders.joinIntoString ("\n");
 }
 
