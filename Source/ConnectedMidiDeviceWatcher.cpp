@@ -4,7 +4,10 @@
 
 namespace
 {
-constexpr int kScanThreadStopTimeoutMs = 10000;
+// A scan always ends: it lists the devices and posts their names. Stopping it waits for
+// that however long a loaded machine takes; a thread killed mid-call would leave the port
+// provider's locks held and abort the application on its way out.
+constexpr int kWaitUntilTheScanEnds = -1;
 
 juce::StringArray namesOf (const juce::Array<juce::MidiDeviceInfo>& devices)
 {
@@ -38,7 +41,7 @@ public:
     {
     }
 
-    ~DeviceCheckThread() override { stopThread (kScanThreadStopTimeoutMs); }
+    ~DeviceCheckThread() override { stopThread (kWaitUntilTheScanEnds); }
 
     void run() override;
 

@@ -247,7 +247,12 @@ TEST_F (PresetLists, PresetListOfABankFileHasNumbersNamesAndNoFavouriteMarker)
     writeBank ("Leads", 10);
     const auto file = LocalPresetBank::listBanks().at (0);
     presets->setBank (file);
-    ASSERT_TRUE (pumpUntil ([&] { return presetRow (127).getNameLabel().getText().trimEnd() == "Marked 137"; }));
+    // Each row's name and category arrive on their own, in no set order: wait for every
+    // text that is checked below, not for the last name alone.
+    ASSERT_TRUE (pumpUntil ([&] {
+        return presetRow (127).getNameLabel().getText().trimEnd() == "Marked 137"
+            && presetRow (0).getNameLabel().getText().isNotEmpty() && presetRow (0).getCategoryLabel().getText().isNotEmpty();
+    }));
 
     EXPECT_EQ (presetRow (0).getNumberLabel().getText(), "1");
     EXPECT_EQ (presetRow (127).getNumberLabel().getText(), "128");

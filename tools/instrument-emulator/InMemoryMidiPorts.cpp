@@ -8,7 +8,9 @@
 
 namespace
 {
-constexpr int kDeliveryThreadStopTimeoutMs = 10000;
+// The delivery thread ends as soon as it sees the exit flag after the message it is handing
+// over; on a loaded machine that may take long, and killing it would abort the process.
+constexpr int kWaitUntilDeliveryEnds = -1;
 }
 
 class InMemoryInputPort;
@@ -237,7 +239,7 @@ InMemoryMidiPorts::~InMemoryMidiPorts()
 {
     deliveryThread->signalThreadShouldExit();
     deliveryThread->wake();
-    deliveryThread->stopThread (kDeliveryThreadStopTimeoutMs);
+    deliveryThread->stopThread (kWaitUntilDeliveryEnds);
 }
 
 juce::MidiDeviceInfo InMemoryMidiPorts::addInput (const juce::String& name)
