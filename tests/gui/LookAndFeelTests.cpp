@@ -337,24 +337,31 @@ TEST_F (LookAndFeel, SectionHeadersShowCentredWhiteTextOnTheDarkHeader)
     EXPECT_TRUE (isBlank (paintToImage (plain)));
 }
 
+/** Counts the repaints a component asks for, as they are asked, and paints it as usual.
+    Counting paints through a window instead would also count the exposures the display
+    sends whenever another window uncovers it. */
+struct RepaintRequests : public juce::CachedComponentImage
+{
+    explicit RepaintRequests (juce::Component& c) : component (c) {}
+    void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+    bool invalidateAll() override { ++count; return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+    void releaseResources() override {}
+
+    juce::Component& component;
+    int count = 0;
+};
+
 TEST_F (LookAndFeel, PresetCellsShowTheirTextTwelvePixelsInOverThePlainOrHighlightedCell)
 {
-    DesktopWindow window ({ 100, 100, 240, 80 });
-    struct CountingCell : PresetCellLabel
-    {
-        void paint (juce::Graphics& g) override { ++paints; PresetCellLabel::paint (g); }
-        int paints = 0;
-    } cell;
-    struct Sibling : juce::Component
-    {
-        void paint (juce::Graphics&) override { ++paints; }
-        int paints = 0;
-    } sibling;
-    window.addAndMakeVisible (cell);
-    window.addAndMakeVisible (sibling);
+    juce::Component parent;
+    PresetCellLabel cell;
+    parent.setBounds (0, 0, 240, 80);
+    parent.addAndMakeVisible (cell);
     cell.setBounds (0, 0, 200, 30);
-    sibling.setBounds (0, 40, 20, 20);
     cell.setText ("Warm Pad", juce::dontSendNotification);
+    auto* repaints = new RepaintRequests (cell);
+    cell.setCachedComponentImage (repaints); // owned by the cell
 
     const juce::Colour plainFace (34, 34, 36), highlightedFace (60, 44, 16);
     auto image = paintToImage (cell);
@@ -363,40 +370,18 @@ TEST_F (LookAndFeel, PresetCellsShowTheirTextTwelvePixelsInOverThePlainOrHighlig
     EXPECT_NEAR (ink.getX(), 12, 1) << "text starts 12 pixels in";
     EXPECT_NEAR (ink.getCentreY(), 15, 2);
 
-    // Repaints reach the window asynchronously; a sibling's repaint marks the end of a round.
-    const auto settle = [&sibling] {
-        const int before = sibling.paints;
-        sibling.repaint();
-        return testing_support::pumpUntil ([&] { return sibling.paints > before; });
-    };
-    // The window's first exposures repaint everything, at a moment the server chooses: wait
-    // until a whole round passes without the cell being painted before counting.
-    const auto settleUntilQuiet = [&] {
-        for (int round = 0; round < 50; ++round)
-        {
-            const int paintsBefore = cell.paints;
-            if (! settle())
-                return false;
-            if (cell.paints == paintsBefore)
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE (settleUntilQuiet());
-    const int before = cell.paints;
+    // Selecting repaints the cell, highlighted.
+    const int before = repaints->count;
     cell.setSelected (true);
-    ASSERT_TRUE (settle());
-    EXPECT_GT (cell.paints, before);
+    EXPECT_GT (repaints->count, before);
     image = paintToImage (cell);
     EXPECT_TRUE (near (image.getPixelAt (180, 15), highlightedFace)) << describe (image.getPixelAt (180, 15));
     EXPECT_NEAR (inkBounds (image, { 8, 8, 184, 14 }, highlightedFace).getX(), 12, 1);
 
     // Selecting again asks for no repaint.
-    ASSERT_TRUE (settleUntilQuiet());
-    const int afterSelect = cell.paints;
+    const int afterSelect = repaints->count;
     cell.setSelected (true);
-    ASSERT_TRUE (settle());
-    EXPECT_EQ (cell.paints, afterSelect);
+    EXPECT_EQ (repaints->count, afterSelect);
 }
 
 //==============================================================================

@@ -16,7 +16,12 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     while (! condition())
     {
         if (juce::Time::getMillisecondCounterHiRes() > deadline)
+        {
+            // One round of what is queued already: on a loaded machine a single dispatch
+            // can outlast the limit, and what it let other threads post is still waiting.
+            mm->runDispatchLoopUntil (0);
             return condition();
+        }
         mm->runDispatchLoopUntil (2);
     }
     return true;
