@@ -12,6 +12,10 @@ JOBS="${JOBS:-$(nproc)}"
 # during the reset is dropped: its first write dies of SIGPIPE, or it cannot open the
 # display. Test processes come and go one after another, so the server must not reset.
 XVFB_SERVER_ARGS="-screen 0 1920x1200x24 -noreset"
+# What a program that opens a window is started under: nothing on a display, else that
+# virtual display.
+ON_A_DISPLAY=()
+[ -n "${DISPLAY:-}" ] || ON_A_DISPLAY=(xvfb-run -a -s "$XVFB_SERVER_ARGS")
 
 # One compiler cache for every checkout on the machine: JUCE's modules compile
 # once per flag set, whichever folder asks.
