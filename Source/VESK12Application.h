@@ -32,6 +32,10 @@ public:
     /** The window between initialise and shutdown, null otherwise. */
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
 
+protected:
+    /** The file given at construction; empty when the user's own is used. */
+    const juce::File& getUserDefaultsFile() const noexcept { return userDefaultsFile; }
+
 private:
     const bool addWindowToDesktop;
     std::unique_ptr<MainWindow> mainWindow;

@@ -17,8 +17,7 @@ EmulatedApplication::EmulatedApplication()
 }
 
 EmulatedApplication::EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> inMemoryPorts, juce::File defaultsFile)
-    : VESK12Application (inMemoryPorts, defaultsFile),
-      userDefaultsFile (std::move (defaultsFile)),
+    : VESK12Application (inMemoryPorts, std::move (defaultsFile)),
       ports (inMemoryPorts),
       instrument (std::make_unique<EmulatedInstrument> (inMemoryPorts, kInstrumentName))
 {
@@ -28,7 +27,7 @@ EmulatedApplication::EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> inM
 // the instrument goes before its ports.
 EmulatedApplication::~EmulatedApplication()
 {
-    userDefaultsFile.deleteFile();
+    getUserDefaultsFile().deleteFile();
 }
 
 void EmulatedApplication::initialise (const juce::String& commandLine)

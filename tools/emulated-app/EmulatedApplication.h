@@ -29,8 +29,6 @@ public:
 private:
     EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> ports, juce::File userDefaultsFile);
 
-    juce::File userDefaultsFile;
-
     std::shared_ptr<InMemoryMidiPorts> ports;
     std::unique_ptr<EmulatedInstrument> instrument;
 
