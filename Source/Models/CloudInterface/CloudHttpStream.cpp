@@ -131,8 +131,9 @@ private:
             return false;
 
         const auto ok = [] (CURLcode code) { return code == CURLE_OK; };
-        // The same agent JUCE's own streams name, so servers see no change.
-        userAgent = "curl/" + juce::String (curl_version_info (CURLVERSION_NOW)->version);
+        // The same agent JUCE's own streams name, so servers see no change. curl copies
+        // the strings it is given, save the POST body.
+        const auto userAgent = "curl/" + juce::String (curl_version_info (CURLVERSION_NOW)->version);
 
         bool good = ok (curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8()))
                  && ok (curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https"))
@@ -251,7 +252,6 @@ private:
     const juce::String address;
     const juce::MemoryBlock postData;
     const int connectTimeoutMs;
-    juce::String userAgent;
 
     CURLM* multi = nullptr;
     CURL* easy = nullptr;
