@@ -8,7 +8,6 @@
 #include "Vesk12Synth.h"
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 
 FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> madeBy)
@@ -309,23 +308,16 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     // first news got the old one.
     notifyPresetChanged (program);
 
-    const auto onMessageThread = [] (std::function<void()> function) {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            function();
-        else
-            juce::MessageManager::callAsync (std::move (function));
-    };
-
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
         std::move (sent),
-        [self, program, data, done, onMessageThread] {
-            onMessageThread ([self, program, data, done] {
+        [self, program, data, done] {
+            Continuation::onMessageThread ([self, program, data, done] {
                 self->writeLeft (program, data);
                 done->set_value();
             });
         },
-        [self, program, done, onMessageThread] { onMessageThread ([self, program, done] { self->failWrite (program, done); }); },
+        [self, program, done] { Continuation::onMessageThread ([self, program, done] { self->failWrite (program, done); }); },
         Continuation::deliverOnWorkerThread);
     return result;
 }

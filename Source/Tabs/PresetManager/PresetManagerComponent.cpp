@@ -153,15 +153,6 @@ void whenDone (std::future<void> future, std::function<void()> onDone, std::func
         [onFailure] { juce::MessageManager::callAsync ([onFailure, failure = std::current_exception()] { onFailure (failure); }); },
         Continuation::deliverOnWorkerThread);
 }
-
-/** Runs the function on the message thread: at once when called there, else posted. */
-void onMessageThread (std::function<void()> function)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        function();
-    else
-        juce::MessageManager::callAsync (std::move (function));
-}
 } // namespace
 
 //==============================================================================
@@ -896,7 +887,7 @@ void PresetManagerComponent::presetChanged (PresetBank* bank, std::uint8_t)
 {
     // The bank is compared, never used: it may be gone by the time this runs.
     juce::Component::SafePointer<PresetManagerComponent> self (this);
-    onMessageThread ([self, bank] {
+    Continuation::onMessageThread ([self, bank] {
         if (self == nullptr)
             return;
         for (auto side : { leftSide, rightSide })
@@ -916,7 +907,7 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
 {
     // The bank is compared, never used: it may be gone by the time this runs.
     juce::Component::SafePointer<PresetManagerComponent> self (this);
-    onMessageThread ([self, bank, program, reason] {
+    Continuation::onMessageThread ([self, bank, program, reason] {
         if (self == nullptr)
             return;
 
@@ -1007,7 +998,7 @@ PresetBank::ProgressCallback PresetManagerComponent::makeProgressCallback()
     juce::Component::SafePointer<PresetManagerComponent> self (this);
     const int generation = progressGeneration;
     return [self, generation] (float fraction) {
-        onMessageThread ([self, generation, fraction] {
+        Continuation::onMessageThread ([self, generation, fraction] {
             if (self != nullptr && self->progressGeneration == generation && self->progressWindow != nullptr)
                 self->progress = (double) fraction;
         });
@@ -1019,7 +1010,7 @@ std::function<void (PresetBank::OpType)> PresetManagerComponent::makeStepCallbac
     juce::Component::SafePointer<PresetManagerComponent> self (this);
     const int generation = progressGeneration;
     return [self, generation] (PresetBank::OpType step) {
-        onMessageThread ([self, generation, step] {
+        Continuation::onMessageThread ([self, generation, step] {
             if (self != nullptr && self->progressGeneration == generation && self->progressWindow != nullptr)
                 self->progressWindow->setMessage (step == PresetBank::OpType::readingSource ? "Updating data" : "Saving data");
         });
