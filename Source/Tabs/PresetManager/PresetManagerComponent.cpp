@@ -32,6 +32,7 @@ const char* const newBankName = "New Bank";
 const char* const copySuffix = " Copy";
 const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
+const char* const copyBankTitle = "Couldn't copy bank";
 
 struct Icon
 {
@@ -593,8 +594,7 @@ void PresetManagerComponent::deleteBank (std::shared_ptr<PresetBank> bank)
 
 void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
 {
-    static const char* const title = "Couldn't copy bank";
-    if (source == nullptr || destination == nullptr || refusedWithoutLink (title, { source.get(), destination.get() }))
+    if (source == nullptr || destination == nullptr || refusedWithoutLink (copyBankTitle, { source.get(), destination.get() }))
         return;
 
     const auto from = juce::String::fromUTF8 (source->getName().c_str());
@@ -605,14 +605,13 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
                   "Replace",
                   [this, source, destination] {
                       // The link may have gone while the question was open.
-                      if (! refusedWithoutLink (title, { source.get(), destination.get() }))
+                      if (! refusedWithoutLink (copyBankTitle, { source.get(), destination.get() }))
                           startBankCopy (source, destination);
                   });
 }
 
 void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
 {
-    static const char* const title = "Couldn't copy bank";
     showProgress ("Copying bank", "Updating Bank");
 
     juce::Component::SafePointer<PresetManagerComponent> self (this);
@@ -632,7 +631,7 @@ void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, 
             if (self == nullptr)
                 return;
             self->hideProgress();
-            showError (title, bankFailureText (failure, { source.get(), destination.get() }));
+            showError (copyBankTitle, bankFailureText (failure, { source.get(), destination.get() }));
         });
 }
 
