@@ -215,10 +215,8 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
         Continuation::deliverOnWorkerThread);
 }
 
-void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs& copied)
+void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs&)
 {
-    juce::ignoreUnused (copied);
-
     // A program stays marked until its dump has left, so every marked one is known not
     // to be in the instrument; those that left are kept.
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
