@@ -47,6 +47,14 @@ continuation_thread_base::~continuation_thread_base()
         thread.detach();
 }
 
+void onMessageThread (std::function<void()> function)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        function();
+    else
+        juce::MessageManager::callAsync (std::move (function));
+}
+
 void continuation_thread_base::start()
 {
     std::vector<std::thread> finished;

@@ -58,6 +58,9 @@ using ValueCallback = typename detail::ValueCallbackOf<T>::type;
     the failure, so it may call std::current_exception; on the message thread it may not. */
 using ErrorCallback = std::function<void()>;
 
+/** Runs the function on the message thread: at once when called there, else posted. */
+void onMessageThread (std::function<void()> function);
+
 /** Stops every worker: sets its stop flag and joins its thread. Items still waiting in a
     queue are dropped without calling either callback (their futures and callbacks are
     destroyed). Deliveries already posted to the message thread stay posted. A later

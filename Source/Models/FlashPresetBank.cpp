@@ -8,7 +8,6 @@
 #include "Vesk12Synth.h"
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 
 FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> madeBy)
@@ -216,10 +215,8 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
         Continuation::deliverOnWorkerThread);
 }
 
-void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs& copied)
+void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs&)
 {
-    juce::ignoreUnused (copied);
-
     // A program stays marked until its dump has left, so every marked one is known not
     // to be in the instrument; those that left are kept.
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
@@ -309,23 +306,16 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     // first news got the old one.
     notifyPresetChanged (program);
 
-    const auto onMessageThread = [] (std::function<void()> function) {
-        if (juce::MessageManager::existsAndIsCurrentThread())
-            function();
-        else
-            juce::MessageManager::callAsync (std::move (function));
-    };
-
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
         std::move (sent),
-        [self, program, data, done, onMessageThread] {
-            onMessageThread ([self, program, data, done] {
+        [self, program, data, done] {
+            Continuation::onMessageThread ([self, program, data, done] {
                 self->writeLeft (program, data);
                 done->set_value();
             });
         },
-        [self, program, done, onMessageThread] { onMessageThread ([self, program, done] { self->failWrite (program, done); }); },
+        [self, program, done] { Continuation::onMessageThread ([self, program, done] { self->failWrite (program, done); }); },
         Continuation::deliverOnWorkerThread);
     return result;
 }

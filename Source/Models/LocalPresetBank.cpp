@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <map>
 #include <stdexcept>
@@ -44,9 +43,7 @@ std::future<void> doneFuture()
 /** One name per real file, whatever links lead to it: the registry's key. */
 juce::String realPathOf (const juce::File& file)
 {
-    std::error_code failed;
-    const auto real = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), failed);
-    return failed ? file.getFullPathName() : juce::String (real.string());
+    return followingLinks (file).getFullPathName();
 }
 
 /** The bank of each file: one object per file, for as long as anybody holds it. */

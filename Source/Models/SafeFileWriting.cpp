@@ -5,24 +5,19 @@
 #include <system_error>
 #include <utility>
 
-namespace
-{
-/** The file that the links (of the file or of its folders) lead to; the file itself when
-    none does. The rename must take the place of that file, not of a link to it. */
 juce::File followingLinks (const juce::File& file)
 {
     std::error_code failed;
     const auto real = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), failed);
     return failed ? file : juce::File (juce::String (real.string()));
 }
-} // namespace
 
 bool replaceFileAtomically (const juce::File& linkedTarget,
                             const std::function<bool (juce::OutputStream&)>& write,
                             const std::function<bool (const juce::File& replacement)>& beforeReplacing)
 {
     // A file reached through a link (into a synchronised folder, say) is written where it
-    // is, and the link stays.
+    // is, and the link stays: the rename takes the place of that file, not of the link.
     const auto target = followingLinks (linkedTarget);
 
     // Never truncate the file in place: a crash mid-write would lose what it held.

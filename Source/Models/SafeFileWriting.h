@@ -10,6 +10,10 @@
 // never a torn mixture, and a new file never takes the place of one that exists.
 // Any thread; callers serialise writes to the same file themselves.
 
+/** The file that the links (of the file or of its folders) lead to; the file itself when
+    none does or the path cannot be resolved. */
+juce::File followingLinks (const juce::File& file);
+
 /** Writes the new content through `write` into a hidden temporary sibling, flushes it,
     then puts it in the target's place with one rename. A target reached through links is
     replaced where they lead, and the links stay. Returns false when any step

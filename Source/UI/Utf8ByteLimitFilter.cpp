@@ -1,5 +1,7 @@
 #include "UI/Utf8ByteLimitFilter.h"
 
+#include "UI/LabelEditorInputFilter.h"
+
 namespace
 {
 int utf8Bytes (const juce::String& text)
@@ -33,10 +35,5 @@ juce::String Utf8ByteLimitFilter::filterNewText (juce::TextEditor& editor, const
 
 void Utf8ByteLimitFilter::applyTo (juce::Label& label, int maximumBytes)
 {
-    juce::Component::SafePointer<juce::Label> target (&label);
-    label.onEditorShow = [target, maximumBytes] {
-        if (target != nullptr)
-            if (auto* editor = target->getCurrentTextEditor())
-                editor->setInputFilter (new Utf8ByteLimitFilter (maximumBytes), true);
-    };
+    setInputFilterOfEveryEditor (label, [maximumBytes] { return new Utf8ByteLimitFilter (maximumBytes); });
 }

@@ -32,6 +32,7 @@ const char* const newBankName = "New Bank";
 const char* const copySuffix = " Copy";
 const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
+const char* const copyBankTitle = "Couldn't copy bank";
 
 struct Icon
 {
@@ -152,15 +153,6 @@ void whenDone (std::future<void> future, std::function<void()> onDone, std::func
         [onDone] { juce::MessageManager::callAsync (onDone); },
         [onFailure] { juce::MessageManager::callAsync ([onFailure, failure = std::current_exception()] { onFailure (failure); }); },
         Continuation::deliverOnWorkerThread);
-}
-
-/** Runs the function on the message thread: at once when called there, else posted. */
-void onMessageThread (std::function<void()> function)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        function();
-    else
-        juce::MessageManager::callAsync (std::move (function));
 }
 } // namespace
 
@@ -602,8 +594,7 @@ void PresetManagerComponent::deleteBank (std::shared_ptr<PresetBank> bank)
 
 void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
 {
-    static const char* const title = "Couldn't copy bank";
-    if (source == nullptr || destination == nullptr || refusedWithoutLink (title, { source.get(), destination.get() }))
+    if (source == nullptr || destination == nullptr || refusedWithoutLink (copyBankTitle, { source.get(), destination.get() }))
         return;
 
     const auto from = juce::String::fromUTF8 (source->getName().c_str());
@@ -614,14 +605,13 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
                   "Replace",
                   [this, source, destination] {
                       // The link may have gone while the question was open.
-                      if (! refusedWithoutLink (title, { source.get(), destination.get() }))
+                      if (! refusedWithoutLink (copyBankTitle, { source.get(), destination.get() }))
                           startBankCopy (source, destination);
                   });
 }
 
 void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
 {
-    static const char* const title = "Couldn't copy bank";
     showProgress ("Copying bank", "Updating Bank");
 
     juce::Component::SafePointer<PresetManagerComponent> self (this);
@@ -641,7 +631,7 @@ void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, 
             if (self == nullptr)
                 return;
             self->hideProgress();
-            showError (title, bankFailureText (failure, { source.get(), destination.get() }));
+            showError (copyBankTitle, bankFailureText (failure, { source.get(), destination.get() }));
         });
 }
 
@@ -896,7 +886,7 @@ void PresetManagerComponent::presetChanged (PresetBank* bank, std::uint8_t)
 {
     // The bank is compared, never used: it may be gone by the time this runs.
     juce::Component::SafePointer<PresetManagerComponent> self (this);
-    onMessageThread ([self, bank] {
+    Continuation::onMessageThread ([self, bank] {
         if (self == nullptr)
             return;
         for (auto side : { leftSide, rightSide })
@@ -916,7 +906,7 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
 {
     // The bank is compared, never used: it may be gone by the time this runs.
     juce::Component::SafePointer<PresetManagerComponent> self (this);
-    onMessageThread ([self, bank, program, reason] {
+    Continuation::onMessageThread ([self, bank, program, reason] {
         if (self == nullptr)
             return;
 
@@ -1007,7 +997,7 @@ PresetBank::ProgressCallback PresetManagerComponent::makeProgressCallback()
     juce::Component::SafePointer<PresetManagerComponent> self (this);
     const int generation = progressGeneration;
     return [self, generation] (float fraction) {
-        onMessageThread ([self, generation, fraction] {
+        Continuation::onMessageThread ([self, generation, fraction] {
             if (self != nullptr && self->progressGeneration == generation && self->progressWindow != nullptr)
                 self->progress = (double) fraction;
         });
@@ -1019,7 +1009,7 @@ std::function<void (PresetBank::OpType)> PresetManagerComponent::makeStepCallbac
     juce::Component::SafePointer<PresetManagerComponent> self (this);
     const int generation = progressGeneration;
     return [self, generation] (PresetBank::OpType step) {
-        onMessageThread ([self, generation, step] {
+        Continuation::onMessageThread ([self, generation, step] {
             if (self != nullptr && self->progressGeneration == generation && self->progressWindow != nullptr)
                 self->progressWindow->setMessage (step == PresetBank::OpType::readingSource ? "Updating data" : "Saving data");
         });

@@ -1,5 +1,7 @@
 #include "Tabs/PresetManager/UserCategoryNameFilter.h"
 
+#include "UI/LabelEditorInputFilter.h"
+
 juce::String UserCategoryNameFilter::storablePart (const juce::String& text, int maximumCharacters)
 {
     juce::String result;
@@ -24,10 +26,5 @@ juce::String UserCategoryNameFilter::filterNewText (juce::TextEditor& editor, co
 
 void UserCategoryNameFilter::applyTo (juce::Label& label, int maximumCharacters)
 {
-    juce::Component::SafePointer<juce::Label> target (&label);
-    label.onEditorShow = [target, maximumCharacters] {
-        if (target != nullptr)
-            if (auto* editor = target->getCurrentTextEditor())
-                editor->setInputFilter (new UserCategoryNameFilter (maximumCharacters), true);
-    };
+    setInputFilterOfEveryEditor (label, [maximumCharacters] { return new UserCategoryNameFilter (maximumCharacters); });
 }
