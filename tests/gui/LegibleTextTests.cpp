@@ -66,8 +66,7 @@ std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& compone
     {
         if (label->isBeingEdited())
             return std::nullopt;
-        return Vesk12LookAndFeel::layOutText (label->getText(), label->getLookAndFeel().getLabelFont (*label),
-                                              label->getBorderSize().subtractedFrom (label->getLocalBounds()));
+        return widget_testing::drawnTextOf (*label);
     }
 
     return std::nullopt;

@@ -51,10 +51,7 @@ struct ShownText
 
 ShownText onLabel (const juce::String& what, const juce::Label& label)
 {
-    auto& shown = const_cast<juce::Label&> (label);
-    return { what, &label,
-             Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (shown),
-                                            label.getBorderSize().subtractedFrom (label.getLocalBounds())) };
+    return { what, &label, widget_testing::drawnTextOf (label) };
 }
 
 /** The values and choice names the component shows itself; none for other components. */

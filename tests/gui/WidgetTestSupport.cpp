@@ -133,6 +133,14 @@ juce::Image paintToImage (juce::Component& component)
     return image;
 }
 
+Vesk12LookAndFeel::TextLayout drawnTextOf (const juce::Label& label)
+{
+    // getLabelFont takes the label by non-const reference, though it only reads it.
+    auto& drawn = const_cast<juce::Label&> (label);
+    return Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (drawn),
+                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+}
+
 juce::String describe (juce::Colour c)
 {
     return "(" + juce::String (c.getRed()) + ", " + juce::String (c.getGreen()) + ", " + juce::String (c.getBlue())
