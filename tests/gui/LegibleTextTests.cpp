@@ -56,8 +56,7 @@ std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& compone
         return led->getTextLayout();
 
     if (auto* button = dynamic_cast<VeskButton*> (&component))
-        return Vesk12LookAndFeel::layOutText (button->getButtonText(), button->getFont(), button->getTextArea(),
-                                              Vesk12LookAndFeel::Blanks::keep);
+        return widget_testing::drawnTextOf (*button);
 
     if (auto* readout = dynamic_cast<EnvelopeValueDisplay::Slider*> (&component))
         return readout->getReadoutLayout();

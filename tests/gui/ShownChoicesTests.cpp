@@ -117,9 +117,7 @@ std::vector<ShownText> sectionCaptionsOf (juce::Component& component)
         auto* withIcon = dynamic_cast<ResizableImageButton*> (button);
         if (withIcon != nullptr && withIcon->getIcon().isValid())
             return {}; // a picture, no text
-        return { { "button", button,
-                   Vesk12LookAndFeel::layOutText (button->getButtonText(), button->getFont(), button->getTextArea(),
-                                                  Vesk12LookAndFeel::Blanks::keep) } };
+        return { { "button", button, widget_testing::drawnTextOf (*button) } };
     }
 
     return {};
