@@ -9,11 +9,6 @@ namespace
 {
 // Value labels above a knob end above the scale the picture engraves around it.
 constexpr int carvexLabelGap = 6;
-
-std::shared_ptr<SliderBackgroundLabel> makeLabel()
-{
-    return EffectComponent::makeValueLabel();
-}
 } // namespace
 
 // ------------------------------------------------------------------ Plate Reverb
@@ -31,7 +26,7 @@ PlateReverbEffectComponent::PlateReverbEffectComponent (int slot)
         auto rotary = std::make_shared<ReverbRotary>();
         rotary->setValueLabelGap (labelGap);
         rotary->setValueLabelPlacement (Vesk12Slider::placeBottom);
-        rotary->setValueLabel (makeLabel());
+        rotary->setValueLabel (makeValueLabel());
         addRotary (rotary, rotaryWidth);
     }
 }
@@ -52,7 +47,7 @@ MultibandDistortionEffectComponent::MultibandDistortionEffectComponent (int slot
         rotary->setValueLabelGap (labelGap);
         rotary->setValueLabelSize (labelSize);
         rotary->setValueLabelPlacement (Vesk12Slider::placeTop);
-        auto label = makeLabel();
+        auto label = makeValueLabel();
         label->setFont (juce::Font (labelFontHeight));
         rotary->setValueLabel (label);
         addRotary (rotary, rotaryWidth);
@@ -75,7 +70,7 @@ VelorEQEffectComponent::VelorEQEffectComponent (int slot)
         rotary->setValueLabelSize (labelSize);
         rotary->setValueLabelGap (labelGap);
         rotary->setValueLabelPlacement (Vesk12Slider::placeTop);
-        rotary->setValueLabel (makeLabel());
+        rotary->setValueLabel (makeValueLabel());
         addRotary (rotary, rotaryWidth);
     }
 }
@@ -102,7 +97,7 @@ StereoEnhancerEffectComponent::StereoEnhancerEffectComponent (int slot)
         auto rotary = std::make_shared<EnhancerRotary>();
         rotary->setValueLabelGap (0);
         rotary->setValueLabelPlacement (Vesk12Slider::placeTop);
-        auto label = makeLabel();
+        auto label = makeValueLabel();
         label->setColour (juce::Label::textColourId, juce::Colours::black);
         rotary->setValueLabel (label);
         addRotary (rotary, rotaryWidth);
@@ -139,7 +134,7 @@ CarvexWX7EffectComponent::CarvexWX7EffectComponent (int slot)
         auto rotary = std::make_shared<CarvexRotary>();
         rotary->setValueLabelGap (carvexLabelGap);
         rotary->setValueLabelPlacement (Vesk12Slider::placeTop);
-        rotary->setValueLabel (makeLabel());
+        rotary->setValueLabel (makeValueLabel());
         addRotary (rotary);
     }
     for (const int style : { 0, 1, 1 })

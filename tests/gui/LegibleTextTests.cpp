@@ -56,8 +56,7 @@ std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& compone
         return led->getTextLayout();
 
     if (auto* button = dynamic_cast<VeskButton*> (&component))
-        return Vesk12LookAndFeel::layOutText (button->getButtonText(), button->getFont(), button->getTextArea(),
-                                              Vesk12LookAndFeel::Blanks::keep);
+        return widget_testing::drawnTextOf (*button);
 
     if (auto* readout = dynamic_cast<EnvelopeValueDisplay::Slider*> (&component))
         return readout->getReadoutLayout();
@@ -66,8 +65,7 @@ std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& compone
     {
         if (label->isBeingEdited())
             return std::nullopt;
-        return Vesk12LookAndFeel::layOutText (label->getText(), label->getLookAndFeel().getLabelFont (*label),
-                                              label->getBorderSize().subtractedFrom (label->getLocalBounds()));
+        return widget_testing::drawnTextOf (*label);
     }
 
     return std::nullopt;

@@ -97,9 +97,7 @@ protected:
     /** Notes the label's text, laid out as its paint lays it out, when it is cut or low. */
     void expectLegible (const juce::Label& label, const juce::String& context)
     {
-        auto& drawnLabel = const_cast<juce::Label&> (label);
-        const auto drawn = Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (drawnLabel),
-                                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+        const auto drawn = widget_testing::drawnTextOf (label);
         if (! drawn.fits() || drawn.font.getHeight() < legibleTextHeight)
             offenders.add (window + ": \"" + label.getText().replace ("\n", " ") + "\" at " + juce::String (drawn.font.getHeight(), 1)
                            + " px in " + juce::String (label.getWidth()) + " x " + juce::String (label.getHeight()) + " of " + context);

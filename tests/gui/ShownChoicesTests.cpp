@@ -51,10 +51,7 @@ struct ShownText
 
 ShownText onLabel (const juce::String& what, const juce::Label& label)
 {
-    auto& shown = const_cast<juce::Label&> (label);
-    return { what, &label,
-             Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (shown),
-                                            label.getBorderSize().subtractedFrom (label.getLocalBounds())) };
+    return { what, &label, widget_testing::drawnTextOf (label) };
 }
 
 /** The values and choice names the component shows itself; none for other components. */
@@ -120,9 +117,7 @@ std::vector<ShownText> sectionCaptionsOf (juce::Component& component)
         auto* withIcon = dynamic_cast<ResizableImageButton*> (button);
         if (withIcon != nullptr && withIcon->getIcon().isValid())
             return {}; // a picture, no text
-        return { { "button", button,
-                   Vesk12LookAndFeel::layOutText (button->getButtonText(), button->getFont(), button->getTextArea(),
-                                                  Vesk12LookAndFeel::Blanks::keep) } };
+        return { { "button", button, widget_testing::drawnTextOf (*button) } };
     }
 
     return {};

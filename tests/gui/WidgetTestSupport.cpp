@@ -1,6 +1,7 @@
 #include "WidgetTestSupport.h"
 
 #include "UI/Vesk12LookAndFeel.h"
+#include "UI/VeskButton.h"
 #include "support/TestSupport.h"
 
 #include <climits>
@@ -131,6 +132,20 @@ juce::Image paintToImage (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, true);
     return image;
+}
+
+Vesk12LookAndFeel::TextLayout drawnTextOf (const juce::Label& label)
+{
+    // getLabelFont takes the label by non-const reference, though it only reads it.
+    auto& drawn = const_cast<juce::Label&> (label);
+    return Vesk12LookAndFeel::layOutText (label.getText(), label.getLookAndFeel().getLabelFont (drawn),
+                                          label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+}
+
+Vesk12LookAndFeel::TextLayout drawnTextOf (const VeskButton& button)
+{
+    return Vesk12LookAndFeel::layOutText (button.getButtonText(), button.getFont(), button.getTextArea(),
+                                          Vesk12LookAndFeel::Blanks::keep);
 }
 
 juce::String describe (juce::Colour c)

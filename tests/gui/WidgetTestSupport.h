@@ -1,14 +1,17 @@
 #pragma once
 
 // Helpers of the widget tests: the application's look-and-feel as JUCE's default (so text
-// measures with the bundled fonts), a window on the screen, and pixel probes.
+// measures with the bundled fonts), a window on the screen, texts as the widgets lay them
+// out, and pixel probes.
+
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
 #include <vector>
 
-class Vesk12LookAndFeel;
+class VeskButton;
 
 namespace widget_testing
 {
@@ -76,6 +79,13 @@ juce::String titleAndMessage (const juce::AlertWindow& box);
 /** Paints the component and its children into an ARGB image of its size on transparent
     black. The component's own alpha is ignored; its children are drawn at theirs. */
 juce::Image paintToImage (juce::Component& component);
+
+/** The label's text laid out as the look-and-feel's label routine lays it out: its font,
+    inside its border. */
+Vesk12LookAndFeel::TextLayout drawnTextOf (const juce::Label& label);
+
+/** The button's text laid out as the look-and-feel's button routine lays it out. */
+Vesk12LookAndFeel::TextLayout drawnTextOf (const VeskButton& button);
 
 /** The colour of one pixel, unpremultiplied, as "(r, g, b, a)" for readable failures. */
 juce::String describe (juce::Colour colour);

@@ -100,7 +100,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedLinkedWorld)
 };
 
-void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area)
+/** The window linked to the emulated instrument, brought to its subject by prepare, once
+    the answers it fetched came in. */
+template <typename Prepare>
+void paintLinkedWindow (juce::Graphics& g, Area area, Prepare&& prepare)
 {
     Snapshot::ScopedLookAndFeel lookAndFeel;
     ScopedLinkedWorld world;
@@ -110,39 +113,39 @@ void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area)
     NavigationController controller (root);
     controller.setBounds (area.withZeroOrigin());
     world.connect();
-    controller.showElement (root->getChildElements().at (pageIndex));
+    prepare (*root, controller, world);
     // Pages fetch their rows and names when shown: let the answers come in.
     world.settle();
     Snapshot::paintComponent (controller, g, area);
 }
 
+void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area)
+{
+    paintLinkedWindow (g, area, [pageIndex] (RootComponent& root, NavigationController& controller, ScopedLinkedWorld&) {
+        controller.showElement (root.getChildElements().at (pageIndex));
+    });
+}
+
 /** The effects page with every slot holding one effect type, its panel shown on a page. */
 void paintEffectPanel (int type, int panelPage, juce::Graphics& g, Area area)
 {
-    Snapshot::ScopedLookAndFeel lookAndFeel;
-    ScopedLinkedWorld world;
+    paintLinkedWindow (g, area, [type, panelPage] (RootComponent& root, NavigationController& controller, ScopedLinkedWorld& world) {
+        for (const auto& element : root.getChildElements())
+        {
+            auto* effects = dynamic_cast<EffectsSectionComponent*> (element.get());
+            if (effects == nullptr)
+                continue;
 
-    auto root = std::make_shared<RootComponent>();
-    NavigationController controller (root);
-    controller.setBounds (area.withZeroOrigin());
-    world.connect();
-    for (const auto& element : root->getChildElements())
-    {
-        auto* effects = dynamic_cast<EffectsSectionComponent*> (element.get());
-        if (effects == nullptr)
-            continue;
-
-        controller.showElement (element);
-        for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
-            world.frontPanelChange (EffectParameterNumbers::type (slot), type);
-        world.settle();
-        effects->selectSlot (0);
-        if (const auto& panel = effects->getHolder().getEffectComponent())
-            effects->getRightSection().getPageSelector().setValue ((unsigned char) juce::jmin (panelPage, panel->getNumPages() - 1),
-                                                                   juce::sendNotificationSync);
-    }
-    world.settle();
-    Snapshot::paintComponent (controller, g, area);
+            controller.showElement (element);
+            for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
+                world.frontPanelChange (EffectParameterNumbers::type (slot), type);
+            world.settle();
+            effects->selectSlot (0);
+            if (const auto& panel = effects->getHolder().getEffectComponent())
+                effects->getRightSection().getPageSelector().setValue ((unsigned char) juce::jmin (panelPage, panel->getNumPages() - 1),
+                                                                       juce::sendNotificationSync);
+        }
+    });
 }
 
 const bool registered = [] {
