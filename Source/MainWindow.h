@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/QueuedWindowEventsDispatcher.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -39,6 +41,8 @@ private:
     std::shared_ptr<Vesk12LookAndFeel> lookAndFeel;
     std::shared_ptr<NavigationController> navigationController;
     RootComponent* rootComponent = nullptr;   // owned by the navigation controller
+    // Clicks the window system read ahead reach the window (and its dialogs) at once.
+    QueuedWindowEventsDispatcher queuedEvents;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+/** Hands JUCE at once the window system's input events that were read off the
+    connection ahead of time.
+
+    On Linux, JUCE dispatches X events only when the X connection's socket becomes
+    readable. Other X calls read whatever input has arrived into Xlib's own queue on the
+    way (a repaint waiting for its shared-memory completion, a new window being set up),
+    and from there the message loop never sees it: the second click of a double click then
+    waits until the next event arrives on the socket, typically the next mouse move, and
+    its button acts seconds late. This looks at Xlib's queue every few milliseconds and,
+    when something waits there, has JUCE's own handler dispatch it.
+
+    Does nothing where there is no X connection. Message thread only. */
+class QueuedWindowEventsDispatcher : private juce::Timer
+{
+public:
+    static constexpr int checkIntervalMs = 10;
+
+    QueuedWindowEventsDispatcher();
+    ~QueuedWindowEventsDispatcher() override;
+
+private:
+    void timerCallback() override;
+
+    bool dispatchPosted = false;
+    std::shared_ptr<bool> alive = std::make_shared<bool> (true);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QueuedWindowEventsDispatcher)
+};
