@@ -3,7 +3,15 @@
 #include "AppConstants.h"
 #include "MainWindow.h"
 #include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
+#include "Models/WritesUnderWay.h"
 #include "Vesk12Synth.h"
+
+#include <utility>
+
+const char* const VESK12Application::quitQuestionTitle = "Transfer under way";
+const char* const VESK12Application::quitText = "Quit";
+const char* const VESK12Application::keepWorkingText = "Keep working";
 
 VESK12Application::VESK12Application (std::shared_ptr<MidiPortProvider> ports, juce::File settingsFile)
     : addWindowToDesktop (true), portProvider (std::move (ports)), userDefaultsFile (std::move (settingsFile))
@@ -38,7 +46,44 @@ void VESK12Application::shutdown()
 
 void VESK12Application::anotherInstanceStarted (const juce::String&) {}
 
+juce::String VESK12Application::transferUnderWayQuestion()
+{
+    if (const auto question = WritesUnderWay::quitQuestion(); question.isNotEmpty())
+        return question;
+
+    // A program saved, copied or renamed into the instrument that has yet to leave.
+    if (auto* synth = Vesk12Synth::getInstance())
+        for (int bank = 0; bank < (int) kFlashBankCount; ++bank)
+            if (const auto flash = synth->getFlashPresetBank (bank); flash != nullptr && flash->hasWritesUnderWay())
+                return "A save into '" + juce::String::fromUTF8 (flash->getName().c_str())
+                     + "' is under way. Quit now and leave it partly written?";
+    return {};
+}
+
 void VESK12Application::systemRequestedQuit()
+{
+    const auto question = transferUnderWayQuestion();
+    if (question.isEmpty())
+    {
+        quitNow();
+        return;
+    }
+
+    // Closing again while the question is open asks nothing more.
+    if (std::exchange (askingToQuit, true))
+        return;
+
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, quitQuestionTitle, question, quitText,
+                                        keepWorkingText, nullptr,
+                                        juce::ModalCallbackFunction::create ([this] (int result) {
+                                            askingToQuit = false;
+                                            // 1 is Quit; Keep working and Escape give 0.
+                                            if (result == 1)
+                                                quitNow();
+                                        }));
+}
+
+void VESK12Application::quitNow()
 {
     juce::JUCEApplicationBase::quit();
 }

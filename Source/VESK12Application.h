@@ -27,7 +27,17 @@ public:
     void shutdown() override;
 
     void anotherInstanceStarted (const juce::String& commandLine) override;
+    /** Quits at once, unless something is being written into the instrument (a bank copy
+        into its flash, a program on its way there, a firmware transfer): then asks first
+        whether to quit and leave it partly written (Quit) or not (Keep working). */
     void systemRequestedQuit() override;
+
+    /** The question asked before quitting now; empty when nothing would be cut short. */
+    static juce::String transferUnderWayQuestion();
+
+    static const char* const quitQuestionTitle; // "Transfer under way"
+    static const char* const quitText;          // "Quit"
+    static const char* const keepWorkingText;   // "Keep working"
 
     /** The window between initialise and shutdown, null otherwise. */
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
@@ -36,11 +46,15 @@ protected:
     /** The file given at construction; empty when the user's own is used. */
     const juce::File& getUserDefaultsFile() const noexcept { return userDefaultsFile; }
 
+    /** Ends the message loop; shutdown follows. */
+    virtual void quitNow();
+
 private:
     const bool addWindowToDesktop;
     std::unique_ptr<MainWindow> mainWindow;
     std::shared_ptr<MidiPortProvider> portProvider;
     juce::File userDefaultsFile;
+    bool askingToQuit = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VESK12Application)
 };

@@ -315,6 +315,13 @@ void FirmwareUpdater::fail (Error code)
 void FirmwareUpdater::setState (State newState)
 {
     state = newState;
+
+    // Quitting while the instrument takes its firmware leaves it half written: asked first.
+    if (state == State::Transferring && transferUnderWay == nullptr)
+        transferUnderWay = WritesUnderWay::begin (kQuitQuestion);
+    else if (state != State::Transferring)
+        transferUnderWay.reset();
+
     sendActionMessage (kStateChanged);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CloudInterface/CloudInterface.h"
 #include "CloudInterface/FirmwareUpdateMetadata.h"
+#include "WritesUnderWay.h"
 
 #include "../Vesk12Synth.h"
 
@@ -60,6 +61,9 @@ public:
     static constexpr int kDownloadAttempts = 10;
     /** How often one message is sent before the transfer gives up on it. */
     static constexpr int kMaxSendsPerMessage = 4;
+    /** Asked when the user quits during a transfer. */
+    static constexpr const char* kQuitQuestion =
+        "A firmware update is under way. Quit now and leave the instrument's firmware partly written?";
 
     /** Takes the takeover (and becomes its target) and copies the release. State Ready. */
     FirmwareUpdater (Vesk12Synth& synth, Vesk12Synth::MidiInputTakeover takeover, FirmwareUpdateMetadata release);
@@ -124,6 +128,7 @@ private:
     float downloadFraction = 0.0f;
     juce::Time startTime, endTime;
     CloudInterface::DownloadHandle download;
+    std::shared_ptr<WritesUnderWay::Registration> transferUnderWay; // while Transferring
 
     // Released first in the destructor; posted calls hold it weakly.
     std::shared_ptr<FirmwareUpdater*> lifetime;

@@ -151,6 +151,11 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
     return result;
 }
 
+bool FlashPresetBank::hasWritesUnderWay() const noexcept
+{
+    return saving || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (int n) { return n > 0; });
+}
+
 void FlashPresetBank::endSave()
 {
     saving = false;

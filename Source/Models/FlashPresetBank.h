@@ -58,6 +58,8 @@ public:
         while the link is down, or the request time-out while it waits for the link) or
         the model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
+    /** Whether a save or a program write is still on its way into the instrument. */
+    bool hasWritesUnderWay() const noexcept;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
     /** Flash banks keep their names: always throws std::logic_error. */

@@ -6,6 +6,7 @@
 #include "Models/LocalPresetBank.h"
 #include "Models/Logging.h"
 #include "Models/Preset.h"
+#include "Models/WritesUnderWay.h"
 #include "Tabs/PageParts.h"
 #include "UI/LayoutHelpers.h"
 #include "Vesk12Synth.h"
@@ -614,10 +615,18 @@ void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, 
 {
     showProgress ("Copying bank", "Updating Bank");
 
+    // Quitting before a copy into the instrument ends leaves that bank half overwritten.
+    std::shared_ptr<WritesUnderWay::Registration> underWay;
+    if (isFlash (destination.get()))
+        underWay = WritesUnderWay::begin ("A copy into '" + juce::String::fromUTF8 (destination->getName().c_str())
+                                          + "' is under way. Quit now and leave it partly written?");
+
     juce::Component::SafePointer<PresetManagerComponent> self (this);
     whenDone (
         PresetBank::copy (source, destination, makeProgressCallback(), makeStepCallback()),
-        [self] {
+        [self, underWay] {
+            if (underWay != nullptr)
+                underWay->end();
             if (self == nullptr)
                 return;
             self->hideProgress();
@@ -627,7 +636,9 @@ void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, 
             self->updateCategory (leftSide);
             self->updateCategory (rightSide);
         },
-        [self, source, destination] (std::exception_ptr failure) {
+        [self, source, destination, underWay] (std::exception_ptr failure) {
+            if (underWay != nullptr)
+                underWay->end();
             if (self == nullptr)
                 return;
             self->hideProgress();

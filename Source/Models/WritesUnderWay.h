@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** The transfers into the instrument that quitting now would leave half written (a bank
+    copy into its flash, a firmware transfer): each is registered while it runs, with the
+    question the application asks before it quits. Message thread only. */
+class WritesUnderWay
+{
+public:
+    /** A transfer under way, until end() or until it goes. */
+    class Registration
+    {
+    public:
+        ~Registration();
+        /** The transfer is over; again does nothing. */
+        void end();
+
+    private:
+        friend class WritesUnderWay;
+        explicit Registration (int identifier) : id (identifier) {}
+        int id;
+        bool ended = false;
+        JUCE_DECLARE_NON_COPYABLE (Registration)
+    };
+
+    /** Registers a transfer; the question is asked when the user quits while it is under way. */
+    static std::shared_ptr<Registration> begin (const juce::String& quitQuestion);
+
+    /** The question of the earliest transfer still under way; empty when there is none. */
+    static juce::String quitQuestion();
+
+private:
+    WritesUnderWay() = delete;
+};
