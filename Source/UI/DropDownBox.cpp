@@ -65,6 +65,7 @@ void DropDownBox::showPopup()
     // Only one list at a time, even when asked programmatically while one is open.
     closePopup();
 
+    focusBeforePopup = juce::Component::getCurrentlyFocusedComponent();
     auto* top = getTopLevelComponent();
     popup = std::make_shared<Popup> (*this, options);
     top->addAndMakeVisible (popup->getComponent());
@@ -82,9 +83,26 @@ void DropDownBox::closePopup()
     if (popup == nullptr)
         return;
 
-    const auto closing = std::move (popup);
-    popup = nullptr;
-    closing->getComponent()->exitModalState (0);
+    {
+        const auto closing = std::move (popup);
+        popup = nullptr;
+        closing->getComponent()->exitModalState (0);
+    }
+    giveKeyboardBack();
+}
+
+void DropDownBox::giveKeyboardBack()
+{
+    // Only while the keys are nowhere in particular: the closed popup's window has them
+    // now, or nobody has.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && focused != getTopLevelComponent() && focused->isShowing())
+        return;
+
+    if (focusBeforePopup != nullptr && focusBeforePopup->isShowing())
+        focusBeforePopup->grabKeyboardFocus();
+    else if (isShowing())
+        grabKeyboardFocus(); // passed on to the nearest component around the box that takes keys
 }
 
 void DropDownBox::valueChanged()
@@ -291,7 +309,13 @@ void DropDownBox::ModalCallback::modalStateFinished (int)
         return;
 
     // A popup closed at once and replaced by a new one must not take the new one along.
-    const auto finished = popup.lock();
+    auto finished = popup.lock();
     if (finished != nullptr && box->popup == finished)
+    {
+        // Gone from the window first: its going hands the keys to the window.
         box->popup = nullptr;
+        finished.reset();
+        if (box != nullptr)
+            box->giveKeyboardBack();
+    }
 }

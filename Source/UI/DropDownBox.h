@@ -107,11 +107,17 @@ public:
                                              int preferredWidth, int contentHeight);
 
 private:
+    /** The popup took the keyboard while it was open; the keys go back to where they were
+        before it opened (or, when that is gone, to what around the box takes keys), so
+        that a page's keys (Escape in a zoomed section) work again at once. */
+    void giveKeyboardBack();
+
     juce::String title;
     juce::StringArray options;
     LayoutDelegate* layoutDelegate = nullptr;
     std::shared_ptr<Popup> popup;
     juce::ImageButton button;
+    juce::Component::SafePointer<juce::Component> focusBeforePopup;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DropDownBox)
 };

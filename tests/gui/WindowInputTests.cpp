@@ -1,0 +1,302 @@
+// What the user does to the whole window against the emulated instrument: closing it while
+// a transfer into the instrument is under way, Escape after a drop-down in a zoomed
+// section, and a double click given through the display server.
+#include "InProcessApplication.h"
+#include "WidgetTestSupport.h"
+#include "core/BankTestSupport.h"
+#include "support/TestSupport.h"
+
+#include "EmulatedApplication.h"
+#include "LinkTimings.h"
+#include "MainWindow.h"
+#include "RootComponent.h"
+#include "Tabs/LFOSection.h"
+#include "Tabs/OverviewComponent.h"
+#include "Tabs/PresetManager/PresetManagerComponent.h"
+#include "UI/DropDownBoxPopupComponent.h"
+#include "UI/NavigationController.h"
+#include "Vesk12Synth.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using testing_support::pumpUntil;
+
+namespace
+{
+using Page = PresetManagerComponent;
+
+/** The application as it ships against the emulator, with its last step of quitting
+    counted instead of ending the test's message loop. */
+class QuitCountingApplication : public EmulatedApplication
+{
+public:
+    int quits = 0;
+
+protected:
+    void quitNow() override { ++quits; }
+};
+
+class WindowInput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
+        LinkTimings::setFlashSaveIntervalMs (1);
+        home.emplace();
+        app = std::make_unique<QuitCountingApplication>();
+        app->initialise ({});
+        ASSERT_NE (app->getMainWindow(), nullptr);
+        ASSERT_TRUE (pumpUntil ([] { return Vesk12Synth::getInstance()->isConnected(); }));
+    }
+
+    void TearDown() override
+    {
+        app->getInstrument().setHoldReplies (false);
+        app->getInstrument().releaseHeldReplies();
+        widget_testing::closeMessageBoxes();
+        app->shutdown();
+        app.reset();
+        testing_support::pumpFor (5);
+        home.reset();
+        LinkTimings::restoreDefaults();
+    }
+
+    MainWindow& window() { return *app->getMainWindow(); }
+
+    template <typename PageType>
+    PageType& show()
+    {
+        for (const auto& element : window().getRootComponent().getChildElements())
+        {
+            if (auto* page = dynamic_cast<PageType*> (element.get()))
+            {
+                window().getNavigationController().showElement (element);
+                widget_testing::handlePostedMessages();
+                return *page;
+            }
+        }
+        throw std::logic_error ("no such page");
+    }
+
+    /** A click through the window's peer, as the window system delivers it. */
+    void clickAt (juce::Component& target, juce::Point<int> positionInTarget)
+    {
+        auto* peer = window().getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto position = window().getLocalPoint (&target, positionInTarget).toFloat();
+        for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+        {
+            eventTime = juce::jmax (eventTime + 1000, juce::Time::currentTimeMillis());
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    eventTime);
+        }
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
+    /** The close button's request, as the window system sends it to the window. */
+    void closeTheWindow()
+    {
+        auto* peer = window().getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleUserClosingWindow();
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
+    std::vector<juce::AlertWindow*> messageBoxes (const Page& page) const
+    {
+        return widget_testing::openMessageBoxes (page.getProgressWindow());
+    }
+
+    /** Clicks the box's button that bears the text through the box's own window. */
+    bool answer (const Page& page, const juce::String& buttonText)
+    {
+        if (! pumpUntil ([&] { return ! messageBoxes (page).empty(); }))
+            return false;
+        auto* box = messageBoxes (page).front();
+        for (auto* child : box->getChildren())
+        {
+            auto* button = dynamic_cast<juce::Button*> (child);
+            auto* peer = box->getPeer();
+            if (peer == nullptr || button == nullptr || button->getButtonText() != buttonText)
+                continue;
+            const auto at = peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat();
+            for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+            {
+                eventTime = juce::jmax (eventTime + 1000, juce::Time::currentTimeMillis());
+                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                        eventTime);
+            }
+            return widget_testing::handlePostedMessages();
+        }
+        return false;
+    }
+
+    int bankFiles() const
+    {
+        return home->bankFolder().getNumberOfChildFiles (juce::File::findFiles, "*.syx");
+    }
+
+    std::optional<bank_testing::ScopedHome> home;
+    widget_testing::ScopedInProcessApplication inProcess;
+    std::unique_ptr<QuitCountingApplication> app;
+    juce::int64 eventTime = 0;
+};
+
+//==============================================================================
+TEST_F (WindowInput, ClosingDuringACopyIntoTheInstrumentAsksFirstAndQuitsAtOnceWithNothingUnderWay)
+{
+    // Nothing under way: the close button quits at once, without a word.
+    closeTheWindow();
+    EXPECT_EQ (app->quits, 1);
+    EXPECT_TRUE (widget_testing::openMessageBoxes().empty());
+
+    struct Case
+    {
+        const char* answer;
+        bool quits;
+        int source; // a flash bank not read yet, so that its read waits for the held replies
+    };
+    for (const auto& c : { Case { "Keep working", false, 0 }, Case { "Quit", true, 2 } })
+    {
+        SCOPED_TRACE (c.answer);
+        const int quitsBefore = app->quits;
+        auto& page = show<Page>();
+        page.getBankList (Page::leftSide).selectRow ({ 0, (std::uint64_t) c.source }, true);
+        page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
+        ASSERT_EQ (page.getBankList (Page::rightSide).getSelectedBank()->getName(), "Synth Bank B");
+
+        // Into Synth Bank B, held while the source is read.
+        auto& instrument = app->getInstrument();
+        instrument.setHoldReplies (true);
+        clickAt (page.getBankButton (Page::leftSide, Page::copyBankButton),
+                 page.getBankButton (Page::leftSide, Page::copyBankButton).getLocalBounds().getCentre());
+        ASSERT_TRUE (answer (page, "Replace"));
+        ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
+        ASSERT_NE (page.getProgressWindow(), nullptr);
+
+        closeTheWindow();
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+        EXPECT_EQ (widget_testing::titleAndMessage (*messageBoxes (page).front()),
+                   "Transfer under way / A copy into 'Synth Bank B' is under way. Quit now and leave it partly written?");
+        EXPECT_EQ (app->quits, quitsBefore) << "nothing quits while the question is open";
+
+        // Closing again while asked asks nothing more.
+        closeTheWindow();
+        EXPECT_EQ (messageBoxes (page).size(), 1u);
+
+        ASSERT_TRUE (answer (page, c.answer));
+        EXPECT_EQ (app->quits, quitsBefore + (c.quits ? 1 : 0));
+
+        // The copy goes on and completes once the instrument answers again.
+        instrument.setHoldReplies (false);
+        instrument.releaseHeldReplies();
+        ASSERT_TRUE (pumpUntil ([&] { return page.getProgressWindow() == nullptr; }));
+        EXPECT_TRUE (messageBoxes (page).empty()) << widget_testing::titleAndMessage (*messageBoxes (page).front());
+        ASSERT_TRUE (pumpUntil ([&] {
+            return instrument.readEmulator ([&c] (InstrumentEmulator& emulator) {
+                for (int n = 0; n < (int) kProgramsPerBank; ++n)
+                    if (emulator.state().program (1, n) != emulator.state().program (c.source, n))
+                        return false;
+                return true;
+            });
+        })) << "Synth Bank B holds the source's programs";
+
+        // Done: closing quits at once again.
+        const int before = app->quits;
+        closeTheWindow();
+        EXPECT_EQ (app->quits, before + 1);
+        EXPECT_TRUE (messageBoxes (page).empty());
+    }
+}
+
+//==============================================================================
+TEST_F (WindowInput, EscapeClosesAZoomedSectionAfterADropDownInItWasUsed)
+{
+    ASSERT_EQ (window().getWidth(), MainWindow::kDefaultWidth);
+    auto& overview = show<OverviewComponent>();
+    auto lfo1 = overview.getSections().front();
+    auto* section = dynamic_cast<LFOSection*> (lfo1.get());
+    ASSERT_NE (section, nullptr);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round == 0 ? "an option chosen" : "the list closed by a click outside it");
+        clickAt (overview, lfo1->getBounds().getCentre());
+        ASSERT_EQ (overview.getZoomedSection(), lfo1) << "a click zooms the section";
+
+        auto& box = section->getShapeBox();
+        clickAt (box, box.getLocalBounds().getCentre());
+        ASSERT_TRUE (box.isPopupOpen());
+        const int before = box.getValue();
+        if (round == 0)
+        {
+            auto row = box.getPopup()->getTable().getRow (0, (std::uint64_t) ((before + 1) % box.getOptions().size()));
+            ASSERT_NE (row, nullptr);
+            clickAt (*row, row->getLocalBounds().getCentre());
+            EXPECT_NE (box.getValue(), before);
+        }
+        else
+        {
+            auto& header = box.getPopup()->getPopupContent().getHeader();
+            clickAt (header, header.getLocalBounds().getCentre());
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return ! box.isPopupOpen(); }));
+        ASSERT_EQ (overview.getZoomedSection(), lfo1);
+
+        auto* peer = window().getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_EQ (overview.getZoomedSection(), nullptr) << "Escape closes the zoomed section";
+    }
+}
+
+//==============================================================================
+#if JUCE_LINUX
+/** Runs xdotool with the arguments and waits for it, pumping the message loop meanwhile. */
+bool xdotool (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    if (! process.start (command, 0))
+        return false;
+    pumpUntil ([&] { return ! process.isRunning(); });
+    return process.getExitCode() == 0;
+}
+
+TEST_F (WindowInput, ADoubleClickThroughTheDisplayServerActsOncePerClickAtTheTimeOfTheClick)
+{
+    ASSERT_TRUE (xdotool ({ "version" })) << "xdotool (scripts/setup installs it)";
+    auto& page = show<Page>();
+    auto& newBank = page.getBankButton (Page::leftSide, Page::newBankButton);
+    ASSERT_TRUE (pumpUntil ([&] { return newBank.isShowing() && window().getPeer() != nullptr; }));
+    window().toFront (true);
+
+    const auto target = newBank.getScreenBounds().getCentre();
+    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (target.x), juce::String (target.y) }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+    // As a user would, three times over: a double click, then a move seconds later.
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE ("double click " + std::to_string (round + 1));
+        const int before = bankFiles();
+        ASSERT_TRUE (xdotool ({ "click", "--repeat", "2", "--delay", "80", "1" }));
+        EXPECT_TRUE (pumpUntil ([&] { return bankFiles() == before + 2; }, 5000))
+            << "made " << bankFiles() - before << " banks without a further mouse event";
+
+        ASSERT_TRUE (xdotool ({ "mousemove_relative", "--", "3", "2" }));
+        testing_support::pumpFor (300);
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (target.x), juce::String (target.y) }));
+        testing_support::pumpFor (300);
+        EXPECT_EQ (bankFiles(), before + 2) << "a mouse move makes nothing";
+    }
+}
+#endif
+} // namespace
