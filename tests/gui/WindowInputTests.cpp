@@ -270,6 +270,16 @@ bool xdotool (const juce::StringArray& arguments)
     return process.getExitCode() == 0;
 }
 
+/** Runs xdotool with the arguments and waits for it without running the message loop:
+    what it sends waits on the window's connection. */
+bool xdotoolWhileTheWindowWaits (const juce::StringArray& arguments)
+{
+    juce::ChildProcess process;
+    juce::StringArray command { "xdotool" };
+    command.addArray (arguments);
+    return process.start (command, 0) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
+}
+
 TEST_F (WindowInput, ADoubleClickThroughTheDisplayServerActsOncePerClickAtTheTimeOfTheClick)
 {
     ASSERT_TRUE (xdotool ({ "version" })) << "xdotool (scripts/setup installs it)";
@@ -281,6 +291,15 @@ TEST_F (WindowInput, ADoubleClickThroughTheDisplayServerActsOncePerClickAtTheTim
     const auto target = newBank.getScreenBounds().getCentre();
     ASSERT_TRUE (xdotool ({ "mousemove", juce::String (target.x), juce::String (target.y) }));
     ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+    // A click that an X call of the window reads off the connection ahead of the message
+    // loop (as a repaint waiting for its completion does) acts at once, not at the next event.
+    {
+        const int before = bankFiles();
+        ASSERT_TRUE (xdotoolWhileTheWindowWaits ({ "click", "1" }));
+        juce::ignoreUnused (juce::Desktop::getMousePosition()); // a round trip: reads the click ahead
+        EXPECT_TRUE (pumpUntil ([&] { return bankFiles() == before + 1; }, 5000)) << "the click waits for the next event";
+    }
 
     // As a user would, three times over: a double click, then a move seconds later.
     for (int round = 0; round < 3; ++round)
