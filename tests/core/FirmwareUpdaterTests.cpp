@@ -3,6 +3,7 @@
 #include "FakeCloud.h"
 #include "LinkTestFixture.h"
 #include "Models/FirmwareUpdater.h"
+#include "Models/WritesUnderWay.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,45 @@ TEST_F (UpdaterFixture, CancellingInEachStateLeavesNothingBehind)
     instrument->setHoldReplies (false);
     ports->deliver (instrument->getDevices().input.identifier, acknowledgement (0, 1));
     expectNothingBehind ("transferring");
+}
+
+TEST_F (UpdaterFixture, QuittingIsAskedAboutOnlyWhileTheFirmwareIsBeingSent)
+{
+    prepare (firmwareFile (kMessages));
+    connect();
+    EXPECT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
+
+    // Held on the first message: the instrument has part of its firmware.
+    instrument->clearReceived();
+    instrument->setHoldReplies (true);
+    makeUpdater();
+    updater->start();
+    ASSERT_TRUE (pumpUntil ([&] { return firmwareSent().size() == 1; }));
+    ASSERT_EQ (updater->getState(), FirmwareUpdater::State::Transferring);
+    EXPECT_EQ (WritesUnderWay::quitQuestion(),
+               "A firmware update is under way. Quit now and leave the instrument's firmware partly written?");
+
+    // Ended one way or another (cancelled, or the updater gone): nothing to ask.
+    updater->cancel();
+    EXPECT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
+    instrument->releaseHeldReplies();
+
+    instrument->clearReceived();
+    makeUpdater();
+    updater->start();
+    ASSERT_TRUE (pumpUntil ([&] { return firmwareSent().size() == 1; }));
+    EXPECT_FALSE (WritesUnderWay::quitQuestion().isEmpty());
+    dropUpdater();
+    EXPECT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+
+    // Through to the end.
+    makeUpdater();
+    updater->start();
+    ASSERT_TRUE (pumpUntil ([&] { return ended(); }));
+    EXPECT_EQ (updater->getState(), FirmwareUpdater::State::Finished);
+    EXPECT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
 }
 
 TEST (FirmwareUpdater, StateAndErrorTexts)
