@@ -8,6 +8,7 @@
 
 #include "EmulatedApplication.h"
 #include "LinkTimings.h"
+#include "Models/FlashPresetBank.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Tabs/LFOSection.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 
 using testing_support::pumpUntil;
@@ -212,6 +214,29 @@ TEST_F (WindowInput, ClosingDuringACopyIntoTheInstrumentAsksFirstAndQuitsAtOnceW
         EXPECT_EQ (app->quits, before + 1);
         EXPECT_TRUE (messageBoxes (page).empty());
     }
+}
+
+TEST_F (WindowInput, ClosingWhileProgramsAreOnTheirWayIntoTheFlashAsksFirst)
+{
+    // A flash bank's save sends its programs one at a time, with a pause for each.
+    LinkTimings::setFlashSaveIntervalMs (10);
+    auto& page = show<Page>();
+    auto bank = Vesk12Synth::getInstance()->getFlashPresetBank (2);
+    bank->markNeedsSync();
+    auto saved = bank->save (nullptr);
+    ASSERT_TRUE (bank->hasWritesUnderWay());
+
+    closeTheWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    EXPECT_EQ (widget_testing::titleAndMessage (*messageBoxes (page).front()),
+               "Transfer under way / A save into 'Synth Bank C' is under way. Quit now and leave it partly written?");
+    ASSERT_TRUE (answer (page, "Keep working"));
+    EXPECT_EQ (app->quits, 0);
+
+    ASSERT_TRUE (pumpUntil ([&] { return saved.wait_for (std::chrono::seconds (0)) == std::future_status::ready; }));
+    EXPECT_NO_THROW (saved.get());
+    closeTheWindow();
+    EXPECT_EQ (app->quits, 1);
 }
 
 //==============================================================================
