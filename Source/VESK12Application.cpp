@@ -76,6 +76,9 @@ void VESK12Application::systemRequestedQuit()
     juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, quitQuestionTitle, question, quitText,
                                         keepWorkingText, nullptr,
                                         juce::ModalCallbackFunction::create ([this] (int result) {
+                                            // Compared only: a box dismissed after the application went does nothing.
+                                            if (juce::JUCEApplicationBase::getInstance() != this)
+                                                return;
                                             askingToQuit = false;
                                             // 1 is Quit; Keep working and Escape give 0.
                                             if (result == 1)

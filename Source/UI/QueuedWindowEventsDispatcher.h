@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
 /** Hands JUCE at once the window system's input events that were read off the
     connection ahead of time.
 
