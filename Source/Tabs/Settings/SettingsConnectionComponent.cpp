@@ -5,6 +5,7 @@
 #include "Models/VersionNumber.h"
 #include "Tabs/PageParts.h"
 #include "UI/FittedFont.h"
+#include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -21,6 +22,21 @@ constexpr int kListPictureScale = 4;
 const char* const kInformationTitles[SettingsConnectionComponent::informationBoxCount] = {
     "App Version", "Host Version", "Voice Version", "DSP Version", "Boot Version", "WiFI Version",
 };
+
+/** The largest font, at most largest, at which the button's text wraps into its text area
+    whole; the smallest when none does. */
+void fitButtonFont (VeskButton& button, float largest, float smallest)
+{
+    constexpr float step = 0.5f;
+    const auto area = button.getTextArea();
+    float height = juce::jmax (smallest, juce::jmin (largest, (float) area.getHeight()));
+    for (; height > smallest; height -= step)
+        if (Vesk12LookAndFeel::layOutText (button.getButtonText(), button.getFont().withHeight (height), area,
+                                           Vesk12LookAndFeel::Blanks::keep)
+                .fits())
+            break;
+    button.setFont (button.getFont().withHeight (height));
+}
 
 juce::StringArray deviceItems (const juce::StringArray& devices)
 {
@@ -215,6 +231,7 @@ void SettingsConnectionComponent::resized()
 {
     layout.layoutComponents (getLocalBounds());
     titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
+    fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
     firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
     fitLabelFont (firmwareStatus, kFirmwareStatusFontHeight, kSmallestFontHeight);
 }
@@ -339,6 +356,9 @@ void SettingsConnectionComponent::updateFirmwareUpdateButton()
     {
         firmwareButton->setVisible (offer);
         informationRow.resized();
+        // The boxes narrow to make room for the button: their titles are fitted anew.
+        titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
+        fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
     }
     updateFirmwareStatus();
 }
