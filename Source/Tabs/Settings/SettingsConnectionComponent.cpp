@@ -329,7 +329,7 @@ void SettingsConnectionComponent::updateFirmwareStatus()
     juce::String text;
     if (sentAwaitingRestart.has_value())
         text = restartToInstallText (*sentAwaitingRestart);
-    else if (firmwareCheckError.isNotEmpty())
+    else if (firmwareCheckError.isNotEmpty() && ! firmwareButton->isVisible()) // a release known before still stands
         text = firmwareCheckFailedText (firmwareCheckError);
 
     if (text != firmwareStatus.getText())
