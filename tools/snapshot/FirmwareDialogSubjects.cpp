@@ -7,6 +7,7 @@
 #include <EmulatedInstrument.h>
 #include <FakeCloud.h>
 #include <InMemoryMidiPorts.h>
+#include <LinkTimings.h>
 #include <RootComponent.h>
 #include <Tabs/Settings/SettingsPageOverview.h>
 #include <UI/NavigationController.h>
@@ -117,6 +118,8 @@ public:
     void refuseEverything() { instrument.withEmulator ([] (InstrumentEmulator& e) { e.refuseFirmwareMessages (1000); }); }
 
 private:
+    // The device lists fill at the first scan: soon, rather than after the usual pause.
+    LinkTimings::ScopedOverride timings { 50, LinkTimings::kDefaultRequestTimeoutMs };
     const juce::String clientId = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
     const juce::String secret = juce::String::repeatedString ("c0ffee", 170) + "0123";
     juce::MemoryBlock firmware;
@@ -216,8 +219,11 @@ void paintWindow (juce::Graphics& g, juce::Rectangle<int> area, WindowShows show
             controller.showElement (page);
         }
     auto& tab = settings->getConnectionsTab();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the device lists
     // The look-up runs when the instrument tells its versions: reconnect with the tab up.
     Vesk12Synth::getInstance()->startHandshake();
+    pumpUntil ([] { return Vesk12Synth::getInstance()->isConnected(); });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // its messages
     if (shows == WindowShows::lookUpFailed)
         pumpUntil ([&tab] { return tab.getFirmwareStatus().isVisible(); });
     else
