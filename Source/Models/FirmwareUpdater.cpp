@@ -56,7 +56,7 @@ void FirmwareUpdater::start()
     startTime = juce::Time::getCurrentTime();
     if (! synth.isConnected())
     {
-        fail (Error::NoSynthConnected);
+        fail (Error::NoSynthConnected, Ending::NotConnected);
         return;
     }
     beginDownload();
@@ -69,8 +69,7 @@ void FirmwareUpdater::cancel()
     download.cancel();
     awaitingAck = false;
     stopTimer();
-    endTime = juce::Time::getCurrentTime();
-    setState (State::Failed);
+    endWithoutFinishing (Ending::Stopped);
 }
 
 void FirmwareUpdater::beginDownload()
@@ -108,7 +107,7 @@ void FirmwareUpdater::downloadFinished (const juce::TemporaryFile& file, TempFil
     if (task.hadError())
     {
         VESK_LOG (LogError, "FirmwareUpdater::downloadFinished", "Download failed with status code: %i", task.statusCode());
-        fail (Error::DownloadFailed);
+        fail (Error::DownloadFailed, Ending::DownloadFailed);
         return;
     }
 
@@ -141,14 +140,14 @@ void FirmwareUpdater::verifyDownload()
 
     if ((juce::int64) firmwareData.getSize() != release.bytes)
     {
-        fail (Error::SizeMismatch);
+        fail (Error::SizeMismatch, Ending::SizeMismatch);
         return;
     }
 
     const auto digest = juce::MD5 (firmwareData.getData(), firmwareData.getSize()).toHexString();
     if (digest.toLowerCase() != release.md5.toLowerCase())
     {
-        fail (Error::ChecksumMismatch);
+        fail (Error::ChecksumMismatch, Ending::ChecksumMismatch);
         return;
     }
 
@@ -156,7 +155,7 @@ void FirmwareUpdater::verifyDownload()
     if (! isWellFramedFirmware (firmwareData))
     {
         VESK_LOG (LogError, "FirmwareUpdater::verifyDownload", "Firmware file is not a run of %d-byte messages", (int) kMessageSize);
-        fail (Error::TransferFailed);
+        fail (Error::TransferFailed, Ending::InvalidFile);
         return;
     }
 
@@ -171,6 +170,7 @@ void FirmwareUpdater::beginTransfer()
 
     VESK_LOG (LogInfo, "FirmwareUpdater::beginTransfer", "Beginning DFU transfer");
     sentCount = 0;
+    acceptedCount = 0;
     answeredTag.reset();
     messageCount = (int) (firmwareData.getSize() / kMessageSize);
     setState (State::Transferring);
@@ -186,7 +186,7 @@ void FirmwareUpdater::sendNextMessage()
     if (output == nullptr)
     {
         VESK_LOG (LogError, "FirmwareUpdater::sendNextMessage", "No MIDI output to send the firmware through");
-        fail (Error::TransferFailed);
+        fail (Error::TransferFailed, Ending::Disconnected);
         return;
     }
 
@@ -245,7 +245,7 @@ void FirmwareUpdater::handleAcknowledgement (std::uint8_t tag, std::uint8_t stat
 
     if (tag != lastTag)
     {
-        fail (Error::TransferFailed);
+        fail (Error::TransferFailed, Ending::WrongAnswer);
         return;
     }
 
@@ -254,10 +254,11 @@ void FirmwareUpdater::handleAcknowledgement (std::uint8_t tag, std::uint8_t stat
 
     if (status != kAckAccepted)
     {
-        resendOrFail (Error::TransferFailed);
+        resendOrFail (Error::TransferFailed, Ending::Refused);
         return;
     }
 
+    ++acceptedCount;
     sendsOfCurrentMessage = 0;
     answeredTag = tag;
     sendActionMessage (kStateChanged);
@@ -265,6 +266,7 @@ void FirmwareUpdater::handleAcknowledgement (std::uint8_t tag, std::uint8_t stat
     if (sentCount == messageCount)
     {
         endTime = juce::Time::getCurrentTime();
+        progressWhereEnded = 1.0f;
         setState (State::Finished);
     }
     else
@@ -273,11 +275,11 @@ void FirmwareUpdater::handleAcknowledgement (std::uint8_t tag, std::uint8_t stat
     }
 }
 
-void FirmwareUpdater::resendOrFail (Error errorWhenExhausted)
+void FirmwareUpdater::resendOrFail (Error errorWhenExhausted, Ending endingWhenExhausted)
 {
     if (sendsOfCurrentMessage >= kMaxSendsPerMessage)
     {
-        fail (errorWhenExhausted);
+        fail (errorWhenExhausted, endingWhenExhausted);
         return;
     }
     --sentCount; // the same message goes out again
@@ -293,23 +295,89 @@ void FirmwareUpdater::timerCallback()
         return;
     }
 
+    // An unplugged instrument answers nothing more: say so now rather than time out.
+    if (linkIsDown())
+    {
+        VESK_LOG (LogError, "FirmwareUpdater::timerCallback", "The instrument went away during the DFU transfer");
+        fail (Error::TransferFailed, Ending::Disconnected);
+        return;
+    }
+
     if (LinkTimings::now() - sentAt > std::chrono::milliseconds (LinkTimings::firmwareAcknowledgementTimeoutMs()))
     {
         awaitingAck = false;
         stopTimer();
-        resendOrFail (Error::TransferTimedOut);
+        resendOrFail (Error::TransferTimedOut, Ending::TimedOut);
     }
 }
 
 //==============================================================================
-void FirmwareUpdater::fail (Error code)
+void FirmwareUpdater::fail (Error code, Ending why)
 {
     VESK_LOG (LogError, "FirmwareUpdater::fail", "DFU failed with %d", (int) code);
     error = code;
     awaitingAck = false;
     stopTimer();
+    endWithoutFinishing (why);
+}
+
+void FirmwareUpdater::endWithoutFinishing (Ending why)
+{
+    // Read before the state changes: where the update had got to.
+    progressWhereEnded = progressReached();
+    ending = why;
     endTime = juce::Time::getCurrentTime();
     setState (State::Failed);
+}
+
+float FirmwareUpdater::progressReached() const noexcept
+{
+    switch (state)
+    {
+        case State::Downloading:      return kDownloadShare * downloadFraction;
+        case State::Verifying:
+        case State::DownloadComplete: return kDownloadShare;
+        case State::Transferring:
+            return kDownloadShare + (messageCount > 0 ? kTransferShare * (float) acceptedCount / (float) messageCount : 0.0f);
+        case State::Finished:         return 1.0f;
+        case State::Ready:
+        case State::Failed:
+            break;
+    }
+    return state == State::Failed ? progressWhereEnded : 0.0f;
+}
+
+bool FirmwareUpdater::linkIsDown() const
+{
+    return ! synth.isConnected() || synth.getMidiOutput() == nullptr;
+}
+
+juce::String FirmwareUpdater::describeEnding() const
+{
+    const auto of = [this] (int part) { return juce::String (part) + " of " + juce::String (messageCount); };
+    const juce::String nothingSent ("Nothing was sent to the instrument.");
+
+    switch (ending)
+    {
+        case Ending::None:             return {};
+        case Ending::Stopped:
+            if (state == State::Failed && messageCount > 0)
+                return "The update was stopped after " + of (acceptedCount) + " parts. Run the update again.";
+            return "The update was stopped. " + nothingSent;
+        case Ending::NotConnected:     return "No instrument is connected. " + nothingSent;
+        case Ending::DownloadFailed:   return "The firmware file could not be downloaded. " + nothingSent;
+        case Ending::SizeMismatch:     return "The downloaded firmware file is not the size the release gives. " + nothingSent;
+        case Ending::ChecksumMismatch: return "The downloaded firmware file does not match the release's checksum. " + nothingSent;
+        case Ending::InvalidFile:      return "The firmware file is not valid. " + nothingSent;
+        case Ending::Disconnected:
+            return "The instrument was disconnected after " + of (acceptedCount) + " parts. Reconnect it and run the update again.";
+        case Ending::Refused:          return "The instrument refused part " + of (acceptedCount + 1) + ". Run the update again.";
+        case Ending::WrongAnswer:
+            return "The instrument's answer to part " + of (acceptedCount + 1) + " was for another part. Run the update again.";
+        case Ending::TimedOut:
+            return "The instrument stopped answering at part " + of (acceptedCount + 1) + ". Run the update again.";
+    }
+    return {};
 }
 
 void FirmwareUpdater::setState (State newState)

@@ -74,8 +74,25 @@ public:
     void start();
 
     /** Stops an update under way: nothing more is sent, the download is called off, the
-        end time is taken and the state becomes Failed (with no error). */
+        end time is taken and the state becomes Failed (with no error; wasStopped then
+        tells it apart from a failure). */
     void cancel();
+
+    /** Why an ended update ended; None while it runs and after it finished. */
+    enum class Ending
+    {
+        None,
+        Stopped,          // cancelled while it worked
+        NotConnected,
+        DownloadFailed,
+        SizeMismatch,
+        ChecksumMismatch,
+        InvalidFile,      // not a run of whole firmware messages
+        Disconnected,     // the link or the output went during the transfer
+        Refused,          // one message refused too often
+        WrongAnswer,      // an acknowledgement of another message
+        TimedOut
+    };
 
     State getState() const noexcept { return state; }
     Error getError() const noexcept { return error; }
@@ -88,6 +105,18 @@ public:
     float getOverallProgress() const noexcept;
     int getSentCount() const noexcept { return sentCount; }
     int getMessageCount() const noexcept { return messageCount; }
+    /** Messages the instrument has taken (acknowledged as accepted). */
+    int getAcceptedCount() const noexcept { return acceptedCount; }
+
+    Ending getEnding() const noexcept { return ending; }
+    bool wasStopped() const noexcept { return ending == Ending::Stopped; }
+    /** The overall progress where an ended update stopped: 1 when finished; for a failed
+        or stopped one the share it had reached (the download's tenth once the file was
+        in, then the messages taken). The overall progress of state Failed stays 0. */
+    float getProgressWhereEnded() const noexcept { return progressWhereEnded; }
+    /** For a failed or stopped update, what happened and whether anything reached the
+        instrument, in a sentence or two for the user; empty otherwise. */
+    juce::String describeEnding() const;
 
     static juce::String getStateName (State state);
     static juce::String getErrorName (Error error);
@@ -106,9 +135,12 @@ private:
     void beginTransfer();
     void sendNextMessage();
     void handleAcknowledgement (std::uint8_t tag, std::uint8_t status);
-    void resendOrFail (Error errorWhenExhausted);
+    void resendOrFail (Error errorWhenExhausted, Ending endingWhenExhausted);
     void timerCallback() override;
-    void fail (Error code);
+    void fail (Error code, Ending why);
+    void endWithoutFinishing (Ending why);
+    float progressReached() const noexcept;
+    bool linkIsDown() const;
     void setState (State newState);
     template <typename Call>
     void post (Call&& call);
@@ -118,6 +150,9 @@ private:
     State state = State::Ready;
     int sentCount = 0;
     int messageCount = 0;
+    int acceptedCount = 0;
+    Ending ending = Ending::None;
+    float progressWhereEnded = 0.0f;
     std::uint8_t lastTag = 0;
     std::optional<std::uint8_t> answeredTag; // the tag of the message accepted last
     bool awaitingAck = false;      // a message is in flight

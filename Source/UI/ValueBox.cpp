@@ -35,6 +35,7 @@ ValueBox::Layout ValueBox::layoutFor (juce::Rectangle<int> bounds, const juce::S
         // Two fifths for the title, the rest for the value; borders in proportion.
         titleHeight = height * 2 / 5;
         layout.border = juce::jmax (1, labelBorder * height / fullHeight);
+        layout.titleBorder = 1;
     }
 
     std::tie (layout.value, layout.title) = sliceBottom (titleHeight, bounds, 0);
@@ -95,7 +96,7 @@ void ValueBox::applyLayout()
     valueLabel.setBounds (layout.value);
     titleLabel.setBounds (layout.title);
     valueLabel.setBorderSize (juce::BorderSize<int> (layout.border));
-    titleLabel.setBorderSize (juce::BorderSize<int> (layout.border));
+    titleLabel.setBorderSize (juce::BorderSize<int> (layout.titleBorder, layout.border, layout.titleBorder, layout.border));
     // A value too long for the smallest font keeps the last font it had.
     if (layout.valueFont > 0.0f && valueLabel.getFont().getHeight() != layout.valueFont)
         valueLabel.setFont (juce::Font (layout.valueFont));

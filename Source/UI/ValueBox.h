@@ -35,6 +35,9 @@ public:
     {
         juce::Rectangle<int> value, title;
         int border = labelBorder;
+        /** Above and below the title: as the border in a full box, but in a short one
+            no more than a pixel, so the title keeps the height to be read. */
+        int titleBorder = labelBorder;
         /** The value's font height: at most valueFontHeight, no taller than the read-out
             leaves room for, and narrow enough for the text; 0 when not even the smallest fits. */
         float valueFont = valueFontHeight;

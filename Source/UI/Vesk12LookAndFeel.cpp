@@ -300,7 +300,9 @@ void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& b
     const auto foreground = bar.findColour (juce::ProgressBar::foregroundColourId);
     g.fillAll (background);
 
-    if (progress >= 0.0 && progress < 1.0)
+    // A value from 0 to 1 is a bar that stands still, full at 1 (a job done); only a value
+    // outside that range (JUCE's sign of immeasurable progress) animates.
+    if (progress >= 0.0 && progress <= 1.0)
     {
         const double barWidth = juce::jlimit (0.0, static_cast<double> (width - 2), progress * static_cast<double> (width - 2));
         drawGlassBar (g, 1.0f, 1.0f, static_cast<float> (barWidth), static_cast<float> (height - 2), foreground,
@@ -308,7 +310,7 @@ void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& b
     }
     else if (width > 0 && height > 0)
     {
-        // No measurable progress (or finished): stripes that move each time the bar repaints.
+        // No measurable progress: stripes that move each time the bar repaints.
         const int period = 2 * height;
         const int position = static_cast<int> (juce::Time::getMillisecondCounter() / static_cast<juce::uint32> (progressStripeSpeedDivisor))
                              % period;

@@ -215,6 +215,8 @@ TEST_F (UpdaterFixture, UnansweredMessagesTimeOut)
         ASSERT_TRUE (pumpUntil ([&] { return ended(); }));
         EXPECT_EQ (updater->getError(), FirmwareUpdater::Error::TransferTimedOut) << (int) fault;
         EXPECT_EQ (FirmwareUpdater::getErrorName (updater->getError()), "Timed out while transferring update to the synth");
+        EXPECT_EQ (updater->describeEnding(), "The instrument stopped answering at part 1 of 3. Run the update again.");
+        EXPECT_FLOAT_EQ (updater->getProgressWhereEnded(), 0.1f);
         for (const auto& m : firmwareSent())
             EXPECT_EQ (bytesOfMessage (m), chunk (data, 0)); // always the first message again
     }
@@ -282,6 +284,9 @@ TEST_F (UpdaterFixture, FilesThatDoNotMatchOrAreNotFirmwareAreRefusedBeforeAnyth
         EXPECT_EQ (updater->getError(), c.error) << c.name;
         EXPECT_TRUE (firmwareSent().empty()) << c.name;
         EXPECT_EQ (updater->getOverallProgress(), 0.0f);
+        // Said in so many words; the bar stops where the download ended.
+        EXPECT_TRUE (updater->describeEnding().endsWith ("Nothing was sent to the instrument.")) << updater->describeEnding();
+        EXPECT_FLOAT_EQ (updater->getProgressWhereEnded(), 0.1f);
     }
 }
 
@@ -385,6 +390,9 @@ TEST_F (UpdaterFixture, ProgressFollowsTheMessagesAndAVanishedOutputFailsTheTran
     EXPECT_EQ (updater->getError(), FirmwareUpdater::Error::TransferFailed);
     EXPECT_EQ (updater->getStageProgress(), 0.0f);
     EXPECT_EQ (updater->getOverallProgress(), 0.0f);
+    EXPECT_EQ (updater->getEnding(), FirmwareUpdater::Ending::Disconnected);
+    EXPECT_EQ (updater->describeEnding(), "The instrument was disconnected after 3 of 10 parts. Reconnect it and run the update again.");
+    EXPECT_FLOAT_EQ (updater->getProgressWhereEnded(), 0.1f + 0.9f * 0.3f);
 }
 
 TEST_F (UpdaterFixture, CancellingInEachStateLeavesNothingBehind)
@@ -426,6 +434,8 @@ TEST_F (UpdaterFixture, CancellingInEachStateLeavesNothingBehind)
     updater->cancel();
     EXPECT_EQ (updater->getState(), FirmwareUpdater::State::Failed);
     EXPECT_EQ (updater->getError(), FirmwareUpdater::Error::None);
+    EXPECT_TRUE (updater->wasStopped());
+    EXPECT_EQ (updater->describeEnding(), "The update was stopped after 0 of 10 parts. Run the update again.");
     EXPECT_LE (updater->getStartTime(), updater->getEndTime());
     instrument->releaseHeldReplies();
     testing_support::pumpFor (50);

@@ -61,12 +61,14 @@ protected:
     /** The cloud offers this version of a six-message file. */
     void offer (const juce::String& version)
     {
+        cloudFile = firmware;
         cloud.setBinary (firmware, true);
         cloud.setLatestReply (200, cloud.metadataJson (firmware, version));
     }
 
-    /** The tab on the screen; both ports chosen by clicks, the link up. */
-    void showAndConnect()
+    /** The tab on the screen; both ports chosen by clicks, the link up; with a release
+        expected, once the look-up has brought it. */
+    void showAndConnect (bool releaseExpected = true)
     {
         window = std::make_unique<widget_testing::DesktopWindow> (juce::Rectangle<int> { 40, 40, 1000, 620 });
         tab = std::make_unique<Tab>();
@@ -82,6 +84,8 @@ protected:
         }
         ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
         settle();
+        if (! releaseExpected)
+            return;
         ASSERT_TRUE (pumpUntil ([&] { return cloud.countRequests ("/api/v1/firmware") >= 1
                                               || synth->getCloudInterface().hasLatestFirmware (synth->getProductKey()); }));
         ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
@@ -103,6 +107,46 @@ protected:
         return *dialog;
     }
 
+    /** The bar's value stands in 0 to 1 and the bar draws it the same however long it is shown. */
+    static void expectStill (FirmwareUpdateComponent& dialog, double value)
+    {
+        EXPECT_NEAR (dialog.getProgressValue(), value, 1.0e-6);
+        auto& bar = dialog.getProgressBar();
+        const auto draw = [&bar, &dialog] {
+            juce::Image image (juce::Image::ARGB, bar.getWidth(), bar.getHeight(), true);
+            juce::Graphics g (image);
+            bar.getLookAndFeel().drawProgressBar (g, bar, bar.getWidth(), bar.getHeight(), dialog.getProgressValue(), {});
+            return image;
+        };
+        const auto first = draw();
+        testing_support::pumpFor (60); // stripes would have moved by now
+        const auto second = draw();
+        for (int y = 0; y < first.getHeight(); ++y)
+            for (int x = 0; x < first.getWidth(); ++x)
+                ASSERT_EQ (first.getPixelAt (x, y), second.getPixelAt (x, y)) << "the bar moves at " << x << ", " << y;
+    }
+
+    /** The label's text on one line, whole, no lower than the smallest window allows. */
+    static void expectOneLine (juce::Label& label)
+    {
+        const auto layout = widget_testing::drawnTextOf (label);
+        EXPECT_EQ (layout.lines.size(), 1u) << label.getText();
+        EXPECT_TRUE (layout.fits()) << label.getText();
+        EXPECT_GE (layout.font.getHeight(), 7.0f) << label.getText();
+    }
+
+    /** After the cloud's release changed: "Resync", and the look-up brings it in. */
+    void reofferIfChanged()
+    {
+        auto& client = synth->getCloudInterface();
+        const auto current = parseFirmwareUpdateMetadata (juce::JSON::parse (cloud.metadataJson (cloudFile, "1.2.4"))).getValue();
+        if (client.getLatestFirmware (synth->getProductKey()).bytes == current.bytes)
+            return;
+        click (tab->getResyncButton());
+        ASSERT_TRUE (pumpUntil ([&] { return client.getLatestFirmware (synth->getProductKey()).bytes == current.bytes; }));
+        ASSERT_TRUE (pumpUntil ([&] { return tab->getFirmwareButton().isVisible(); }));
+    }
+
     /** The one update report the cloud received. */
     juce::var report()
     {
@@ -117,6 +161,7 @@ protected:
     LinkTimings::ScopedFirmwareOverride ackTimings { 60000 };
     FakeCloud cloud { kClientId, kSecret };
     juce::MemoryBlock firmware = firmwareFile (kMessages);
+    juce::MemoryBlock cloudFile; // what the cloud serves now
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     std::unique_ptr<widget_testing::DesktopWindow> window;
     std::unique_ptr<Tab> tab;
@@ -152,6 +197,9 @@ TEST_F (FirmwareOffer, ANewerReleaseIsOfferedAndInstalledToFinishedAndReported)
     EXPECT_FALSE (dialog.getErrorLabel().isVisible());
     EXPECT_EQ ((int) instrument->readEmulator ([] (InstrumentEmulator& e) { return e.getFirmwareMessages().size(); }), kMessages);
 
+    // The bar stands still, full.
+    expectStill (dialog, 1.0);
+
     const auto received = instrument->getReceived().size();
     click (dialog.getActionButton());
     // The dialog goes only once its own click has unwound; then the input is given back.
@@ -166,13 +214,26 @@ TEST_F (FirmwareOffer, ANewerReleaseIsOfferedAndInstalledToFinishedAndReported)
     EXPECT_EQ (body["result"].toString(), "SUCCESS");
     EXPECT_EQ (body["device"]["version"].toString(), "1.2.3");
 
+    // What was sent is not offered again: the tab says the instrument must restart.
+    testing_support::pumpFor (20);
+    EXPECT_FALSE (tab->getFirmwareButton().isVisible());
+    EXPECT_TRUE (tab->getFirmwareStatus().isShowing());
+    EXPECT_EQ (tab->getFirmwareStatus().getText(),
+               "Firmware 1.2.4 was sent to the instrument. Restart the instrument to install it.");
+    expectOneLine (tab->getFirmwareStatus());
+
     // The instrument restarts on its own: nothing here reconnects behind the user's back.
     testing_support::pumpFor (50);
     EXPECT_EQ (instrument->getReceived().size(), received);
+    EXPECT_FALSE (tab->getFirmwareButton().isVisible());
+
+    // Once it tells its version again, a release newer than that is offered.
     instrument->clearReceived();
     click (tab->getResyncButton());
     ASSERT_TRUE (pumpUntil ([&] { return ! instrument->getReceived().empty(); }));
     ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return tab->getFirmwareButton().isVisible(); }));
+    EXPECT_FALSE (tab->getFirmwareStatus().isVisible());
 }
 
 TEST_F (FirmwareOffer, TheButtonShowsOnlyForANewerReleaseWhileConnected)
@@ -200,7 +261,7 @@ TEST_F (FirmwareOffer, TheButtonShowsOnlyForANewerReleaseWhileConnected)
     }
 }
 
-TEST_F (FirmwareOffer, CancelAbandonsTheUpdateInEachWorkingStateAndStillReports)
+TEST_F (FirmwareOffer, CancelBeforeTheTransferAbandonsTheUpdateAtOnceAndStillReports)
 {
     offer ("1.2.4");
     showAndConnect();
@@ -221,19 +282,11 @@ TEST_F (FirmwareOffer, CancelAbandonsTheUpdateInEachWorkingStateAndStillReports)
         ASSERT_TRUE (pumpUntil ([&] { return ! tab->hasRetiredFirmwareDialog() && ! synth->isMidiInputTakenOver(); }));
     }
 
-    // Downloading: the file never comes; Transferring: the instrument never answers.
+    // Downloading: the file never comes. (While messages are being sent, Cancel asks first.)
     cloud.setStall (FakeCloud::kBinaryPath);
-    for (const auto stage : { State::Downloading, State::Transferring })
+    for (const auto stage : { State::Downloading })
     {
         SCOPED_TRACE ((int) stage);
-        if (stage == State::Transferring)
-        {
-            cloud.setStall ({});
-            cloud.setBinary (firmware, true);
-            instrument->withEmulator ([] (InstrumentEmulator& e) {
-                e.setReplyFault (SysexCommand::FirmwareUpgradeRequest, InstrumentEmulator::ReplyFault::Silent);
-            });
-        }
         const int reports = cloud.countRequests (FakeCloud::kNotifyPath);
         auto& dialog = openDialog();
         click (dialog.getBeginButton());
@@ -265,11 +318,12 @@ TEST_F (FirmwareOffer, AnUpdateWithoutTheInstrumentFailsRedAndATabGoneHearsNothi
     EXPECT_EQ (dialog.getUpdater().getState(), State::Failed);
     ASSERT_TRUE (pumpUntil ([&] { return dialog.getErrorLabel().isVisible(); })); // told asynchronously
     EXPECT_EQ (dialog.getActionButton().getButtonText(), "Done");
-    EXPECT_EQ (dialog.getProgressValue(), -1.0);
+    expectStill (dialog, 0.0); // red where it stopped: at nothing
     EXPECT_EQ (dialog.getProgressBar().findColour (juce::ProgressBar::foregroundColourId), juce::Colour (255, 0, 0));
     EXPECT_FALSE (dialog.getStateLabel().isVisible());
     EXPECT_TRUE (dialog.getErrorLabel().isVisible());
     EXPECT_EQ (dialog.getErrorLabel().getText(), "No synth connected");
+    EXPECT_EQ (dialog.getMessageLabel().getText(), "No instrument is connected. Nothing was sent to the instrument.");
 
     // The tab goes with its dialog still open: the input comes back, and the cloud's
     // answers and the model's messages reach nobody.
@@ -281,4 +335,214 @@ TEST_F (FirmwareOffer, AnUpdateWithoutTheInstrumentFailsRedAndATabGoneHearsNothi
     ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
     settle();
     ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
+}
+
+TEST_F (FirmwareOffer, CancelWhileSendingAsksFirstAndAStoppedUpdateSaysHowFarItGot)
+{
+    offer ("1.2.4");
+    showAndConnect();
+    // Three parts are taken, then the instrument goes quiet with the fourth.
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.stallFirmwareAfter (3); });
+    auto& dialog = openDialog();
+    click (dialog.getBeginButton());
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getUpdater().getState() == State::Transferring
+                                          && dialog.getUpdater().getSentCount() == 4; }));
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getStateLabel().getText() == FirmwareUpdater::getStateName (State::Transferring); }));
+
+    // Cancel asks, in the notes' place; "Keep updating" goes back to the transfer.
+    click (dialog.getActionButton());
+    ASSERT_EQ (tab->getFirmwareDialog(), &dialog);
+    EXPECT_TRUE (dialog.isShowing());
+    EXPECT_TRUE (dialog.getMessageLabel().isShowing());
+    EXPECT_EQ (dialog.getMessageLabel().getText(),
+               "Stop the update? The instrument has received part of the new firmware and needs the update run again.");
+    EXPECT_FALSE (dialog.getReleaseNotes().isVisible());
+    EXPECT_EQ (dialog.getStopButton().getButtonText(), "Stop");
+    EXPECT_EQ (dialog.getKeepUpdatingButton().getButtonText(), "Keep updating");
+    EXPECT_FALSE (dialog.getActionButton().isEnabled());
+    click (dialog.getKeepUpdatingButton());
+    EXPECT_FALSE (dialog.getMessageLabel().isVisible());
+    EXPECT_TRUE (dialog.getReleaseNotes().isVisible());
+    EXPECT_EQ (dialog.getUpdater().getState(), State::Transferring);
+    EXPECT_EQ (dialog.getActionButton().getButtonText(), "Cancel");
+
+    // "Stop": nothing more goes out, the dialog stays and says what the instrument holds.
+    click (dialog.getActionButton());
+    const auto sent = instrument->getReceived().size();
+    click (dialog.getStopButton());
+    ASSERT_EQ (tab->getFirmwareDialog(), &dialog);
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getErrorLabel().isVisible(); }));
+    EXPECT_EQ (dialog.getUpdater().getState(), State::Failed);
+    EXPECT_FALSE (dialog.getStopButton().isVisible());
+    EXPECT_EQ (dialog.getActionButton().getButtonText(), "Done");
+    EXPECT_TRUE (dialog.getActionButton().isEnabled());
+    EXPECT_EQ (dialog.getErrorLabel().getText(), "Update stopped");
+    EXPECT_EQ (dialog.getMessageLabel().getText(), "The update was stopped after 3 of 6 parts. Run the update again.");
+    EXPECT_TRUE (dialog.getMessageLabel().isShowing());
+    expectStill (dialog, 0.1 + 0.9 * 3.0 / 6.0);
+    testing_support::pumpFor (50);
+    EXPECT_EQ (instrument->getReceived().size(), sent);
+    EXPECT_EQ (cloud.countRequests (FakeCloud::kNotifyPath), 0);
+
+    // "Done" closes it and reports the update as not finished; the offer stands.
+    click (dialog.getActionButton());
+    EXPECT_EQ (tab->getFirmwareDialog(), nullptr);
+    EXPECT_EQ (report()["result"].toString(), "ERROR");
+    ASSERT_TRUE (pumpUntil ([&] { return ! tab->hasRetiredFirmwareDialog() && ! synth->isMidiInputTakenOver(); }));
+    EXPECT_TRUE (tab->getFirmwareButton().isVisible());
+    EXPECT_FALSE (tab->getFirmwareStatus().isVisible());
+}
+
+TEST_F (FirmwareOffer, AQuestionLeftOpenGoesWhenTheTransferEnds)
+{
+    offer ("1.2.4");
+    showAndConnect();
+    instrument->setHoldReplies (true);
+    auto& dialog = openDialog();
+    click (dialog.getBeginButton());
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getUpdater().getState() == State::Transferring; }));
+    click (dialog.getActionButton());
+    ASSERT_TRUE (dialog.isAskingToStop());
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return dialog.getStateLabel().getText() == FirmwareUpdater::getStateName (State::Finished); }));
+    EXPECT_FALSE (dialog.isAskingToStop());
+    EXPECT_FALSE (dialog.getStopButton().isVisible());
+    EXPECT_FALSE (dialog.getMessageLabel().isVisible());
+    EXPECT_TRUE (dialog.getActionButton().isEnabled());
+    EXPECT_EQ (dialog.getActionButton().getButtonText(), "Done");
+}
+
+// Each failure through the dialog: what happened and whether anything reached the
+// instrument, under the short error name; the bar red and still where it stopped.
+TEST_F (FirmwareOffer, EachFailureSaysWhatHappenedAndWhetherAnythingReachedTheInstrument)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange; // before Begin Update
+        std::function<void (FirmwareUpdateComponent&)> midway; // once the transfer runs
+        const char* title;
+        const char* message;
+        double stoppedAt;
+        bool anythingSent;
+    };
+
+    // Right checksum, but the file is not made of whole firmware messages.
+    auto malformed = firmwareFile (kMessages);
+    malformed.setSize (malformed.getSize() - 10);
+
+    const Case cases[] = {
+        { "malformed file",
+          [&] {
+              cloudFile = malformed;
+              cloud.setBinary (malformed, true);
+              cloud.setLatestReply (200, cloud.metadataJson (malformed, "1.2.4"));
+          },
+          nullptr, "Transfer failed", "The firmware file is not valid. Nothing was sent to the instrument.", 0.1, false },
+        { "refused four times",
+          [&] { instrument->setHoldReplies (true); },
+          [&] (FirmwareUpdateComponent& dialog) {
+              // Two parts taken; the instrument refuses the third every time.
+              for (int part = 1; part <= 2; ++part)
+              {
+                  ASSERT_TRUE (pumpUntil ([&] { return dialog.getUpdater().getSentCount() == part && instrument->getNumHeldReplies() == 1; }));
+                  if (part == 2)
+                  {
+                      instrument->withEmulator ([] (InstrumentEmulator& e) { e.refuseFirmwareMessages (FirmwareUpdater::kMaxSendsPerMessage); });
+                      instrument->setHoldReplies (false);
+                  }
+                  instrument->releaseHeldReplies();
+              }
+          },
+          "Transfer failed", "The instrument refused part 3 of 6. Run the update again.", 0.1 + 0.9 * 2.0 / 6.0, true },
+        { "unplugged",
+          [&] { instrument->withEmulator ([] (InstrumentEmulator& e) { e.stallFirmwareAfter ((int) e.getFirmwareMessages().size() + 2); }); },
+          [&] (FirmwareUpdateComponent& dialog) {
+              ASSERT_TRUE (pumpUntil ([&] { return dialog.getUpdater().getSentCount() == 3; }));
+              instrument->unplug();
+          },
+          "Transfer failed", "The instrument was disconnected after 2 of 6 parts. Reconnect it and run the update again.",
+          0.1 + 0.9 * 2.0 / 6.0, true },
+    };
+
+    offer ("1.2.4");
+    showAndConnect();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.arrange();
+        reofferIfChanged();
+        instrument->clearReceived();
+        auto& dialog = openDialog();
+        click (dialog.getBeginButton());
+        if (c.midway != nullptr)
+            c.midway (dialog);
+        ASSERT_TRUE (pumpUntil ([&] { return dialog.getErrorLabel().isVisible(); }));
+
+        EXPECT_EQ (dialog.getUpdater().getState(), State::Failed);
+        EXPECT_EQ (dialog.getErrorLabel().getText(), c.title);
+        EXPECT_EQ (dialog.getMessageLabel().getText(), c.message);
+        EXPECT_TRUE (dialog.getMessageLabel().isShowing());
+        EXPECT_FALSE (dialog.getStateLabel().isVisible());
+        EXPECT_EQ (dialog.getActionButton().getButtonText(), "Done");
+        EXPECT_EQ (dialog.getProgressBar().findColour (juce::ProgressBar::foregroundColourId), juce::Colour (255, 0, 0));
+        expectStill (dialog, c.stoppedAt);
+        EXPECT_EQ (instrument->getReceived().empty(), ! c.anythingSent);
+
+        click (dialog.getActionButton());
+        ASSERT_TRUE (pumpUntil ([&] { return ! tab->hasRetiredFirmwareDialog() && ! synth->isMidiInputTakenOver(); }));
+        offer ("1.2.4");
+        reofferIfChanged();
+    }
+}
+
+// Where the offer would stand, a look-up that failed says so in one line, with the reason.
+TEST_F (FirmwareOffer, AFailedLookUpSaysSoInOneLineWithItsReason)
+{
+    auto unchecked = juce::JSON::parse (cloud.metadataJson (firmware, "1.2.4"));
+    unchecked.getDynamicObject()->removeProperty ("md5");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "an error status", [&] { cloud.setLatestReply (500, "{}"); },
+          "Couldn't check for firmware: the service answered with an error (500)." },
+        { "a release without a checksum", [&] { cloud.setLatestReply (200, juce::JSON::toString (unchecked)); },
+          "Couldn't check for firmware: the service's description of the release is incomplete." },
+        { "no answer", [&] { cloud.setStall ("/api/v1/firmware"); },
+          "Couldn't check for firmware: the service did not answer." },
+    };
+
+    const LinkTimings::ScopedCloudOverride quickGiveUp { 10000, 300 };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.arrange();
+        showAndConnect (false);
+        ASSERT_TRUE (pumpUntil ([&] { return tab->getFirmwareStatus().isVisible(); }));
+        EXPECT_FALSE (tab->getFirmwareButton().isVisible());
+        EXPECT_TRUE (tab->getFirmwareStatus().isShowing());
+        EXPECT_EQ (tab->getFirmwareStatus().getText(), c.line);
+        expectOneLine (tab->getFirmwareStatus());
+
+        synth->setInputDeviceByName ("None", false);
+        EXPECT_TRUE (pumpUntil ([&] { return ! tab->getFirmwareStatus().isVisible(); })); // stale without the link
+        window->removeChildComponent (tab.get());
+        tab.reset();
+        window.reset();
+        ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
+        cloud.setStall ({});
+    }
+
+    // A look-up that works again takes the line away.
+    offer ("1.2.4");
+    showAndConnect();
+    ASSERT_TRUE (pumpUntil ([&] { return tab->getFirmwareButton().isVisible(); }));
+    EXPECT_FALSE (tab->getFirmwareStatus().isVisible());
 }

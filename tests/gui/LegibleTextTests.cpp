@@ -4,6 +4,7 @@
 // drawn on screen, through every transform (the effect panels are scaled into their page).
 // The heights and fits come from the same functions the components paint with.
 #include "EmulatedWindowTest.h"
+#include "FakeCloud.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -15,6 +16,7 @@
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/EnvelopeValueDisplay.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/Settings/SettingsConnectionComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LEDButton.h"
 #include "UI/NavigationController.h"
@@ -309,4 +311,127 @@ TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)
     }
 }
 
+// The firmware offer, the line under the versions and the firmware update dialog in each of
+// its states, at every size: the cloud offers a newer release, and the emulated instrument
+// takes a transfer part way before it goes quiet, or takes it all.
+class LegibleFirmwareText : public LegibleText
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (cloud.start());
+        for (int m = 0; m < kMessages; ++m)
+        {
+            std::vector<std::uint8_t> message (FirmwareUpdater::kMessageSize, 0x11);
+            const std::uint8_t header[] = { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x71, 0x01, (std::uint8_t) m };
+            std::copy (std::begin (header), std::end (header), message.begin());
+            message.back() = 0xF7;
+            firmware.append (message.data(), message.size());
+        }
+        cloud.setBinary (firmware, true);
+        cloud.setLatestReply (500, "{}"); // the first look-ups fail
+        // The synth model's cloud client reads these when the application builds it.
+        const testing_support::ScopedCloudEnvironment environment (cloud.baseAddress(), kClientId, kSecret);
+        LegibleText::SetUp();
+    }
+
+    void offer() { cloud.setLatestReply (200, cloud.metadataJson (firmware, "1.2.4")); }
+
+    /** The dialog hangs from the window itself, over its content. */
+    void checkDialog (FirmwareUpdateComponent& dialog, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
+    {
+        ASSERT_TRUE (dialog.isShowing());
+        collectOffenders (dialog, dialog, dialog.getParentComponent()->getLocalBounds().toFloat(),
+                          juce::AffineTransform::translation (dialog.getPosition().toFloat()), size.smallestTextHeight,
+                          juce::String (size.width) + " x " + juce::String (size.height) + ", dialog " + where, offenders);
+    }
+
+    /** Asks again, as "Resync" does: the look-up runs when the instrument tells its versions. */
+    void reconnect()
+    {
+        auto* synth = Vesk12Synth::getInstance();
+        synth->startHandshake();
+        ASSERT_TRUE (pumpUntil ([synth] { return synth->isConnected(); }));
+        settle();
+    }
+
+    static constexpr int kMessages = 6;
+    const juce::String kClientId = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+    const juce::String kSecret = juce::String::repeatedString ("c0ffee", 170) + "0123";
+    FakeCloud cloud { kClientId, kSecret };
+    juce::MemoryBlock firmware;
+};
+
+TEST_F (LegibleFirmwareText, TheFirmwareOfferAndDialogAtEverySizeDrawTheirTextsWholeAndHighEnough)
+{
+    using State = FirmwareUpdater::State;
+    juce::StringArray offenders;
+    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+    std::shared_ptr<NavigationController::Element> settingsPage;
+    for (const auto& page : window().getRootComponent().getChildElements())
+        if (dynamic_cast<SettingsPageOverview*> (page.get()) != nullptr)
+            settingsPage = page;
+    ASSERT_NE (settingsPage, nullptr);
+    auto& settings = dynamic_cast<SettingsPageOverview&> (*settingsPage);
+    auto& tab = settings.getConnectionsTab();
+    auto& instrument = app->getInstrument();
+
+    // Before any release is known, the look-ups fail: the line under the versions says so.
+    for (const auto& size : kSizes)
+    {
+        window().setSize (size.width, size.height);
+        navigation.showElement (settingsPage);
+        settings.tabClicked (&settings.getTabBar(), 0);
+        reconnect();
+        ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareStatus().isShowing(); }));
+        check (*settingsPage, size, "look-up failed", offenders);
+    }
+
+    offer();
+    for (const auto& size : kSizes)
+    {
+        window().setSize (size.width, size.height);
+        navigation.showElement (settingsPage);
+        settings.tabClicked (&settings.getTabBar(), 0);
+        reconnect();
+        ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareButton().isShowing(); }));
+        check (*settingsPage, size, "offer", offenders);
+
+        // Ready, then asking whether to stop part way, then stopped.
+        instrument.withEmulator ([] (InstrumentEmulator& e) { e.stallFirmwareAfter ((int) e.getFirmwareMessages().size() + 2); });
+        tab.getFirmwareButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareDialog() != nullptr; }));
+        auto* dialog = tab.getFirmwareDialog();
+        checkDialog (*dialog, size, "ready", offenders);
+        dialog->getBeginButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return dialog->getUpdater().getSentCount() == 3; }));
+        widget_testing::handlePostedMessages();
+        checkDialog (*dialog, size, "transferring", offenders);
+        dialog->getActionButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return dialog->isAskingToStop(); }));
+        checkDialog (*dialog, size, "asking", offenders);
+        dialog->getStopButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return dialog->getErrorLabel().isVisible(); }));
+        checkDialog (*dialog, size, "stopped", offenders);
+        dialog->getActionButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareDialog() == nullptr && ! tab.hasRetiredFirmwareDialog(); }));
+
+        // Finished, then the line that asks for a restart.
+        instrument.withEmulator ([] (InstrumentEmulator& e) { e.stallFirmwareAfter (-1); });
+        ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareButton().isShowing(); }));
+        tab.getFirmwareButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareDialog() != nullptr; }));
+        dialog = tab.getFirmwareDialog();
+        dialog->getBeginButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return dialog->getStateLabel().getText() == FirmwareUpdater::getStateName (State::Finished); }));
+        checkDialog (*dialog, size, "finished", offenders);
+        dialog->getActionButton().triggerClick();
+        ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareDialog() == nullptr && ! tab.hasRetiredFirmwareDialog(); }));
+        ASSERT_TRUE (tab.getFirmwareStatus().isShowing());
+        check (*settingsPage, size, "restart", offenders);
+    }
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
+                                      << offenders.joinIntoString ("\n");
+}
 } // namespace

@@ -385,7 +385,7 @@ TEST_F (LookAndFeel, PresetCellsShowTheirTextTwelvePixelsInOverThePlainOrHighlig
 }
 
 //==============================================================================
-TEST_F (LookAndFeel, ProgressBarsShowABarOrMovingStripesAndTheirText)
+TEST_F (LookAndFeel, ProgressBarsShowABarFullWhenDoneOrMovingStripesAndTheirText)
 {
     double progress = 0.5;
     juce::ProgressBar bar (progress);
@@ -413,17 +413,19 @@ TEST_F (LookAndFeel, ProgressBarsShowABarOrMovingStripesAndTheirText)
     image = paintAt (0.0);
     EXPECT_EQ (brightnessRange (image, image.getBounds()).getEnd(), 0.0f);
 
-    // Finished or immeasurable: diagonal stripes, not a full bar.
-    for (const double value : { 1.0, -1.0 })
-    {
-        SCOPED_TRACE (value);
-        image = paintAt (value);
-        int lit = 0, dark = 0;
-        for (int x = 1; x < 199; ++x)
-            (image.getPixelAt (x, 10).getRed() > 100 ? lit : dark) += 1;
-        EXPECT_GT (lit, 40);
-        EXPECT_GT (dark, 40);
-    }
+    // Finished: the full bar, still.
+    image = paintAt (1.0);
+    for (int x = 2; x < 198; ++x)
+        ASSERT_GT (image.getPixelAt (x, 10).getRed(), 150) << x;
+    EXPECT_EQ (image.getPixelAt (199, 10), juce::Colour (0xff000000));
+
+    // Immeasurable: diagonal stripes, not a full bar.
+    image = paintAt (-1.0);
+    int lit = 0, dark = 0;
+    for (int x = 1; x < 199; ++x)
+        (image.getPixelAt (x, 10).getRed() > 100 ? lit : dark) += 1;
+    EXPECT_GT (lit, 40);
+    EXPECT_GT (dark, 40);
 
     // The text in white, 0.6 of the height, centred.
     image = paintAt (0.0, "Sending");

@@ -141,6 +141,9 @@ TEST_F (ConnectionsTab, ChoosingBothPortsConnectsAndShowsTheLinkAndTheVersions)
     EXPECT_EQ (synth->getUserDefaults().get (MidiOutputDeviceUserDefaultsKey), instrument->getName());
     EXPECT_EQ (tab->getConnectionTypeBox().getText(), "USB"); // the emulator's link
     EXPECT_EQ (versionsOf (*tab), "1.0.7 1.0.4 2.1.0 1.2.3 0 1.3.0");
+    // Without cloud settings nothing is looked up, and nothing is said about firmware.
+    EXPECT_FALSE (tab->getFirmwareButton().isVisible());
+    EXPECT_FALSE (tab->getFirmwareStatus().isVisible());
 
     // "None" closes the input: the link is down and the instrument's versions unknown.
     clickItem (tab->getInputList(), "None");

@@ -133,6 +133,9 @@ float scaleOnScreen (const juce::Component& component, const juce::Component& wi
 class ShownChoices : public widget_testing::EmulatedWindowTest
 {
 protected:
+    /** The lowest height a text may show at; the smallest window may go a pixel lower. */
+    float floor = legibleTextHeight;
+
     /** Walks the visible components that show inside every parent and lists each value or
         choice name that is missing, cut or lower than the floor on screen. */
     void collectOmissions (juce::Component& component, const juce::Component& view, juce::Rectangle<int> visibleInWindow,
@@ -161,7 +164,7 @@ protected:
                 fault = "left out";
             else if (! layout.fits())
                 fault = "cut";
-            else if (layout.font.getHeight() * scaleOnScreen (*carrier, content) < legibleTextHeight)
+            else if (layout.font.getHeight() * scaleOnScreen (*carrier, content) < floor)
                 fault = "at " + juce::String (layout.font.getHeight() * scaleOnScreen (*carrier, content), 1) + " px";
 
             if (fault.isNotEmpty())
@@ -199,6 +202,32 @@ TEST_F (ShownChoices, EveryPageAtTheOpeningSizeAndLargerNamesEveryValueAndChoice
         ASSERT_EQ (content.getHeight(), size.height);
 
         visitEveryView ([&] (juce::Component& view, const juce::String& where) { check (view, size, where, omissions); });
+    }
+
+    EXPECT_TRUE (omissions.isEmpty()) << omissions.size() << " values or choice names not shown readably:\n"
+                                      << omissions.joinIntoString ("\n");
+}
+
+// The settings tabs drop nothing even in the smallest window.
+TEST_F (ShownChoices, EverySettingsTabInTheSmallestWindowNamesEveryValueAndChoice)
+{
+    juce::StringArray omissions;
+    constexpr WindowSize smallest { 800, 500 };
+    floor = 7.0f;
+    window().setSize (smallest.width, smallest.height);
+    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+    for (const auto& page : window().getRootComponent().getChildElements())
+    {
+        auto* settings = dynamic_cast<SettingsPageOverview*> (page.get());
+        if (settings == nullptr)
+            continue;
+        navigation.showElement (page);
+        for (std::size_t tab = 0; tab < 3; ++tab)
+        {
+            settings->tabClicked (&settings->getTabBar(), tab);
+            settle();
+            check (*page, smallest, page->getTitle() + " tab " + juce::String ((int) tab + 1), omissions);
+        }
     }
 
     EXPECT_TRUE (omissions.isEmpty()) << omissions.size() << " values or choice names not shown readably:\n"

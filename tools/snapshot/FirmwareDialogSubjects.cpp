@@ -7,7 +7,10 @@
 #include <EmulatedInstrument.h>
 #include <FakeCloud.h>
 #include <InMemoryMidiPorts.h>
+#include <LinkTimings.h>
+#include <RootComponent.h>
 #include <Tabs/Settings/SettingsPageOverview.h>
+#include <UI/NavigationController.h>
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -52,7 +55,9 @@ public:
     static constexpr int messageCount = 5;
     static constexpr int answeredBeforeStall = 2;
 
-    ScopedUpdateRig()
+    /** Serves the release newer than the instrument's firmware, or answers the look-up
+        with the status alone. */
+    explicit ScopedUpdateRig (int lookUpStatus = 200)
     {
         for (int m = 0; m < messageCount; ++m)
         {
@@ -64,6 +69,7 @@ public:
         }
         cloud.start();
         cloud.setBinary (firmware, false);
+        cloud.setLatestReply (lookUpStatus, lookUpStatus == 200 ? cloud.metadataJson (firmware, "1.2.4") : juce::String());
 
         // The model's cloud client reads its settings when it is built.
         const char* const variables[] { "SORVANTA_CLOUD_BASE_ADDRESS", "SORVANTA_CLOUD_CLIENT_ID", "SORVANTA_CLOUD_CLIENT_SECRET" };
@@ -109,7 +115,11 @@ public:
         return instrument.readEmulator ([] (InstrumentEmulator& e) { return (int) e.getFirmwareMessages().size(); });
     }
 
+    void refuseEverything() { instrument.withEmulator ([] (InstrumentEmulator& e) { e.refuseFirmwareMessages (1000); }); }
+
 private:
+    // The device lists fill at the first scan: soon, rather than after the usual pause.
+    LinkTimings::ScopedOverride timings { 50, LinkTimings::kDefaultRequestTimeoutMs };
     const juce::String clientId = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
     const juce::String secret = juce::String::repeatedString ("c0ffee", 170) + "0123";
     juce::MemoryBlock firmware;
@@ -188,7 +198,96 @@ void paintOffer (juce::Graphics& g, juce::Rectangle<int> area)
     Snapshot::paintComponent (page, g, area);
 }
 
+enum class WindowShows { offer, lookUpFailed, ready, asking, stopped, refused, finished, restart };
+
+/** The whole window on the Connections tab, linked to the emulated instrument, with the
+    cloud offering a newer release (or failing the look-up); the dialog opened and driven
+    by its own buttons where the subject needs it. */
+void paintWindow (juce::Graphics& g, juce::Rectangle<int> area, WindowShows shows)
+{
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    ScopedUpdateRig rig (shows == WindowShows::lookUpFailed ? 500 : 200);
+    auto root = std::make_shared<RootComponent>();
+    NavigationController controller (root);
+    controller.setBounds (area.withZeroOrigin());
+
+    SettingsPageOverview* settings = nullptr;
+    for (const auto& page : root->getChildElements())
+        if (auto* found = dynamic_cast<SettingsPageOverview*> (page.get()))
+        {
+            settings = found;
+            controller.showElement (page);
+        }
+    auto& tab = settings->getConnectionsTab();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the device lists
+    // The look-up runs when the instrument tells its versions: reconnect with the tab up.
+    Vesk12Synth::getInstance()->startHandshake();
+    pumpUntil ([] { return Vesk12Synth::getInstance()->isConnected(); });
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // its messages
+    if (shows == WindowShows::lookUpFailed)
+        pumpUntil ([&tab] { return tab.getFirmwareStatus().isVisible(); });
+    else
+        pumpUntil ([&tab] { return tab.getFirmwareButton().isVisible(); });
+
+    if (shows != WindowShows::offer && shows != WindowShows::lookUpFailed)
+    {
+        tab.getFirmwareButton().triggerClick();
+        pumpUntil ([&tab] { return tab.getFirmwareDialog() != nullptr; });
+        auto& dialog = *tab.getFirmwareDialog();
+        auto& updater = dialog.getUpdater();
+        using State = FirmwareUpdater::State;
+        const auto ended = [&updater] { return updater.getState() == State::Finished || updater.getState() == State::Failed; };
+
+        if (shows == WindowShows::asking || shows == WindowShows::stopped)
+            rig.stallPartWay();
+        if (shows == WindowShows::refused)
+            rig.refuseEverything();
+
+        if (shows != WindowShows::ready)
+        {
+            dialog.getBeginButton().triggerClick();
+            pumpUntil ([&] { return ended() || rig.firmwareMessagesTaken() > ScopedUpdateRig::answeredBeforeStall; });
+        }
+        if (shows == WindowShows::asking || shows == WindowShows::stopped)
+        {
+            dialog.getActionButton().triggerClick();
+            pumpUntil ([&dialog] { return dialog.isAskingToStop(); });
+            if (shows == WindowShows::stopped)
+            {
+                dialog.getStopButton().triggerClick();
+                pumpUntil (ended);
+            }
+        }
+        if (shows == WindowShows::refused || shows == WindowShows::finished || shows == WindowShows::restart)
+            pumpUntil (ended);
+        if (shows == WindowShows::restart)
+        {
+            dialog.getActionButton().triggerClick();
+            pumpUntil ([&tab] { return tab.getFirmwareDialog() == nullptr && ! tab.hasRetiredFirmwareDialog(); });
+        }
+    }
+
+    // The bar follows its value on a timer of its own: give it the time to catch up.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1500);
+    Snapshot::paintComponent (controller, g, area);
+    if (auto* dialog = tab.getFirmwareDialog())
+    {
+        dialog->exitModalState (0);
+        controller.removeChildComponent (dialog);
+    }
+}
+
 const bool registered = [] {
+    const std::pair<const char*, WindowShows> windows[] = {
+        { "offer", WindowShows::offer }, { "look-up-failed", WindowShows::lookUpFailed }, { "ready", WindowShows::ready },
+        { "asking", WindowShows::asking }, { "stopped", WindowShows::stopped }, { "refused", WindowShows::refused },
+        { "finished", WindowShows::finished }, { "restart", WindowShows::restart },
+    };
+    for (const auto& [name, shows] : windows)
+        Snapshot::add ({ juce::String ("app/firmware/") + name,
+                         "the window at 1024 x 700 on the Connections tab, firmware: " + juce::String (name), 1024, 700,
+                         [shows = shows] (juce::Graphics& g, juce::Rectangle<int> r) { paintWindow (g, r, shows); } });
+
     Snapshot::add ({ "settings/connections-offer", "the Connections tab offering a newer firmware release",
                      kPageWidth, kPageHeight, paintOffer });
     Snapshot::add ({ "firmware/ready", "the firmware update dialog before the update begins: version, notes, Begin Update",

@@ -214,10 +214,13 @@ void CloudInterface::updateToken (std::function<void()> completion)
         else
             VESK_LOG (LogError, "CloudInterface::updateToken", "Error authenticating - %s", result.getError().toRawUTF8());
 
-        return std::function<void (CloudInterface&)> ([newToken, completion] (CloudInterface& client)
+        const auto error = result ? juce::String() : result.getError();
+        return std::function<void (CloudInterface&)> ([newToken, error, completion] (CloudInterface& client)
         {
             if (newToken.isNotEmpty())
                 client.token = newToken;
+            else
+                client.lastTokenError = error;
             if (completion != nullptr)
                 completion();
         });
@@ -253,13 +256,22 @@ void CloudInterface::checkLatestFirmware (const ProductKey& key, int attempts)
     if (attempts <= 0 || ! checkConfigured ("CloudInterface::checkLatestFirmware"))
         return;
 
-    withToken (attempts, [this, key]
+    const auto tellFailure = [this, key] (const juce::String& error)
     {
-        startWorker ("CheckLatestFirmwareThread", [cloud = settings, key, bearer = token] (CloudExchange& exchange)
+        VESK_LOG (LogError, "CloudInterface::checkLatestFirmware", "Latest firmware check failed - %s", error.toRawUTF8());
+        listeners.call ([&key, &error] (Listener& l) { l.latestFirmwareCheckFailed (key, error); });
+    };
+
+    withToken (attempts, [this, key, tellFailure]
+    {
+        startWorker ("CheckLatestFirmwareThread", [cloud = settings, key, bearer = token, tellFailure] (CloudExchange& exchange)
         {
             auto result = fetchLatestFirmware (cloud, key, bearer, exchange);
             if (! result)
-                return std::function<void (CloudInterface&)>();
+                return std::function<void (CloudInterface&)> ([tellFailure, error = result.getError()] (CloudInterface&)
+                {
+                    tellFailure (error);
+                });
 
             return std::function<void (CloudInterface&)> ([key, release = result.getValue()] (CloudInterface& client)
             {
@@ -270,7 +282,7 @@ void CloudInterface::checkLatestFirmware (const ProductKey& key, int attempts)
             });
         });
     },
-               nullptr);
+               [this, tellFailure] { tellFailure (lastTokenError.isNotEmpty() ? lastTokenError : juce::String ("Error authenticating")); });
 }
 
 void CloudInterface::DownloadHandle::cancel()

@@ -36,12 +36,15 @@
 class CloudInterface : private juce::Timer
 {
 public:
-    /** Told of each successful latest-firmware check, on the message thread. */
+    /** Told of each latest-firmware check, on the message thread. */
     class Listener
     {
     public:
         virtual ~Listener() = default;
         virtual void latestFirmwareReceived (ProductKey key, FirmwareUpdateMetadata release) = 0;
+        /** A check that got no release: the look-up's error text, or the last token
+            exchange's when no token could be won. The cache is left as it was. */
+        virtual void latestFirmwareCheckFailed (ProductKey key, juce::String error) { juce::ignoreUnused (key, error); }
     };
 
     /** Lets whoever asked for a download call it off. Message thread only. */
@@ -89,7 +92,8 @@ public:
 
     /** Fetches the latest release for the key, caches it and tells the listeners. Makes
         at most `attempts` token exchanges first when there is no token; 0 does nothing.
-        Failures are not reported. */
+        A failed look-up (no token, no answer, an error status, an unreadable release) is
+        told to the listeners as such, and logged. */
     void checkLatestFirmware (const ProductKey& key, int attempts);
 
     /** Downloads the release's file. The bearer token goes only to the service's own
@@ -138,6 +142,7 @@ private:
 
     juce::ListenerList<Listener> listeners;
     juce::String token;
+    juce::String lastTokenError; // of the last failed token exchange
     std::vector<std::unique_ptr<LambdaThread>> threads;
     std::vector<std::unique_ptr<TempFileDownloadTask>> downloads;
     std::unordered_map<ProductKey, FirmwareUpdateMetadata> latestFirmwareCache;

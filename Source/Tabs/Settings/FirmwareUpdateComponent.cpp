@@ -1,6 +1,8 @@
 #include "Tabs/Settings/FirmwareUpdateComponent.h"
 
 #include "Models/Logging.h"
+#include "UI/FittedFont.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <BinaryData.h>
 
@@ -11,7 +13,23 @@ constexpr int kNotesPanelInset = 16;
 const juce::Colour kNotesBackground { 0x00000000 };
 const juce::Colour kNotesText { 0xffffffff };
 const juce::Colour kFailedProgress { 255, 0, 0 };
+// Behind a failed bar, so that one that stopped at nothing still reads as failed.
+const juce::Colour kFailedProgressBackground { 0xff400000 };
 constexpr const char* kStateChangedMessage = "StateChanged";
+
+/** Gives the label the largest font, at most largest, at which its text wraps into its
+    area whole; the smallest when none does. */
+void fitWrappedLabelFont (juce::Label& label, float largest, float smallest)
+{
+    constexpr float step = 0.5f;
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    float height = juce::jmax (smallest, juce::jmin (largest, (float) area.getHeight()));
+    for (; height > smallest; height -= step)
+        if (Vesk12LookAndFeel::layOutText (label.getText(), label.getFont().withHeight (height), area).fits())
+            break;
+    if (label.getFont().getHeight() != height)
+        label.setFont (label.getFont().withHeight (height));
+}
 } // namespace
 
 FirmwareUpdateComponent::FirmwareUpdateComponent (std::unique_ptr<FirmwareUpdater> updaterToOwn)
@@ -48,6 +66,13 @@ FirmwareUpdateComponent::FirmwareUpdateComponent (std::unique_ptr<FirmwareUpdate
     addChildComponent (errorLabel);
     addChildComponent (stateLabel);
 
+    messageLabel.setFont (messageLabel.getFont().withHeight (kMessageFontHeight));
+    messageLabel.setJustificationType (juce::Justification::centred);
+    stopButton.setButtonText ("Stop");
+    keepButton.setButtonText ("Keep updating");
+    for (auto* button : { &stopButton, &keepButton })
+        button->addListener (this);
+
     notesPanel.setImage (BinaryData::notes_panel_png, BinaryData::notes_panel_pngSize,
                          kNotesPanelInset, kNotesPanelInset, kNotesPanelInset, kNotesPanelInset);
     addAndMakeVisible (notesPanel);
@@ -60,6 +85,10 @@ FirmwareUpdateComponent::FirmwareUpdateComponent (std::unique_ptr<FirmwareUpdate
     releaseNotes.setColour (juce::TextEditor::textColourId, kNotesText);
     releaseNotes.setFont (juce::Font (juce::Font::getDefaultMonospacedFontName(), kNotesFontHeight, juce::Font::plain));
     addAndMakeVisible (releaseNotes);
+    // Over the notes panel, in the notes' place.
+    addChildComponent (messageLabel);
+    addChildComponent (stopButton);
+    addChildComponent (keepButton);
 
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
@@ -74,7 +103,10 @@ FirmwareUpdateComponent::FirmwareUpdateComponent (std::unique_ptr<FirmwareUpdate
                 beginButton, 8, 13, 2, 3, kCellPadding,
                 progressBar, 2, 13, 8, 2, kCellPadding,
                 stateLabel, 2, 15, 8, 1, 0.0f,
-                errorLabel, 2, 15, 8, 1, 0.0f);
+                errorLabel, 2, 15, 8, 1, 0.0f,
+                messageLabel, 1, 1, 8, 8, kCellPadding,
+                stopButton, 2, 9, 3, 2, kCellPadding,
+                keepButton, 5, 9, 3, 2, kCellPadding);
 
     updateUIElements();
 }
@@ -86,6 +118,8 @@ FirmwareUpdateComponent::~FirmwareUpdateComponent()
     updater->removeActionListener (this);
     beginButton.removeListener (this);
     actionButton.removeListener (this);
+    stopButton.removeListener (this);
+    keepButton.removeListener (this);
 }
 
 void FirmwareUpdateComponent::showOver (juce::Component& parent, Completion newCompletion)
@@ -110,6 +144,8 @@ void FirmwareUpdateComponent::close()
     if (state != FirmwareUpdater::State::Ready && state != FirmwareUpdater::State::Finished
         && state != FirmwareUpdater::State::Failed)
         updater->cancel();
+    if (state != FirmwareUpdater::State::Ready)
+        endTime = updater->getEndTime();
 
     exitModalState (0);
     if (auto* parent = getParentComponent())
@@ -129,40 +165,75 @@ void FirmwareUpdateComponent::beginUpdate()
     updater->start();
 }
 
+void FirmwareUpdateComponent::askToStop()
+{
+    if (updater->getState() != FirmwareUpdater::State::Transferring)
+        return;
+    askingToStop = true;
+    updateUIElements();
+}
+
 void FirmwareUpdateComponent::updateUIElements()
 {
     using State = FirmwareUpdater::State;
+    const auto state = updater->getState();
+    const bool failed = state == State::Failed;
+    const bool ended = state == State::Finished || failed;
+    if (ended)
+        askingToStop = false; // nothing left to stop
 
-    if (updater->getError() != FirmwareUpdater::Error::None)
+    // An ended update's bar stands still: full when finished, red where a failed or
+    // stopped one got to (the bar animates only values outside 0 to 1).
+    if (failed)
     {
-        // A failure keeps the bar where it stood, drawn red; from nothing it animates.
-        if (progress == 0.0)
-            progress = -1.0;
+        progress = updater->getProgressWhereEnded();
         progressBar.setColour (juce::ProgressBar::foregroundColourId, kFailedProgress);
+        progressBar.setColour (juce::ProgressBar::backgroundColourId, kFailedProgressBackground);
     }
     else
     {
-        progress = updater->getOverallProgress();
+        progress = state == State::Finished ? 1.0 : (double) updater->getOverallProgress();
     }
 
-    const auto state = updater->getState();
     VESK_LOG (LogInfo, "FirmwareUpdateComponent::updateUIElements", "DFU %s, progress = %d%%/%d%%",
               FirmwareUpdater::getStateName (state).toRawUTF8(),
               static_cast<int> (updater->getStageProgress() * 100.0f),
               static_cast<int> (updater->getOverallProgress() * 100.0f));
 
     const bool ready = state == State::Ready;
-    const bool ended = state == State::Finished || state == State::Failed;
     actionButton.setButtonText (ended ? "Done" : "Cancel");
+    actionButton.setEnabled (! askingToStop);
     beginButton.setVisible (ready);
     progressBar.setVisible (! ready);
-    stateLabel.setVisible (! ready && state != State::Failed);
-    errorLabel.setVisible (state == State::Failed);
+    stateLabel.setVisible (! ready && ! failed);
+    errorLabel.setVisible (failed);
     if (ended)
-        endTime = juce::Time::getCurrentTime();
+        endTime = updater->getEndTime();
+
+    // The question, or the account of a failure, stands where the notes were.
+    const bool message = askingToStop || failed;
+    messageLabel.setVisible (message);
+    releaseNotes.setVisible (! message);
+    stopButton.setVisible (askingToStop);
+    keepButton.setVisible (askingToStop);
 
     stateLabel.setText (FirmwareUpdater::getStateName (state), juce::dontSendNotification);
-    errorLabel.setText (FirmwareUpdater::getErrorName (updater->getError()), juce::dontSendNotification);
+    // The short error name stays the title; the message below says what it means.
+    errorLabel.setText (updater->wasStopped() ? juce::String (kStoppedTitle) : FirmwareUpdater::getErrorName (updater->getError()),
+                        juce::dontSendNotification);
+    messageLabel.setText (askingToStop ? juce::String (kStopQuestion) : updater->describeEnding(), juce::dontSendNotification);
+    fitTexts();
+}
+
+void FirmwareUpdateComponent::fitTexts()
+{
+    // One line each below the bar; the message wraps in the notes' place.
+    for (auto* label : { &stateLabel, &errorLabel })
+    {
+        label->setFont (label->getFont().withHeight (kStatusFontHeight));
+        fitLabelFont (*label, kStatusFontHeight, kSmallestFontHeight);
+    }
+    fitWrappedLabelFont (messageLabel, kMessageFontHeight, kSmallestFontHeight);
 }
 
 void FirmwareUpdateComponent::resized()
@@ -171,6 +242,7 @@ void FirmwareUpdateComponent::resized()
     background.setBounds (bounds);
     title.setBounds (bounds.withHeight (kTitleHeight).reduced (kTitleInset));
     layout.layoutComponents (bounds.withTrimmedTop (kTitleHeight).reduced (kGridMargin, kGridMargin));
+    fitTexts();
 }
 
 void FirmwareUpdateComponent::parentSizeChanged()
@@ -182,9 +254,28 @@ void FirmwareUpdateComponent::parentSizeChanged()
 void FirmwareUpdateComponent::buttonClicked (juce::Button* button)
 {
     if (button == &actionButton)
-        close();
+    {
+        // Messages are going out: stopping now leaves part of an image in the instrument.
+        if (updater->getState() == FirmwareUpdater::State::Transferring)
+            askToStop();
+        else
+            close();
+    }
     else if (button == &beginButton)
+    {
         beginUpdate();
+    }
+    else if (button == &stopButton && askingToStop)
+    {
+        askingToStop = false;
+        updater->cancel();
+        updateUIElements();
+    }
+    else if (button == &keepButton && askingToStop)
+    {
+        askingToStop = false;
+        updateUIElements();
+    }
 }
 
 void FirmwareUpdateComponent::actionListenerCallback (const juce::String& message)

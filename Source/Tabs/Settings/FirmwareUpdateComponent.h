@@ -19,6 +19,10 @@
     and ended. Owns its updater: destroying the dialog ends the update and gives the MIDI
     input back to the synth model.
 
+    While messages are being sent, "Cancel" asks first ("Stop" / "Keep updating") in place
+    of the notes: a stopped transfer leaves part of an image in the instrument. A stopped
+    or failed update stays on screen, saying what happened and what to do, until "Done".
+
     Message thread only. The completion is the last thing the dialog does when it closes;
     the owner must not delete the dialog synchronously inside it (it defers the deletion),
     since the button click that closed it is still on the stack. */
@@ -40,6 +44,14 @@ public:
     static constexpr float kVersionFontHeight = 25.0f;
     static constexpr float kStatusFontHeight = 20.0f;
     static constexpr float kNotesFontHeight = 14.0f;
+    /** The question and the account of a failed or stopped update, wrapped in the notes' place. */
+    static constexpr float kMessageFontHeight = 20.0f;
+    /** No text of the dialog is drawn lower than this, however small the window. */
+    static constexpr float kSmallestFontHeight = 7.0f;
+
+    static constexpr const char* kStopQuestion
+        = "Stop the update? The instrument has received part of the new firmware and needs the update run again.";
+    static constexpr const char* kStoppedTitle = "Update stopped";
 
     explicit FirmwareUpdateComponent (std::unique_ptr<FirmwareUpdater> updater);
     ~FirmwareUpdateComponent() override;
@@ -50,6 +62,9 @@ public:
     /** Leaves the modal state, takes the dialog off its parent and calls the completion. */
     void close();
     void beginUpdate();
+    /** "Cancel" while messages are being sent: asks before stopping. */
+    void askToStop();
+    bool isAskingToStop() const noexcept { return askingToStop; }
     /** Brings every control in line with the updater. */
     void updateUIElements();
 
@@ -65,6 +80,10 @@ public:
     juce::ProgressBar& getProgressBar() noexcept { return progressBar; }
     SliderBackgroundLabel& getStateLabel() noexcept { return stateLabel; }
     SliderBackgroundLabel& getErrorLabel() noexcept { return errorLabel; }
+    /** The question, or what happened to a failed or stopped update. */
+    SliderBackgroundLabel& getMessageLabel() noexcept { return messageLabel; }
+    StandardButton& getStopButton() noexcept { return stopButton; }
+    StandardButton& getKeepUpdatingButton() noexcept { return keepButton; }
     ResizableImageLabel& getTitle() noexcept { return title; }
 
     void resized() override;
@@ -73,6 +92,8 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
+    void fitTexts();
+
     juce::Time startTime;
     juce::Time endTime;
     std::unique_ptr<FirmwareUpdater> updater;
@@ -89,6 +110,10 @@ private:
     juce::ProgressBar progressBar { progress };
     SliderBackgroundLabel stateLabel;
     SliderBackgroundLabel errorLabel;
+    SliderBackgroundLabel messageLabel;
+    StandardButton stopButton;
+    StandardButton keepButton;
+    bool askingToStop = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FirmwareUpdateComponent)
 };

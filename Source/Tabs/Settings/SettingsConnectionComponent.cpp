@@ -4,6 +4,8 @@
 #include "Models/UserDefaults.h"
 #include "Models/VersionNumber.h"
 #include "Tabs/PageParts.h"
+#include "UI/FittedFont.h"
+#include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -20,6 +22,21 @@ constexpr int kListPictureScale = 4;
 const char* const kInformationTitles[SettingsConnectionComponent::informationBoxCount] = {
     "App Version", "Host Version", "Voice Version", "DSP Version", "Boot Version", "WiFI Version",
 };
+
+/** The largest font, at most largest, at which the button's text wraps into its text area
+    whole; the smallest when none does. */
+void fitButtonFont (VeskButton& button, float largest, float smallest)
+{
+    constexpr float step = 0.5f;
+    const auto area = button.getTextArea();
+    float height = juce::jmax (smallest, juce::jmin (largest, (float) area.getHeight()));
+    for (; height > smallest; height -= step)
+        if (Vesk12LookAndFeel::layOutText (button.getButtonText(), button.getFont().withHeight (height), area,
+                                           Vesk12LookAndFeel::Blanks::keep)
+                .fits())
+            break;
+    button.setFont (button.getFont().withHeight (height));
+}
 
 juce::StringArray deviceItems (const juce::StringArray& devices)
 {
@@ -115,6 +132,9 @@ SettingsConnectionComponent::SettingsConnectionComponent()
     firmwareButton->setVisible (false);
     addAndMakeVisible (informationRow);
 
+    firmwareStatus.setJustificationType (juce::Justification::centredRight);
+    addChildComponent (firmwareStatus);
+
     layout.add (header, 0, 0, 22, 1, kCellPadding,
                 inputList, 1, 1, 9, 6, kCellPadding,
                 outputList, 12, 1, 9, 6, kCellPadding,
@@ -124,7 +144,8 @@ SettingsConnectionComponent::SettingsConnectionComponent()
                 addressHint, 7, 10, 8, 1, kCellPadding,
                 resyncButton, 19, 8, 2, 2, kCellPadding,
                 informationHeader, 1, 11, 20, 1, kCellPadding,
-                informationRow, 1, 12, 20, 2, kCellPadding);
+                informationRow, 1, 12, 20, 2, kCellPadding,
+                firmwareStatus, 1, 14, 20, 1, kCellPadding);
 
     updateConnectionInformation();
 }
@@ -210,6 +231,9 @@ void SettingsConnectionComponent::resized()
 {
     layout.layoutComponents (getLocalBounds());
     titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
+    fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
+    firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
+    fitLabelFont (firmwareStatus, kFirmwareStatusFontHeight, kSmallestFontHeight);
 }
 
 void SettingsConnectionComponent::rowSelected (TableViewComponent* table, const TableViewComponent::IndexPath&)
@@ -231,6 +255,8 @@ void SettingsConnectionComponent::actionListenerCallback (const juce::String& me
         selectCurrentDevices();
     else if (message == Vesk12SynthVersionStringDataChange)
     {
+        // The instrument has told its version again (restarted or not): offer what is newer.
+        sentAwaitingRestart.reset();
         updateSynthInformation();
         queryLatestFirmware();
         updateFirmwareUpdateButton();
@@ -240,7 +266,10 @@ void SettingsConnectionComponent::actionListenerCallback (const juce::String& me
         updateConnectionInformation();
         auto* synth = Vesk12Synth::getInstance();
         if (synth == nullptr || ! synth->isConnected())
+        {
             firmwareQueried = false; // the next connection asks again
+            firmwareCheckError.clear();
+        }
         updateFirmwareUpdateButton();
     }
 }
@@ -260,14 +289,63 @@ void SettingsConnectionComponent::queryLatestFirmware()
 
 void SettingsConnectionComponent::latestFirmwareReceived (ProductKey, FirmwareUpdateMetadata)
 {
+    firmwareCheckError.clear();
     updateFirmwareUpdateButton();
+}
+
+void SettingsConnectionComponent::latestFirmwareCheckFailed (ProductKey key, juce::String error)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr || ! (key == synth->getProductKey()) || ! synth->isConnected())
+        return;
+    firmwareCheckError = error.isNotEmpty() ? error : juce::String ("unknown");
+    updateFirmwareUpdateButton();
+}
+
+juce::String SettingsConnectionComponent::restartToInstallText (const VersionNumber& version)
+{
+    return "Firmware " + version.toString() + " was sent to the instrument. Restart the instrument to install it.";
+}
+
+juce::String SettingsConnectionComponent::firmwareCheckFailedText (const juce::String& error)
+{
+    // The client's texts name the step that failed; the user needs what it means.
+    juce::String reason ("the service's answer could not be used.");
+    if (error == "Couldn't open stream")
+        reason = "the service did not answer.";
+    else if (error.startsWith ("Received status code") || error.startsWith ("Received unknown status code"))
+    {
+        const auto status = error.fromFirstOccurrenceOf ("code", false, false).retainCharacters ("0123456789").substring (0, 3);
+        reason = (status == "401" || status == "403") ? "the service refused this application."
+                                                      : "the service answered with an error (" + status + ").";
+    }
+    else if (error == "Couldn't parse firmware update metadata")
+        reason = "the service's description of the release is incomplete.";
+    return "Couldn't check for firmware: " + reason;
+}
+
+void SettingsConnectionComponent::updateFirmwareStatus()
+{
+    juce::String text;
+    if (sentAwaitingRestart.has_value())
+        text = restartToInstallText (*sentAwaitingRestart);
+    else if (firmwareCheckError.isNotEmpty() && ! firmwareButton->isVisible()) // a release known before still stands
+        text = firmwareCheckFailedText (firmwareCheckError);
+
+    if (text != firmwareStatus.getText())
+    {
+        firmwareStatus.setText (text, juce::dontSendNotification);
+        firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
+        fitLabelFont (firmwareStatus, kFirmwareStatusFontHeight, kSmallestFontHeight);
+    }
+    firmwareStatus.setVisible (text.isNotEmpty());
 }
 
 void SettingsConnectionComponent::updateFirmwareUpdateButton()
 {
     auto* synth = Vesk12Synth::getInstance();
     bool offer = false;
-    if (synth != nullptr && synth->isConnected())
+    if (synth != nullptr && synth->isConnected() && ! sentAwaitingRestart.has_value())
     {
         auto& cloud = synth->getCloudInterface();
         const auto key = synth->getProductKey();
@@ -278,7 +356,11 @@ void SettingsConnectionComponent::updateFirmwareUpdateButton()
     {
         firmwareButton->setVisible (offer);
         informationRow.resized();
+        // The boxes narrow to make room for the button: their titles are fitted anew.
+        titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
+        fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
     }
+    updateFirmwareStatus();
 }
 
 void SettingsConnectionComponent::openFirmwareUpdate()
@@ -329,6 +411,12 @@ void SettingsConnectionComponent::firmwareUpdateFinished (bool finished, const V
 
     if (auto* synth = Vesk12Synth::getInstance())
         synth->getCloudInterface().notifyUpdateResult (release, versionBefore, start, end, finished);
+
+    // The instrument installs what it received only when restarted: until it reports its
+    // version again, the same release is not offered (Begin Update would send it all again).
+    if (finished)
+        sentAwaitingRestart = release.version;
+    updateFirmwareUpdateButton();
 
     inputList.setVisible (true);
     outputList.setVisible (true);

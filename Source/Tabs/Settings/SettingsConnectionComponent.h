@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 /** The "Connections" tab of the settings page: the MIDI input and output that link the
     application to the instrument, "Resync" to start the handshake again, the interface
@@ -34,6 +35,9 @@
     latest release and shows "Firmware Update Available" when that is newer; the button
     opens the firmware update dialog. After an update the instrument restarts; the link
     comes back through "Resync" or when the port returns, never on its own from here.
+    A finished update is not offered again until the instrument next reports its version:
+    a line under the versions says it must be restarted to install the new firmware. The
+    same line says when the look-up failed, and why.
 
     Message thread only. Joins the synth model, its device watcher, its cloud client and
     both lists when built (nothing without a synth model) and leaves them all when
@@ -84,6 +88,15 @@ public:
     static constexpr int kMinimumFontHeight = 0;
     static constexpr int kThresholdFontHeight = 15;
     static constexpr int kMaximumFontHeight = 40;
+    /** The firmware line under the versions: at most this high, and never lower than the
+        smallest window's floor. */
+    static constexpr float kFirmwareStatusFontHeight = 15.0f;
+    static constexpr float kSmallestFontHeight = 7.0f;
+
+    /** The firmware line after an update finished, for the version sent. */
+    static juce::String restartToInstallText (const VersionNumber& version);
+    /** The firmware line after a failed look-up, for the client's error text. */
+    static juce::String firmwareCheckFailedText (const juce::String& error);
 
     SettingsConnectionComponent();
     ~SettingsConnectionComponent() override;
@@ -96,7 +109,8 @@ public:
     /** The versions, then the type of the link ("Disconnected" unless connected). */
     void updateConnectionInformation();
     /** Shows the firmware button exactly when connected, a release is known for the
-        instrument and it is newer than the instrument's firmware. */
+        instrument, it is newer than the instrument's firmware and no update has finished
+        since the instrument last reported its version; then the firmware line. */
     void updateFirmwareUpdateButton();
     /** Opens the firmware update dialog for the known release; nothing without one. */
     void openFirmwareUpdate();
@@ -117,6 +131,8 @@ public:
     ValueBox& getInformationBox (InformationBox which) noexcept { return *informationBoxes[which]; }
     StandardButton& getResyncButton() noexcept { return resyncButton; }
     StandardButton& getFirmwareButton() noexcept { return *firmwareButton; }
+    /** The line under the versions: a restart to install, or a failed look-up. */
+    SliderBackgroundLabel& getFirmwareStatus() noexcept { return firmwareStatus; }
     ValueBox& getAddressBox() noexcept { return addressBox; }
     StandardButton& getNetworkButton() noexcept { return networkButton; }
     SliderBackgroundLabel& getAddressHint() noexcept { return addressHint; }
@@ -133,10 +149,12 @@ public:
     void sessionConnected() override;
     void sessionDisconnected() override;
     void latestFirmwareReceived (ProductKey key, FirmwareUpdateMetadata release) override;
+    void latestFirmwareCheckFailed (ProductKey key, juce::String error) override;
 
 private:
     void showSessionState();
     void queryLatestFirmware();
+    void updateFirmwareStatus();
 
     juce::Image background;
     GridLayout layout { kGridColumns, kGridRows };
@@ -152,6 +170,11 @@ private:
     StackComponent informationRow;
     std::array<std::shared_ptr<ValueBox>, informationBoxCount> informationBoxes;
     std::shared_ptr<StandardButton> firmwareButton;
+    SliderBackgroundLabel firmwareStatus;
+    // The version sent by a finished update, until the instrument reports its version again.
+    std::optional<VersionNumber> sentAwaitingRestart;
+    // Why this connection's look-up failed; empty when it did not.
+    juce::String firmwareCheckError;
     std::unique_ptr<FirmwareUpdateComponent> dialog;
     TextSizingGroup<juce::Label> titleSizing;
     // A closed dialog waits here until its own click has unwound, then goes.
