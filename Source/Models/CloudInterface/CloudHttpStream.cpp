@@ -1,5 +1,7 @@
 #include "CloudHttpStream.h"
 
+#include "CloudMessages.h"
+
 // Where JUCE itself goes through libcurl, its stream loses the first header after the
 // status line, so a Location written first would never be seen: there the request is
 // made with libcurl directly. The other platforms' native layers keep every header.
@@ -24,22 +26,14 @@ constexpr long kLowSpeedBytesPerSecond = 100;
 constexpr int kMsPerSecond = 1000;
 constexpr int kFirstFinalStatus = 200;
 
+// The most header a reply may bring, interim replies included: far beyond what any real
+// server sends, and a bound on the work a hostile one can cause before anything is read.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+constexpr int kMaxHeaderLines = 500;
+
 bool isStatusLine (const juce::String& line)
 {
     return line.startsWith ("HTTP/");
-}
-
-// Header bytes are nearly always ASCII; a line that is not UTF-8 is read as Latin-1
-// rather than lost.
-juce::String headerText (const char* data, size_t size)
-{
-    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return juce::String::fromUTF8 (data, (int) size);
-
-    juce::String text;
-    for (size_t i = 0; i < size; ++i)
-        text += juce::String::charToString ((juce::juce_wchar) (unsigned char) data[i]);
-    return text;
 }
 } // namespace
 
@@ -229,13 +223,18 @@ private:
         lastHeaderName = name;
     }
 
+    // Returning less than was given ends the transfer.
     static size_t headerCallback (char* data, size_t size, size_t count, void* user)
     {
         auto& self = *static_cast<Pimpl*> (user);
         const auto bytes = size * count;
-        if (self.cancelled)
+        self.headerBytes += bytes;
+        ++self.headerLines;
+        if (self.cancelled || self.headerBytes > kMaxHeaderBytes || self.headerLines > kMaxHeaderLines)
             return 0;
-        self.takeHeaderLine (headerText (data, bytes).trimCharactersAtEnd ("\r\n"));
+        // Header bytes are nearly always ASCII; a line that is not UTF-8 is read as Latin-1
+        // rather than lost.
+        self.takeHeaderLine (textFromOutsideBytes (data, bytes).trimCharactersAtEnd ("\r\n"));
         return bytes;
     }
 
@@ -263,6 +262,8 @@ private:
     juce::StringPairArray headers;
     juce::String lastHeaderName;
     int replyStatus = 0;
+    size_t headerBytes = 0;
+    int headerLines = 0;
     bool headersComplete = false;
     int statusCode = 0;
     juce::int64 totalLength = -1;
