@@ -95,20 +95,27 @@ public:
     {
         if (maxBytes <= 0 || ! added)
             return 0;
-        transferUntil ([this] { return ! pending.isEmpty(); });
+        transferUntil ([this] { return unread() > 0; });
         if (cancelled)
             return 0;
 
-        const auto count = juce::jmin ((size_t) maxBytes, pending.getSize());
+        // Read from where the last read stopped: moving the rest to the front each time
+        // would cost the square of what one transfer step delivers.
+        const auto count = juce::jmin ((size_t) maxBytes, unread());
         if (count > 0)
         {
-            std::memcpy (buffer, pending.getData(), count);
-            pending.removeSection (0, count);
+            std::memcpy (buffer, static_cast<const char*> (pending.getData()) + pendingRead, count);
+            pendingRead += count;
+        }
+        if (unread() == 0)
+        {
+            pending.reset();
+            pendingRead = 0;
         }
         return (int) count;
     }
 
-    bool isExhausted() const { return pending.isEmpty() && (finished || cancelled || ! added); }
+    bool isExhausted() const { return unread() == 0 && (finished || cancelled || ! added); }
     bool isError() const     { return cancelled || ! added || (finished && result != CURLE_OK); }
 
     void cancel()
@@ -155,6 +162,8 @@ private:
         added = good && curl_multi_add_handle (multi, easy) == CURLM_OK;
         return added;
     }
+
+    size_t unread() const noexcept { return pending.getSize() - pendingRead; }
 
     // Moves the transfer on until the condition holds, it ends, or it is cancelled.
     template <typename Condition>
@@ -267,7 +276,8 @@ private:
     bool headersComplete = false;
     int statusCode = 0;
     juce::int64 totalLength = -1;
-    juce::MemoryBlock pending; // body bytes received and not yet read
+    juce::MemoryBlock pending; // body bytes received, read up to pendingRead
+    size_t pendingRead = 0;
     bool finished = false;
     CURLcode result = CURLE_OK;
 
