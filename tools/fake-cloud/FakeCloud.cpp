@@ -2,6 +2,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <cerrno>
 #include <chrono>
 
 #if JUCE_WINDOWS
@@ -67,7 +68,15 @@ bool writeAll (juce::StreamingSocket& socket, const void* data, size_t size)
     size_t done = 0;
     while (done < size)
     {
+        // A client that hangs up mid-reply (one refusing what it is sent) must not end the
+        // process with SIGPIPE.
+       #if JUCE_WINDOWS
         const auto written = socket.write (bytes + done, (int) (size - done));
+       #else
+        const auto written = ::send (socket.getRawSocketHandle(), bytes + done, size - done, MSG_NOSIGNAL);
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+       #endif
         if (written > 0)
         {
             done += (size_t) written;
