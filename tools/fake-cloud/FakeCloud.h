@@ -88,9 +88,9 @@ public:
         removes the redirect. */
     void setRedirect (const juce::String& path, int status, const juce::String& location);
     /** Replies to requests for the path (its query aside) carry these bytes, sent as they
-        stand, as header lines right after the status line; each line ends in CRLF. With
-        holdAfterThem the reply goes no further: the connection is held as a stall is.
-        Empty bytes remove them. */
+        stand, as header lines right after the status line (the caller ends each line with
+        CRLF). With holdAfterThem the reply goes no further: the connection is held as a
+        stall is. Empty bytes remove them. */
     void setRawHeaderLines (const juce::String& path, const juce::MemoryBlock& lines, bool holdAfterThem);
     /** Puts the named header first in every reply's header block. With an empty name (the
         default) each reply starts one header further along than the one before, as real
