@@ -118,7 +118,7 @@ void FirmwareUpdater::downloadFinished (const juce::TemporaryFile& file, TempFil
 
 bool FirmwareUpdater::isWellFramedFirmware (const juce::MemoryBlock& data)
 {
-    if (data.getSize() == 0 || data.getSize() % kMessageSize != 0)
+    if (data.getSize() == 0 || (juce::int64) data.getSize() > kMaxFirmwareBytes || data.getSize() % kMessageSize != 0)
         return false;
 
     const auto* bytes = static_cast<const std::uint8_t*> (data.getData());

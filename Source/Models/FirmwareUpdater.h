@@ -10,6 +10,7 @@
 #include <juce_events/juce_events.h>
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -53,6 +54,9 @@ public:
     };
 
     static constexpr std::size_t kMessageSize = 290;
+    /** The largest firmware file the updater takes: it counts the file's messages in an
+        int. A release that announces a larger size is unreadable. */
+    static constexpr juce::int64 kMaxFirmwareBytes = (juce::int64) kMessageSize * std::numeric_limits<int>::max();
     static constexpr std::size_t kTagOffset = 8;              // echoed by the acknowledgement
     static constexpr std::size_t kAckStatusOffset = 9;
     static constexpr std::size_t kAckMinimumLength = 11;      // F0, frame, command, 0, tag, status, F7

@@ -43,11 +43,13 @@ void VersionNumber::parse (const juce::String& text)
             value = (value * 10u + (unsigned) (p.getAndAdvance() - '0')) & 0xFFu;
         *parts[token] = static_cast<std::uint8_t> (value);
 
+        // getAndAdvance stops at the terminator even when the text ends inside a
+        // character; ++ would step over it by the length the first byte announces.
         while (! p.isEmpty() && ! isSeparator (*p))
-            ++p;
+            p.getAndAdvance();
         if (p.isEmpty())
             return;
-        ++p;   // the separator; what follows, even nothing, is the next token
+        p.getAndAdvance();   // the separator; what follows, even nothing, is the next token
     }
 }
 

@@ -3,6 +3,7 @@
 // and shutdown with a request in flight.
 #include "FakeCloud.h"
 #include "LinkTimings.h"
+#include "Models/CloudInterface/CloudHttpStream.h"
 #include "Models/CloudInterface/CloudInterface.h"
 #include "Models/CloudInterface/CloudMessages.h"
 #include "Vesk12Synth.h"
@@ -11,8 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -544,6 +548,35 @@ TEST_F (CloudFixture, ARedirectTargetIsRequestedAsTheServerWroteIt)
     }
 }
 
+TEST_F (CloudFixture, ARedirectTargetHasOnlyTheBytesNoUrlMayHoldEncoded)
+{
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, false);
+    const juce::String file (FakeCloud::kBinaryPath);
+    const auto origin = "http://127.0.0.1:" + juce::String (cloud.getPort());
+    const juce::String cafe (juce::CharPointer_UTF8 ("caf\xc3\xa9"));
+
+    const std::pair<juce::String, juce::String> cases[] {
+        // Location as the server wrote it, and the path with the query as it is requested.
+        { file + "?a b", file + "?a%20b" },
+        { origin + file + "?a b", file + "?a%20b" },
+        { file + "?X-Sig=ab+c/d%2B==&note=two words", file + "?X-Sig=ab+c/d%2B==&note=two%20words" },
+        { file + "?tab=a\tb", file + "?tab=a%09b" },
+        { file + "?name=" + cafe, file + "?name=caf%C3%A9" },
+    };
+    for (const auto& [location, requested] : cases)
+    {
+        SCOPED_TRACE (location);
+        cloud.setRedirect ("/files/moved", 302, location);
+        CloudExchange exchange;
+        const auto reply = exchange.fetch (juce::URL (origin + "/files/moved"), {});
+        ASSERT_TRUE (reply.has_value());
+        EXPECT_EQ (reply->statusCode, 200);
+        EXPECT_EQ (reply->body, data);
+        EXPECT_EQ (cloud.getRequests().back().path, requested);
+    }
+}
+
 TEST_F (CloudFixture, DownloadFailsWhenTheTokenAttemptsRunOut)
 {
     cloud.setTokenStatus (403);
@@ -639,4 +672,145 @@ TEST_F (CloudFixture, ShutdownWithARequestInFlightDoesNotWait)
     ASSERT_TRUE (pumpUntil ([&] { return ! cloud.isStalling(); }));
     testing_support::pumpFor (50);
     EXPECT_FALSE (completed); // nothing reaches a destroyed client
+}
+
+//==============================================================================
+namespace
+{
+// Header lines "X-Filler-<n>: " each followed by the same byte, valueBytes times.
+juce::MemoryBlock fillerHeaderLines (int count, size_t valueBytes, char fill)
+{
+    juce::MemoryOutputStream out;
+    for (int i = 0; i < count; ++i)
+    {
+        out << "X-Filler-" << i << ": ";
+        out.writeRepeatedByte ((juce::uint8) fill, valueBytes);
+        out << "\r\n";
+    }
+    return out.getMemoryBlock();
+}
+
+const char kNotUtf8 = (char) 0xFF;
+} // namespace
+
+TEST_F (CloudFixture, HeaderLinesThatAreNotUtf8AreReadAsLatin1)
+{
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, false);
+    juce::MemoryOutputStream lines;
+    lines << "X-Note: caf";
+    lines.writeByte ((char) 0xE9);
+    lines << "\r\n" << fillerHeaderLines (1, 40000, kNotUtf8);
+    cloud.setRawHeaderLines (FakeCloud::kBinaryPath, lines.getMemoryBlock(), false);
+
+    CloudHttpStream stream (cloud.binaryUrl(), {}, LinkTimings::cloudConnectTimeoutMs());
+    ASSERT_TRUE (stream.connect());
+    EXPECT_EQ (stream.getStatusCode(), 200);
+    EXPECT_EQ (stream.getResponseHeaders()["X-Note"], juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")));
+    EXPECT_EQ (stream.getResponseHeaders()["X-Filler-0"], juce::String::repeatedString (juce::String::charToString (0xFF), 40000));
+
+    juce::MemoryBlock body;
+    char buffer[4096];
+    for (int count; (count = stream.read (buffer, (int) sizeof (buffer))) > 0;)
+        body.append (buffer, (size_t) count);
+    EXPECT_EQ (body, data);
+}
+
+TEST_F (CloudFixture, HeaderBlocksBeyondAnyRealServersAreRefused)
+{
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, false);
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock lines;
+        bool arrives;
+    };
+    const Case cases[] = {
+        { "three 99 KB lines of bytes that are not UTF-8", fillerHeaderLines (3, 99000, kNotUtf8), false },
+        { "600 short lines", fillerHeaderLines (600, 8, 'v'), false },
+        { "one 50 KB line of bytes that are not UTF-8", fillerHeaderLines (1, 50000, kNotUtf8), true },
+        { "400 short lines", fillerHeaderLines (400, 8, 'v'), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        cloud.setRawHeaderLines (FakeCloud::kBinaryPath, c.lines, false);
+        CloudExchange exchange;
+        const auto reply = exchange.fetch (cloud.binaryUrl(), {});
+        ASSERT_EQ (reply.has_value(), c.arrives);
+        if (reply)
+        {
+            EXPECT_EQ (reply->body, data);
+        }
+    }
+}
+
+TEST_F (CloudFixture, ACancelFromAnotherThreadEndsARequestStalledInItsHeaders)
+{
+    // Nothing but the cancel ends this request while the test waits: the time-outs are
+    // far off, and the server holds the connection until the client hangs up.
+    LinkTimings::setCloudConnectTimeoutMs (3600 * 1000);
+    cloud.setRawHeaderLines (FakeCloud::kBinaryPath, fillerHeaderLines (2, 30000, kNotUtf8), true);
+
+    CloudExchange exchange;
+    std::optional<CloudExchange::Reply> reply;
+    std::atomic<bool> ended { false };
+    std::thread requester ([&]
+    {
+        reply = exchange.fetch (cloud.binaryUrl(), {});
+        ended = true;
+    });
+    const bool headersSent = pumpUntil ([&] { return cloud.isStalling(); });
+    exchange.cancel();
+    const bool endedByTheCancel = pumpUntil ([&] { return ended.load(); });
+    requester.join();
+
+    ASSERT_TRUE (headersSent);
+    ASSERT_TRUE (endedByTheCancel);
+    EXPECT_FALSE (reply.has_value());
+    ASSERT_TRUE (pumpUntil ([&] { return ! cloud.isStalling(); }));
+    EXPECT_EQ (cloud.countStallsEndedByTheClient(), 1);
+}
+
+TEST_F (CloudFixture, RepliesNestedTooDeepAreUnreadable)
+{
+    // Far deeper than the parser's recursion survives, and within the reply size limit.
+    constexpr int kLevels = 100000;
+    const auto deepArrays = juce::String::repeatedString ("[", kLevels);
+    const auto deepObjects = juce::String::repeatedString ("{\"a\": ", kLevels);
+
+    for (const auto& body : { deepArrays, deepObjects })
+    {
+        SCOPED_TRACE (body.substring (0, 10));
+
+        cloud.setLatestReply (200, body);
+        CloudExchange lookUpExchange;
+        const auto lookUp = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), lookUpExchange);
+        ASSERT_FALSE (lookUp.hasValue());
+        EXPECT_EQ (lookUp.getError(), "Couldn't parse firmware update metadata");
+
+        cloud.setTokenReplyBody (body);
+        CloudExchange challengeExchange;
+        const auto challenge = CloudInterface::createToken (settings(), challengeExchange);
+        ASSERT_FALSE (challenge.hasValue());
+        EXPECT_EQ (challenge.getError(), "Couldn't parse client token creation response");
+
+        cloud.setTokenMode (FakeCloud::TokenMode::Correct);
+        cloud.setAnswerBody (body);
+        CloudExchange answerExchange;
+        const auto answer = CloudInterface::createToken (settings(), answerExchange);
+        ASSERT_FALSE (answer.hasValue());
+        EXPECT_EQ (answer.getError(), "Couldn't praase token response");
+    }
+
+    // Brackets inside texts are no nesting.
+    const auto data = firmwareBytes (2900);
+    auto release = juce::JSON::parse (cloud.metadataJson (data));
+    release.getDynamicObject()->setProperty ("notes", deepArrays);
+    cloud.setLatestReply (200, juce::JSON::toString (release));
+    CloudExchange exchange;
+    const auto result = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), exchange);
+    ASSERT_TRUE (result.hasValue()) << result.getError();
+    EXPECT_EQ (result.getValue().notes, deepArrays);
 }

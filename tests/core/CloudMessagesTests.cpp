@@ -3,6 +3,7 @@
 #include "Models/CloudInterface/CloudSettings.h"
 #include "Models/CloudInterface/FirmwareUpdateMetadata.h"
 #include "Models/CloudInterface/ProductKey.h"
+#include "Models/FirmwareUpdater.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <string>
 #include <unordered_map>
 
 namespace
@@ -23,6 +25,30 @@ juce::StringArray keysOf (const juce::var& object)
         for (const auto& property : dynamic->getProperties())
             keys.add (property.name.toString());
     return keys;
+}
+
+// The bytes as they stand, whether UTF-8 or not.
+juce::String rawText (const std::string& bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
+
+// Levels of the opening text around the inner text, each closed again.
+juce::String nested (int levels, const char* open, const juce::String& inner, const char* close)
+{
+    return juce::String::repeatedString (open, levels) + inner + juce::String::repeatedString (close, levels);
+}
+
+// Objects and arrays in turn, levels deep, around a number.
+juce::String alternatelyNested (int levels)
+{
+    juce::String open, close;
+    for (int i = 0; i < levels; ++i)
+    {
+        open << (i % 2 == 0 ? "{\"a\": " : "[");
+        close = (i % 2 == 0 ? "}" : "]") + close;
+    }
+    return open + "1" + close;
 }
 
 const char* const kFullRelease = R"({"brand": "quorvalen", "family": "sorvanta", "model": "sorvanta12",
@@ -73,6 +99,60 @@ TEST (CloudMessages, TokenChallengeNeedsFourTextsInsideClient)
     }
 }
 
+TEST (CloudMessages, JsonNestedDeeperThanAnyReplyIsUnreadable)
+{
+    constexpr int limit = kMaxJsonNesting;
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool parses;
+    };
+    const Case cases[] = {
+        { "a real challenge", R"({"client": {"responsePath": "https://svc.example.org/r", "proof": "aa", "proofSalt": "bb", "salt": "cc"}})", true },
+        { "arrays at the limit", nested (limit, "[", "1", "]"), true },
+        { "arrays one deeper", nested (limit + 1, "[", "1", "]"), false },
+        { "50,000 open arrays", juce::String::repeatedString ("[", 50000), false },
+        { "objects at the limit", nested (limit, "{\"a\": ", "1", "}"), true },
+        { "objects one deeper", nested (limit + 1, "{\"a\": ", "1", "}"), false },
+        { "objects in arrays at the limit", alternatelyNested (limit), true },
+        { "objects in arrays one deeper", alternatelyNested (limit + 1), false },
+        { "brackets inside a text", "{\"notes\": \"" + juce::String::repeatedString ("[{", 1000) + "\"}", true },
+        { "brackets after an escaped quote", "{\"notes\": \"say \\\"" + juce::String::repeatedString ("[", 1000) + "\\\"\"}", true },
+        { "a double quote and brackets in single quotes", "['\"" + juce::String::repeatedString ("[", 1000) + "']", true },
+        { "an escaped backslash ends its text", "[\"a\\\\\", " + nested (limit, "[", "1", "]") + "]", false },
+        // The parser would step over the quote with the byte before it.
+        { "a byte that is not UTF-8 before a quote", rawText ("[\xE9\"") + juce::String::repeatedString ("[", 50000), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto parsed = parseShallowJson (c.text);
+        EXPECT_EQ (! parsed.isVoid(), c.parses);
+        if (c.parses)
+        {
+            EXPECT_EQ (juce::JSON::toString (parsed), juce::JSON::toString (juce::JSON::parse (c.text)));
+        }
+    }
+}
+
+TEST (CloudMessages, OutsideBytesBecomeValidText)
+{
+    const std::pair<std::string, juce::String> cases[] {
+        { "plain", "plain" },
+        { "caf\xc3\xa9", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")) },    // UTF-8 stays as it is
+        { "caf\xe9", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")) },         // Latin-1 otherwise
+        { "cut \xe2\x82", juce::String (juce::CharPointer_UTF8 ("cut \xc3\xa2\xc2\x82")) },
+        { "", "" },
+    };
+    for (const auto& [bytes, text] : cases)
+    {
+        const auto read = textFromOutsideBytes (bytes.data(), bytes.size());
+        EXPECT_EQ (read, text) << bytes;
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (read.toRawUTF8(), (int) read.getNumBytesAsUTF8())) << bytes;
+    }
+}
+
 TEST (FirmwareUpdateMetadata, ParsesEveryField)
 {
     const auto result = parseFirmwareUpdateMetadata (json (kFullRelease));
@@ -109,6 +189,45 @@ TEST (FirmwareUpdateMetadata, AnyMissingOrEmptyFieldFailsTheParse)
         EXPECT_EQ (result.getError(), "Couldn't parse firmware update metadata") << key;
     }
     EXPECT_FALSE (parseFirmwareUpdateMetadata (json ("<html>")).hasValue());
+}
+
+TEST (FirmwareUpdateMetadata, TheSizeIsAWholeNumberTheUpdaterTakes)
+{
+    const auto largest = juce::String (FirmwareUpdater::kMaxFirmwareBytes);
+    constexpr juce::int64 refused = -1;
+    const std::pair<juce::String, juce::int64> cases[] {
+        { "2900", 2900 },
+        { "1", 1 },
+        { "2900.0", 2900 },
+        { "2.9e3", 2900 },
+        { "3000000000", 3000000000 },
+        { "4294967586", 4294967586 },
+        { largest, FirmwareUpdater::kMaxFirmwareBytes },
+        { juce::String (FirmwareUpdater::kMaxFirmwareBytes + 1), refused },
+        { "1e30", refused },
+        { "1e400", refused },
+        { "-290", refused },
+        { "290.9", refused },
+        { "0.5", refused },
+        { "\"2900\"", refused },
+        { "true", refused },
+        { "[2900]", refused },
+    };
+    for (const auto& [bytes, expected] : cases)
+    {
+        const auto text = juce::String (kFullRelease).replace ("\"bytes\": 2900", "\"bytes\": " + bytes);
+        const auto result = parseFirmwareUpdateMetadata (juce::JSON::parse (text));
+        if (expected == refused)
+        {
+            ASSERT_FALSE (result.hasValue()) << bytes;
+            EXPECT_EQ (result.getError(), "Couldn't parse firmware update metadata") << bytes;
+        }
+        else
+        {
+            ASSERT_TRUE (result.hasValue()) << bytes;
+            EXPECT_EQ (result.getValue().bytes, expected) << bytes;
+        }
+    }
 }
 
 TEST (FirmwareUpdateMetadata, EqualityCoversEveryField)
@@ -251,4 +370,24 @@ TEST (CloudSettings, ConfiguredNeedsAHexSecretAndASafeAddress)
     EXPECT_FALSE (settings.isConfigured());
     settings = { juce::URL ("https://cloud.example.org/api/v1/"), "", "00ff" };
     EXPECT_FALSE (settings.isConfigured());
+}
+
+TEST (CloudSettings, AFileNestedTooDeepIsUnreadable)
+{
+    testing_support::TempFolder folder;
+    const auto file = folder.get().getChildFile ("CloudSettings.json");
+    const juce::String readable ("{\"baseAddress\": \"https://cloud.example.org/api/v1/\", \"clientId\": \"ID-1\", "
+                                 "\"clientSecret\": \"00ff\"");
+    const juce::String texts[] {
+        juce::String::repeatedString ("[", 50000),
+        readable + ", \"extra\": " + nested (kMaxJsonNesting, "[", "1", "]") + "}",
+    };
+    for (const auto& text : texts)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+        const auto loaded = CloudSettings::load (file, [] (const char*) { return juce::String(); });
+        EXPECT_FALSE (loaded.isConfigured());
+        EXPECT_TRUE (loaded.clientId.isEmpty());
+    }
 }

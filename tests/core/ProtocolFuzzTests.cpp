@@ -1,5 +1,7 @@
-// Random and truncated byte strings fed to every reader of the protocol. Run under the
-// sanitiser build as well: a read past the end of a message or a bad conversion fails it.
+// Random and truncated byte strings fed to every reader of the protocol, and of the cloud
+// replies and version texts. Run under the sanitiser build as well: a read past the end of
+// a message or a bad conversion fails it.
+#include "Models/CloudInterface/CloudMessages.h"
 #include "Models/ValueNames.h"
 #include "Models/VersionNumber.h"
 #include "ProgramData.h"
@@ -7,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -18,6 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr unsigned kSeed = 20240611;
 constexpr int kMessageCases = 120000;
 constexpr int kValueCases = 100000;
+constexpr int kTextCases = 20000;
 
 Bytes bytesOf (const juce::MidiMessage& message)
 {
@@ -121,7 +126,110 @@ void feedEveryMessageReader (const Bytes& bytes, std::mt19937& rng)
     (void) unpackProgramDump (message, program);
     (void) unpackEditBufferDump (message, program);
 }
+// Exactly these bytes in a juce::String, not re-encoded: text from outside as it arrives.
+juce::String rawText (const std::string& bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
+
+// How deep arrays and objects nest in a parsed value.
+int nestingOf (const juce::var& value)
+{
+    int deepest = 0;
+    if (const auto* array = value.getArray())
+        for (const auto& item : *array)
+            deepest = juce::jmax (deepest, nestingOf (item));
+    else if (auto* object = value.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            deepest = juce::jmax (deepest, nestingOf (property.value));
+    else
+        return 0;
+    return deepest + 1;
+}
+
+// A JSON text of the given depth whose texts are full of what could be taken for
+// nesting: brackets, quotes of both kinds, backslashes and characters beyond ASCII.
+std::string jsonOfDepth (int depth, std::mt19937& rng)
+{
+    static const char* const pieces[] = { "[", "]", "{", "}", "'", "\\\"", "\\\\", "a", " ", "\xc3\xa9", "\xe2\x82\xac" };
+    std::uniform_int_distribution<int> piece (0, (int) std::size (pieces) - 1), length (0, 6), coin (0, 3);
+
+    std::string text;
+    for (int i = length (rng); i > 0; --i)
+        text += pieces[piece (rng)];
+    std::string singleQuoted; // the same text between single quotes
+    for (const auto c : text)
+        singleQuoted += c == '\'' ? std::string ("\\'") : std::string (1, c);
+
+    std::string value = "\"" + text + "\"";
+    for (int level = 0; level < depth; ++level)
+    {
+        if (coin (rng) == 0)
+            value = "{\"k\": " + value + ", \"t\": \"" + text + "\"}";
+        else if (coin (rng) == 0)
+            value = "['\"" + singleQuoted + "', " + value + "]"; // a double quote inside single ones
+        else
+            value = "[1, " + value + "]";
+    }
+    return depth > 0 ? value : "[" + value + "]";
+}
 } // namespace
+
+TEST (ProtocolFuzz, RandomJsonIsParsedOnlyWithinItsNestingLimit)
+{
+    std::mt19937 rng (kSeed + 2);
+    std::uniform_int_distribution<int> depth (0, kMaxJsonNesting + 8), byte (0, 255), percent (0, 99);
+
+    for (int i = 0; i < kTextCases; ++i)
+    {
+        const auto levels = depth (rng);
+        auto bytes = jsonOfDepth (levels, rng);
+        const bool mutated = percent (rng) < 50;
+        if (mutated)
+            for (int m = 1 + percent (rng) % 4; m > 0; --m)
+                bytes[std::uniform_int_distribution<std::size_t> (0, bytes.size() - 1) (rng)] = (char) byte (rng);
+
+        const auto text = rawText (bytes);
+        const auto parsed = parseShallowJson (text);
+        // What is parsed never nests deeper than the limit...
+        EXPECT_LE (nestingOf (parsed), kMaxJsonNesting) << bytes;
+        // ...and what is within it reads as the parser reads it.
+        if (! mutated)
+        {
+            const auto nesting = juce::jmax (1, levels);
+            EXPECT_EQ (parsed.isVoid(), nesting > kMaxJsonNesting) << bytes;
+            if (nesting <= kMaxJsonNesting)
+            {
+                EXPECT_EQ (juce::JSON::toString (parsed), juce::JSON::toString (juce::JSON::parse (text))) << bytes;
+            }
+        }
+    }
+}
+
+TEST (ProtocolFuzz, RandomBytesAsVersionTexts)
+{
+    std::mt19937 rng (kSeed + 3);
+    std::uniform_int_distribution<int> length (0, 12), kind (0, 3), digit ('0', '9'), high (0x80, 0xFF), any (1, 255);
+    const char separators[] = { '.', '-', ' ' };
+
+    for (int i = 0; i < kTextCases; ++i)
+    {
+        std::string bytes;
+        for (int n = length (rng); n > 0; --n)
+        {
+            switch (kind (rng))
+            {
+                case 0:  bytes += (char) digit (rng); break;
+                case 1:  bytes += separators[(std::size_t) high (rng) % 3]; break;
+                case 2:  bytes += (char) high (rng); break;
+                default: bytes += (char) any (rng); break;
+            }
+        }
+        VersionNumber v (7, 8, 9);
+        v.parse (rawText (bytes)); // a read past the text's end fails the sanitiser build
+        (void) v.toString();
+    }
+}
 
 TEST (ProtocolFuzz, RandomAndTruncatedMessagesAreRejectedWithoutReadingPastTheEnd)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 TEST (VersionNumber, ParsesTheFirstThreeTokens)
 {
@@ -28,6 +29,32 @@ TEST (VersionNumber, ParsesTheFirstThreeTokens)
         EXPECT_EQ (v.getMajor(), c.major) << c.text;
         EXPECT_EQ (v.getMinor(), c.minor) << c.text;
         EXPECT_EQ (v.getPatch(), c.patch) << c.text;
+    }
+}
+
+TEST (VersionNumber, TextEndingInsideACharacterEndsThere)
+{
+    // Each text stops at a first byte that announces more bytes than follow. Parsed over
+    // 7.8.9: a part without a token keeps its value.
+    struct Case { std::string bytes; int major, minor, patch; };
+    const Case cases[] = {
+        { "\xF0", 0, 8, 9 },
+        { "1.\xE8", 1, 0, 9 },
+        { "1.2\xC3", 1, 2, 9 },
+        { "4-5\xF4\x8F", 4, 5, 9 },
+        { "12345.\xF0", 57, 0, 9 },
+        { "1.2.3\xE2\x82", 1, 2, 3 },
+        { "1.2x\xE2\x82\xAC.3", 1, 2, 3 },   // a whole character inside a token is stepped over
+    };
+    for (const auto& c : cases)
+    {
+        // The bytes as they stand, not re-encoded, so a read past their end is one.
+        const juce::String text (juce::CharPointer_UTF8 (c.bytes.data()), juce::CharPointer_UTF8 (c.bytes.data() + c.bytes.size()));
+        VersionNumber v (7, 8, 9);
+        v.parse (text);
+        EXPECT_EQ (v.getMajor(), c.major) << c.bytes;
+        EXPECT_EQ (v.getMinor(), c.minor) << c.bytes;
+        EXPECT_EQ (v.getPatch(), c.patch) << c.bytes;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <cerrno>
 #include <chrono>
 
 #if JUCE_WINDOWS
@@ -67,7 +68,15 @@ bool writeAll (juce::StreamingSocket& socket, const void* data, size_t size)
     size_t done = 0;
     while (done < size)
     {
+        // A client that hangs up mid-reply (one refusing what it is sent) must not end the
+        // process with SIGPIPE.
+       #if JUCE_WINDOWS
         const auto written = socket.write (bytes + done, (int) (size - done));
+       #else
+        const auto written = ::send (socket.getRawSocketHandle(), bytes + done, size - done, MSG_NOSIGNAL);
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+       #endif
         if (written > 0)
         {
             done += (size_t) written;
@@ -124,7 +133,9 @@ juce::URL FakeCloud::binaryUrl (const juce::String& host) const
 
 void FakeCloud::setTokenMode (TokenMode mode)            { const std::lock_guard<std::mutex> g (lock); tokenMode = mode; }
 void FakeCloud::setTokenStatus (int status)              { const std::lock_guard<std::mutex> g (lock); tokenMode = TokenMode::Status; tokenStatus = status; }
+void FakeCloud::setTokenReplyBody (const juce::String& b) { const std::lock_guard<std::mutex> g (lock); tokenMode = TokenMode::Body; tokenReplyBody = b; }
 void FakeCloud::setAnswerMode (AnswerMode mode)          { const std::lock_guard<std::mutex> g (lock); answerMode = mode; }
+void FakeCloud::setAnswerBody (const juce::String& b)    { const std::lock_guard<std::mutex> g (lock); answerMode = AnswerMode::Body; answerBody = b; }
 void FakeCloud::setResponsePath (const juce::String& u)  { const std::lock_guard<std::mutex> g (lock); responsePath = u; }
 void FakeCloud::setStall (const juce::String& prefix)    { const std::lock_guard<std::mutex> g (lock); stallPrefix = prefix; }
 
@@ -135,6 +146,15 @@ void FakeCloud::setRedirect (const juce::String& path, int status, const juce::S
         redirects.erase (path);
     else
         redirects[path] = { status, location };
+}
+
+void FakeCloud::setRawHeaderLines (const juce::String& path, const juce::MemoryBlock& lines, bool holdAfterThem)
+{
+    const std::lock_guard<std::mutex> g (lock);
+    if (lines.isEmpty())
+        rawHeaderLines.erase (path);
+    else
+        rawHeaderLines[path] = { juce::MemoryBlock (lines), holdAfterThem }; // copy-assigning an empty block hands memcpy a null pointer
 }
 
 void FakeCloud::setLeadingHeader (const juce::String& name)
@@ -262,11 +282,19 @@ void FakeCloud::handleConnection (juce::StreamingSocket& socket)
         requests.push_back (request);
     }
 
-    const auto reply = route (request);
+    auto reply = route (request);
     if (reply.stall)
     {
         holdUntilHangUp (socket);
         return;
+    }
+    {
+        const std::lock_guard<std::mutex> g (lock);
+        if (const auto raw = rawHeaderLines.find (request.path.upToFirstOccurrenceOf ("?", false, false)); raw != rawHeaderLines.end())
+        {
+            reply.rawHeaderLines = juce::MemoryBlock (raw->second.lines);
+            reply.holdAfterHeaders = raw->second.hold;
+        }
     }
 
     const bool isBinary = reply.binary.getSize() > 0;
@@ -279,13 +307,22 @@ void FakeCloud::handleConnection (juce::StreamingSocket& socket)
         headers.add ("Content-Length: " + juce::String ((int) payloadSize));
     headers.add ("Connection: close");
 
-    juce::String head;
+    // Raw header lines may hold any bytes: the head is put together as bytes.
+    juce::MemoryOutputStream head;
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n";
+    if (! reply.rawHeaderLines.isEmpty())
+        head << reply.rawHeaderLines;
+    if (reply.holdAfterHeaders)
+    {
+        if (writeAll (socket, head.getData(), head.getDataSize()))
+            holdUntilHangUp (socket);
+        return;
+    }
     for (const auto& line : orderHeaders (headers))
         head << line << "\r\n";
     head << "\r\n";
 
-    if (writeAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8()) && payloadSize > 0)
+    if (writeAll (socket, head.getData(), head.getDataSize()) && payloadSize > 0)
         writeAll (socket, isBinary ? reply.binary.getData() : (const void*) reply.body.toRawUTF8(), payloadSize);
     closeGracefully (socket);
 }
@@ -334,7 +371,10 @@ void FakeCloud::holdUntilHangUp (juce::StreamingSocket& socket)
     while (! stopping && SteadyClock::now() < deadline)
     {
         if (socket.waitUntilReady (true, kPollMs) == 1 && socket.read (buffer, (int) sizeof (buffer), false) <= 0)
-            break; // the client hung up
+        {
+            ++stallsEndedByTheClient;
+            break;
+        }
     }
     stalling = false;
     socket.close();
@@ -402,6 +442,7 @@ FakeCloud::Reply FakeCloud::answerTokenRequest (const Request& request)
     {
         case TokenMode::Status:  return { tokenStatus, "{}" };
         case TokenMode::NotJson: return { 202, "this is not JSON" };
+        case TokenMode::Body:    return { 202, tokenReplyBody };
         case TokenMode::Correct:
         case TokenMode::WrongProof:
         case TokenMode::ChallengeAtTopLevel:
@@ -436,6 +477,7 @@ FakeCloud::Reply FakeCloud::answerChallenge (const Request& request)
     {
         case AnswerMode::NoToken:      return { 200, "{}" };
         case AnswerMode::NumericToken: return { 200, "{\"token\": 42}" };
+        case AnswerMode::Body:         return { 200, answerBody };
         case AnswerMode::Token:        break;
     }
     return { 200, juce::JSON::toString (objectOf ({ { "token", issuedToken } })) };

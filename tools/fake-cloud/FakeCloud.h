@@ -26,14 +26,16 @@ public:
         WrongProof,       // the proof is made with another secret
         ChallengeAtTopLevel, // "proof", "proofSalt" and "salt" outside "client"
         NotJson,          // 202 with a body that is not JSON
-        Status            // the status set with setTokenStatus and an empty object
+        Status,           // the status set with setTokenStatus and an empty object
+        Body              // 202 with the body set with setTokenReplyBody
     };
 
     enum class AnswerMode
     {
         Token,        // {"token": "..."}
         NoToken,      // {}
-        NumericToken  // {"token": 42}
+        NumericToken, // {"token": 42}
+        Body          // the body set with setAnswerBody
     };
 
     /** One request as received. Header names are lower case. */
@@ -67,7 +69,11 @@ public:
     // ---- modes
     void setTokenMode (TokenMode mode);
     void setTokenStatus (int status);
+    /** The challenge reply's body as it stands (mode Body). */
+    void setTokenReplyBody (const juce::String& body);
     void setAnswerMode (AnswerMode mode);
+    /** The token answer's body as it stands (mode Body). */
+    void setAnswerBody (const juce::String& body);
     /** Where the challenge says the answer goes (the server's own address when empty). */
     void setResponsePath (const juce::String& absoluteUrl);
     /** The reply to every latest-firmware look-up that carries the token. */
@@ -81,6 +87,11 @@ public:
         Location header naming the address, which may be relative. An empty address
         removes the redirect. */
     void setRedirect (const juce::String& path, int status, const juce::String& location);
+    /** Replies to requests for the path (its query aside) carry these bytes, sent as they
+        stand, as header lines right after the status line (the caller ends each line with
+        CRLF). With holdAfterThem the reply goes no further: the connection is held as a
+        stall is. Empty bytes remove them. */
+    void setRawHeaderLines (const juce::String& path, const juce::MemoryBlock& lines, bool holdAfterThem);
     /** Puts the named header first in every reply's header block. With an empty name (the
         default) each reply starts one header further along than the one before, as real
         servers write headers in any order. */
@@ -93,6 +104,9 @@ public:
     juce::String getIssuedToken() const { return issuedToken; }
     /** Set while a stalled request holds its connection. */
     bool isStalling() const noexcept { return stalling.load(); }
+    /** How many held connections ended because the client hung up (the others end when
+        the server gives up on them). */
+    int countStallsEndedByTheClient() const noexcept { return stallsEndedByTheClient.load(); }
 
     /** The latest-firmware reply body for a release file of this content, with every field set. */
     juce::String metadataJson (const juce::MemoryBlock& data, const juce::String& version = "1.2.3") const;
@@ -109,6 +123,14 @@ private:
         juce::MemoryBlock binary;
         bool sendLength = true;
         bool stall = false;
+        juce::MemoryBlock rawHeaderLines;
+        bool holdAfterHeaders = false;
+    };
+
+    struct RawHeaderLines
+    {
+        juce::MemoryBlock lines;
+        bool hold = false;
     };
 
     void serve();
@@ -127,7 +149,9 @@ private:
     mutable std::mutex lock; // guards everything below that the server reads
     TokenMode tokenMode = TokenMode::Correct;
     int tokenStatus = 403;
+    juce::String tokenReplyBody;
     AnswerMode answerMode = AnswerMode::Token;
+    juce::String answerBody;
     juce::String responsePath;
     juce::String lastSalt;
     int latestStatus = 404;
@@ -138,6 +162,7 @@ private:
     juce::String stallPrefix;
     std::map<juce::String, std::pair<int, juce::String>> redirects; // path: status and Location
     juce::String leadingHeader;
+    std::map<juce::String, RawHeaderLines> rawHeaderLines; // by path
     int replyCount = 0;
     std::vector<Request> requests;
 
@@ -145,6 +170,7 @@ private:
     int port = 0;
     std::atomic<bool> stopping { false };
     std::atomic<bool> stalling { false };
+    std::atomic<int> stallsEndedByTheClient { 0 };
     std::thread server;
 
     JUCE_DECLARE_NON_COPYABLE (FakeCloud)

@@ -5,6 +5,8 @@
 
 #include "../Logging.h"
 
+#include <string>
+
 namespace
 {
 constexpr int kMaxRedirects = 5;
@@ -49,6 +51,33 @@ juce::String resolveLocation (const juce::URL& base, const juce::String& locatio
 
     const auto folder = path.upToLastOccurrenceOf ("/", true, false);
     return origin + (folder.isEmpty() ? juce::String ("/") : folder) + location;
+}
+
+// The address with every byte a URL cannot carry (blanks, control bytes, anything beyond
+// ASCII) percent-encoded, as browsers do; every other byte stays as the server wrote it,
+// so that what is encoded already is not encoded again.
+juce::String withUnsafeBytesEncoded (const juce::String& address)
+{
+    constexpr unsigned char kLastControlOrBlank = 0x20;
+    constexpr unsigned char kDelete = 0x7F;
+    const char* const hexDigits = "0123456789ABCDEF";
+
+    std::string encoded;
+    for (const auto* p = address.toRawUTF8(); *p != 0; ++p)
+    {
+        const auto byte = static_cast<unsigned char> (*p);
+        if (byte <= kLastControlOrBlank || byte >= kDelete)
+        {
+            encoded.push_back ('%');
+            encoded.push_back (hexDigits[byte >> 4]);
+            encoded.push_back (hexDigits[byte & 0x0F]);
+        }
+        else
+        {
+            encoded.push_back (*p);
+        }
+    }
+    return juce::String (encoded.c_str());
 }
 
 juce::String withoutAuthorization (const juce::String& headers)
@@ -123,8 +152,8 @@ int CloudExchange::request (const juce::URL& url, const juce::String& extraHeade
             return kNoReply;
 
         // Requested as the server wrote it: parsing would re-encode the query, and a signed
-        // link no longer matches its signature.
-        const auto target = juce::URL::createWithoutParsing (resolveLocation (address, location));
+        // link no longer matches its signature. Only what no URL may hold is encoded.
+        const auto target = juce::URL::createWithoutParsing (resolveLocation (address, withUnsafeBytesEncoded (location)));
         const bool carriesBody = keepsMethod (statusCode) && post;
         const bool sameOrigin = CloudSettings::isSameOrigin (address, target);
 

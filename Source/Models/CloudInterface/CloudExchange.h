@@ -51,7 +51,8 @@ public:
         anything is sent to it. A redirect to another scheme, host or port drops the
         Authorization header. A redirected POST becomes a GET except on 307 and 308, which
         are refused when they lead to another scheme, host or port: a body never leaves
-        its origin. A Location is requested exactly as the server wrote it. */
+        its origin. A Location is requested as the server wrote it, save the bytes no URL may
+        hold (blanks, control bytes, bytes beyond ASCII), which are percent-encoded. */
     int request (const juce::URL& url, const juce::String& extraHeaders, const BodySink& sink);
 
     /** request with the whole body kept. */

@@ -1,5 +1,7 @@
 #include "CloudHttpStream.h"
 
+#include "CloudMessages.h"
+
 // Where JUCE itself goes through libcurl, its stream loses the first header after the
 // status line, so a Location written first would never be seen: there the request is
 // made with libcurl directly. The other platforms' native layers keep every header.
@@ -24,22 +26,14 @@ constexpr long kLowSpeedBytesPerSecond = 100;
 constexpr int kMsPerSecond = 1000;
 constexpr int kFirstFinalStatus = 200;
 
+// The most header a reply may bring, interim replies included: far beyond what any real
+// server sends, and a bound on the work a hostile one can cause before anything is read.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+constexpr int kMaxHeaderLines = 500;
+
 bool isStatusLine (const juce::String& line)
 {
     return line.startsWith ("HTTP/");
-}
-
-// Header bytes are nearly always ASCII; a line that is not UTF-8 is read as Latin-1
-// rather than lost.
-juce::String headerText (const char* data, size_t size)
-{
-    if (juce::CharPointer_UTF8::isValidString (data, (int) size))
-        return juce::String::fromUTF8 (data, (int) size);
-
-    juce::String text;
-    for (size_t i = 0; i < size; ++i)
-        text += juce::String::charToString ((juce::juce_wchar) (unsigned char) data[i]);
-    return text;
 }
 } // namespace
 
@@ -101,20 +95,27 @@ public:
     {
         if (maxBytes <= 0 || ! added)
             return 0;
-        transferUntil ([this] { return ! pending.isEmpty(); });
+        transferUntil ([this] { return unread() > 0; });
         if (cancelled)
             return 0;
 
-        const auto count = juce::jmin ((size_t) maxBytes, pending.getSize());
+        // Read from where the last read stopped: moving the rest to the front each time
+        // would cost the square of what one transfer step delivers.
+        const auto count = juce::jmin ((size_t) maxBytes, unread());
         if (count > 0)
         {
-            std::memcpy (buffer, pending.getData(), count);
-            pending.removeSection (0, count);
+            std::memcpy (buffer, static_cast<const char*> (pending.getData()) + pendingRead, count);
+            pendingRead += count;
+        }
+        if (unread() == 0)
+        {
+            pending.reset();
+            pendingRead = 0;
         }
         return (int) count;
     }
 
-    bool isExhausted() const { return pending.isEmpty() && (finished || cancelled || ! added); }
+    bool isExhausted() const { return unread() == 0 && (finished || cancelled || ! added); }
     bool isError() const     { return cancelled || ! added || (finished && result != CURLE_OK); }
 
     void cancel()
@@ -161,6 +162,8 @@ private:
         added = good && curl_multi_add_handle (multi, easy) == CURLM_OK;
         return added;
     }
+
+    size_t unread() const noexcept { return pending.getSize() - pendingRead; }
 
     // Moves the transfer on until the condition holds, it ends, or it is cancelled.
     template <typename Condition>
@@ -229,13 +232,18 @@ private:
         lastHeaderName = name;
     }
 
+    // Returning less than was given ends the transfer.
     static size_t headerCallback (char* data, size_t size, size_t count, void* user)
     {
         auto& self = *static_cast<Pimpl*> (user);
         const auto bytes = size * count;
-        if (self.cancelled)
+        self.headerBytes += bytes;
+        ++self.headerLines;
+        if (self.cancelled || self.headerBytes > kMaxHeaderBytes || self.headerLines > kMaxHeaderLines)
             return 0;
-        self.takeHeaderLine (headerText (data, bytes).trimCharactersAtEnd ("\r\n"));
+        // Header bytes are nearly always ASCII; a line that is not UTF-8 is read as Latin-1
+        // rather than lost.
+        self.takeHeaderLine (textFromOutsideBytes (data, bytes).trimCharactersAtEnd ("\r\n"));
         return bytes;
     }
 
@@ -263,10 +271,13 @@ private:
     juce::StringPairArray headers;
     juce::String lastHeaderName;
     int replyStatus = 0;
+    size_t headerBytes = 0;
+    int headerLines = 0;
     bool headersComplete = false;
     int statusCode = 0;
     juce::int64 totalLength = -1;
-    juce::MemoryBlock pending; // body bytes received and not yet read
+    juce::MemoryBlock pending; // body bytes received, read up to pendingRead
+    size_t pendingRead = 0;
     bool finished = false;
     CURLcode result = CURLE_OK;
 

@@ -20,7 +20,8 @@ public:
     ~CloudHttpStream();
 
     /** Sends the request and waits for the headers of the reply. False when no reply came:
-        nothing could be opened, or the stream was cancelled. Blocking. */
+        nothing could be opened, the headers passed 64 KiB or 500 lines, or the stream was
+        cancelled. Blocking. */
     bool connect();
 
     int getStatusCode() const;

@@ -32,9 +32,11 @@ juce::String latestFirmwareStatusError (int status)
     }
 }
 
+// Any https host a redirect leads to can send this body: nesting too deep to be a real
+// reply reads as no JSON at all.
 juce::var parseJson (const juce::MemoryBlock& body)
 {
-    return juce::JSON::parse (body.toString());
+    return parseShallowJson (textFromOutsideBytes (body.getData(), body.getSize()));
 }
 } // namespace
 

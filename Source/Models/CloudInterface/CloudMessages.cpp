@@ -2,6 +2,10 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
+#include <cstring>
+#include <limits>
+#include <string>
+
 namespace
 {
 constexpr int kJsonDecimalPlaces = 15;
@@ -9,6 +13,55 @@ constexpr int kJsonDecimalPlaces = 15;
 juce::String toJsonText (const juce::var& value)
 {
     return juce::JSON::toString (value, false, kJsonDecimalPlaces);
+}
+
+constexpr unsigned char kFirstNonAscii = 0x80;
+
+bool isValidUtf8 (const char* bytes, std::size_t size)
+{
+    return size <= (std::size_t) std::numeric_limits<int>::max()
+        && juce::CharPointer_UTF8::isValidString (bytes, (int) size);
+}
+
+// Whether arrays and objects nest deeper than the limit, counted the way JUCE's parser
+// reads the text: strings in double or single quotes, with backslash escapes, hold no
+// nesting. On valid UTF-8 the parser and this count see the same ASCII bytes (a byte of
+// a longer character is never ASCII); unmatched closing brackets only make the count
+// higher than the parser's depth, never lower.
+bool nestsDeeperThan (const char* text, int limit)
+{
+    int depth = 0;
+    char quote = 0;
+    for (const auto* p = text; *p != 0; ++p)
+    {
+        const auto c = *p;
+        if (quote != 0)
+        {
+            if (c == '\\')
+            {
+                if (*++p == 0)
+                    break;
+            }
+            else if (c == quote)
+            {
+                quote = 0;
+            }
+        }
+        else if (c == '"' || c == '\'')
+        {
+            quote = c;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+        {
+            --depth;
+        }
+    }
+    return false;
 }
 
 // A non-empty text property, or nothing.
@@ -20,6 +73,46 @@ std::optional<juce::String> textProperty (const juce::var& object, const char* n
     return value.toString();
 }
 } // namespace
+
+juce::String textFromOutsideBytes (const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    if (size == 0)
+        return {};
+    if (isValidUtf8 (bytes, size))
+        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
+
+    // Each byte beyond ASCII becomes its two-byte UTF-8 form: one pass, whatever the length.
+    std::string utf8;
+    utf8.reserve (size * 2);
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        const auto byte = static_cast<unsigned char> (bytes[i]);
+        if (byte < kFirstNonAscii)
+        {
+            utf8.push_back (static_cast<char> (byte));
+        }
+        else
+        {
+            utf8.push_back (static_cast<char> (0xC0 | (byte >> 6)));
+            utf8.push_back (static_cast<char> (0x80 | (byte & 0x3F)));
+        }
+    }
+    return juce::String (juce::CharPointer_UTF8 (utf8.data()), juce::CharPointer_UTF8 (utf8.data() + utf8.size()));
+}
+
+juce::var parseShallowJson (const juce::String& text)
+{
+    // The count below is only as good as the parser's reading of the same bytes, which
+    // holds for valid UTF-8 alone.
+    const auto* raw = text.toRawUTF8();
+    const auto size = std::strlen (raw);
+    const auto valid = isValidUtf8 (raw, size) ? text : textFromOutsideBytes (raw, size);
+
+    if (nestsDeeperThan (valid.toRawUTF8(), kMaxJsonNesting))
+        return {};
+    return juce::JSON::parse (valid);
+}
 
 juce::String makeJsonObjectString (const juce::String& name, const juce::String& value)
 {

@@ -1,5 +1,7 @@
 #include "CloudSettings.h"
 
+#include "CloudMessages.h"
+
 #include "../Logging.h"
 
 #include <cstdlib>
@@ -109,7 +111,7 @@ CloudSettings CloudSettings::load (const juce::File& file, const std::function<j
         }
         else
         {
-            const auto parsed = juce::JSON::parse (file.loadFileAsString());
+            const auto parsed = parseShallowJson (file.loadFileAsString());
             settings.baseAddress = juce::URL (parsed.getProperty (kBaseAddressKey, {}).toString());
             settings.clientId = parsed.getProperty (kClientIdKey, {}).toString();
             settings.clientSecret = parsed.getProperty (kClientSecretKey, {}).toString();

@@ -1,10 +1,42 @@
 #include "FirmwareUpdateMetadata.h"
 
+#include "../FirmwareUpdater.h"
+
+#include <cmath>
+#include <optional>
+
 namespace
 {
 // The reply's keys, checked in this order.
 const char* const kMetadataKeys[] = { "brand", "family", "model", "version", "updatedAt",
                                       "createdAt", "binary", "md5", "bytes", "notes" };
+
+// A whole number of bytes the updater can take, or nothing: a size that wrapped or was cut
+// to fit a narrower type could pass as a small release.
+std::optional<juce::int64> firmwareFileSize (const juce::var& value)
+{
+    juce::int64 size = 0;
+    if (value.isInt() || value.isInt64())
+    {
+        size = static_cast<juce::int64> (value);
+    }
+    else if (value.isDouble())
+    {
+        const auto number = static_cast<double> (value);
+        // Compared as doubles before any conversion: one out of range is undefined.
+        if (! (number >= 1.0 && number <= (double) FirmwareUpdater::kMaxFirmwareBytes) || std::floor (number) != number)
+            return std::nullopt;
+        size = static_cast<juce::int64> (number);
+    }
+    else
+    {
+        return std::nullopt;
+    }
+
+    if (size < 1 || size > FirmwareUpdater::kMaxFirmwareBytes)
+        return std::nullopt;
+    return size;
+}
 } // namespace
 
 FirmwareUpdateMetadata& FirmwareUpdateMetadata::operator= (const FirmwareUpdateMetadata& other)
@@ -50,6 +82,10 @@ OptionalResult<FirmwareUpdateMetadata> parseFirmwareUpdateMetadata (const juce::
         if (isEmptyJsonValue (reply.getProperty (key, {})))
             return OptionalResultError { "Couldn't parse firmware update metadata" };
 
+    const auto size = firmwareFileSize (reply.getProperty ("bytes", {}));
+    if (! size)
+        return OptionalResultError { "Couldn't parse firmware update metadata" };
+
     const auto text = [&reply] (const char* key) { return reply.getProperty (key, {}).toString(); };
 
     FirmwareUpdateMetadata release;
@@ -62,7 +98,7 @@ OptionalResult<FirmwareUpdateMetadata> parseFirmwareUpdateMetadata (const juce::
     // Kept as the service wrote it: parsing would re-encode the query of a signed link.
     release.binary = juce::URL::createWithoutParsing (text ("binary"));
     release.md5 = text ("md5");
-    release.bytes = static_cast<juce::int64> (static_cast<int> (reply.getProperty ("bytes", {})));
+    release.bytes = *size;
     release.notes = text ("notes");
     return release;
 }

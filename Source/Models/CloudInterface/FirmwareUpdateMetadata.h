@@ -38,5 +38,7 @@ struct FirmwareUpdateMetadata
 bool isEmptyJsonValue (const juce::var& value);
 
 /** The release described by a parsed reply, or "Couldn't parse firmware update metadata"
-    at the first of the ten keys that is missing. Any thread. */
+    at the first of the ten keys that is missing, or when "bytes" is not a whole number
+    from 1 to the largest file the updater takes (FirmwareUpdater::kMaxFirmwareBytes).
+    Any thread. */
 OptionalResult<FirmwareUpdateMetadata> parseFirmwareUpdateMetadata (const juce::var& reply);
