@@ -160,6 +160,17 @@ bool decodeBankImage (const std::uint8_t* records, std::array<part_t, kProgramsP
     return everyRecordDecoded;
 }
 
+/** Why the bank cannot be written where its file's link leads (a sentence for the user),
+    or empty when it is no link or its link leads to a file. */
+juce::String unreachableLinkFailure (const std::string& bankName, const juce::File& bankFile)
+{
+    const auto destination = destinationOfLinks (bankFile);
+    if (destination.reached)
+        return {};
+    return "The bank '" + juce::String::fromUTF8 (bankName.c_str()) + "' could not be written: its file is a link to "
+         + destination.target.getFullPathName() + " which cannot be reached";
+}
+
 std::string nameFieldText (const part_t& program)
 {
     const auto* field = program.data() + kProgramNameOffset;
@@ -406,6 +417,15 @@ bool LocalPresetBank::writeLocked (juce::String& failure)
         return false;
     }
 
+    // A link whose target is away (a drive not mounted, a synchronised folder being moved)
+    // keeps its place; the user hears where it leads.
+    if (const auto unreachable = unreachableLinkFailure (getName(), bankFile); unreachable.isNotEmpty())
+    {
+        failure = unreachable;
+        VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
+        return false;
+    }
+
     const auto image = bankFileImage (programs);
     if (! replaceFileAtomically (bankFile, image.getData(), image.getSize()))
     {
@@ -486,7 +506,10 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
                 // The bank shows what its file holds: a change that could not be stored is undone.
                 programs.at (program) = before;
                 modified = wasModified;
-                refusal = "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
+                const auto unreachable = unreachableLinkFailure (getName(), getFile());
+                refusal = unreachable.isNotEmpty()
+                            ? unreachable.toStdString()
+                            : "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
             }
         }
     }

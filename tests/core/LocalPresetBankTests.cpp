@@ -620,6 +620,78 @@ TEST_F (BankFile, AChangeThroughALinkReachesTheFileItLeadsToAndKeepsTheLink)
     }
 }
 
+TEST_F (BankFile, AWriteThroughALinkThatLeadsNowhereIsRefusedAndToldAndTheLinkStays)
+{
+    namespace fs = std::filesystem;
+    const auto synced = folder.get().getChildFile ("synced");
+    const auto away = folder.get().getChildFile ("away");
+    const auto banks = folder.get().getChildFile ("banks");
+    ASSERT_TRUE (banks.createDirectory() && away.createDirectory());
+
+    // The target moved away (an unmounted drive, a synchronised folder being moved) and back.
+    {
+        const auto real = synced.getChildFile ("Pads.syx");
+        ASSERT_TRUE (writeBankFile (real, markedPrograms (0)));
+        const auto link = banks.getChildFile ("Pads.syx");
+        const fs::path linkPath (link.getFullPathName().toStdString());
+        fs::create_symlink (fs::path (real.getFullPathName().toStdString()), linkPath);
+
+        auto bank = LocalPresetBank::forFile (link);
+        RecordingBankListener listener;
+        bank->addListener (&listener);
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        ASSERT_TRUE (real.moveFileTo (away.getChildFile ("Pads.syx")));
+
+        auto refused = bank->writePresetData (3, markedProgram (200));
+        ASSERT_TRUE (settles (refused));
+        EXPECT_THROW (refused.get(), PresetBank::ChangeFailed);
+        EXPECT_EQ (listener.reasons, std::vector<std::string> { "The bank 'Pads' could not be written: its file is a link to "
+                                                                + real.getFullPathName().toStdString()
+                                                                + " which cannot be reached" });
+        EXPECT_TRUE (fs::is_symlink (linkPath)) << "the link stays a link";
+        EXPECT_EQ (bank->rawPresetData (3), markedProgram (3)) << "the bank shows what its file holds";
+        EXPECT_FALSE (real.exists());
+
+        // Back where the link leads, the next write reaches it.
+        ASSERT_TRUE (away.getChildFile ("Pads.syx").moveFileTo (real));
+        auto written = bank->writePresetData (3, markedProgram (201));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+        auto expected = markedPrograms (0);
+        expected[3] = markedProgram (201);
+        EXPECT_TRUE (contentOf (real) == LocalPresetBank::bankFileImage (expected)) << "the real file holds the change";
+        EXPECT_TRUE (fs::is_symlink (linkPath));
+        bank->removeListener (&listener);
+    }
+
+    // Links that lead round in a loop: written nowhere, told, and kept.
+    {
+        const auto link = banks.getChildFile ("Loop.syx");
+        const auto other = banks.getChildFile ("Loop other.lnk");
+        const fs::path linkPath (link.getFullPathName().toStdString());
+        fs::create_symlink (fs::path (other.getFullPathName().toStdString()), linkPath);
+        fs::create_symlink (linkPath, fs::path (other.getFullPathName().toStdString()));
+
+        auto bank = LocalPresetBank::forFile (link);
+        bank->rawPresetData (0) = markedProgram (7);
+        auto written = bank->writeFile();
+        ASSERT_TRUE (settles (written));
+        try
+        {
+            written.get();
+            ADD_FAILURE() << "written through a loop";
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_EQ (std::string (e.what()), "The bank 'Loop' could not be written: its file is a link to "
+                                                   + other.getFullPathName().toStdString() + " which cannot be reached");
+        }
+        EXPECT_TRUE (fs::is_symlink (linkPath));
+        EXPECT_TRUE (fs::is_symlink (fs::path (other.getFullPathName().toStdString())));
+    }
+}
+
 TEST_F (BankFile, AWriteIntoAReadOnlyFolderFailsAndLeavesTheFile)
 {
     const auto file = writtenFile ("Locked.syx", markedPrograms (0));

@@ -970,23 +970,33 @@ struct RefusingBank
 {
     const char* what;
     std::function<void (const juce::File& file, const juce::File& aside)> spoil; // after the page read the bank
-    const char* reason;
+    const char* reason; // "<aside>" stands for the folder given to spoil
+    bool readAgain;     // the file changed, so the next change reads it first
 };
 
 const RefusingBank refusingBanks[] {
     { "a folder that cannot be written",
       [] (const juce::File& file, const juce::File& aside) { ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), aside)); },
-      "The bank 'Mine' could not be written to its file; nothing was changed." },
+      "The bank 'Mine' could not be written to its file; nothing was changed.", false },
+    { "a link whose target went away",
+      [] (const juce::File& file, const juce::File& aside) {
+          // The file becomes a link into a folder that is then moved (as a drive is unmounted).
+          const auto real = aside.getChildFile ("Mine.syx");
+          ASSERT_TRUE (aside.createDirectory() && file.moveFileTo (real));
+          ASSERT_TRUE (real.createSymbolicLink (file, false));
+          ASSERT_TRUE (aside.moveFileTo (aside.getSiblingFile ("moved away")));
+      },
+      "The bank 'Mine' could not be written: its file is a link to <aside>/Mine.syx which cannot be reached", false },
     { "a file of the wrong size",
       [] (const juce::File& file, const juce::File&) { ASSERT_TRUE (file.replaceWithText ("0123456789")); },
-      "The bank 'Mine' could not be read: its file is 10 bytes long instead of 37248; nothing was changed." },
+      "The bank 'Mine' could not be read: its file is 10 bytes long instead of 37248; nothing was changed.", true },
     { "a record that cannot be read",
       [] (const juce::File& file, const juce::File&) {
           auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20));
           static_cast<std::uint8_t*> (image.getData())[9 * kProgramDumpSize + kFormatOffset] = 0;
           ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
       },
-      "The bank 'Mine' holds programs that could not be read; nothing was changed, so that they are kept." },
+      "The bank 'Mine' holds programs that could not be read; nothing was changed, so that they are kept.", true },
 };
 } // namespace
 
@@ -1011,10 +1021,12 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
 
         // The bank is read once, then made unreadable (a new state of the file is read again).
         const auto bank = LocalPresetBank::forFile (file);
-        if (juce::String (refusing.what) != "a folder that cannot be written")
+        if (refusing.readAgain)
             bank->markNeedsSync();
-        refusing.spoil (file, home->bankFolder().getChildFile ("aside"));
-        const auto expected = juce::String ("Couldn't change preset / ") + refusing.reason;
+        const auto aside = home->bankFolder().getChildFile ("aside");
+        refusing.spoil (file, aside);
+        const auto expected = juce::String ("Couldn't change preset / ")
+                            + juce::String (refusing.reason).replace ("<aside>", aside.getFullPathName());
         const bool readable = juce::String (refusing.what) != "a file of the wrong size";
         const auto nameShown = readable ? juce::String ("Marked 24") : juce::String();
         const int categoryShown = readable ? realCategory : Page::noCategory; // what cannot be read is not shown
