@@ -698,13 +698,64 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forNewFile (const juce::File& 
     return made;
 }
 
+int LocalPresetBank::compareBankNames (const juce::String& a, const juce::String& b)
+{
+    const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+    auto p = a.getCharPointer();
+    auto q = b.getCharPointer();
+    int zerosFirst = 0; // equal numbers: the one written with fewer leading zeros first
+
+    while (! p.isEmpty() && ! q.isEmpty())
+    {
+        if (isDigit (*p) && isDigit (*q))
+        {
+            int zerosP = 0, zerosQ = 0;
+            for (; *p == '0'; ++p) ++zerosP;
+            for (; *q == '0'; ++q) ++zerosQ;
+            juce::String digitsP, digitsQ;
+            for (; isDigit (*p); ++p) digitsP += juce::String::charToString (*p);
+            for (; isDigit (*q); ++q) digitsQ += juce::String::charToString (*q);
+
+            // Without leading zeros, the longer run is the larger number.
+            if (digitsP.length() != digitsQ.length())
+                return digitsP.length() < digitsQ.length() ? -1 : 1;
+            if (const int order = digitsP.compare (digitsQ); order != 0)
+                return order;
+            if (zerosFirst == 0 && zerosP != zerosQ)
+                zerosFirst = zerosP < zerosQ ? -1 : 1;
+            continue;
+        }
+
+        const auto c = juce::CharacterFunctions::toLowerCase (p.getAndAdvance());
+        const auto d = juce::CharacterFunctions::toLowerCase (q.getAndAdvance());
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+
+    if (p.isEmpty() != q.isEmpty())
+        return p.isEmpty() ? -1 : 1;
+    if (zerosFirst != 0)
+        return zerosFirst;
+    return a.compare (b); // names that differ only in letter case still have one order
+}
+
 std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
 {
+    std::vector<juce::File> files;
+    for (const auto& f : everyFileBelow (_localBankDirectory()))
+        if (f.getFileExtension().equalsIgnoreCase (kBankExtension) && ! isLeftOverTemporary (f))
+            files.push_back (f);
+
+    // The folder's own order is no order at all: a new bank would land anywhere.
+    std::sort (files.begin(), files.end(), [] (const juce::File& x, const juce::File& y) {
+        const int byName = compareBankNames (x.getFileNameWithoutExtension(), y.getFileNameWithoutExtension());
+        return byName != 0 ? byName < 0 : compareBankNames (x.getFullPathName(), y.getFullPathName()) < 0;
+    });
+
     std::vector<std::shared_ptr<LocalPresetBank>> banks;
     std::set<juce::String> listed; // a file reached through links is listed once
-    for (const auto& f : everyFileBelow (_localBankDirectory()))
-        if (f.getFileExtension().equalsIgnoreCase (kBankExtension) && ! isLeftOverTemporary (f)
-            && listed.insert (realPathOf (f)).second)
+    for (const auto& f : files)
+        if (listed.insert (realPathOf (f)).second)
             banks.push_back (forFile (f));
     return banks;
 }

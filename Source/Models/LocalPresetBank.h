@@ -115,9 +115,14 @@ public:
     static juce::File _localBankDirectory();
 
     /** The one bank of each bank file below the bank folder (".syx" in any letter
-        case), in the order the folder lists them; a file reached through several links
-        is listed once, and links that lead back up the folder are not followed. */
+        case), ordered by name as compareBankNames orders them (files of one name in
+        different sub-folders by their paths); a file reached through several links is
+        listed once, and links that lead back up the folder are not followed. */
     static std::vector<std::shared_ptr<LocalPresetBank>> listBanks();
+    /** Orders bank names as a file manager does: letter case aside, and a run of digits
+        by the number it writes (New Bank2 before New Bank10). Below zero when a comes
+        first, zero only for equal texts. */
+    static int compareBankNames (const juce::String& a, const juce::String& b);
     /** The bank of the file: the one that exists already (for the same real file,
         whichever links lead to it) unless its file was deleted, or a new one kept weakly. */
     static std::shared_ptr<LocalPresetBank> forFile (const juce::File& file);

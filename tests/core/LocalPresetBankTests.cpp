@@ -965,6 +965,49 @@ TEST (BankFolder, ListsEachRealFileOnceWhateverLinksLeadToIt)
     EXPECT_EQ (LocalPresetBank::uniqueBankName ("Mine"), "Mine1");
 }
 
+TEST (BankFolder, ListsBankFilesByNameAsAFileManagerDoes)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+    };
+    const Case inOrder[] {
+        { "New Bank2", "New Bank10" },       // numbers by their value
+        { "New Bank", "New Bank1" },         // a name before its numbered copies
+        { "bank b", "Bank C" },              // letter case aside
+        { "Bank 9 Pads", "Bank 10 Leads" },  // a number inside the name
+        { "Set 1.5", "Set 1.10" },           // every run of digits on its own
+        { "Pads 7", "Pads 007" },            // equal numbers: fewer leading zeros first
+        { "Pads 99999999999999999999", "Pads 100000000000000000000" }, // beyond any integer type
+        { "Bank", "bank" },                  // equal but for case: still one order
+        { "caf\xc3\xa9", "Caf\xc3\xa9 2" },
+        { "", "A" },
+    };
+    for (const auto& c : inOrder)
+    {
+        const auto a = juce::String::fromUTF8 (c.first);
+        const auto b = juce::String::fromUTF8 (c.second);
+        SCOPED_TRACE (a + " / " + b);
+        EXPECT_LT (LocalPresetBank::compareBankNames (a, b), 0);
+        EXPECT_GT (LocalPresetBank::compareBankNames (b, a), 0);
+        EXPECT_EQ (LocalPresetBank::compareBankNames (a, a), 0);
+    }
+
+    // Files in the folder's own order come out sorted, sub-folders among them by name.
+    ScopedHome home;
+    const auto folder = home.bankFolder();
+    const char* const written[] { "New Bank5", "New Bank22", "New Bank1", "sub/alpha", "New Bank", "new bank3", "Zed", "New Bank10" };
+    for (auto name : written)
+        ASSERT_TRUE (writeBankFile (folder.getChildFile (juce::String (name) + ".syx"), markedPrograms (0)));
+
+    std::vector<std::string> names;
+    for (const auto& bank : LocalPresetBank::listBanks())
+        names.push_back (bank->getName());
+    EXPECT_EQ (names, (std::vector<std::string> { "alpha", "New Bank", "New Bank1", "new bank3", "New Bank5", "New Bank10",
+                                                  "New Bank22", "Zed" }));
+}
+
 TEST (BankNames, NewFilesAndMovesNeverTakeAnExistingName)
 {
     testing_support::TempFolder folder;

@@ -13,6 +13,7 @@
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
 #include "SysexMessages.h"
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 
 #include <gtest/gtest.h>
@@ -712,6 +713,32 @@ TEST_F (PresetManagerPage, APresetCopyRefusedByABankNoLongerShownIsToldOnce)
     settle();
     testing_support::pumpFor (20);
     EXPECT_TRUE (messageBoxes().empty()) << "told once";
+}
+
+TEST_F (PresetManagerPage, BothPanesAndTheBlenderListBankFilesByNameAfterTheFlashBanks)
+{
+    for (auto name : { "New Bank5", "New Bank22", "New Bank1", "new bank3", "New Bank", "New Bank10" })
+        writeBank (name, 0);
+    const std::vector<std::string> expected { "Synth Bank A", "Synth Bank B", "Synth Bank C", "Synth Bank D", "Synth Bank E",
+                                              "Synth Bank F", "Synth Bank G", "Synth Bank H", "New Bank",     "New Bank1",
+                                              "new bank3",    "New Bank5",    "New Bank10",   "New Bank22" };
+    auto shown = [] (PresetBankTableViewComponent& list) {
+        std::vector<std::string> names;
+        for (std::uint64_t row = 0; row < list.getBanks().size(); ++row)
+            if (auto* r = dynamic_cast<PresetBankTableViewComponent::Row*> (list.getTable().getRow ({ 0, row }).get()))
+                names.push_back (r->getCell().getText().toStdString());
+            else
+                names.push_back (list.getBanks()[row]->getName()); // a row scrolled out of sight
+        return names;
+    };
+
+    makePage();
+    EXPECT_EQ (shown (page->getBankList (Page::leftSide)), expected);
+    EXPECT_EQ (shown (page->getBankList (Page::rightSide)), expected);
+
+    PresetBlenderComponent blender;
+    blender.setSize (pageWidth, pageHeight);
+    EXPECT_EQ (shown (blender.getBankList()), expected);
 }
 
 TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
