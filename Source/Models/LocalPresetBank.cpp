@@ -173,8 +173,8 @@ juce::String unreachableLinkFailure (const std::string& bankName, const juce::Fi
 
 std::string nameFieldText (const part_t& program)
 {
-    const auto* field = program.data() + kProgramNameOffset;
-    return std::string (reinterpret_cast<const char*> (field), programNameLength (field));
+    // The file is anybody's: its bytes may end inside a character or be no UTF-8 at all.
+    return programNameText (program.data() + kProgramNameOffset);
 }
 } // namespace
 

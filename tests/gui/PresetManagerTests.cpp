@@ -741,6 +741,41 @@ TEST_F (PresetManagerPage, BothPanesAndTheBlenderListBankFilesByNameAfterTheFlas
     EXPECT_EQ (shown (blender.getBankList()), expected);
 }
 
+TEST_F (PresetManagerPage, APresetNamedWithACharacterCutOffIsShownAndRenamedAsText)
+{
+    // A bank file someone sent: program 4's name ends inside a character.
+    auto programs = bank_testing::markedPrograms (0);
+    const std::uint8_t sent[] { 'P', 'a', 'd', ' ', 'C', 'a', 'f', 0xE8 };
+    std::fill_n (programs[4].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) 0);
+    std::copy (std::begin (sent), std::end (sent), programs[4].begin() + kProgramNameOffset);
+    const auto file = home->bankFolder().getChildFile ("Sent.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (file, programs));
+    const auto before = bank_testing::contentOf (file);
+
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Sent", true));
+    auto& name = presetRow (Page::leftSide, 4).getNameLabel();
+    ASSERT_TRUE (pumpUntil ([&] { return name.getText().isNotEmpty(); }));
+    const auto shown = name.getText().toStdString();
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (shown.data(), (int) shown.size()));
+    EXPECT_EQ (name.getText(), "Pad Caf");
+    EXPECT_EQ (bank_testing::contentOf (file), before) << "reading changes no byte of the file";
+
+    auto& list = page->getPresetList (Page::leftSide);
+    list.rowLongPressed (&list.getTable(), { 0, 4 }, name.getBounds().getCentre());
+    auto* editor = name.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), "Pad Caf");
+    ASSERT_TRUE (typeAndReturn (name, juce::String::fromUTF8 ("Pad Caf\xc3\xa9")));
+
+    const auto renamed = LocalPresetBank::forFile (file)->rawPresetData (4);
+    const std::string stored (renamed.begin() + kProgramNameOffset, renamed.begin() + kProgramNameOffset + 9);
+    EXPECT_EQ (stored, "Pad Caf\xc3\xa9");
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == juce::String::fromUTF8 ("Pad Caf\xc3\xa9"); }));
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
 TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
 {
     const auto file = writeBank ("Mine", 30);
