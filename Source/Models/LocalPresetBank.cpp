@@ -630,9 +630,34 @@ bool LocalPresetBank::deleteFile()
 }
 
 //==============================================================================
+bool LocalPresetBank::nameKeeps (juce::juce_wchar c) noexcept
+{
+    // The characters juce::File::createLegalFileName removes, and control characters.
+    const char* const refused = "\"#@,;:<>*^|?\\/";
+    return c >= 0x20 && c != 0x7F && ! (c < 0x80 && std::strchr (refused, (int) c) != nullptr);
+}
+
+juce::String LocalPresetBank::keptNamePart (const juce::String& text, int charactersTaken, int bytesTaken)
+{
+    juce::String kept;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (! nameKeeps (c))
+            continue;
+        const auto bytes = (int) juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (charactersTaken + 1 > longestName || bytesTaken + bytes > longestNameBytes)
+            break;
+        kept += juce::String::charToString (c);
+        ++charactersTaken;
+        bytesTaken += bytes;
+    }
+    return kept;
+}
+
 juce::String LocalPresetBank::legalBankName (const juce::String& requested)
 {
-    auto name = juce::File::createLegalFileName (requested);
+    auto name = keptNamePart (requested);
     if (name.endsWithIgnoreCase (kBankExtension))
         name = name.dropLastCharacters ((int) std::strlen (kBankExtension));
 

@@ -128,9 +128,21 @@ public:
     static std::shared_ptr<LocalPresetBank> forFile (const juce::File& file);
 
     /** What a requested bank name becomes as a file name without ".syx": characters a
-        file name cannot hold removed, a trailing ".syx" dropped, blanks and full stops
-        trimmed from both ends, and "untitled" when nothing is left. */
+        file name cannot hold removed (nameKeeps), cut to the longest name, a trailing
+        ".syx" dropped, blanks and full stops trimmed from both ends, and "untitled" when
+        nothing is left. */
     static juce::String legalBankName (const juce::String& requested);
+
+    /** The longest bank name, in characters and in bytes of UTF-8 (file systems limit
+        either), with room left for ".syx" and a number that makes it unique. */
+    static constexpr int longestName = 128;
+    static constexpr int longestNameBytes = 240;
+    /** Whether a bank's file name keeps the character: not a control character, nor one
+        that some file systems refuse or read as a path. */
+    static bool nameKeeps (juce::juce_wchar c) noexcept;
+    /** The characters of the text that a bank name keeps, in order, as many as fit the
+        longest name given the room already taken (in characters and in UTF-8 bytes). */
+    static juce::String keptNamePart (const juce::String& text, int charactersTaken = 0, int bytesTaken = 0);
 
     /** The bank file bytes of the programs: record n is program n (device 0x7F, bank 0,
         format 7). */

@@ -744,6 +744,18 @@ TEST (BankNames, OneRuleForEveryNameThatKeepsTheFileInTheFolder)
     };
     for (const auto& c : cases)
         EXPECT_EQ (LocalPresetBank::legalBankName (c.requested), juce::String (c.legal)) << c.requested;
+
+    // What the bank-name editor lets in is what the file is named: the same characters,
+    // up to 128 of them and 240 bytes of UTF-8, with no cut inside a character.
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), 100);
+    const auto longName = juce::String::repeatedString ("Long name ", 32);
+    EXPECT_EQ (LocalPresetBank::keptNamePart ("Live/Set: Pads\tnow"), "LiveSet Padsnow");
+    EXPECT_EQ (LocalPresetBank::keptNamePart (longName), longName.substring (0, 128));
+    EXPECT_EQ (LocalPresetBank::keptNamePart (euros), euros.substring (0, 80));
+    EXPECT_EQ (LocalPresetBank::keptNamePart ("abc", 126), "ab");
+    EXPECT_EQ (LocalPresetBank::keptNamePart (euros, 0, 238), "") << "no room for a three-byte character";
+    for (const auto& name : { longName, euros })
+        EXPECT_EQ (LocalPresetBank::legalBankName (name), LocalPresetBank::keptNamePart (name).trim());
 }
 
 TEST (BankNames, NewBanksTakeTheFirstFreeNameIgnoringLetterCaseAndNeverReplaceAFile)

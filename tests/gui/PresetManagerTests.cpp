@@ -1172,6 +1172,65 @@ TEST_F (PresetManagerPage, ABankRenameThatFailsIsToldAndTheRowShowsTheRealName)
     EXPECT_FALSE (home->bankFolder().getChildFile ("Keepers.syx").exists());
 }
 
+TEST_F (PresetManagerPage, TheBankNameEditorTakesOnlyWhatIsStoredAndALongNameEndsInAnEllipsis)
+{
+    writeBank ("Mine", 5);
+    makePage();
+    showPageInWindow();
+    auto& banks = page->getBankList (Page::leftSide);
+    ASSERT_TRUE (banks.selectBankNamed ("Mine", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    const auto path = banks.getSelectedIndexPath();
+    auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (banks.getTable().getRow (path).get());
+    ASSERT_NE (row, nullptr);
+    auto& cell = row->getCell();
+
+    // Typed: what a file name cannot hold never appears.
+    banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+    ASSERT_NE (cell.getCurrentTextEditor(), nullptr);
+    auto* editor = cell.getCurrentTextEditor();
+    ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+    editor->setHighlightedRegion ({ 0, editor->getTotalNumChars() });
+    for (auto c : juce::String ("Live/Set: Pads"))
+        editor->keyPressed (juce::KeyPress (0, juce::ModifierKeys(), c));
+    EXPECT_EQ (editor->getText(), "LiveSet Pads");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! cell.isBeingEdited(); }));
+    EXPECT_EQ (cell.getText(), "LiveSet Pads");
+    EXPECT_TRUE (home->bankFolder().getChildFile ("LiveSet Pads.syx").existsAsFile());
+    EXPECT_EQ (page->getPresetHeader (Page::rightSide).getText(), "LiveSet Pads");
+
+    // Pasted: a name longer than a file name takes is cut where the user sees it.
+    const auto longName = juce::String::repeatedString ("Long name ", 32);
+    ASSERT_EQ (longName.length(), 320);
+    banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+    editor = cell.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+    editor->setHighlightedRegion ({ 0, editor->getTotalNumChars() });
+    juce::SystemClipboard::copyTextToClipboard (longName);
+    editor->paste();
+    const auto typed = editor->getText();
+    EXPECT_EQ (typed, longName.substring (0, LocalPresetBank::longestName));
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! cell.isBeingEdited(); }));
+    EXPECT_EQ (cell.getText(), typed) << "what the user saw on Return is the bank's name";
+    EXPECT_TRUE (home->bankFolder().getChildFile (typed + ".syx").existsAsFile());
+    EXPECT_TRUE (messageBoxes().empty());
+
+    // The header shows the name's start on one line, ending in an ellipsis, as drawn.
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        auto& header = page->getPresetHeader (side);
+        const auto drawn = widget_testing::drawnTextOf (header);
+        ASSERT_EQ (drawn.lines.size(), 1u) << header.getText();
+        EXPECT_TRUE (drawn.fits()) << header.getText();
+        EXPECT_TRUE (header.getText().endsWith (juce::String::charToString (0x2026))) << header.getText();
+        EXPECT_TRUE (typed.startsWith (header.getText().dropLastCharacters (1))) << header.getText();
+        EXPECT_GT (header.getText().length(), 20) << "as much of the name as fits";
+    }
+}
+
 TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)
 {
     // Records what of the page is painted, and whether the progress window was open then.
