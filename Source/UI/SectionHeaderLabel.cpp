@@ -60,7 +60,8 @@ void SectionHeaderLabel::fitText()
         return;
     }
 
-    const auto area = getBorderSize().subtractedFrom (getLocalBounds());
+    // Kept clear of the picture's rim at both sides.
+    const auto area = getBorderSize().subtractedFrom (getLocalBounds()).reduced (shortenedTextMargin, 0);
     fittedText = area.isEmpty() ? wholeText : shortenedToFit (wholeText, getLookAndFeel().getLabelFont (*this), area);
     setText (fittedText, juce::dontSendNotification);
 }

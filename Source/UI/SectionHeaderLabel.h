@@ -9,6 +9,8 @@ class SectionHeaderLabel : public ResizableImageLabel
 public:
     static constexpr float fontHeight = 16.0f;
     static constexpr int pictureInset = 16;
+    /** The room a shortened text leaves at each side. */
+    static constexpr int shortenedTextMargin = 6;
 
     SectionHeaderLabel();
     ~SectionHeaderLabel() override = default;
