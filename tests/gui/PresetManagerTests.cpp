@@ -1229,6 +1229,15 @@ TEST_F (PresetManagerPage, TheBankNameEditorTakesOnlyWhatIsStoredAndALongNameEnd
         EXPECT_TRUE (typed.startsWith (header.getText().dropLastCharacters (1))) << header.getText();
         EXPECT_GT (header.getText().length(), 20) << "as much of the name as fits";
     }
+
+    // The blender's header shows it the same way.
+    PresetBlenderComponent blender;
+    blender.setSize (pageWidth, pageHeight);
+    ASSERT_TRUE (blender.getBankList().selectBankNamed (typed.toStdString(), true));
+    const auto drawn = widget_testing::drawnTextOf (blender.getPresetHeader());
+    EXPECT_EQ (drawn.lines.size(), 1u) << blender.getPresetHeader().getText();
+    EXPECT_TRUE (drawn.fits());
+    EXPECT_TRUE (blender.getPresetHeader().getText().endsWith (juce::String::charToString (0x2026)));
 }
 
 TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)
