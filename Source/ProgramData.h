@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <string>
 #include <vector>
 
 // Program, global and edit-pattern data: the default program, the instrument's form of
@@ -59,6 +60,16 @@ const part_t& defaultProgram() noexcept;
 
 /** The characters of a 16-byte name field before its first zero byte (at most 16). */
 std::size_t programNameLength (const std::uint8_t* field) noexcept;
+
+/** Text from bytes that come from outside (a bank file, a reply of the instrument) as
+    valid UTF-8: the one way such a name becomes text, before any juce::String holds it.
+    The bytes up to the first zero byte, as they stand when they are UTF-8; without a
+    character cut off at their end when that makes them UTF-8; otherwise one character
+    per byte (Latin-1). Reading never changes the stored bytes. */
+std::string readableText (const std::uint8_t* bytes, std::size_t size);
+
+/** readableText of a name field's characters (programNameLength of them). */
+std::string programNameText (const std::uint8_t* field);
 
 /** Bytes 36 and 37 from the instrument's signed form to 0..48, in place. */
 void programFromDeviceFormat (part_t& program) noexcept;

@@ -171,18 +171,8 @@ std::shared_ptr<MidiOutputPort> Vesk12Synth::getMidiOutput() const
 juce::String Vesk12Synth::getEditBufferName() const
 {
     // All 16 characters of the name field: the same 16 that a rename writes.
-    const auto* name = image.program.data() + kFirstNameParameter;
-    const auto length = (int) programNameLength (name);
-
-    const auto* text = reinterpret_cast<const char*> (name);
-    if (juce::CharPointer_UTF8::isValidString (text, length))
-        return juce::String::fromUTF8 (text, length);
-
-    // Not UTF-8 (a multi-byte character cut at the end of the field, say): one character per byte.
-    juce::String result;
-    for (int i = 0; i < length; ++i)
-        result += juce::String::charToString ((juce::juce_wchar) name[i]);
-    return result;
+    const auto text = programNameText (image.program.data() + kFirstNameParameter);
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
 std::uint8_t Vesk12Synth::getEffectType (int slot) const

@@ -172,9 +172,9 @@ std::future<Value> Vesk12Synth::fetchFromBankCache (std::uint8_t bank, std::uint
 
 std::string Vesk12Synth::cachedFlashPresetName (std::uint8_t bank, std::uint8_t program) const
 {
+    // Stored as the instrument sent them; handed on as text that any reader can take.
     const auto& stored = flashBanks.at (bank)->rawPresetData (program);
-    const auto* name = reinterpret_cast<const char*> (stored.data() + kProgramNameOffset);
-    return std::string (name, kProgramNameSize); // zero bytes included
+    return programNameText (stored.data() + kProgramNameOffset);
 }
 
 unsigned char Vesk12Synth::cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const

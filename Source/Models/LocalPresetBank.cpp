@@ -160,10 +160,21 @@ bool decodeBankImage (const std::uint8_t* records, std::array<part_t, kProgramsP
     return everyRecordDecoded;
 }
 
+/** Why the bank cannot be written where its file's link leads (a sentence for the user),
+    or empty when it is no link or its link leads to a file. */
+juce::String unreachableLinkFailure (const std::string& bankName, const juce::File& bankFile)
+{
+    const auto destination = destinationOfLinks (bankFile);
+    if (destination.reached)
+        return {};
+    return "The bank '" + juce::String::fromUTF8 (bankName.c_str()) + "' could not be written: its file is a link to "
+         + destination.target.getFullPathName() + " which cannot be reached";
+}
+
 std::string nameFieldText (const part_t& program)
 {
-    const auto* field = program.data() + kProgramNameOffset;
-    return std::string (reinterpret_cast<const char*> (field), programNameLength (field));
+    // The file is anybody's: its bytes may end inside a character or be no UTF-8 at all.
+    return programNameText (program.data() + kProgramNameOffset);
 }
 } // namespace
 
@@ -406,6 +417,15 @@ bool LocalPresetBank::writeLocked (juce::String& failure)
         return false;
     }
 
+    // A link whose target is away (a drive not mounted, a synchronised folder being moved)
+    // keeps its place; the user hears where it leads.
+    if (const auto unreachable = unreachableLinkFailure (getName(), bankFile); unreachable.isNotEmpty())
+    {
+        failure = unreachable;
+        VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
+        return false;
+    }
+
     const auto image = bankFileImage (programs);
     if (! replaceFileAtomically (bankFile, image.getData(), image.getSize()))
     {
@@ -486,7 +506,10 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
                 // The bank shows what its file holds: a change that could not be stored is undone.
                 programs.at (program) = before;
                 modified = wasModified;
-                refusal = "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
+                const auto unreachable = unreachableLinkFailure (getName(), getFile());
+                refusal = unreachable.isNotEmpty()
+                            ? unreachable.toStdString()
+                            : "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
             }
         }
     }
@@ -607,9 +630,34 @@ bool LocalPresetBank::deleteFile()
 }
 
 //==============================================================================
+bool LocalPresetBank::nameKeeps (juce::juce_wchar c) noexcept
+{
+    // The characters juce::File::createLegalFileName removes, and control characters.
+    const char* const refused = "\"#@,;:<>*^|?\\/";
+    return c >= 0x20 && c != 0x7F && ! (c < 0x80 && std::strchr (refused, (int) c) != nullptr);
+}
+
+juce::String LocalPresetBank::keptNamePart (const juce::String& text, int charactersTaken, int bytesTaken)
+{
+    juce::String kept;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (! nameKeeps (c))
+            continue;
+        const auto bytes = (int) juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (charactersTaken + 1 > longestName || bytesTaken + bytes > longestNameBytes)
+            break;
+        kept += juce::String::charToString (c);
+        ++charactersTaken;
+        bytesTaken += bytes;
+    }
+    return kept;
+}
+
 juce::String LocalPresetBank::legalBankName (const juce::String& requested)
 {
-    auto name = juce::File::createLegalFileName (requested);
+    auto name = keptNamePart (requested);
     if (name.endsWithIgnoreCase (kBankExtension))
         name = name.dropLastCharacters ((int) std::strlen (kBankExtension));
 
@@ -675,13 +723,64 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forNewFile (const juce::File& 
     return made;
 }
 
+int LocalPresetBank::compareBankNames (const juce::String& a, const juce::String& b)
+{
+    const auto isDigit = [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; };
+    auto p = a.getCharPointer();
+    auto q = b.getCharPointer();
+    int zerosFirst = 0; // equal numbers: the one written with fewer leading zeros first
+
+    while (! p.isEmpty() && ! q.isEmpty())
+    {
+        if (isDigit (*p) && isDigit (*q))
+        {
+            int zerosP = 0, zerosQ = 0;
+            for (; *p == '0'; ++p) ++zerosP;
+            for (; *q == '0'; ++q) ++zerosQ;
+            juce::String digitsP, digitsQ;
+            for (; isDigit (*p); ++p) digitsP += juce::String::charToString (*p);
+            for (; isDigit (*q); ++q) digitsQ += juce::String::charToString (*q);
+
+            // Without leading zeros, the longer run is the larger number.
+            if (digitsP.length() != digitsQ.length())
+                return digitsP.length() < digitsQ.length() ? -1 : 1;
+            if (const int order = digitsP.compare (digitsQ); order != 0)
+                return order;
+            if (zerosFirst == 0 && zerosP != zerosQ)
+                zerosFirst = zerosP < zerosQ ? -1 : 1;
+            continue;
+        }
+
+        const auto c = juce::CharacterFunctions::toLowerCase (p.getAndAdvance());
+        const auto d = juce::CharacterFunctions::toLowerCase (q.getAndAdvance());
+        if (c != d)
+            return c < d ? -1 : 1;
+    }
+
+    if (p.isEmpty() != q.isEmpty())
+        return p.isEmpty() ? -1 : 1;
+    if (zerosFirst != 0)
+        return zerosFirst;
+    return a.compare (b); // names that differ only in letter case still have one order
+}
+
 std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
 {
+    std::vector<juce::File> files;
+    for (const auto& f : everyFileBelow (_localBankDirectory()))
+        if (f.getFileExtension().equalsIgnoreCase (kBankExtension) && ! isLeftOverTemporary (f))
+            files.push_back (f);
+
+    // The folder's own order is no order at all: a new bank would land anywhere.
+    std::sort (files.begin(), files.end(), [] (const juce::File& x, const juce::File& y) {
+        const int byName = compareBankNames (x.getFileNameWithoutExtension(), y.getFileNameWithoutExtension());
+        return byName != 0 ? byName < 0 : compareBankNames (x.getFullPathName(), y.getFullPathName()) < 0;
+    });
+
     std::vector<std::shared_ptr<LocalPresetBank>> banks;
     std::set<juce::String> listed; // a file reached through links is listed once
-    for (const auto& f : everyFileBelow (_localBankDirectory()))
-        if (f.getFileExtension().equalsIgnoreCase (kBankExtension) && ! isLeftOverTemporary (f)
-            && listed.insert (realPathOf (f)).second)
+    for (const auto& f : files)
+        if (listed.insert (realPathOf (f)).second)
             banks.push_back (forFile (f));
     return banks;
 }

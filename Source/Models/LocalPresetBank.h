@@ -115,17 +115,34 @@ public:
     static juce::File _localBankDirectory();
 
     /** The one bank of each bank file below the bank folder (".syx" in any letter
-        case), in the order the folder lists them; a file reached through several links
-        is listed once, and links that lead back up the folder are not followed. */
+        case), ordered by name as compareBankNames orders them (files of one name in
+        different sub-folders by their paths); a file reached through several links is
+        listed once, and links that lead back up the folder are not followed. */
     static std::vector<std::shared_ptr<LocalPresetBank>> listBanks();
+    /** Orders bank names as a file manager does: letter case aside, and a run of digits
+        by the number it writes (New Bank2 before New Bank10). Below zero when a comes
+        first, zero only for equal texts. */
+    static int compareBankNames (const juce::String& a, const juce::String& b);
     /** The bank of the file: the one that exists already (for the same real file,
         whichever links lead to it) unless its file was deleted, or a new one kept weakly. */
     static std::shared_ptr<LocalPresetBank> forFile (const juce::File& file);
 
     /** What a requested bank name becomes as a file name without ".syx": characters a
-        file name cannot hold removed, a trailing ".syx" dropped, blanks and full stops
-        trimmed from both ends, and "untitled" when nothing is left. */
+        file name cannot hold removed (nameKeeps), cut to the longest name, a trailing
+        ".syx" dropped, blanks and full stops trimmed from both ends, and "untitled" when
+        nothing is left. */
     static juce::String legalBankName (const juce::String& requested);
+
+    /** The longest bank name, in characters and in bytes of UTF-8 (file systems limit
+        either), with room left for ".syx" and a number that makes it unique. */
+    static constexpr int longestName = 128;
+    static constexpr int longestNameBytes = 240;
+    /** Whether a bank's file name keeps the character: not a control character, nor one
+        that some file systems refuse or read as a path. */
+    static bool nameKeeps (juce::juce_wchar c) noexcept;
+    /** The characters of the text that a bank name keeps, in order, as many as fit the
+        longest name given the room already taken (in characters and in UTF-8 bytes). */
+    static juce::String keptNamePart (const juce::String& text, int charactersTaken = 0, int bytesTaken = 0);
 
     /** The bank file bytes of the programs: record n is program n (device 0x7F, bank 0,
         format 7). */

@@ -240,6 +240,18 @@ void setProgramName (const juce::String& name, part_t& program)
 
 void setProgramName (const std::string& name, part_t& program)
 {
-    // juce::String of a std::string stops at a zero byte.
-    setProgramName (juce::String (name), program);
+    // The bytes as they come, never through a juce::String: a name received from the
+    // instrument is stored as it was sent, whatever it holds. A zero byte ends the name.
+    std::fill_n (program.begin() + kProgramNameOffset, kProgramNameFieldSize, (std::uint8_t) ' ');
+
+    const auto* bytes = reinterpret_cast<const std::uint8_t*> (name.data());
+    const auto available = (std::size_t) (std::find (bytes, bytes + name.size(), 0) - bytes);
+
+    // Never end inside a character: a cut there would leave bytes no reader can decode.
+    auto length = std::min (available, kProgramNameSize);
+    if (length < available)
+        while (length > 0 && isUtf8Continuation (bytes[length]))
+            --length;
+
+    std::copy_n (bytes, length, program.begin() + kProgramNameOffset);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -12,12 +13,47 @@ juce::File followingLinks (const juce::File& file)
     return failed ? file : juce::File (juce::String (real.string()));
 }
 
+LinkDestination destinationOfLinks (const juce::File& file)
+{
+    namespace fs = std::filesystem;
+    constexpr int kMostLinksFollowed = 40; // the system's own limit: more is a loop
+
+    fs::path path (file.getFullPathName().toStdString());
+    std::optional<fs::path> named; // what the file's own link names
+    for (int followed = 0;; ++followed)
+    {
+        std::error_code failed;
+        if (! fs::is_symlink (fs::symlink_status (path, failed)))
+            break;
+        if (followed == kMostLinksFollowed)
+            return { juce::File (juce::String (named->string())), false };
+
+        const auto next = fs::read_symlink (path, failed);
+        if (failed)
+            return { juce::File (juce::String ((named ? *named : path).string())), false };
+        path = next.is_absolute() ? next : path.parent_path() / next;
+        if (! named)
+            named = path.lexically_normal();
+    }
+
+    if (! named)
+        return { file, true };
+
+    std::error_code failed;
+    const bool exists = fs::exists (path, failed);
+    return { juce::File (juce::String ((exists ? path : *named).lexically_normal().string())), exists && ! failed };
+}
+
 bool replaceFileAtomically (const juce::File& linkedTarget,
                             const std::function<bool (juce::OutputStream&)>& write,
                             const std::function<bool (const juce::File& replacement)>& beforeReplacing)
 {
     // A file reached through a link (into a synchronised folder, say) is written where it
     // is, and the link stays: the rename takes the place of that file, not of the link.
+    // A link to nothing keeps its place: a file put there would take the link's, and the
+    // two copies would drift apart unseen once its target is back.
+    if (! destinationOfLinks (linkedTarget).reached)
+        return false;
     const auto target = followingLinks (linkedTarget);
 
     // Never truncate the file in place: a crash mid-write would lose what it held.

@@ -14,9 +14,21 @@
     none does or the path cannot be resolved. */
 juce::File followingLinks (const juce::File& file);
 
+/** Where the file's own links lead, followed one by one. `reached` is false when they
+    lead to nothing that exists (a moved file, a drive that is not mounted) or round in a
+    loop; `target` is then the place the file's link names, to tell the user. A file that
+    is no link is reached, whether it exists or not. */
+struct LinkDestination
+{
+    juce::File target;
+    bool reached = true;
+};
+LinkDestination destinationOfLinks (const juce::File& file);
+
 /** Writes the new content through `write` into a hidden temporary sibling, flushes it,
     then puts it in the target's place with one rename. A target reached through links is
-    replaced where they lead, and the links stay. Returns false when any step
+    replaced where they lead, and the links stay; a link that leads nowhere is never
+    replaced by a file (nothing is written). Returns false when any step
     failed (or `beforeReplacing`, a test hook called between the flush and the rename,
     returned false); the target is then as it was. */
 bool replaceFileAtomically (const juce::File& target,

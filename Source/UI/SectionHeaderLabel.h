@@ -9,10 +9,30 @@ class SectionHeaderLabel : public ResizableImageLabel
 public:
     static constexpr float fontHeight = 16.0f;
     static constexpr int pictureInset = 16;
+    /** The room a shortened text leaves at each side. */
+    static constexpr int shortenedTextMargin = 6;
 
     SectionHeaderLabel();
     ~SectionHeaderLabel() override = default;
 
+    /** Shows a text of any length (a bank's name, say) on one line: when it is wider than
+        the label, its start followed by an ellipsis. Fitted again whenever the label's
+        size or look changes; setText shows a text as it is again. */
+    void setTextShortenedToFit (const juce::String& text);
+
+    /** The text, or its longest start followed by an ellipsis, that the look-and-feel
+        lays out on one line within the area. */
+    static juce::String shortenedToFit (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area);
+
+    void resized() override;
+    void lookAndFeelChanged() override;
+
 private:
+    void fitText();
+
+    juce::String wholeText;
+    juce::String fittedText; // what fitText last showed
+    bool shortening = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionHeaderLabel)
 };

@@ -620,6 +620,78 @@ TEST_F (BankFile, AChangeThroughALinkReachesTheFileItLeadsToAndKeepsTheLink)
     }
 }
 
+TEST_F (BankFile, AWriteThroughALinkThatLeadsNowhereIsRefusedAndToldAndTheLinkStays)
+{
+    namespace fs = std::filesystem;
+    const auto synced = folder.get().getChildFile ("synced");
+    const auto away = folder.get().getChildFile ("away");
+    const auto banks = folder.get().getChildFile ("banks");
+    ASSERT_TRUE (banks.createDirectory() && away.createDirectory());
+
+    // The target moved away (an unmounted drive, a synchronised folder being moved) and back.
+    {
+        const auto real = synced.getChildFile ("Pads.syx");
+        ASSERT_TRUE (writeBankFile (real, markedPrograms (0)));
+        const auto link = banks.getChildFile ("Pads.syx");
+        const fs::path linkPath (link.getFullPathName().toStdString());
+        fs::create_symlink (fs::path (real.getFullPathName().toStdString()), linkPath);
+
+        auto bank = LocalPresetBank::forFile (link);
+        RecordingBankListener listener;
+        bank->addListener (&listener);
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        ASSERT_TRUE (real.moveFileTo (away.getChildFile ("Pads.syx")));
+
+        auto refused = bank->writePresetData (3, markedProgram (200));
+        ASSERT_TRUE (settles (refused));
+        EXPECT_THROW (refused.get(), PresetBank::ChangeFailed);
+        EXPECT_EQ (listener.reasons, std::vector<std::string> { "The bank 'Pads' could not be written: its file is a link to "
+                                                                + real.getFullPathName().toStdString()
+                                                                + " which cannot be reached" });
+        EXPECT_TRUE (fs::is_symlink (linkPath)) << "the link stays a link";
+        EXPECT_EQ (bank->rawPresetData (3), markedProgram (3)) << "the bank shows what its file holds";
+        EXPECT_FALSE (real.exists());
+
+        // Back where the link leads, the next write reaches it.
+        ASSERT_TRUE (away.getChildFile ("Pads.syx").moveFileTo (real));
+        auto written = bank->writePresetData (3, markedProgram (201));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+        auto expected = markedPrograms (0);
+        expected[3] = markedProgram (201);
+        EXPECT_TRUE (contentOf (real) == LocalPresetBank::bankFileImage (expected)) << "the real file holds the change";
+        EXPECT_TRUE (fs::is_symlink (linkPath));
+        bank->removeListener (&listener);
+    }
+
+    // Links that lead round in a loop: written nowhere, told, and kept.
+    {
+        const auto link = banks.getChildFile ("Loop.syx");
+        const auto other = banks.getChildFile ("Loop other.lnk");
+        const fs::path linkPath (link.getFullPathName().toStdString());
+        fs::create_symlink (fs::path (other.getFullPathName().toStdString()), linkPath);
+        fs::create_symlink (linkPath, fs::path (other.getFullPathName().toStdString()));
+
+        auto bank = LocalPresetBank::forFile (link);
+        bank->rawPresetData (0) = markedProgram (7);
+        auto written = bank->writeFile();
+        ASSERT_TRUE (settles (written));
+        try
+        {
+            written.get();
+            ADD_FAILURE() << "written through a loop";
+        }
+        catch (const std::exception& e)
+        {
+            EXPECT_EQ (std::string (e.what()), "The bank 'Loop' could not be written: its file is a link to "
+                                                   + other.getFullPathName().toStdString() + " which cannot be reached");
+        }
+        EXPECT_TRUE (fs::is_symlink (linkPath));
+        EXPECT_TRUE (fs::is_symlink (fs::path (other.getFullPathName().toStdString())));
+    }
+}
+
 TEST_F (BankFile, AWriteIntoAReadOnlyFolderFailsAndLeavesTheFile)
 {
     const auto file = writtenFile ("Locked.syx", markedPrograms (0));
@@ -672,6 +744,18 @@ TEST (BankNames, OneRuleForEveryNameThatKeepsTheFileInTheFolder)
     };
     for (const auto& c : cases)
         EXPECT_EQ (LocalPresetBank::legalBankName (c.requested), juce::String (c.legal)) << c.requested;
+
+    // What the bank-name editor lets in is what the file is named: the same characters,
+    // up to 128 of them and 240 bytes of UTF-8, with no cut inside a character.
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), 100);
+    const auto longName = juce::String::repeatedString ("Long name ", 32);
+    EXPECT_EQ (LocalPresetBank::keptNamePart ("Live/Set: Pads\tnow"), "LiveSet Padsnow");
+    EXPECT_EQ (LocalPresetBank::keptNamePart (longName), longName.substring (0, 128));
+    EXPECT_EQ (LocalPresetBank::keptNamePart (euros), euros.substring (0, 80));
+    EXPECT_EQ (LocalPresetBank::keptNamePart ("abc", 126), "ab");
+    EXPECT_EQ (LocalPresetBank::keptNamePart (euros, 0, 238), "") << "no room for a three-byte character";
+    for (const auto& name : { longName, euros })
+        EXPECT_EQ (LocalPresetBank::legalBankName (name), LocalPresetBank::keptNamePart (name).trim());
 }
 
 TEST (BankNames, NewBanksTakeTheFirstFreeNameIgnoringLetterCaseAndNeverReplaceAFile)
@@ -891,6 +975,49 @@ TEST (BankFolder, ListsEachRealFileOnceWhateverLinksLeadToIt)
     EXPECT_EQ (LocalPresetBank::forFile (folder.getChildFile ("loop/Mine.syx")), banks.front()) << "one object per real file";
     EXPECT_EQ (LocalPresetBank::forFile (folder.getChildFile ("Alias.syx")), banks.front());
     EXPECT_EQ (LocalPresetBank::uniqueBankName ("Mine"), "Mine1");
+}
+
+TEST (BankFolder, ListsBankFilesByNameAsAFileManagerDoes)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+    };
+    const Case inOrder[] {
+        { "New Bank2", "New Bank10" },       // numbers by their value
+        { "New Bank", "New Bank1" },         // a name before its numbered copies
+        { "bank b", "Bank C" },              // letter case aside
+        { "Bank 9 Pads", "Bank 10 Leads" },  // a number inside the name
+        { "Set 1.5", "Set 1.10" },           // every run of digits on its own
+        { "Pads 7", "Pads 007" },            // equal numbers: fewer leading zeros first
+        { "Pads 99999999999999999999", "Pads 100000000000000000000" }, // beyond any integer type
+        { "Bank", "bank" },                  // equal but for case: still one order
+        { "caf\xc3\xa9", "Caf\xc3\xa9 2" },
+        { "", "A" },
+    };
+    for (const auto& c : inOrder)
+    {
+        const auto a = juce::String::fromUTF8 (c.first);
+        const auto b = juce::String::fromUTF8 (c.second);
+        SCOPED_TRACE (a + " / " + b);
+        EXPECT_LT (LocalPresetBank::compareBankNames (a, b), 0);
+        EXPECT_GT (LocalPresetBank::compareBankNames (b, a), 0);
+        EXPECT_EQ (LocalPresetBank::compareBankNames (a, a), 0);
+    }
+
+    // Files in the folder's own order come out sorted, sub-folders among them by name.
+    ScopedHome home;
+    const auto folder = home.bankFolder();
+    const char* const written[] { "New Bank5", "New Bank22", "New Bank1", "sub/alpha", "New Bank", "new bank3", "Zed", "New Bank10" };
+    for (auto name : written)
+        ASSERT_TRUE (writeBankFile (folder.getChildFile (juce::String (name) + ".syx"), markedPrograms (0)));
+
+    std::vector<std::string> names;
+    for (const auto& bank : LocalPresetBank::listBanks())
+        names.push_back (bank->getName());
+    EXPECT_EQ (names, (std::vector<std::string> { "alpha", "New Bank", "New Bank1", "new bank3", "New Bank5", "New Bank10",
+                                                  "New Bank22", "Zed" }));
 }
 
 TEST (BankNames, NewFilesAndMovesNeverTakeAnExistingName)

@@ -1,7 +1,8 @@
 // Random and truncated byte strings fed to every reader of the protocol, and of the cloud
-// replies and version texts. Run under the sanitiser build as well: a read past the end of
-// a message or a bad conversion fails it.
+// replies, version texts and names. Run under the sanitiser build as well: a read past the
+// end of a message or a bad conversion fails it.
 #include "Models/CloudInterface/CloudMessages.h"
+#include "Models/PresetBank.h"
 #include "Models/ValueNames.h"
 #include "Models/VersionNumber.h"
 #include "ProgramData.h"
@@ -298,6 +299,20 @@ TEST (ProtocolFuzz, RandomValuesForTheDataFunctions)
         (void) nearestAvailablePolyMode (value);
         (void) isPolyModeAvailable (value);
         (void) modDestinationName (value);
+
+        // Name fields made mostly of pieces of UTF-8, so that every way of reading one is taken:
+        // whatever they hold, they are handed on as valid text that a juce::String keeps.
+        static constexpr std::uint8_t namePieces[] { 0x00, 'A', ' ', 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x80, 0xE8, 0xFF, 0xC0, 0xED, 0xA0 };
+        std::string received;
+        for (int c = byte (rng) % 20; c > 0; --c)
+            received += (char) namePieces[(std::size_t) byte (rng) % std::size (namePieces)];
+        setProgramName (received, program);
+        for (const auto& text : { programNameText (program.data() + kProgramNameOffset),
+                                  readableText (reinterpret_cast<const std::uint8_t*> (received.data()), received.size()) })
+        {
+            ASSERT_TRUE (juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size())) << juce::String::toHexString (text.data(), (int) text.size());
+            EXPECT_EQ (juce::String::fromUTF8 (text.data(), (int) text.size()).toStdString(), text);
+        }
 
         UserCategoryBlock block;
         for (auto& b : block)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using testing_support::CapturingLogger;
@@ -204,4 +206,32 @@ TEST (UserDefaults, AFolderWhereTheFileShouldBeIsReported)
     ASSERT_EQ (lines.size(), 2) << "one line from loading, one from saving";
     for (auto& line : lines)
         EXPECT_TRUE (line.endsWith ("Attempting to use UserDefaults file that doesn't exist"));
+}
+
+TEST (UserDefaults, AFileBehindALinkThatLeadsNowhereKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    TempFolder folder;
+    const auto real = folder.get().getChildFile ("synced").getChildFile ("UserDefaults.json");
+    const auto away = folder.get().getChildFile ("away.json");
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (real.create() && file.getParentDirectory().createDirectory());
+    const fs::path linkPath (file.getFullPathName().toStdString());
+    fs::create_symlink (fs::path (real.getFullPathName().toStdString()), linkPath);
+
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Linked");
+    ASSERT_TRUE (real.moveFileTo (away));
+
+    CapturingLogger logger;
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "While away");
+    EXPECT_FALSE (defaults.saveToFile());
+    EXPECT_TRUE (fs::is_symlink (linkPath)) << "no plain file takes the link's place";
+    EXPECT_FALSE (real.exists());
+    EXPECT_EQ (logger.lines().size(), 2) << "each refused save is reported";
+
+    ASSERT_TRUE (away.moveFileTo (real));
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Back");
+    EXPECT_TRUE (real.loadFileAsString().contains ("Back"));
+    EXPECT_TRUE (fs::is_symlink (linkPath));
 }

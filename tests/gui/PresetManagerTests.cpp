@@ -13,6 +13,7 @@
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
 #include "SysexMessages.h"
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 
 #include <gtest/gtest.h>
@@ -714,6 +715,67 @@ TEST_F (PresetManagerPage, APresetCopyRefusedByABankNoLongerShownIsToldOnce)
     EXPECT_TRUE (messageBoxes().empty()) << "told once";
 }
 
+TEST_F (PresetManagerPage, BothPanesAndTheBlenderListBankFilesByNameAfterTheFlashBanks)
+{
+    for (auto name : { "New Bank5", "New Bank22", "New Bank1", "new bank3", "New Bank", "New Bank10" })
+        writeBank (name, 0);
+    const std::vector<std::string> expected { "Synth Bank A", "Synth Bank B", "Synth Bank C", "Synth Bank D", "Synth Bank E",
+                                              "Synth Bank F", "Synth Bank G", "Synth Bank H", "New Bank",     "New Bank1",
+                                              "new bank3",    "New Bank5",    "New Bank10",   "New Bank22" };
+    auto shown = [] (PresetBankTableViewComponent& list) {
+        std::vector<std::string> names;
+        for (std::uint64_t row = 0; row < list.getBanks().size(); ++row)
+            if (auto* r = dynamic_cast<PresetBankTableViewComponent::Row*> (list.getTable().getRow ({ 0, row }).get()))
+                names.push_back (r->getCell().getText().toStdString());
+            else
+                names.push_back (list.getBanks()[row]->getName()); // a row scrolled out of sight
+        return names;
+    };
+
+    makePage();
+    EXPECT_EQ (shown (page->getBankList (Page::leftSide)), expected);
+    EXPECT_EQ (shown (page->getBankList (Page::rightSide)), expected);
+
+    PresetBlenderComponent blender;
+    blender.setSize (pageWidth, pageHeight);
+    EXPECT_EQ (shown (blender.getBankList()), expected);
+}
+
+TEST_F (PresetManagerPage, APresetNamedWithACharacterCutOffIsShownAndRenamedAsText)
+{
+    // A bank file someone sent: program 4's name ends inside a character.
+    auto programs = bank_testing::markedPrograms (0);
+    const std::uint8_t sent[] { 'P', 'a', 'd', ' ', 'C', 'a', 'f', 0xE8 };
+    std::fill_n (programs[4].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) 0);
+    std::copy (std::begin (sent), std::end (sent), programs[4].begin() + kProgramNameOffset);
+    const auto file = home->bankFolder().getChildFile ("Sent.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (file, programs));
+    const auto before = bank_testing::contentOf (file);
+
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Sent", true));
+    auto& name = presetRow (Page::leftSide, 4).getNameLabel();
+    ASSERT_TRUE (pumpUntil ([&] { return name.getText().isNotEmpty(); }));
+    const auto shown = name.getText().toStdString();
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (shown.data(), (int) shown.size()));
+    EXPECT_EQ (name.getText(), "Pad Caf");
+    EXPECT_EQ (bank_testing::contentOf (file), before) << "reading changes no byte of the file";
+
+    auto& list = page->getPresetList (Page::leftSide);
+    list.rowLongPressed (&list.getTable(), { 0, 4 }, name.getBounds().getCentre());
+    auto* editor = name.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), "Pad Caf");
+    ASSERT_TRUE (typeAndReturn (name, juce::String::fromUTF8 ("Pad Caf\xc3\xa9")));
+
+    const auto renamed = LocalPresetBank::forFile (file)->rawPresetData (4);
+    const std::string stored (renamed.begin() + kProgramNameOffset, renamed.begin() + kProgramNameOffset + 9);
+    EXPECT_EQ (stored, "Pad Caf\xc3\xa9");
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == juce::String::fromUTF8 ("Pad Caf\xc3\xa9"); }));
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
 TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
 {
     const auto file = writeBank ("Mine", 30);
@@ -970,23 +1032,33 @@ struct RefusingBank
 {
     const char* what;
     std::function<void (const juce::File& file, const juce::File& aside)> spoil; // after the page read the bank
-    const char* reason;
+    const char* reason; // "<aside>" stands for the folder given to spoil
+    bool readAgain;     // the file changed, so the next change reads it first
 };
 
 const RefusingBank refusingBanks[] {
     { "a folder that cannot be written",
       [] (const juce::File& file, const juce::File& aside) { ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), aside)); },
-      "The bank 'Mine' could not be written to its file; nothing was changed." },
+      "The bank 'Mine' could not be written to its file; nothing was changed.", false },
+    { "a link whose target went away",
+      [] (const juce::File& file, const juce::File& aside) {
+          // The file becomes a link into a folder that is then moved (as a drive is unmounted).
+          const auto real = aside.getChildFile ("Mine.syx");
+          ASSERT_TRUE (aside.createDirectory() && file.moveFileTo (real));
+          ASSERT_TRUE (real.createSymbolicLink (file, false));
+          ASSERT_TRUE (aside.moveFileTo (aside.getSiblingFile ("moved away")));
+      },
+      "The bank 'Mine' could not be written: its file is a link to <aside>/Mine.syx which cannot be reached", false },
     { "a file of the wrong size",
       [] (const juce::File& file, const juce::File&) { ASSERT_TRUE (file.replaceWithText ("0123456789")); },
-      "The bank 'Mine' could not be read: its file is 10 bytes long instead of 37248; nothing was changed." },
+      "The bank 'Mine' could not be read: its file is 10 bytes long instead of 37248; nothing was changed.", true },
     { "a record that cannot be read",
       [] (const juce::File& file, const juce::File&) {
           auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20));
           static_cast<std::uint8_t*> (image.getData())[9 * kProgramDumpSize + kFormatOffset] = 0;
           ASSERT_TRUE (file.replaceWithData (image.getData(), image.getSize()));
       },
-      "The bank 'Mine' holds programs that could not be read; nothing was changed, so that they are kept." },
+      "The bank 'Mine' holds programs that could not be read; nothing was changed, so that they are kept.", true },
 };
 } // namespace
 
@@ -1011,10 +1083,12 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
 
         // The bank is read once, then made unreadable (a new state of the file is read again).
         const auto bank = LocalPresetBank::forFile (file);
-        if (juce::String (refusing.what) != "a folder that cannot be written")
+        if (refusing.readAgain)
             bank->markNeedsSync();
-        refusing.spoil (file, home->bankFolder().getChildFile ("aside"));
-        const auto expected = juce::String ("Couldn't change preset / ") + refusing.reason;
+        const auto aside = home->bankFolder().getChildFile ("aside");
+        refusing.spoil (file, aside);
+        const auto expected = juce::String ("Couldn't change preset / ")
+                            + juce::String (refusing.reason).replace ("<aside>", aside.getFullPathName());
         const bool readable = juce::String (refusing.what) != "a file of the wrong size";
         const auto nameShown = readable ? juce::String ("Marked 24") : juce::String();
         const int categoryShown = readable ? realCategory : Page::noCategory; // what cannot be read is not shown
@@ -1096,6 +1170,74 @@ TEST_F (PresetManagerPage, ABankRenameThatFailsIsToldAndTheRowShowsTheRealName)
     EXPECT_EQ (row->getCell().getText(), "Mine");
     EXPECT_EQ (page->getPresetHeader (Page::rightSide).getText(), "Mine");
     EXPECT_FALSE (home->bankFolder().getChildFile ("Keepers.syx").exists());
+}
+
+TEST_F (PresetManagerPage, TheBankNameEditorTakesOnlyWhatIsStoredAndALongNameEndsInAnEllipsis)
+{
+    writeBank ("Mine", 5);
+    makePage();
+    showPageInWindow();
+    auto& banks = page->getBankList (Page::leftSide);
+    ASSERT_TRUE (banks.selectBankNamed ("Mine", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    const auto path = banks.getSelectedIndexPath();
+    auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (banks.getTable().getRow (path).get());
+    ASSERT_NE (row, nullptr);
+    auto& cell = row->getCell();
+
+    // Typed: what a file name cannot hold never appears.
+    banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+    ASSERT_NE (cell.getCurrentTextEditor(), nullptr);
+    auto* editor = cell.getCurrentTextEditor();
+    ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+    editor->setHighlightedRegion ({ 0, editor->getTotalNumChars() });
+    for (auto c : juce::String ("Live/Set: Pads"))
+        editor->keyPressed (juce::KeyPress (0, juce::ModifierKeys(), c));
+    EXPECT_EQ (editor->getText(), "LiveSet Pads");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! cell.isBeingEdited(); }));
+    EXPECT_EQ (cell.getText(), "LiveSet Pads");
+    EXPECT_TRUE (home->bankFolder().getChildFile ("LiveSet Pads.syx").existsAsFile());
+    EXPECT_EQ (page->getPresetHeader (Page::rightSide).getText(), "LiveSet Pads");
+
+    // Pasted: a name longer than a file name takes is cut where the user sees it.
+    const auto longName = juce::String::repeatedString ("Long name ", 32);
+    ASSERT_EQ (longName.length(), 320);
+    banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+    editor = cell.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+    editor->setHighlightedRegion ({ 0, editor->getTotalNumChars() });
+    juce::SystemClipboard::copyTextToClipboard (longName);
+    editor->paste();
+    const auto typed = editor->getText();
+    EXPECT_EQ (typed, longName.substring (0, LocalPresetBank::longestName));
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! cell.isBeingEdited(); }));
+    EXPECT_EQ (cell.getText(), typed) << "what the user saw on Return is the bank's name";
+    EXPECT_TRUE (home->bankFolder().getChildFile (typed + ".syx").existsAsFile());
+    EXPECT_TRUE (messageBoxes().empty());
+
+    // The header shows the name's start on one line, ending in an ellipsis, as drawn.
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        auto& header = page->getPresetHeader (side);
+        const auto drawn = widget_testing::drawnTextOf (header);
+        ASSERT_EQ (drawn.lines.size(), 1u) << header.getText();
+        EXPECT_TRUE (drawn.fits()) << header.getText();
+        EXPECT_TRUE (header.getText().endsWith (juce::String::charToString (0x2026))) << header.getText();
+        EXPECT_TRUE (typed.startsWith (header.getText().dropLastCharacters (1))) << header.getText();
+        EXPECT_GT (header.getText().length(), 20) << "as much of the name as fits";
+    }
+
+    // The blender's header shows it the same way.
+    PresetBlenderComponent blender;
+    blender.setSize (pageWidth, pageHeight);
+    ASSERT_TRUE (blender.getBankList().selectBankNamed (typed.toStdString(), true));
+    const auto drawn = widget_testing::drawnTextOf (blender.getPresetHeader());
+    EXPECT_EQ (drawn.lines.size(), 1u) << blender.getPresetHeader().getText();
+    EXPECT_TRUE (drawn.fits());
+    EXPECT_TRUE (blender.getPresetHeader().getText().endsWith (juce::String::charToString (0x2026)));
 }
 
 TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)

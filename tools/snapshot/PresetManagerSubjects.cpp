@@ -74,11 +74,19 @@ void fill (PresetTableViewComponent& list, const char* const (&names)[8], bool f
     }
 }
 
-void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging)
+/** A bank name as long as a bank file's name may be. */
+juce::String longestBankName()
+{
+    return LocalPresetBank::keptNamePart (juce::String::repeatedString ("Long name ", 32));
+}
+
+void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false)
 {
     ScopedWorld world;
     world.writeBank ("Live Set");
     world.writeBank ("Studio Sounds");
+    if (longName)
+        world.writeBank (longestBankName());
 
     Vesk12LookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -88,7 +96,7 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging)
 
         using Page = PresetManagerComponent;
         page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
-        page.getBankList (Page::rightSide).selectBankNamed ("Live Set", true);
+        page.getBankList (Page::rightSide).selectBankNamed (longName ? longestBankName().toStdString() : "Live Set", true);
         page.getPresetList (Page::leftSide).selectRow ({ 0, 1 }, true);
         page.getPresetList (Page::rightSide).selectRow ({ 0, 4 }, true);
         fill (page.getPresetList (Page::leftSide), leftNames, true);
@@ -106,6 +114,8 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging)
 const bool registered = [] {
     Snapshot::add ({ "page/preset-manager", "PresetManagerComponent: Synth Bank C on the left, a bank file on the right, a preset selected in each",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false); } });
+    Snapshot::add ({ "page/preset-manager-long-name", "PresetManagerComponent with a bank file of the longest name on the right",
+                     1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, true); } });
     Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });
     return true;

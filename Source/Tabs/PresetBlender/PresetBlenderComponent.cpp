@@ -159,8 +159,7 @@ void PresetBlenderComponent::bankSelectionChanged (PresetBankTableViewComponent*
 {
     const auto bank = list != nullptr ? list->getBank (path) : nullptr;
     presetList.setBank (bank);
-    presetHeader.setText (bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String(),
-                          juce::dontSendNotification);
+    presetHeader.setTextShortenedToFit (bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String());
 }
 
 void PresetBlenderComponent::presetSelectionChanged (PresetTableViewComponent*, TableViewComponent::IndexPath)

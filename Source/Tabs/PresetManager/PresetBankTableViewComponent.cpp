@@ -1,6 +1,7 @@
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 
 #include "Models/FlashPresetBank.h"
+#include "Tabs/PresetManager/BankNameFilter.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/LayoutHelpers.h"
 
@@ -27,6 +28,8 @@ PresetBankTableViewComponent::Row::Row (PresetBankTableViewComponent& ownerList)
       flashIcon (BinaryData::icon_instrument_png, BinaryData::icon_instrument_pngSize)
 {
     cell.setSelected (false);
+    // Only what the bank's file name will hold can be typed.
+    BankNameFilter::applyTo (cell);
     addAndMakeVisible (cell);
     addChildComponent (flashIcon);
     flashIcon.setInterceptsMouseClicks (false, false);

@@ -387,7 +387,7 @@ void PresetManagerComponent::showSelectedBank (Side side)
     if (bank != nullptr)
         bank->addListener (this);
 
-    pane.presetHeader.setText (bank != nullptr ? juce::String (bank->getName()) : juce::String(), juce::dontSendNotification);
+    pane.presetHeader.setTextShortenedToFit (bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String());
     pane.presets.setBank (bank);
 
     // A file that cannot be read would show as empty rows: say so when it is opened (once
@@ -910,7 +910,7 @@ void PresetManagerComponent::bankRenamed (PresetBank* bank, std::string newName)
 {
     for (auto& pane : panes)
         if (pane.presets.getBank().get() == bank)
-            pane.presetHeader.setText (juce::String::fromUTF8 (newName.c_str()), juce::dontSendNotification);
+            pane.presetHeader.setTextShortenedToFit (juce::String::fromUTF8 (newName.c_str()));
 }
 
 void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t program, std::string reason)
