@@ -8,6 +8,8 @@
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
+#include "AppConstants.h"
+#include "Vesk12Synth.h"
 
 #include <BinaryData.h>
 
@@ -53,9 +55,57 @@ RootComponent::RootComponent()
     // Pages stay hidden until they are shown.
     for (const auto& page : getChildElements())
         addChildComponent (page.get());
+
+    if (auto* synth = Vesk12Synth::getInstance())
+    {
+        synth->addActionListener (this);
+        registeredWith = synth;
+    }
+    showLinkState();
 }
 
-RootComponent::~RootComponent() = default;
+RootComponent::~RootComponent()
+{
+    if (auto* broadcaster = registeredWith.get())
+        broadcaster->removeActionListener (this);
+}
+
+std::vector<juce::Component*> RootComponent::getInstrumentEditors() const
+{
+    std::vector<juce::Component*> editors;
+    for (const auto& page : getChildElements())
+    {
+        if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))
+        {
+            editors.push_back (&settings->getRoutingTab());
+            editors.push_back (&settings->getMiscTab());
+        }
+        else if (auto* blender = dynamic_cast<PresetBlenderComponent*> (page.get()))
+        {
+            editors.push_back (&blender->getPad());
+        }
+        else if (dynamic_cast<PresetManagerComponent*> (page.get()) == nullptr)
+        {
+            // Every other page edits the sound in the instrument.
+            editors.push_back (page.get());
+        }
+    }
+    return editors;
+}
+
+void RootComponent::showLinkState()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    const bool linked = synth != nullptr && synth->takesEdits();
+    for (auto* editor : getInstrumentEditors())
+        editor->setAlpha (linked ? 1.0f : kUnlinkedAlpha);
+}
+
+void RootComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message == Vesk12SynthConnectionStateChange)
+        showLinkState();
+}
 
 RootComponent::Layout RootComponent::layoutFor (juce::Rectangle<int> bounds)
 {

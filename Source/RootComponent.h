@@ -12,9 +12,14 @@
 /** The root page under the tab bar: the status bar and two side strips around whichever
     of the seven pages is shown. The pages are built once, from pageTable(), and only
     shown or hidden afterwards. Message thread only. */
-class RootComponent : public NavigationController::Element
+class RootComponent : public NavigationController::Element,
+                      public juce::ActionListener
 {
 public:
+    /** How the parts that edit the instrument are drawn while none is linked: they take no
+        edit then, and still read. */
+    static constexpr float kUnlinkedAlpha = 0.45f;
+
     static constexpr int kSideStripWidth = 20;
     static constexpr int kStatusBarHeight = 40;
     static constexpr juce::uint32 kBackgroundArgb = 0xff333333; // (51, 51, 51)
@@ -52,12 +57,20 @@ public:
     void navigationControllerChanged() override;
 
     StatusBarComponent& getStatusBar() noexcept { return statusBar; }
+
+    /** The pages and parts of pages that edit the instrument (not the connection controls,
+        the bank files or the blender's choice of presets). */
+    std::vector<juce::Component*> getInstrumentEditors() const;
+    /** Dims the instrument's editors while no instrument is linked. */
+    void showLinkState();
+    void actionListenerCallback (const juce::String& message) override;
     std::shared_ptr<NavigationController::Element> getCurrentPage() const { return currentPage; }
 
 private:
     StatusBarComponent statusBar;
     juce::ImageComponent leftSide, rightSide;
     std::shared_ptr<NavigationController::Element> currentPage;
+    juce::WeakReference<juce::ActionBroadcaster> registeredWith;   // the synth model heard, while it lives
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RootComponent)
 };

@@ -89,6 +89,9 @@ void Vesk12Synth::setEditBufferName (const juce::String& name)
 
 void Vesk12Synth::saveEditPatternToUserPattern (std::uint8_t slot)
 {
+    if (! takesEdits())
+        return;
+
     const EditPattern pattern = image.editPattern;
     sendUserPatternDump (slot, pattern);
 }
