@@ -68,6 +68,17 @@ RootComponent::~RootComponent()
 {
     if (auto* broadcaster = registeredWith.get())
         broadcaster->removeActionListener (this);
+    // The pages outlive this object's members.
+    for (auto* editor : getInstrumentEditors())
+        editor->setComponentEffect (nullptr);
+}
+
+void RootComponent::UnlinkedLook::applyEffect (juce::Image& image, juce::Graphics& g, float, float alpha)
+{
+    g.setOpacity (alpha);
+    g.drawImageAt (image, 0, 0);
+    g.setColour (juce::Colour (kBackgroundArgb).withAlpha ((1.0f - kUnlinkedAlpha) * alpha));
+    g.fillRect (image.getBounds());
 }
 
 std::vector<juce::Component*> RootComponent::getInstrumentEditors() const
@@ -98,7 +109,7 @@ void RootComponent::showLinkState()
     auto* synth = Vesk12Synth::getInstance();
     const bool linked = synth != nullptr && synth->takesEdits();
     for (auto* editor : getInstrumentEditors())
-        editor->setAlpha (linked ? 1.0f : kUnlinkedAlpha);
+        editor->setComponentEffect (linked ? nullptr : &unlinkedLook);
 }
 
 void RootComponent::actionListenerCallback (const juce::String& message)

@@ -16,8 +16,10 @@ class RootComponent : public NavigationController::Element,
                       public juce::ActionListener
 {
 public:
-    /** How the parts that edit the instrument are drawn while none is linked: they take no
-        edit then, and still read. */
+    /** How much of the parts that edit the instrument shows through while none is linked:
+        they take no edit then, and still read. They are drawn darkened toward the window's
+        background, as at this alpha over it (an alpha of their own would let what lies
+        under their opaque parts show unpainted). */
     static constexpr float kUnlinkedAlpha = 0.45f;
 
     static constexpr int kSideStripWidth = 20;
@@ -61,12 +63,20 @@ public:
     /** The pages and parts of pages that edit the instrument (not the connection controls,
         the bank files or the blender's choice of presets). */
     std::vector<juce::Component*> getInstrumentEditors() const;
-    /** Dims the instrument's editors while no instrument is linked. */
+    /** Darkens the instrument's editors while no instrument is linked. */
     void showLinkState();
     void actionListenerCallback (const juce::String& message) override;
     std::shared_ptr<NavigationController::Element> getCurrentPage() const { return currentPage; }
 
 private:
+    /** Draws a part as usual, then darkens it toward the window's background. */
+    class UnlinkedLook : public juce::ImageEffectFilter
+    {
+    public:
+        void applyEffect (juce::Image& image, juce::Graphics& g, float scaleFactor, float alpha) override;
+    };
+
+    UnlinkedLook unlinkedLook;
     StatusBarComponent statusBar;
     juce::ImageComponent leftSide, rightSide;
     std::shared_ptr<NavigationController::Element> currentPage;

@@ -398,7 +398,7 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
 
     // A drag on LFO 1 RATE is not taken: the fader keeps the instrument's value.
     openPage<OverviewComponent> (kOverviewTab);
-    EXPECT_NEAR (overview->getAlpha(), RootComponent::kUnlinkedAlpha, 0.01f) << "the page shows it takes no edit";
+    EXPECT_NE (overview->getComponentEffect(), nullptr) << "the page shows it takes no edit";
     const auto centre = rate.getLocalBounds().getCentre();
     const bool vertical = rate.getHeight() >= rate.getWidth();
     const auto offset = vertical ? juce::Point<int> (0, -rate.getHeight() / 4) : juce::Point<int> (rate.getWidth() / 4, 0);
@@ -468,7 +468,7 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
 
     // And edits are taken again.
     openPage<OverviewComponent> (kOverviewTab);
-    EXPECT_FLOAT_EQ (overview->getAlpha(), 1.0f);
+    EXPECT_EQ (overview->getComponentEffect(), nullptr);
     dragAt (rate, centre, centre + offset);
     const int moved = rate.getValue();
     EXPECT_NE (moved, 90);
