@@ -40,7 +40,7 @@ public:
 
     /** Said in place of a flash bank's rows while no instrument is linked. */
     static constexpr const char* noInstrumentText =
-        "No instrument linked.\nThe presets in the instrument's banks show here once it is linked: "
+        "No instrument linked. The presets in the instrument's banks show here once it is linked: "
         "choose its ports on the Settings page.";
 
     class Listener
