@@ -396,9 +396,14 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
         << statusBar().getNameLabel().getText();
     EXPECT_EQ (statusBar().getProgramNumberLabel().getText(), "");
 
+    // What edits the instrument shows that it takes no edit; the port lists stay as they are.
+    for (auto* editor : root.getInstrumentEditors())
+        EXPECT_NE (editor->getComponentEffect(), nullptr) << typeid (*editor).name();
+    EXPECT_EQ (connections.getComponentEffect(), nullptr);
+
     // A drag on LFO 1 RATE is not taken: the fader keeps the instrument's value.
     openPage<OverviewComponent> (kOverviewTab);
-    EXPECT_NE (overview->getComponentEffect(), nullptr) << "the page shows it takes no edit";
+    EXPECT_NE (overview->getComponentEffect(), nullptr);
     const auto centre = rate.getLocalBounds().getCentre();
     const bool vertical = rate.getHeight() >= rate.getWidth();
     const auto offset = vertical ? juce::Point<int> (0, -rate.getHeight() / 4) : juce::Point<int> (rate.getWidth() / 4, 0);

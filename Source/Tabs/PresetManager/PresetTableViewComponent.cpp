@@ -306,8 +306,6 @@ void PresetTableViewComponent::showLinkState()
     table.setVisible (! waiting);
     if (wasWaiting && ! waiting)
         reload();
-    else if (waiting && ! getSelectedIndexPath().isNone())
-        selectRow (TableViewComponent::IndexPath::none(), true); // nothing hidden stays chosen
 }
 
 void PresetTableViewComponent::fillRow (Row& row, std::uint8_t program, bool withFavourite)
