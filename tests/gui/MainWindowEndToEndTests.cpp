@@ -15,6 +15,7 @@
 #include "RootComponent.h"
 #include "Tabs/LFOSection.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "Tabs/VCFSection.h"
@@ -372,7 +373,7 @@ TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
 
 TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindowSaysWhy)
 {
-    constexpr std::size_t kOverviewTab = 0, kPresetManagerTab = 1, kSettingsTab = 6;
+    constexpr std::size_t kOverviewTab = 0, kPresetManagerTab = 1, kBlenderTab = 2, kSettingsTab = 6;
     window().setSize (1280, 1000);
     auto& root = window().getRootComponent();
     auto* overview = dynamic_cast<OverviewComponent*> (root.getCurrentPage().get());
@@ -430,15 +431,17 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
     {
         const auto suffix = juce::String (size.x) + "x" + juce::String (size.y);
         window().setSize (size.x, size.y);
-        for (auto tab : { kOverviewTab, kPresetManagerTab })
+        for (auto tab : { kBlenderTab, kOverviewTab, kPresetManagerTab })
         {
             if (tab == kOverviewTab)
                 openPage<OverviewComponent> (tab);
+            else if (tab == kBlenderTab)
+                openPage<PresetBlenderComponent> (tab);
             else
                 openPage<PresetManagerComponent> (tab);
             auto& content = *window().getContentComponent();
-            testing_support::saveSnapshot (widget_testing::paintToImage (content),
-                                           (tab == kOverviewTab ? "unlinked-overview-" : "unlinked-presets-") + suffix);
+            const char* const names[] = { "unlinked-overview-", "unlinked-presets-", "unlinked-blender-" };
+            testing_support::saveSnapshot (widget_testing::paintToImage (content), names[tab] + suffix);
         }
 
         const auto status = widget_testing::drawnTextOf (statusBar().getNameLabel());
