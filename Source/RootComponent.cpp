@@ -1,5 +1,6 @@
 #include "RootComponent.h"
 
+#include "AppConstants.h"
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
@@ -8,7 +9,6 @@
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
-#include "AppConstants.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>

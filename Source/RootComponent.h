@@ -59,6 +59,7 @@ public:
     void navigationControllerChanged() override;
 
     StatusBarComponent& getStatusBar() noexcept { return statusBar; }
+    std::shared_ptr<NavigationController::Element> getCurrentPage() const { return currentPage; }
 
     /** The pages and parts of pages that edit the instrument (not the connection controls,
         the bank files or the blender's choice of presets). */
@@ -66,7 +67,6 @@ public:
     /** Darkens the instrument's editors while no instrument is linked. */
     void showLinkState();
     void actionListenerCallback (const juce::String& message) override;
-    std::shared_ptr<NavigationController::Element> getCurrentPage() const { return currentPage; }
 
 private:
     /** Draws a part as usual, then darkens it toward the window's background. */
