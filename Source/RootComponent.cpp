@@ -1,5 +1,6 @@
 #include "RootComponent.h"
 
+#include "AppConstants.h"
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
@@ -8,6 +9,7 @@
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
+#include "Vesk12Synth.h"
 
 #include <BinaryData.h>
 
@@ -53,9 +55,68 @@ RootComponent::RootComponent()
     // Pages stay hidden until they are shown.
     for (const auto& page : getChildElements())
         addChildComponent (page.get());
+
+    if (auto* synth = Vesk12Synth::getInstance())
+    {
+        synth->addActionListener (this);
+        registeredWith = synth;
+    }
+    showLinkState();
 }
 
-RootComponent::~RootComponent() = default;
+RootComponent::~RootComponent()
+{
+    if (auto* broadcaster = registeredWith.get())
+        broadcaster->removeActionListener (this);
+    // The pages outlive this object's members.
+    for (auto* editor : getInstrumentEditors())
+        editor->setComponentEffect (nullptr);
+}
+
+void RootComponent::UnlinkedLook::applyEffect (juce::Image& image, juce::Graphics& g, float, float alpha)
+{
+    g.setOpacity (alpha);
+    g.drawImageAt (image, 0, 0);
+    g.setColour (juce::Colour (kBackgroundArgb).withAlpha ((1.0f - kUnlinkedAlpha) * alpha));
+    g.fillRect (image.getBounds());
+}
+
+std::vector<juce::Component*> RootComponent::getInstrumentEditors() const
+{
+    std::vector<juce::Component*> editors;
+    for (const auto& page : getChildElements())
+    {
+        if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))
+        {
+            editors.push_back (&settings->getRoutingTab());
+            editors.push_back (&settings->getMiscTab());
+        }
+        else if (auto* blender = dynamic_cast<PresetBlenderComponent*> (page.get()))
+        {
+            editors.push_back (&blender->getPad());
+        }
+        else if (dynamic_cast<PresetManagerComponent*> (page.get()) == nullptr)
+        {
+            // Every other page edits the sound in the instrument.
+            editors.push_back (page.get());
+        }
+    }
+    return editors;
+}
+
+void RootComponent::showLinkState()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    const bool linked = synth != nullptr && synth->takesEdits();
+    for (auto* editor : getInstrumentEditors())
+        editor->setComponentEffect (linked ? nullptr : &unlinkedLook);
+}
+
+void RootComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message == Vesk12SynthConnectionStateChange)
+        showLinkState();
+}
 
 RootComponent::Layout RootComponent::layoutFor (juce::Rectangle<int> bounds)
 {

@@ -12,9 +12,16 @@
 /** The root page under the tab bar: the status bar and two side strips around whichever
     of the seven pages is shown. The pages are built once, from pageTable(), and only
     shown or hidden afterwards. Message thread only. */
-class RootComponent : public NavigationController::Element
+class RootComponent : public NavigationController::Element,
+                      public juce::ActionListener
 {
 public:
+    /** How much of the parts that edit the instrument shows through while none is linked:
+        they take no edit then, and still read. They are drawn darkened toward the window's
+        background, as at this alpha over it (an alpha of their own would let what lies
+        under their opaque parts show unpainted). */
+    static constexpr float kUnlinkedAlpha = 0.45f;
+
     static constexpr int kSideStripWidth = 20;
     static constexpr int kStatusBarHeight = 40;
     static constexpr juce::uint32 kBackgroundArgb = 0xff333333; // (51, 51, 51)
@@ -54,10 +61,26 @@ public:
     StatusBarComponent& getStatusBar() noexcept { return statusBar; }
     std::shared_ptr<NavigationController::Element> getCurrentPage() const { return currentPage; }
 
+    /** The pages and parts of pages that edit the instrument (not the connection controls,
+        the bank files or the blender's choice of presets). */
+    std::vector<juce::Component*> getInstrumentEditors() const;
+    /** Darkens the instrument's editors while no instrument is linked. */
+    void showLinkState();
+    void actionListenerCallback (const juce::String& message) override;
+
 private:
+    /** Draws a part as usual, then darkens it toward the window's background. */
+    class UnlinkedLook : public juce::ImageEffectFilter
+    {
+    public:
+        void applyEffect (juce::Image& image, juce::Graphics& g, float scaleFactor, float alpha) override;
+    };
+
+    UnlinkedLook unlinkedLook;
     StatusBarComponent statusBar;
     juce::ImageComponent leftSide, rightSide;
     std::shared_ptr<NavigationController::Element> currentPage;
+    juce::WeakReference<juce::ActionBroadcaster> registeredWith;   // the synth model heard, while it lives
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RootComponent)
 };

@@ -219,6 +219,10 @@ public:
     void startHandshake();
     ConnectionState getConnectionState() const noexcept { return connectionState.load(); }
     bool isConnected() const noexcept { return getConnectionState() == ConnectionState::Connected; }
+    /** Whether the user's edits of the instrument are taken: only while it is linked. Not
+        during the handshake either, which has no time-out: an edit waiting for it could
+        wait for ever, shown as taken. */
+    bool takesEdits() const noexcept { return isConnected(); }
 
     /** The send step, any thread. Disconnected: dropped. Handshake unfinished with
         queueing allowed, or input taken over: appended to the pending queue. Otherwise
@@ -260,7 +264,10 @@ public:
     /** Stores the low byte of value, sends the parameter as an NRPN on the receive
         channel when asked, and gives every listener of the number the value. A change
         of the receive channel itself goes out on the channel the instrument listens on
-        until it has it; what is sent after it uses the new one. */
+        until it has it; what is sent after it uses the new one.
+        A change to be sent while no edit is taken (takesEdits) is refused: nothing is
+        stored or sent, and the listeners are given the held value again, so that a
+        control that already shows the change goes back. */
     void setParameter (int number, std::uint16_t value, bool sendToInstrument);
     /** Applies the NRPN just assembled from the instrument's controllers; sends nothing. */
     void handleIncomingNRPN();
@@ -410,7 +417,8 @@ public:
         a program that cannot be read is logged, changes nothing and calls onUnreadable. */
     void loadPresetAsync (std::future<const part_t&> program, std::function<void()> onUnreadable = {});
     /** Makes the program, with its poly mode fitted to the connected model, the edit
-        buffer, tells the listeners of every changed byte and sends it as an edit-buffer dump. */
+        buffer, tells the listeners of every changed byte and sends it as an edit-buffer dump.
+        Changes nothing while no edit is taken (takesEdits). */
     void sendEditBuffer (const part_t& program);
     /** Renames the edit buffer here and on the instrument. */
     void setEditBufferName (const juce::String& name);

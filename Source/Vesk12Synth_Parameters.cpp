@@ -56,6 +56,15 @@ void Vesk12Synth::setParameter (int number, std::uint16_t value, bool sendToInst
         return;
     }
 
+    if (sendToInstrument && ! takesEdits())
+    {
+        // Dropped on the way and overwritten by the instrument's value at the next link:
+        // not taken at all, and whatever shows it goes back to what is held.
+        VESK_LOG (LogDebug, "Vesk12Synth::setParameter", "No instrument linked: NRPN %d stays %d", number, (int) *address);
+        notifyParameterListeners (number);
+        return;
+    }
+
     VESK_LOG (LogDebug, "Vesk12Synth::setParameter", "Setting NRPN %d to %d", number, (int) value);
 
     // Taken before the store: a change of the receive channel must reach the instrument

@@ -64,6 +64,13 @@ void Vesk12Synth::loadPresetAsync (std::future<const part_t&> program, std::func
 
 void Vesk12Synth::sendEditBuffer (const part_t& program)
 {
+    // A sound that cannot reach the instrument is not shown as its sound either.
+    if (! takesEdits())
+    {
+        VESK_LOG (LogDebug, "Vesk12Synth::sendEditBuffer", "No instrument linked: the edit buffer is unchanged");
+        return;
+    }
+
     // Bank files keep the poly mode they were saved with; the instrument gets one it can play.
     part_t playable = program;
     correctPolyModeForConnectedModel (playable);
@@ -82,6 +89,9 @@ void Vesk12Synth::setEditBufferName (const juce::String& name)
 
 void Vesk12Synth::saveEditPatternToUserPattern (std::uint8_t slot)
 {
+    if (! takesEdits())
+        return;
+
     const EditPattern pattern = image.editPattern;
     sendUserPatternDump (slot, pattern);
 }

@@ -203,7 +203,12 @@ void EffectsSectionComponent::updatePageSelector()
 
 void EffectsSectionComponent::effectChosen (int type)
 {
-    if (auto* synth = Vesk12Synth::getInstance(); synth != nullptr && isSlot (currentSlot))
+    // Not taken without a linked instrument: the slot keeps showing what it holds.
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth != nullptr && ! synth->takesEdits())
+        return;
+
+    if (synth != nullptr && isSlot (currentSlot))
         synth->setParameter (EffectParameterNumbers::type (currentSlot), (std::uint16_t) type, true);
 
     // Choosing "None" leaves nothing to show but the picker.

@@ -29,6 +29,13 @@ void ButtonBinding::parameterValueChanged (std::uint16_t value)
 
 void ButtonBinding::buttonClicked (juce::Button*)
 {
+    // Not taken without a linked instrument: the button keeps showing the held value.
+    if (! synth->takesEdits())
+    {
+        synth->updateListenerWithLocalData (*this);
+        return;
+    }
+
     const bool wasOn = button->getToggleState();
     synth->setParameter (number, wasOn ? 0 : 1, true);
     // Also when the number has no byte and nothing was sent: the click still shows.

@@ -69,6 +69,13 @@ public:
         control->setValue ((T) value, juce::dontSendNotification);
     }
 
+    bool acceptsControlChange (Vesk12Control<T>*, T) override
+    {
+        // Without a linked instrument the change would be shown, dropped and later
+        // overwritten by the instrument's own value: the control keeps what it shows.
+        return synth->takesEdits();
+    }
+
     void controlValueChanged (Vesk12Control<T>*, T) override
     {
         // The control's current value, which is what the user sees after clamping.

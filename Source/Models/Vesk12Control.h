@@ -29,6 +29,14 @@ public:
         /** Called for a change made with a notification kind other than dontSendNotification,
             at once and on the thread that made it. */
         virtual void controlValueChanged (Vesk12Control* control, T newValue) = 0;
+
+        /** Asked before a notified change is stored: a listener that cannot take it (a
+            binding while no instrument is linked) says no, and then nothing changes. */
+        virtual bool acceptsControlChange (Vesk12Control* control, T newValue)
+        {
+            juce::ignoreUnused (control, newValue);
+            return true;
+        }
     };
 
     /** The value starts at 0 whatever the range; the first setValue clamps it. */
@@ -56,13 +64,23 @@ public:
 
     /** Clamps the value to the range (and snaps it to the step), stores it, runs valueChanged
         and, unless the kind is dontSendNotification, tells every listener at once. An
-        unchanged value does nothing at all. */
+        unchanged value does nothing at all, and neither does a notified change that a
+        listener does not accept. */
     void setValue (T newValue, juce::NotificationType notification)
     {
         const auto clamped = constrain (newValue);
 
         if (clamped == value)
             return;
+
+        // Refused before it is stored: the control never shows a change that was not taken.
+        if (notification != juce::dontSendNotification)
+        {
+            bool accepted = true;
+            listeners.call ([this, clamped, &accepted] (Listener& l) { accepted = l.acceptsControlChange (this, clamped) && accepted; });
+            if (! accepted)
+                return;
+        }
 
         value = clamped;
         valueChanged();

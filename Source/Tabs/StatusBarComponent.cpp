@@ -196,6 +196,12 @@ std::pair<const void*, int> StatusBarComponent::logoPicture (int modelIndex)
     }
 }
 
+bool StatusBarComponent::isLinked()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    return synth != nullptr && synth->takesEdits();
+}
+
 void StatusBarComponent::updatePresetName()
 {
     // Setting a label's text closes its editor and would drop what the user is typing;
@@ -203,15 +209,38 @@ void StatusBarComponent::updatePresetName()
     if (nameLabel.isBeingEdited())
         return;
 
+    if (! isLinked())
+    {
+        // The last instrument's sound is not what plays now, nor can it be edited.
+        nameLabel.setText (kNoInstrumentText, juce::dontSendNotification);
+        return;
+    }
+
     if (auto* synth = Vesk12Synth::getInstance())
         nameLabel.setText (synth->getEditBufferName(), juce::dontSendNotification);
 }
 
 void StatusBarComponent::updateProgramNumber()
 {
+    if (! isLinked())
+    {
+        programNumberLabel.setText ({}, juce::dontSendNotification);
+        return;
+    }
+
     if (auto* synth = Vesk12Synth::getInstance())
         programNumberLabel.setText (programNumberText (synth->getCurrentBank(), synth->getCurrentProgram()),
                                     juce::dontSendNotification);
+}
+
+void StatusBarComponent::showLinkState()
+{
+    // An editor left open when the link went would rename a sound no instrument holds.
+    if (! isLinked() && nameLabel.isBeingEdited())
+        KeyboardController_fallback::getInstance().endEditing (&nameLabel, true);
+
+    updateProgramNumber();
+    updatePresetName();
 }
 
 void StatusBarComponent::connectedHardwareChanged()
@@ -280,7 +309,7 @@ void StatusBarComponent::resized()
 void StatusBarComponent::mouseDown (const juce::MouseEvent& event)
 {
     const auto position = event.getEventRelativeTo (this).getPosition();
-    if (! nameLabel.getBounds().contains (position))
+    if (! nameLabel.getBounds().contains (position) || ! isLinked())
         return;
 
     // Only a name the user changed is sent: Escape, or a click elsewhere without typing,
@@ -306,6 +335,7 @@ void StatusBarComponent::parentHierarchyChanged()
         previous->removeActionListener (this);
     synth->addActionListener (this);
     registeredWith = synth;
+    showLinkState();
 }
 
 void StatusBarComponent::actionListenerCallback (const juce::String& message)
@@ -316,4 +346,6 @@ void StatusBarComponent::actionListenerCallback (const juce::String& message)
         updateProgramNumber();
     else if (message == ConnectedHardwareChangedMessageID)
         connectedHardwareChanged();
+    else if (message == Vesk12SynthConnectionStateChange)
+        showLinkState();
 }

@@ -38,6 +38,9 @@ public:
     static constexpr int kNumberNameGap = 10;
     static constexpr int kMaximumFontHeight = 40;
 
+    /** Shown in place of the program and its name while no instrument is linked. */
+    static constexpr const char* kNoInstrumentText = "No instrument linked";
+
     /** The lamps of the voices: a row of numbers over a row of lamps on a plate. The lamps
         follow the voice-activity parameter through a callback binding made whenever the
         display is placed in a window. Message thread only. */
@@ -102,9 +105,11 @@ public:
     ~StatusBarComponent() override;
 
     /** Shows the edit buffer's name, unless the user is editing it: then it shows once the
-        edit ends. */
+        edit ends. While no instrument is linked the bar says so instead. */
     void updatePresetName();
     void updateProgramNumber();
+    /** The program and its name while an instrument is linked; that none is, otherwise. */
+    void showLinkState();
     void connectedHardwareChanged();
     void updateLogo();
 
@@ -122,6 +127,8 @@ public:
     void actionListenerCallback (const juce::String& message) override;
 
 private:
+    static bool isLinked();
+
     SliderBackgroundLabel currentCaption;
     ResizableImageComponent nameBackground;
     SliderBackgroundLabel programNumberLabel;

@@ -176,6 +176,64 @@ TEST_F (ControlBindings, ButtonShowsAnyValueButZeroAsOnAndAClickSendsTheOpposite
     button.removeListener (&clicks);
 }
 
+// Without a linked instrument an edit would be shown, dropped on the way and replaced by
+// the instrument's value at the next link: it is not taken at all, whether the link is
+// down or still coming up.
+TEST_F (ControlBindings, NothingIsTakenWhileNoInstrumentIsLinked)
+{
+    openPorts();
+    synth->setParameter (40, 1, false);
+    synth->setParameter (41, 30, false);
+    const auto editBuffer = synth->getEditBuffer();
+
+    Knob<unsigned char> knob (0, 255);
+    NotificationCounter<unsigned char> widgetCode;
+    knob.addListener (&widgetCode);
+    juce::TextButton button ("Latch");
+    ClickCounter clicks;
+    button.addListener (&clicks);
+    auto knobBinding = synth->bindControl (41, &knob);
+    auto buttonBinding = synth->bindButton (40, &button);
+
+    for (auto state : { ConnectionState::Disconnected, ConnectionState::DeviceInquirySent, ConnectionState::AppNotifySent })
+    {
+        SCOPED_TRACE ((int) state);
+        synth->setConnectionState (state);
+        clearSent();
+
+        knob.setValue (77, juce::sendNotification);
+        EXPECT_EQ (knob.getValue(), 30) << "the control keeps the held value";
+        EXPECT_EQ (widgetCode.count, 0) << "no listener hears of a change that was not made";
+        click (button, clicks);
+        EXPECT_TRUE (button.getToggleState());
+
+        synth->setParameter (41, 99, true); // as a page that sets a parameter itself does
+        EXPECT_EQ (knob.getValue(), 30);
+        auto loaded = synth->getEditBuffer();
+        loaded[41] = 12;
+        synth->sendEditBuffer (loaded);     // a loaded or blended sound
+
+        EXPECT_EQ (synth->getParameter (41), 30);
+        EXPECT_EQ (synth->getParameter (40), 1);
+        EXPECT_EQ (synth->getEditBuffer(), editBuffer);
+        EXPECT_EQ (synth->getNumPendingMessages(), 0);
+        EXPECT_TRUE (sent().empty());
+    }
+
+    // Linked: the same edits are taken.
+    synth->setConnectionState (ConnectionState::Connected);
+    clearSent();
+    knob.setValue (77, juce::sendNotification);
+    EXPECT_EQ (synth->getParameter (41), 77);
+    EXPECT_EQ (sent(), nrpn (0, 41, 77));
+    click (button, clicks);
+    EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (synth->getParameter (40), 0);
+
+    button.removeListener (&clicks);
+    knob.removeListener (&widgetCode);
+}
+
 TEST_F (ControlBindings, BindingsReleasedBeforeTheModelLetGoOfTheirControlsAndButtons)
 {
     connect();

@@ -183,9 +183,9 @@ TEST_F (LinkEndToEnd, MessagesQueuedBeforeTheLinkLeaveWithTheCurrentDeviceId)
     ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
 
     synth->requestFirmwareVersion();  // built with device id 0
-    synth->setParameter (300, 2, true);
+    synth->send (messageOf ({ 0xB0, 99, 2 }), true);
     synth->send (messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x24, 0xF7 }), true);
-    EXPECT_EQ (synth->getNumPendingMessages(), 6);
+    EXPECT_EQ (synth->getNumPendingMessages(), 3);
     EXPECT_EQ (heard(), (std::vector<Bytes> { kDeviceInquiry }));
 
     instrument->setHoldReplies (false);
@@ -194,17 +194,15 @@ TEST_F (LinkEndToEnd, MessagesQueuedBeforeTheLinkLeaveWithTheCurrentDeviceId)
     settle();
 
     const auto out = heard();
-    ASSERT_GE (out.size(), 11u);
+    ASSERT_GE (out.size(), 9u);
     EXPECT_EQ (out[1], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x00, 0xF7 }));
     // Behind the three requests of the bindings, before the edit-buffer request.
     EXPECT_EQ (out[5], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x73, 0xF7 }));
-    EXPECT_EQ (std::vector<Bytes> (out.begin() + 6, out.begin() + 10), nrpn (0, 300, 2));
-    EXPECT_EQ (out[10], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x24, 0xF7 }));
-    EXPECT_EQ (out[11], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x03, 0xF7 }));
+    EXPECT_EQ (out[6], (Bytes { 0xB0, 99, 2 })) << "a channel message passes unchanged";
+    EXPECT_EQ (out[7], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x24, 0xF7 }));
+    EXPECT_EQ (out[8], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x03, 0xF7 }));
 
-    EXPECT_TRUE (instrument->readEmulator ([] (InstrumentEmulator& e) {
-        return e.getIgnoredMessages().empty() && e.state().globals[0] == 2;
-    }));
+    EXPECT_TRUE (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.getIgnoredMessages().empty(); }));
 }
 
 TEST_F (LinkEndToEnd, APortVanishingAndComingBack)
@@ -361,25 +359,42 @@ TEST_F (LinkEndToEnd, ALateInstrumentIsWaitedFor)
 // Edits and the receive channel: the instrument takes controllers only on the channel
 // it listens on, so every edit has to reach it there, whatever the link did meanwhile.
 
-TEST_F (LinkEndToEnd, AnEditMadeWhileTheLinkComesUpReachesTheInstrumentOnItsChannel)
+TEST_F (LinkEndToEnd, AnEditMadeWhileTheLinkComesUpIsNotTakenAndTheInstrumentsValueShows)
 {
-    // The instrument listens on channel 6 (0-based 5); the model knows nothing of it yet.
-    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().setChannelValues (6, 6); });
+    // The handshake has no time-out: an edit waiting for it could wait for ever, shown as
+    // taken. Neither a plain edit nor a change of the receive channel is taken then.
+    instrument->withEmulator ([] (InstrumentEmulator& e) {
+        e.state().setChannelValues (3, 3);
+        e.state().editBuffer[223] = 'P';
+    });
     instrument->setHoldReplies (true);
     openByName();
     ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
 
-    synth->setParameter (223, 'Q', true); // the first letter of the edit buffer's name
-    EXPECT_EQ (synth->getNumPendingMessages(), 4);
+    RecordingListener shown (223);
+    synth->addParameterListener (&shown);
+    synth->setParameter (312, 9, true);
+    synth->setParameter (223, 'Q', true);
+    synth->removeParameterListener (&shown);
+    EXPECT_EQ (synth->getNumPendingMessages(), 0);
+    EXPECT_EQ (synth->getParameter (223), 0) << "nothing stored";
+    EXPECT_EQ (shown.values, (std::vector<std::uint16_t> { 0 })) << "what showed the edit is given the held value";
 
     instrument->setHoldReplies (false);
     instrument->releaseHeldReplies();
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
     settle();
 
-    EXPECT_EQ (channelMessagesOf (heard()), nrpn (5, 223, 'Q'));
-    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return (int) e.state().editBuffer[223]; }), 'Q');
-    EXPECT_EQ (synth->getParameter (223), 'Q') << "the edit-buffer reply of the burst carries the edit";
+    EXPECT_TRUE (channelMessagesOf (heard()).empty());
+    EXPECT_EQ (synth->getParameter (223), 'P') << "the instrument's own value";
+    EXPECT_EQ (synth->rxChannel(), 2);
+
+    // Once linked, edits are taken and reach the instrument on its channel.
+    instrument->clearReceived();
+    synth->setParameter (225, 'T', true);
+    settle();
+    EXPECT_EQ (channelMessagesOf (heard()), nrpn (2, 225, 'T'));
+    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return (int) e.state().editBuffer[225]; }), 'T');
 }
 
 TEST_F (LinkEndToEnd, ChangingTheReceiveChannelKeepsTheLink)
@@ -402,34 +417,3 @@ TEST_F (LinkEndToEnd, ChangingTheReceiveChannelKeepsTheLink)
     EXPECT_EQ (synth->rxChannel(), 8);
 }
 
-TEST_F (LinkEndToEnd, AReceiveChannelChangedWhileTheLinkComesUpIsTheOneBothSidesUse)
-{
-    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().setChannelValues (3, 3); });
-    instrument->setHoldReplies (true);
-    openByName();
-
-    // Before the handshake the model cannot know that the link runs over USB, whose
-    // receive channel is 312: the change of 312 and the edit after it wait, and each
-    // must be heard.
-    synth->setParameter (312, 9, true);
-    synth->setParameter (224, 'S', true);
-
-    instrument->setHoldReplies (false);
-    instrument->releaseHeldReplies();
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
-    settle();
-
-    auto expected = nrpn (2, 312, 9);
-    for (auto& message : nrpn (8, 224, 'S'))
-        expected.push_back (message);
-    EXPECT_EQ (channelMessagesOf (heard()), expected);
-    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().receiveChannel(); }), 8);
-    EXPECT_EQ (synth->rxChannel(), 8);
-    EXPECT_EQ (synth->getParameter (224), 'S');
-
-    // And the link still carries edits.
-    instrument->clearReceived();
-    synth->setParameter (225, 'T', true);
-    settle();
-    EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return (int) e.state().editBuffer[225]; }), 'T');
-}

@@ -92,15 +92,17 @@ TEST_F (Link, DisconnectionDiscardsTheWaitingMessages)
     openPorts();
     synth->setConnectionState (ConnectionState::DeviceInquirySent);
     synth->send (messageOf (noteOn), true);
-    synth->setParameter (20, 1, true); // four controllers, queued
-    EXPECT_EQ (synth->getNumPendingMessages(), 5);
-    EXPECT_EQ (synth->getParameter (20), 1) << "stored and announced at once, sent later";
+    synth->send (messageOf (noteOff), true);
+    EXPECT_EQ (synth->getNumPendingMessages(), 2);
 
     synth->setConnectionState (ConnectionState::Disconnected);
     synth->setConnectionState (ConnectionState::DeviceInquirySent);
     synth->setConnectionState (ConnectionState::Connected);
     for (const auto& message : sent())
+    {
         EXPECT_NE (message, noteOn);
+        EXPECT_NE (message, noteOff);
+    }
     EXPECT_EQ (synth->getNumPendingMessages(), 0);
 }
 

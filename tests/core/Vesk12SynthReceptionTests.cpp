@@ -313,7 +313,7 @@ TEST_F (Reception, WaitingMessagesLeaveWithTheCurrentDeviceId)
     openPorts();
     synth->setConnectionState (ConnectionState::DeviceInquirySent);
     synth->requestEditBuffer();               // queued with device id 0
-    synth->setParameter (20, 1, true);        // four controllers, queued
+    synth->send (juce::MidiMessage (0xB0, 99, 0), true); // a controller, queued
     synth->setDeviceId (9, false);
     clearSent();
 
@@ -321,7 +321,7 @@ TEST_F (Reception, WaitingMessagesLeaveWithTheCurrentDeviceId)
 
     // Behind the three requests of the connection's bindings.
     const auto out = sent();
-    ASSERT_GE (out.size(), 8u);
+    ASSERT_GE (out.size(), 5u);
     EXPECT_EQ (out[3], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x09, 0x03, 0xF7 }));
     EXPECT_EQ (out[4], (Bytes { 0xB0, 99, 0 })) << "controllers pass unchanged";
 }

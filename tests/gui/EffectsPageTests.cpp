@@ -247,6 +247,28 @@ TEST_F (EffectsPage, ChoosingATypeForEachSlotSendsIt)
     EXPECT_FALSE (page->getPicker().isVisible());
 }
 
+TEST_F (EffectsPage, AChoiceOnThePickerWithoutALinkedInstrumentIsNotTaken)
+{
+    GestureDriver driver (*page, clock);
+    synth->setConnectionState (ConnectionState::Disconnected);
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const int held = (int) synth->getEffectType (0);
+
+    driver.click (centreIn (*page, page->getItem (0).getThumbnailButton()));
+    testing_support::pumpFor (5);
+    ASSERT_TRUE (page->getPicker().isVisible()) << "looking at the effects stays possible";
+    clearSent();
+    clock.now += std::chrono::milliseconds (1000);
+    driver.click (tileOf (*page, 13));
+    testing_support::pumpFor (5);
+
+    EXPECT_EQ ((int) synth->getEffectType (0), held);
+    EXPECT_TRUE (sent().empty());
+    EXPECT_EQ (page->getHolder().getEffectComponent(), nullptr) << "no panel of an effect the slot does not hold";
+    EXPECT_TRUE (page->getPicker().isVisible()) << "the picker stays on what the slot holds";
+    EXPECT_FALSE (page->getHolder().isVisible());
+}
+
 TEST_F (EffectsPage, ATypeFromTheInstrumentReplacesThePanelOfTheCurrentSlotOnly)
 {
     receiveParameter (typeParameter (2), 1);

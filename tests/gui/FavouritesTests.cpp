@@ -117,16 +117,18 @@ TEST_F (Favourites, AClickBeforeTheInstrumentsSetArrivedErasesNothingAndSaysSo)
     EXPECT_TRUE (pumpUntil ([&] { return row (clicked).isFavourite(); }));
 }
 
-TEST_F (Favourites, AClickWhileDisconnectedSaysSoAndTheMarkersNoLongerShowTheLastInstrument)
+TEST_F (Favourites, WhileDisconnectedTheListSaysWhyAndTheMarkersNoLongerShowTheLastInstrument)
 {
     connectAndShowPage();
     ASSERT_TRUE (row (favouriteA).isFavourite());
 
+    // No marker is left to click: the list says why it shows no presets.
     unplugInstrument();
     EXPECT_TRUE (pumpUntil ([&] { return ! row (favouriteA).isFavourite(); }));
-    clickMarker (clicked);
-    EXPECT_EQ (dismissedMessageBox(), "Couldn't change favourite / The instrument is not connected, so its favourites "
-                                      "were not changed.");
+    EXPECT_TRUE (list().getNoInstrumentMessage().isShowing());
+    EXPECT_FALSE (row (clicked).getFavouriteMarker().isShowing());
+    const auto refused = synth->toggleFavourite (flashBank, clicked);
+    EXPECT_EQ (refused.getErrorMessage(), "The instrument is not connected, so its favourites were not changed.");
 }
 
 TEST_F (Favourites, ACategoryRenameBeforeTheNamesArrivedOrWithoutALinkIsRefusedAndTheRowShowsTheRealName)
@@ -147,9 +149,11 @@ TEST_F (Favourites, ACategoryRenameBeforeTheNamesArrivedOrWithoutALinkIsRefusedA
     EXPECT_EQ (instrumentCategoryName(), "Keys");
     EXPECT_EQ (row (clicked).getCategoryLabel().getText(), shown);
 
+    // Without a link the list shows no category to rename, and says why.
     unplugInstrument();
-    renameCategory (clicked, "Pads");
-    EXPECT_EQ (dismissedMessageBox(), "Couldn't rename category / The instrument is not connected, so the category was "
-                                      "not renamed.");
+    EXPECT_TRUE (list().getNoInstrumentMessage().isShowing());
+    EXPECT_FALSE (row (clicked).getCategoryLabel().isShowing());
+    const auto refused = synth->setUserCategoryName ("Pads", 13);
+    EXPECT_EQ (refused.getErrorMessage(), "The instrument is not connected, so the category was not renamed.");
     EXPECT_EQ (row (clicked).getCategoryLabel().getText(), shown);
 }

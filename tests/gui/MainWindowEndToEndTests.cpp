@@ -9,10 +9,15 @@
 #include "AppConstants.h"
 #include "EmulatedApplication.h"
 #include "MainWindow.h"
+#include "Models/FlashPresetBank.h"
 #include "Models/PresetBank.h"
 #include "ProgramData.h"
 #include "RootComponent.h"
+#include "Tabs/LFOSection.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
+#include "Tabs/PresetManager/PresetManagerComponent.h"
+#include "Tabs/Settings/SettingsPageOverview.h"
 #include "Tabs/VCFSection.h"
 #include "UI/NavigationController.h"
 #include "Vesk12Synth.h"
@@ -116,6 +121,32 @@ protected:
     {
         const auto file = UserDefaults::defaultFile();
         return file.existsAsFile() ? file.loadFileAsString() : juce::String ("(none)");
+    }
+
+    /** A click on the window's tab of the page, and that page shown. */
+    template <typename Page>
+    Page& openPage (std::size_t tab)
+    {
+        auto* button = window().getNavigationController().getTabBar().getTab (tab);
+        EXPECT_NE (button, nullptr);
+        if (button != nullptr)
+            clickAt (*button, button->getLocalBounds().getCentre());
+        widget_testing::handlePostedMessages();
+        auto* page = dynamic_cast<Page*> (window().getRootComponent().getCurrentPage().get());
+        EXPECT_NE (page, nullptr) << "tab " << tab;
+        return *page;
+    }
+
+    /** A click on the item's row of a port list on the settings page. */
+    void choosePort (ListComponent& list, const juce::String& item)
+    {
+        // The lists fill from the device watcher's scans.
+        const auto& items = list.getItems();
+        ASSERT_TRUE (pumpUntil ([&] { return std::find (items.begin(), items.end(), item) != items.end(); })) << item;
+        const auto index = (std::uint64_t) (std::find (items.begin(), items.end(), item) - items.begin());
+        const auto row = list.getRow (0, index);
+        ASSERT_NE (row, nullptr) << item << " in " << juce::StringArray (items.data(), (int) items.size()).joinIntoString ("|");
+        clickAt (*row, row->getLocalBounds().getCentre());
     }
 
     int emulatorParameter (int number)
@@ -335,5 +366,121 @@ TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
         const auto nameArea = content.getLocalArea (&name, name.getLocalBounds());
         EXPECT_FALSE (widget_testing::inkBounds (image, nameArea, image.getPixelAt (nameArea.getRight() - 1, nameArea.getCentreY())).isEmpty());
     }
+}
+//==============================================================================
+// The link taken down by the user: no edit is shown that the instrument did not take, and
+// the window says why the instrument's parts are idle.
+
+TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindowSaysWhy)
+{
+    constexpr std::size_t kOverviewTab = 0, kPresetManagerTab = 1, kBlenderTab = 2, kSettingsTab = 6;
+    window().setSize (1280, 1000);
+    auto& root = window().getRootComponent();
+    auto* overview = dynamic_cast<OverviewComponent*> (root.getCurrentPage().get());
+    ASSERT_NE (overview, nullptr);
+    auto* lfo1 = dynamic_cast<LFOSection*> (overview->getSections()[0].get());
+    ASSERT_NE (lfo1, nullptr);
+    ASSERT_EQ (lfo1->getLevelOfDetail(), 2) << "a large page: every section usable";
+    auto& rate = lfo1->getRateFader();
+    const int rateParameter = lfo1->getParameters().rate;
+    app->getInstrument().frontPanelChange (rateParameter, 40);
+    ASSERT_TRUE (pumpUntil ([&] { return rate.getValue() == 40; }));
+
+    // "None" for the input on the settings page takes the link down.
+    auto& connections = openPage<SettingsPageOverview> (kSettingsTab).getConnectionsTab();
+    choosePort (connections.getInputList(), SettingsConnectionComponent::kNoDeviceText);
+    ASSERT_TRUE (pumpUntil ([&] { return connections.getConnectionTypeBox().getText() == "Disconnected"; }));
+    ASSERT_FALSE (synth->isConnected());
+
+    // The status bar says so, instead of a program no instrument plays.
+    EXPECT_TRUE (pumpUntil ([&] { return statusBar().getNameLabel().getText() == StatusBarComponent::kNoInstrumentText; }))
+        << statusBar().getNameLabel().getText();
+    EXPECT_EQ (statusBar().getProgramNumberLabel().getText(), "");
+
+    // What edits the instrument shows that it takes no edit; the port lists stay as they are.
+    for (auto* editor : root.getInstrumentEditors())
+        EXPECT_NE (editor->getComponentEffect(), nullptr) << typeid (*editor).name();
+    EXPECT_EQ (connections.getComponentEffect(), nullptr);
+
+    // A drag on LFO 1 RATE is not taken: the fader keeps the instrument's value.
+    openPage<OverviewComponent> (kOverviewTab);
+    EXPECT_NE (overview->getComponentEffect(), nullptr);
+    const auto centre = rate.getLocalBounds().getCentre();
+    const bool vertical = rate.getHeight() >= rate.getWidth();
+    const auto offset = vertical ? juce::Point<int> (0, -rate.getHeight() / 4) : juce::Point<int> (rate.getWidth() / 4, 0);
+    dragAt (rate, centre, centre + offset);
+    EXPECT_EQ (rate.getValue(), 40);
+    EXPECT_EQ (synth->getParameter (rateParameter), 40);
+
+    // Nor is a name typed into the status bar: no editor opens.
+    auto& name = statusBar().getNameLabel();
+    clickAt (name, name.getLocalBounds().getCentre());
+    EXPECT_EQ (name.getCurrentTextEditor(), nullptr);
+
+    // The flash banks say why they show no presets; bank files stay as they are.
+    auto& presetManager = openPage<PresetManagerComponent> (kPresetManagerTab);
+    auto& flashList = presetManager.getPresetList (PresetManagerComponent::leftSide);
+    ASSERT_NE (dynamic_cast<FlashPresetBank*> (flashList.getBank().get()), nullptr) << "the panes open on Synth Bank A";
+    EXPECT_TRUE (flashList.getNoInstrumentMessage().isShowing());
+    EXPECT_FALSE (flashList.getTable().isVisible());
+    EXPECT_TRUE (flashList.getNoInstrumentMessage().getText().startsWith ("No instrument linked"));
+
+    // The unlinked window as a user sees it, at the sizes a user may choose: the texts that
+    // say why fit where they are drawn.
+    for (const auto& size : { juce::Point<int> (800, 500), juce::Point<int> (1024, 700), juce::Point<int> (1600, 1000) })
+    {
+        const auto suffix = juce::String (size.x) + "x" + juce::String (size.y);
+        window().setSize (size.x, size.y);
+        for (auto tab : { kBlenderTab, kOverviewTab, kPresetManagerTab })
+        {
+            if (tab == kOverviewTab)
+                openPage<OverviewComponent> (tab);
+            else if (tab == kBlenderTab)
+                openPage<PresetBlenderComponent> (tab);
+            else
+                openPage<PresetManagerComponent> (tab);
+            auto& content = *window().getContentComponent();
+            const char* const names[] = { "unlinked-overview-", "unlinked-presets-", "unlinked-blender-" };
+            testing_support::saveSnapshot (widget_testing::paintToImage (content), names[tab] + suffix);
+        }
+
+        const auto status = widget_testing::drawnTextOf (statusBar().getNameLabel());
+        EXPECT_TRUE (status.fits()) << suffix;
+        EXPECT_EQ (status.lines.size(), 1u) << suffix;
+        EXPECT_GE (status.font.getHeight(), size.x <= 800 ? 7.0f : 8.0f) << suffix;
+        const auto message = widget_testing::drawnTextOf (flashList.getNoInstrumentMessage());
+        EXPECT_TRUE (message.fits()) << suffix;
+        EXPECT_GE (message.font.getHeight(), size.x <= 800 ? 7.0f : 8.0f) << suffix;
+    }
+
+    // The instrument changed meanwhile; once the port is chosen again its values show.
+    app->getInstrument().withEmulator ([rateParameter] (InstrumentEmulator& emulator) {
+        *emulator.state().parameter (rateParameter) = 90;
+    });
+    window().setSize (1280, 1000);
+    choosePort (openPage<SettingsPageOverview> (kSettingsTab).getConnectionsTab().getInputList(),
+                EmulatedApplication::kInstrumentName);
+    ASSERT_TRUE (pumpUntil ([this] { return synth->isConnected(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return rate.getValue() == 90; })) << rate.getValue();
+    EXPECT_TRUE (pumpUntil ([&] { return statusBar().getProgramNumberLabel().getText() == "C10: "
+                                         && statusBar().getNameLabel().getText().trimEnd() == "Program C010"; }))
+        << statusBar().getNameLabel().getText();
+
+    openPage<PresetManagerComponent> (kPresetManagerTab);
+    EXPECT_FALSE (flashList.getNoInstrumentMessage().isVisible());
+    EXPECT_TRUE (flashList.getTable().isShowing());
+    EXPECT_TRUE (pumpUntil ([&] {
+        auto* row = flashList.getRowComponent (0);
+        return row != nullptr && row->getNameLabel().getText().trimEnd() == "Program A001";
+    })) << "the flash bank's names are asked for again";
+
+    // And edits are taken again.
+    openPage<OverviewComponent> (kOverviewTab);
+    EXPECT_EQ (overview->getComponentEffect(), nullptr);
+    dragAt (rate, centre, centre + offset);
+    const int moved = rate.getValue();
+    EXPECT_NE (moved, 90);
+    EXPECT_TRUE (pumpUntil ([&] { return emulatorParameter (rateParameter) == moved; }))
+        << "the instrument holds " << emulatorParameter (rateParameter) << ", the fader " << moved;
 }
 } // namespace

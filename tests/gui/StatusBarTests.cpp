@@ -137,7 +137,8 @@ TEST_F (StatusBar, StartsWithTwelveDarkNumberedLampsAndTheWordMark)
     EXPECT_EQ (voices().getNumberLabels().back()->getText(), "12");
     EXPECT_NEAR (bar->getLogoAspectRatio(), 980.0f / 128.0f, 0.001f);
     EXPECT_FALSE (bar->getLogo().getBounds().isEmpty());
-    EXPECT_TRUE (bar->getNameLabel().getText().isEmpty());
+    EXPECT_EQ (bar->getNameLabel().getText(), StatusBarComponent::kNoInstrumentText) << "nothing linked yet, and it says so";
+    EXPECT_TRUE (bar->getProgramNumberLabel().getText().isEmpty());
 }
 
 TEST_F (StatusBar, VoiceActivityFromTheInstrumentLightsExactlyItsLamps)
@@ -205,20 +206,38 @@ TEST_F (StatusBar, AModelIndexWithoutAPictureShowsNoLogo)
     EXPECT_TRUE (StatusBarComponent::layoutFor (bar->getLocalBounds(), undecodable.getAspectRatio()).logo.isEmpty());
 }
 
-TEST_F (StatusBar, NameAndProgramFollowTheirMessagesAndIgnoreOthers)
+TEST_F (StatusBar, NameAndProgramFollowTheirMessagesWhileLinkedAndOtherwiseSayNothingIsLinked)
 {
     part_t program = Vesk12Synth::getDefaultProgram();
     setProgramName (juce::String ("Glass Pad"), program);
     synth->updateParams (program);
 
-    broadcast (Vesk12SynthConnectionStateChange);
-    EXPECT_TRUE (bar->getNameLabel().getText().isEmpty()) << "another message changes nothing";
-
+    // Unlinked: no program is shown that no instrument plays.
     broadcast (Vesk12SynthEditBufferPresetNameChanged);
-    EXPECT_EQ (bar->getNameLabel().getText().trimEnd(), "Glass Pad");
-
     broadcast (Vesk12SynthProgramIndexChanged);
+    EXPECT_EQ (bar->getNameLabel().getText(), StatusBarComponent::kNoInstrumentText);
+    EXPECT_TRUE (bar->getProgramNumberLabel().getText().isEmpty());
+
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (bar->getNameLabel().getText().trimEnd(), "Glass Pad");
     EXPECT_EQ (bar->getProgramNumberLabel().getText(), "A1: ");
+
+    setProgramName (juce::String ("Choir"), program);
+    synth->updateParams (program);
+    broadcast (FavouritedPresetsChangedMessageID);
+    broadcast (Vesk12SynthEditBufferPresetNameChanged);
+    EXPECT_EQ (bar->getNameLabel().getText().trimEnd(), "Choir");
+
+    // The handshake under way or the link gone: the instrument takes no edit, and the bar says so.
+    for (auto state : { ConnectionState::DeviceInquirySent, ConnectionState::AppNotifySent, ConnectionState::Disconnected })
+    {
+        SCOPED_TRACE ((int) state);
+        synth->setConnectionState (state);
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_EQ (bar->getNameLabel().getText(), StatusBarComponent::kNoInstrumentText);
+        EXPECT_TRUE (bar->getProgramNumberLabel().getText().isEmpty());
+    }
 }
 
 TEST_F (StatusBar, ADestroyedBarHearsNoMoreMessages)
@@ -242,11 +261,12 @@ TEST_F (StatusBar, FourLabelsShareOneFontSizedForTheirWidestTexts)
     EXPECT_GT (fontHeight, 5.0f);
     EXPECT_LT (fontHeight, 32.0f);
     EXPECT_EQ (bar->getProgramNumberLabel().getFont().getHeight(), fontHeight);
-    EXPECT_TRUE (bar->getNameLabel().getText().isEmpty()) << "sizing leaves the texts alone";
+    EXPECT_EQ (bar->getNameLabel().getText(), StatusBarComponent::kNoInstrumentText) << "sizing leaves the texts alone";
 
-    // Sixteen wide letters fit the name's box at that font.
+    // Sixteen wide letters fit the name's box at that font, and so does the word that nothing is linked.
     const juce::Font font (fontHeight);
     EXPECT_LT (font.getStringWidth (juce::String::repeatedString ("M", 16)), bar->getNameLabel().getWidth());
+    EXPECT_TRUE (widget_testing::drawnTextOf (bar->getNameLabel()).fits());
 }
 
 //==============================================================================
@@ -278,6 +298,13 @@ protected:
 TEST_F (StatusBarEditing, OnlyAClickOnTheNameStartsEditing)
 {
     const auto& name = bar->getNameLabel();
+
+    // No sound to rename while no instrument is linked.
+    window->clickAt (name.getBounds().getCentre());
+    EXPECT_FALSE (name.isBeingEdited());
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+
     for (auto* elsewhere : { static_cast<const juce::Component*> (&bar->getLogo()),
                              static_cast<const juce::Component*> (&voices()),
                              static_cast<const juce::Component*> (&bar->getProgramNumberLabel()) })

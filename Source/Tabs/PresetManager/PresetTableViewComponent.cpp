@@ -227,6 +227,10 @@ PresetTableViewComponent::PresetTableViewComponent()
     setOpaque (true);
     table.addListener (this);
     addAndMakeVisible (table);
+    noInstrumentMessage.setText (noInstrumentText, juce::dontSendNotification);
+    noInstrumentMessage.setFont (juce::Font (labelFontHeight));
+    noInstrumentMessage.setJustificationType (juce::Justification::centred);
+    addChildComponent (noInstrumentMessage);
     if (auto* synth = Vesk12Synth::getInstance())
         synth->addActionListener (this);
 }
@@ -250,6 +254,7 @@ void PresetTableViewComponent::setBank (std::shared_ptr<PresetBank> newBank)
 
     reload();
     selectRow (TableViewComponent::IndexPath::none(), true);
+    showLinkState();
 }
 
 std::shared_ptr<Preset> PresetTableViewComponent::getPreset (TableViewComponent::IndexPath path) const
@@ -284,6 +289,23 @@ int PresetTableViewComponent::flashBankNumber() const
     if (auto* flash = dynamic_cast<FlashPresetBank*> (bank.get()))
         return flash->getBankIndex();
     return -1;
+}
+
+bool PresetTableViewComponent::isWaitingForInstrument() const
+{
+    auto* synth = Vesk12Synth::getInstance();
+    return flashBankNumber() >= 0 && (synth == nullptr || ! synth->isConnected());
+}
+
+void PresetTableViewComponent::showLinkState()
+{
+    // 128 blank rows say nothing; the rows come back, asked again, with the instrument.
+    const bool waiting = isWaitingForInstrument();
+    const bool wasWaiting = noInstrumentMessage.isVisible();
+    noInstrumentMessage.setVisible (waiting);
+    table.setVisible (! waiting);
+    if (wasWaiting && ! waiting)
+        reload();
 }
 
 void PresetTableViewComponent::fillRow (Row& row, std::uint8_t program, bool withFavourite)
@@ -369,6 +391,8 @@ void PresetTableViewComponent::actionListenerCallback (const juce::String& messa
         refreshFavourites();
     else if (message == PresetCategoryStringsChangedMessageID)
         refreshCategoryNames();
+    else if (message == Vesk12SynthConnectionStateChange)
+        showLinkState();
 }
 
 void PresetTableViewComponent::refreshFavourites()
@@ -471,4 +495,5 @@ void PresetTableViewComponent::paint (juce::Graphics& g)
 void PresetTableViewComponent::resized()
 {
     table.setBounds (getLocalBounds().reduced (1));
+    noInstrumentMessage.setBounds (getLocalBounds().reduced (messageInset));
 }

@@ -36,6 +36,12 @@ public:
     static constexpr float labelFontHeight = 16.0f;
     static constexpr std::uint8_t firstUserCategory = 13;
     static constexpr std::uint8_t lastUserCategory = 16;
+    static constexpr int messageInset = 12;
+
+    /** Said in place of a flash bank's rows while no instrument is linked. */
+    static constexpr const char* noInstrumentText =
+        "No instrument linked. The presets in the instrument's banks show here once it is linked: "
+        "choose its ports on the Settings page.";
 
     class Listener
     {
@@ -132,6 +138,8 @@ public:
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
     TableViewComponent& getTable() noexcept { return table; }
+    /** Shown instead of the rows while the list shows a flash bank and no instrument is linked. */
+    const juce::Label& getNoInstrumentMessage() const noexcept { return noInstrumentMessage; }
     Row* getRowComponent (std::uint64_t row) const;
 
     // Called by the rows.
@@ -169,12 +177,17 @@ private:
     void fillRow (Row& row, std::uint8_t program, bool withFavourite);
     /** The instrument's bank number when the bank is a flash bank. */
     int flashBankNumber() const;
+    /** Whether the rows stand for programs no linked instrument can give. */
+    bool isWaitingForInstrument() const;
+    /** The rows, or why there are none; filled again when the instrument has come. */
+    void showLinkState();
 
     bool editable = false;
     TableViewComponent table;
     std::shared_ptr<PresetBank> bank;
     ResizableImage frame;
     juce::ListenerList<Listener> listeners;
+    SliderBackgroundLabel noInstrumentMessage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetTableViewComponent)
 };
