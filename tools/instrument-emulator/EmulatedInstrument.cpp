@@ -12,7 +12,7 @@ struct EmulatedInstrument::Core
     {
         if (! pluggedIn)
             return;
-        if (holdReplies)
+        if (holdReplies || holdingLateReply)
         {
             held.insert (held.end(), messages.begin(), messages.end());
             return;
@@ -26,8 +26,30 @@ struct EmulatedInstrument::Core
     void hear (const juce::MidiMessage& message)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        if (pluggedIn)
-            transmit (emulator.receive (message));
+        if (! pluggedIn)
+            return;
+        for (const auto& reply : emulator.receive (message))
+        {
+            const auto fate = filter != nullptr ? filter (reply) : ReplyFate::Deliver;
+            if (fate == ReplyFate::Drop)
+                continue;
+            if (fate == ReplyFate::Hold)
+                holdingLateReply = true;
+            transmit ({ reply });
+        }
+    }
+
+    /** Sends the first count held messages (all for a negative count). Called under the lock. */
+    void release (int count)
+    {
+        const auto end = count < 0 || count >= (int) held.size() ? held.end() : held.begin() + count;
+        InstrumentEmulator::Messages released (held.begin(), end);
+        held.erase (held.begin(), end);
+        const bool wasHolding = std::exchange (holdReplies, false);
+        const bool wasLate = std::exchange (holdingLateReply, false);
+        transmit (released);
+        holdReplies = wasHolding;
+        holdingLateReply = wasLate && ! held.empty();
     }
 
     std::weak_ptr<InMemoryMidiPorts> ports;
@@ -36,6 +58,8 @@ struct EmulatedInstrument::Core
     InMemoryMidiPorts::DevicePair devices;
     bool pluggedIn = false;
     bool holdReplies = false;
+    bool holdingLateReply = false; // a reply the filter held: later ones queue behind it
+    std::function<ReplyFate (const juce::MidiMessage&)> filter;
     InstrumentEmulator::Messages held;
 };
 
@@ -67,6 +91,8 @@ void EmulatedInstrument::reset()
     const std::lock_guard<std::mutex> guard (core->lock);
     core->emulator.reset();
     core->holdReplies = false;
+    core->holdingLateReply = false;
+    core->filter = nullptr;
     core->held.clear();
     ports->clearSent (core->devices.output.identifier);
 }
@@ -103,12 +129,19 @@ int EmulatedInstrument::getNumHeldReplies() const
 
 void EmulatedInstrument::releaseHeldReplies()
 {
+    releaseHeldReplies (-1);
+}
+
+void EmulatedInstrument::releaseHeldReplies (int count)
+{
     const std::lock_guard<std::mutex> guard (core->lock);
-    InstrumentEmulator::Messages released;
-    released.swap (core->held);
-    const bool wasHolding = std::exchange (core->holdReplies, false);
-    core->transmit (released);
-    core->holdReplies = wasHolding;
+    core->release (count);
+}
+
+void EmulatedInstrument::setReplyFilter (std::function<ReplyFate (const juce::MidiMessage&)> filter)
+{
+    const std::lock_guard<std::mutex> guard (core->lock);
+    core->filter = std::move (filter);
 }
 
 void EmulatedInstrument::unplug()
@@ -120,6 +153,7 @@ void EmulatedInstrument::unplug()
             return;
         core->pluggedIn = false;
         core->held.clear();
+        core->holdingLateReply = false;
         devices = core->devices;
     }
     // The port may still be open on the application's side; nobody hears it any more.
