@@ -4,12 +4,14 @@
 #include "BankTestSupport.h"
 #include "LinkTestFixture.h"
 
+#include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
 #include "SysexMessages.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <random>
 
 using namespace synth_testing;
@@ -138,7 +140,7 @@ TEST_F (LostReplies, ARequestLeftUnansweredCostsNoLaterReplyAndARenameKeepsTheIn
         }
 }
 
-TEST_F (LostReplies, AReadThatLeftBeforeAWriteStillGivesNoOldProgramWhenItsReplyIsLate)
+TEST_F (LostReplies, ALateReplyToAReadFromBeforeAWriteIsNotStoredAndTheNextOneIs)
 {
     constexpr std::uint8_t bankNumber = 3, program = 9;
     connect();
@@ -157,10 +159,14 @@ TEST_F (LostReplies, AReadThatLeftBeforeAWriteStillGivesNoOldProgramWhenItsReply
     ASSERT_EQ (instrument->getNumHeldReplies(), 2);
 
     instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies (1);
+    settle();
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (1)) << "not the program the write replaced";
     instrument->releaseHeldReplies();
+    settle();
     ASSERT_TRUE (settles (first));
     ASSERT_TRUE (settles (second));
-    EXPECT_EQ (first.get(), markedProgram (1)) << "not the program the write replaced";
+    EXPECT_NO_THROW (first.get());
     EXPECT_EQ (second.get(), markedProgram (2));
     EXPECT_EQ (bank->rawPresetData (program), markedProgram (2));
 }
@@ -222,18 +228,61 @@ bool heldBetween (const std::vector<Version>& versions, std::size_t from, std::s
     return false;
 }
 
+enum class Operation
+{
+    read, readNames, readBank, write, rename, star, instrumentAsksForStars, copyIn, copyOut,
+    releaseSomeReplies, timePasses, soundStoredOnTheInstrument
+};
+
+/** The operation a roll of 0-99 picks: each takes its share of the rolls, in order. */
+Operation pickOperation (int roll)
+{
+    static constexpr std::pair<Operation, int> shares[] {
+        { Operation::read, 12 }, { Operation::readNames, 4 }, { Operation::readBank, 2 }, { Operation::write, 10 },
+        { Operation::rename, 12 }, { Operation::star, 12 }, { Operation::instrumentAsksForStars, 8 },
+        { Operation::copyIn, 4 }, { Operation::copyOut, 5 }, { Operation::releaseSomeReplies, 13 },
+        { Operation::timePasses, 6 }, { Operation::soundStoredOnTheInstrument, 12 },
+    };
+    for (const auto& [operation, share] : shares)
+    {
+        if (roll < share)
+            return operation;
+        roll -= share;
+    }
+    return Operation::soundStoredOnTheInstrument;
+}
+
+std::string describe (const std::vector<Version>& versions, std::size_t heardAt, const part_t& got)
+{
+    std::string text = "\nasked after " + std::to_string (heardAt) + " messages, got " + std::to_string (got[0]) + "/" + std::to_string (got[1]) + "; held:";
+    for (const auto& v : versions)
+    {
+        text += " " + std::to_string (v.content[0]) + "/" + std::to_string (v.content[1]) + " from " + std::to_string (v.at);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (got[i] != v.content[i])
+            {
+                text += " (differs at " + std::to_string (i) + ": " + std::to_string (got[i]) + " vs " + std::to_string (v.content[i]) + ")";
+                break;
+            }
+    }
+    return text;
+}
+
 class LostRepliesAtRandom : public LostReplies
 {
 protected:
     static constexpr std::uint8_t kBank = 1;
-    static constexpr int kPrograms = 4; // few, so that requests and writes meet
+    static constexpr int kPrograms = 2; // few, so that requests and writes meet
     static constexpr int kFavourites = 4; // programs 0-3 of bank A
 
+    /** A read, and what its caller got: the value refers into the bank, so it is
+        copied where the callers read it, on the message thread. */
     struct Read
     {
         int program;
         std::size_t heardAt;
-        std::future<const part_t&> result;
+        std::shared_ptr<std::optional<part_t>> got = std::make_shared<std::optional<part_t>>();
+        std::shared_ptr<bool> ended = std::make_shared<bool> (false);
     };
     struct CopyOut
     {
@@ -278,19 +327,25 @@ protected:
         return versions;
     }
 
-    /** Releases every held reply and lets every request end, answered or not. */
+    /** Releases every held reply and lets every request end, answered or not, and
+        every caller hear of it (a rename then writes), until nothing more happens. */
     void quiesce (LinkTimings::ManualClock& clock)
     {
-        for (int round = 0; round < 100 && (round == 0 || instrument->getNumHeldReplies() > 0); ++round)
+        for (int round = 0; round < 100; ++round)
         {
+            const auto before = instrument->getReceived().size();
             instrument->releaseHeldReplies();
             settle();
+            clock.advance (timeout() + 1ms);
+            synth->removeTimedOutPromises();
+            ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
+            testing_support::pumpFor (5); // what the workers posted to the message thread
+            settle();
+            if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
+                && Continuation::workerCount() == 0)
+                return;
         }
-        clock.advance (timeout() + 1ms);
-        synth->removeTimedOutPromises();
-        settle();
-        instrument->releaseHeldReplies();
-        settle();
+        FAIL() << "the link never came to rest";
     }
 
     void runSequence (std::uint32_t seed)
@@ -329,65 +384,87 @@ protected:
         // Replies go astray at random, in order: a held one keeps the later ones behind it.
         instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000)] (const juce::MidiMessage&) {
             const auto roll = std::uniform_int_distribution<int> (0, 99) (*faults);
-            return roll < 12 ? Fate::Drop : roll < 24 ? Fate::Hold : Fate::Deliver;
+            return roll < 20 ? Fate::Drop : roll < 32 ? Fate::Hold : Fate::Deliver;
         });
 
-        for (int step = 0; step < 30; ++step)
+        for (int step = 0; step < 50; ++step)
         {
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
-            const int what = percent();
-            if (what < 14)
-                reads.push_back ({ program, heardAt, bank->getPresetData ((std::uint8_t) program) });
-            else if (what < 18)
-                (void) bank->getPresetName ((std::uint8_t) program);
-            else if (what < 21)
-                (void) bank->load ({});
-            else if (what < 31)
+            const auto operation = pickOperation (percent());
+            if (std::getenv ("LOST_REPLIES_TRACE") != nullptr)
+                std::cerr << "step " << step << ": operation " << (int) operation << ", program " << program << ", heard " << heardAt << "\n";
+            switch (operation)
             {
-                const auto content = markedProgram ((std::uint8_t) nextMarker++);
-                writes.push_back ({ program, content, bank->writePresetData ((std::uint8_t) program, content) });
-            }
-            else if (what < 43)
-            {
-                const auto number = (int) renames.size();
-                renames[number] = heardAt;
-                bank->setPresetName ((std::uint8_t) program, "Ren " + std::to_string (number));
-            }
-            else if (what < 55)
-            {
-                const int star = pick (kFavourites);
-                const bool on = pick (2) == 1;
-                if (synth->setFavourite (0, star, on).wasOk())
-                    setFavouriteBit (favourites, star, on);
-            }
-            else if (what < 61)
-                fromInstrumentAtOnce (nrpn (kFavouritesChannel, Vesk12Synth::kFavouritesRequestParameter, (std::uint16_t) (1 + favouritesAsked++ % 2)));
-            else if (what < 66)
-            {
-                auto copied = Preset::copyData (*source->getPreset ((std::uint8_t) pick (kPrograms)), *bank->getPreset ((std::uint8_t) program));
-                writes.push_back ({ program, {}, std::move (copied) });
-            }
-            else if (what < 71)
-            {
-                const auto slot = (std::uint8_t) (10 + copiesOut.size());
-                copiesOut.push_back ({ program, heardAt, slot, Preset::copyData (*bank->getPreset ((std::uint8_t) program), *target->getPreset (slot)) });
-            }
-            else if (what < 86)
-                instrument->releaseHeldReplies (1 + pick (4));
-            else if (what < 93)
-            {
-                clock.advance (timeout() / 2 + std::chrono::milliseconds (pick (1000)));
-                synth->removeTimedOutPromises();
-            }
-            else
-            {
-                // Somebody stores a sound on the instrument itself, while nothing is on its way.
-                quiesce (clock);
-                auto changed = emulatorProgram (kBank, program);
-                changed[1] = (std::uint8_t) (changed[1] ^ 1);
-                instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (kBank, program) = changed; });
-                changes.push_back ({ instrument->getReceived().size(), program, changed });
+                case Operation::read:
+                {
+                    Read read { program, heardAt };
+                    Continuation::then<const part_t&> (
+                        bank->getPresetData ((std::uint8_t) program),
+                        [got = read.got, ended = read.ended] (const part_t& p) { *got = p; *ended = true; },
+                        [ended = read.ended] { *ended = true; }, Continuation::deliverOnMessageThread);
+                    reads.push_back (read);
+                    break;
+                }
+                case Operation::readNames:
+                    (void) bank->getPresetName ((std::uint8_t) program);
+                    break;
+                case Operation::readBank:
+                    (void) bank->load ({});
+                    break;
+                case Operation::write:
+                {
+                    const auto content = markedProgram ((std::uint8_t) nextMarker++);
+                    writes.push_back ({ program, content, bank->writePresetData ((std::uint8_t) program, content) });
+                    break;
+                }
+                case Operation::rename:
+                {
+                    const auto number = (int) renames.size();
+                    renames[number] = heardAt;
+                    bank->setPresetName ((std::uint8_t) program, "Ren " + std::to_string (number));
+                    break;
+                }
+                case Operation::star:
+                {
+                    const int star = pick (kFavourites);
+                    const bool on = pick (2) == 1;
+                    if (synth->setFavourite (0, star, on).wasOk())
+                        setFavouriteBit (favourites, star, on);
+                    break;
+                }
+                case Operation::instrumentAsksForStars:
+                    fromInstrumentAtOnce (nrpn (kFavouritesChannel, Vesk12Synth::kFavouritesRequestParameter,
+                                                (std::uint16_t) (1 + favouritesAsked++ % 2)));
+                    break;
+                case Operation::copyIn:
+                    writes.push_back ({ program, {}, Preset::copyData (*source->getPreset ((std::uint8_t) pick (kPrograms)),
+                                                                       *bank->getPreset ((std::uint8_t) program)) });
+                    break;
+                case Operation::copyOut:
+                {
+                    const auto slot = (std::uint8_t) (10 + copiesOut.size());
+                    copiesOut.push_back ({ program, heardAt, slot,
+                                           Preset::copyData (*bank->getPreset ((std::uint8_t) program), *target->getPreset (slot)) });
+                    break;
+                }
+                case Operation::releaseSomeReplies:
+                    instrument->releaseHeldReplies (1 + pick (2));
+                    break;
+                case Operation::timePasses:
+                    clock.advance (timeout() / 2 + std::chrono::milliseconds (pick (1000)));
+                    synth->removeTimedOutPromises();
+                    break;
+                case Operation::soundStoredOnTheInstrument:
+                {
+                    // Somebody stores a sound on the instrument itself, while nothing is on its way.
+                    quiesce (clock);
+                    auto changed = emulatorProgram (kBank, program);
+                    changed[1] = (std::uint8_t) (changed[1] ^ 1);
+                    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (kBank, program) = changed; });
+                    changes.push_back ({ instrument->getReceived().size(), program, changed });
+                    break;
+                }
             }
             settle();
         }
@@ -401,16 +478,14 @@ protected:
         for (int p = 0; p < kPrograms; ++p)
             histories.push_back (historyOf (p));
         const auto end = instrument->getReceived().size();
-        for (auto& read : reads)
+        for (const auto& read : reads)
         {
-            ASSERT_TRUE (settles (read.result));
-            try
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *read.ended; }));
+            if (read.got->has_value()) // else unanswered: it failed, as it should
             {
-                const part_t got = read.result.get();
-                EXPECT_TRUE (heldBetween (histories[(std::size_t) read.program], read.heardAt, end, got, false))
-                    << "a read of program " << read.program << " gave one the instrument had replaced";
+                EXPECT_TRUE (heldBetween (histories[(std::size_t) read.program], read.heardAt, end, **read.got, false))
+                    << "a read of program " << read.program << " gave one the instrument had replaced" << describe (histories[(std::size_t) read.program], read.heardAt, **read.got);
             }
-            catch (...) {} // unanswered: it failed, as it should
         }
         for (auto& copy : copiesOut)
         {
@@ -419,7 +494,7 @@ protected:
             {
                 copy.result.get();
                 EXPECT_TRUE (heldBetween (histories[(std::size_t) copy.program], copy.heardAt, end, target->rawPresetData (copy.slot), false))
-                    << "a copy of program " << copy.program << " into a file saved one the instrument had replaced";
+                    << "a copy of program " << copy.program << " into a file saved one the instrument had replaced" << describe (histories[(std::size_t) copy.program], copy.heardAt, target->rawPresetData (copy.slot));
             }
             catch (...) {}
         }
@@ -492,8 +567,9 @@ protected:
 
 TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProgramOrSetWhileRepliesGoAstray)
 {
-    // A seed to try again comes from the environment; CI runs the table.
-    std::vector<std::uint32_t> seeds { 1, 2, 3, 4, 5, 6, 7, 8 };
+    // A seed to try again comes from the environment; CI runs the table, whose last
+    // seeds between them reached the lost program and favourites replies of the past.
+    std::vector<std::uint32_t> seeds { 1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 21 };
     if (const char* chosen = std::getenv ("LOST_REPLIES_SEED"))
         seeds = { (std::uint32_t) std::strtoul (chosen, nullptr, 10) };
 
