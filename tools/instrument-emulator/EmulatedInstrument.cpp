@@ -1,5 +1,6 @@
 #include "EmulatedInstrument.h"
 
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -42,9 +43,14 @@ struct EmulatedInstrument::Core
     /** Sends the first count held messages (all for a negative count). Called under the lock. */
     void release (int count)
     {
-        const auto end = count < 0 || count >= (int) held.size() ? held.end() : held.begin() + count;
-        InstrumentEmulator::Messages released (held.begin(), end);
-        held.erase (held.begin(), end);
+        // Taken from the front one by one: a juce::MidiMessage moved onto another leaks
+        // the other's bytes, so the held ones are never shifted.
+        InstrumentEmulator::Messages released;
+        while (! held.empty() && (count < 0 || (int) released.size() < count))
+        {
+            released.push_back (held.front());
+            held.pop_front();
+        }
         const bool wasHolding = std::exchange (holdReplies, false);
         const bool wasLate = std::exchange (holdingLateReply, false);
         transmit (released);
@@ -60,7 +66,7 @@ struct EmulatedInstrument::Core
     bool holdReplies = false;
     bool holdingLateReply = false; // a reply the filter held: later ones queue behind it
     std::function<ReplyFate (const juce::MidiMessage&)> filter;
-    InstrumentEmulator::Messages held;
+    std::deque<juce::MidiMessage> held;
 };
 
 EmulatedInstrument::EmulatedInstrument (std::shared_ptr<InMemoryMidiPorts> p, const juce::String& deviceName)
