@@ -346,9 +346,12 @@ public:
     // a place outside the banks, fails at once; one the instrument leaves unanswered
     // fails once it is older than the request time-out.
 
-    /** One program, as stored in the flash bank when its dump arrives. The value refers
-        into the bank, which the future keeps alive: read it on the message thread (a
-        continuation delivered there copies it there). */
+    /** One program, as stored in the flash bank when its dump arrives. A read that left
+        before a write of the program gets the bank's program, which the write put there;
+        a later one waits for its own reply, which, when an older read went unanswered,
+        may be known only once that one times out. The value refers into the bank, which
+        the future keeps alive: read it on the message thread (a continuation delivered
+        there copies it there). */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */

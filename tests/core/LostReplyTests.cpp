@@ -252,6 +252,8 @@ Operation pickOperation (int roll)
     return Operation::soundStoredOnTheInstrument;
 }
 
+/** What a failed check saw: the program got, and every one the instrument held with
+    the first byte where it differs. */
 std::string describe (const std::vector<Version>& versions, std::size_t heardAt, const part_t& got)
 {
     std::string text = "\nasked after " + std::to_string (heardAt) + " messages, got " + std::to_string (got[0]) + "/" + std::to_string (got[1]) + "; held:";
