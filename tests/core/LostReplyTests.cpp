@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <random>
 
 using namespace synth_testing;
@@ -582,4 +583,57 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
         if (HasFatalFailure())
             return;
     }
+}
+
+//==============================================================================
+TEST (EmulatedInstrumentReplies, AFilterLosesOrDelaysChosenRepliesAndTheRestKeepTheirOrder)
+{
+    struct Recorder : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            programs.push_back (m.getRawData()[9]);
+        }
+        std::vector<int> heard()
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            return programs;
+        }
+        std::mutex lock;
+        std::vector<int> programs;
+    } recorder;
+
+    auto ports = std::make_shared<InMemoryMidiPorts>();
+    EmulatedInstrument instrument (ports);
+    const auto devices = instrument.getDevices();
+    auto input = ports->openInput (devices.input.identifier, recorder);
+    input->start();
+    auto output = ports->openOutput (devices.output.identifier);
+    const auto id = instrument.readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); });
+
+    // Program 1's dump is lost, program 2's is late, and those after it wait behind it.
+    instrument.setReplyFilter ([] (const juce::MidiMessage& reply) {
+        const int program = reply.getRawData()[9];
+        return program == 1 ? Fate::Drop : program == 2 ? Fate::Hold : Fate::Deliver;
+    });
+    for (std::uint8_t program = 0; program < 5; ++program)
+        output->sendMessageNow (createProgramDumpRequest (id, 0, program));
+    ASSERT_TRUE (ports->waitUntilDelivered());
+    EXPECT_EQ (recorder.heard(), (std::vector<int> { 0 }));
+    EXPECT_EQ (instrument.getNumHeldReplies(), 3);
+
+    instrument.releaseHeldReplies (2);
+    ASSERT_TRUE (ports->waitUntilDelivered());
+    EXPECT_EQ (recorder.heard(), (std::vector<int> { 0, 2, 3 }));
+
+    // Still behind the last held one, until it is out.
+    output->sendMessageNow (createProgramDumpRequest (id, 0, 5));
+    EXPECT_EQ (instrument.getNumHeldReplies(), 2);
+    instrument.releaseHeldReplies (1);
+    output->sendMessageNow (createProgramDumpRequest (id, 0, 6));
+    instrument.releaseHeldReplies();
+    ASSERT_TRUE (ports->waitUntilDelivered());
+    EXPECT_EQ (recorder.heard(), (std::vector<int> { 0, 2, 3, 4, 5, 6 }));
+    input->stop();
 }

@@ -12,7 +12,8 @@
     output and answers on that input.
 
     Replies leave at once, or, while replies are held, wait until they are released
-    (a late instrument, without any clock). Unplugging takes both devices off the lists
+    (a late instrument, without any clock); a reply filter can lose or delay chosen
+    replies, keeping the order of those that arrive. Unplugging takes both devices off the lists
     and silences the instrument; plugging in again lists them anew, under new
     identifiers, as an operating system does.
 
