@@ -14,6 +14,7 @@
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -352,9 +353,12 @@ public:
     // a place outside the banks, fails at once; one the instrument leaves unanswered
     // fails once it is older than the request time-out.
 
-    /** One program, as stored in the flash bank when its dump arrives. The value refers
-        into the bank, which the future keeps alive: read it on the message thread (a
-        continuation delivered there copies it there). */
+    /** One program, as stored in the flash bank when its dump arrives. A read that left
+        before a write of the program gets the bank's program, which the write put there;
+        a later one waits for its own reply, which, when an older read went unanswered,
+        may be known only once that one times out. The value refers into the bank, which
+        the future keeps alive: read it on the message thread (a continuation delivered
+        there copies it there). */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */
@@ -507,6 +511,14 @@ private:
                                            Value (Vesk12Synth::* cached) (std::uint8_t, std::uint8_t) const,
                                            void (Vesk12Synth::* requestBank) (std::uint8_t));
     std::string cachedFlashPresetName (std::uint8_t bank, std::uint8_t program) const;
+    /** Sends the request of the program's dump; the bank awaits its reply while there
+        is a link. Returns the ticket the bank gave it (0 without a link). */
+    std::uint64_t askForProgramDump (std::uint8_t bank, std::uint8_t program);
+    /** Gives the waiting program requests what the bank made of a received dump: a
+        current one answers them all; an outdated one only those that left before a
+        write, with the bank's program; an undecided one nobody yet. */
+    template <typename Verdict>
+    void answerProgramRequests (std::uint8_t bank, const Verdict& verdict);
     unsigned char cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const;
 
     /** Lets work posted to the message thread see whether the model still exists. */
@@ -529,18 +541,50 @@ private:
     } image;
 
     /** A setting the instrument keeps whole and sends back when asked after each write.
-        Until every write's echo is in, the instrument is about to hold the last value
-        sent, not the echo that just arrived: a write starts from that. */
+        Until a reply to a request that left after the last write is in, the instrument
+        is about to hold the last value sent, not what just arrived: a write starts from
+        that. Requests and writes are told apart by tickets in the order they leave; the
+        instrument answers in order, so a reply answers the oldest request awaited (one
+        left unanswered longer than the request time-out is no longer awaited). */
     template <typename T>
     struct EchoedWrites
     {
-        const T& startingPoint (const T& lastReceived) const noexcept { return echoesDue > 0 ? lastSent : lastReceived; }
-        void wrote (const T& value) { lastSent = value; ++echoesDue; }
-        void echoArrived() noexcept { echoesDue = echoesDue > 0 ? echoesDue - 1 : 0; }
-        void forget() noexcept { echoesDue = 0; }
+        using Ticket = std::uint64_t;
+
+        const T& startingPoint (const T& lastReceived) const noexcept { return lastWrite > lastAnswered ? lastSent : lastReceived; }
+        void wrote (const T& value) { lastSent = value; lastWrite = nextTicket++; }
+        void asked (std::chrono::steady_clock::time_point now) { awaited.push_back ({ nextTicket++, now }); }
+        void replyArrived()
+        {
+            // One nobody waits for may be a late answer to anything: it proves nothing.
+            if (awaited.empty())
+                return;
+            lastAnswered = std::max (lastAnswered, awaited.front().ticket);
+            awaited.erase (awaited.begin());
+        }
+        void dropRequestsOlderThan (std::chrono::steady_clock::time_point now, std::int64_t timeoutMs)
+        {
+            findProcessErase (awaited, [&] (const Request& r) {
+                return std::chrono::duration_cast<std::chrono::milliseconds> (now - r.sentAt).count() > timeoutMs;
+            }, [] (const Request&) {});
+        }
+        void forget() noexcept
+        {
+            awaited.clear();
+            lastWrite = lastAnswered = 0;
+        }
+
+        struct Request
+        {
+            Ticket ticket = 0;
+            std::chrono::steady_clock::time_point sentAt;
+        };
 
         T lastSent {};
-        int echoesDue = 0;
+        Ticket nextTicket = 1;
+        Ticket lastWrite = 0;
+        Ticket lastAnswered = 0;
+        std::vector<Request> awaited;
     };
 
     UserCategoryBlock userCategoryBlock {};
@@ -562,7 +606,13 @@ private:
 
     // Requests waiting for their replies; destroying one fails its future.
     using FlashLocation = std::pair<std::uint8_t, std::uint8_t>; // bank, program
-    std::map<FlashLocation, std::vector<TimedPromise<const part_t&>>> programDumpPromises;
+    /** A pending program request and the ticket its bank gave it (0 without a link). */
+    struct ProgramDumpPromise
+    {
+        std::uint64_t ticket = 0;
+        TimedPromise<const part_t&> promise;
+    };
+    std::map<FlashLocation, std::vector<ProgramDumpPromise>> programDumpPromises;
     std::map<std::uint8_t, std::vector<FlashNamePromisePair>> programNamePromises;
     std::map<std::uint8_t, std::vector<TimedPromise<void>>> bankNamePromises;
     std::map<std::uint8_t, std::vector<FlashCategoryPromisePair>> programCategoryPromises;

@@ -3,6 +3,7 @@
 // requests.
 #include "Vesk12Synth.h"
 
+#include "LinkTimings.h"
 #include "Models/Binding.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
@@ -148,6 +149,9 @@ void Vesk12Synth::requestEditPattern()
 
 void Vesk12Synth::requestFavourites()
 {
+    // Whoever asks (a write, or the instrument itself), the reply answers this request.
+    if (getConnectionState() != ConnectionState::Disconnected)
+        favouriteWrites.asked (LinkTimings::now());
     send (createFavoritesMemDumpRequest (getDeviceId()), true);
 }
 
@@ -163,5 +167,7 @@ void Vesk12Synth::requestDeviceUuid()
 
 void Vesk12Synth::requestCategoryStrings()
 {
+    if (getConnectionState() != ConnectionState::Disconnected)
+        categoryNameWrites.asked (LinkTimings::now());
     send (createGetCategoryStrRequest (getDeviceId()), true);
 }

@@ -29,7 +29,8 @@ constexpr int kHighestChannelValue = 16; // stored channels are 1-16, 0 meaning 
 //==============================================================================
 void Vesk12Synth::setConnectionState (ConnectionState newState)
 {
-    if (newState == connectionState.load())
+    const auto previousState = connectionState.load();
+    if (newState == previousState)
         return;
 
     std::vector<PendingMessage> discarded;
@@ -57,8 +58,12 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
         // What the last instrument sent no longer counts: a set written from it could
         // erase the favourites of the next one, and its names are not the next one's.
         // The markers and the user names stay empty until the next instrument's arrive.
-        favouriteWrites.forget();
-        categoryNameWrites.forget();
+        // Requests waiting for the handshake to end are still to leave and be answered.
+        if (newState == ConnectionState::Disconnected || previousState == ConnectionState::Connected)
+        {
+            favouriteWrites.forget();
+            categoryNameWrites.forget();
+        }
         if (std::exchange (favouritesKnown, false) || favourites != FavouritesSet {})
         {
             favourites = {};

@@ -227,7 +227,7 @@ void Vesk12Synth::handleFavoritesMemDumpResponse (const juce::MidiMessage& messa
     if (! readFavoritesMemDump (message, favourites))
         return;
     favouritesKnown = true;
-    favouriteWrites.echoArrived();
+    favouriteWrites.replyArrived();
     sendActionMessage (FavouritedPresetsChangedMessageID);
 }
 
@@ -238,7 +238,7 @@ void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message
     if (! readGetCategoryStrResponse (message, userCategoryBlock))
         return;
     userCategoryNamesKnown = true;
-    categoryNameWrites.echoArrived();
+    categoryNameWrites.replyArrived();
     sendActionMessage (PresetCategoryStringsChangedMessageID);
 }
 

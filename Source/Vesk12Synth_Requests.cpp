@@ -72,9 +72,8 @@ std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, s
     // The value will point into the flash bank: the future keeps the bank alive.
     TimedPromise<const part_t&> promise (LinkTimings::now(), getFlashPresetBank (bank));
     auto future = promise.getFuture();
-    programDumpPromises[{ bank, program }].push_back (std::move (promise));
-
-    requestProgramDump (bank, program);
+    const auto ticket = askForProgramDump (bank, program);
+    programDumpPromises[{ bank, program }].push_back ({ ticket, std::move (promise) });
     return future;
 }
 
@@ -88,17 +87,17 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
 
     const auto now = LinkTimings::now();
     const auto flashBank = getFlashPresetBank (bank);
+    const auto ticket = flashBank->awaitReplyForEveryProgram (FlashPresetBank::ReplyKind::Dump);
     std::vector<std::future<const part_t&>> futures;
     futures.reserve (kProgramsPerBank);
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
     {
         TimedPromise<const part_t&> promise (now, flashBank);
         futures.push_back (promise.getFuture());
-        programDumpPromises[{ bank, (std::uint8_t) program }].push_back (std::move (promise));
+        programDumpPromises[{ bank, (std::uint8_t) program }].push_back ({ ticket, std::move (promise) });
     }
 
     auto joined = Continuation::whenAll (std::move (futures), std::move (progress));
-    flashBank->awaitReplyForEveryProgram();
     send (createBankDumpRequest (getDeviceId(), bank), true);
     return joined;
 }
@@ -186,7 +185,7 @@ void Vesk12Synth::getAllFlashPresetNamesForBank (std::uint8_t bank)
 {
     VESK_LOG (LogVerbose, "Vesk12Synth::getAllFlashPresetNamesForBank", "Requesting all preset names for bank = %d", (int) bank);
     if (isFlashLocation (bank, 0) && getConnectionState() != ConnectionState::Disconnected)
-        getFlashPresetBank (bank)->awaitReplyForEveryProgram();
+        getFlashPresetBank (bank)->awaitReplyForEveryProgram (FlashPresetBank::ReplyKind::Name);
     send (createProgramNamesRequest (getDeviceId(), bank), true);
 }
 
@@ -202,9 +201,16 @@ void Vesk12Synth::requestEditBuffer()
 
 void Vesk12Synth::requestProgramDump (std::uint8_t bank, std::uint8_t program)
 {
+    askForProgramDump (bank, program);
+}
+
+std::uint64_t Vesk12Synth::askForProgramDump (std::uint8_t bank, std::uint8_t program)
+{
+    std::uint64_t ticket = 0;
     if (isFlashLocation (bank, program) && getConnectionState() != ConnectionState::Disconnected)
-        getFlashPresetBank (bank)->awaitReply (program);
+        ticket = getFlashPresetBank (bank)->awaitReply (program);
     send (createProgramDumpRequest (getDeviceId(), bank, program), true);
+    return ticket;
 }
 
 //==============================================================================
@@ -216,7 +222,7 @@ void Vesk12Synth::removeTimedOutPromises()
     const auto pairIsOld = [&] (const auto& pair) { return isOld (pair.promise); };
 
     for (auto& [location, promises] : programDumpPromises)
-        findProcessErase (promises, isOld, [&location = location] (auto&) {
+        findProcessErase (promises, pairIsOld, [&location = location] (auto&) {
             VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Program dump fetch timed out for bank=%d, program=%d",
                       (int) location.first, (int) location.second);
         });
@@ -240,6 +246,15 @@ void Vesk12Synth::removeTimedOutPromises()
             VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Bank category dump fetch timed out for bank=%d", (int) bank);
         });
 
+    // A request that ended unanswered is no longer awaited: a reply kept aside on its
+    // account answers a later one.
+    for (auto& flashBank : flashBanks)
+        if (flashBank != nullptr)
+            for (const auto& verdict : flashBank->dropRequestsOlderThan (now, timeout))
+                answerProgramRequests (flashBank->getBankIndex(), verdict);
+    favouriteWrites.dropRequestsOlderThan (now, timeout);
+    categoryNameWrites.dropRequestsOlderThan (now, timeout);
+
     dropTimedOutPendingMessages();
 }
 
@@ -260,7 +275,8 @@ void Vesk12Synth::handleProgramDumpResponse (const juce::MidiMessage& message)
     part_t received {};
     if (! unpackProgramDump (message, received))
     {
-        // Nothing of it may be used: no cache, bank or waiting request is touched.
+        // Nothing of it may be used: no cache, bank or waiting request is touched. The
+        // request stays awaited until a later reply or its time-out shows it unanswered.
         VESK_LOG (LogError, "Vesk12Synth::handleProgramDumpResponse", "Ignoring ProgramDumpResponse of format %d and %d bytes",
                   (int) bytes[kFormatOffset], message.getRawDataSize());
         return;
@@ -271,19 +287,34 @@ void Vesk12Synth::handleProgramDumpResponse (const juce::MidiMessage& message)
     VESK_LOG (LogVerbose, "Vesk12Synth::handleProgramDumpResponse", "Received ProgramDumpResponse for bank = %d, program = %d",
               bank, program);
 
-    // A program the bank is about to write keeps the category it caches.
-    auto flashBank = getFlashPresetBank (bank);
-    if (flashBank->updatePresetData ((std::uint8_t) program, received))
-        categoryCache[(std::size_t) bank][(std::size_t) program] = received[kCategoryOffset];
+    // Only a reply the bank takes as current may answer a request made after a write.
+    for (const auto& verdict : getFlashPresetBank (bank)->receiveDump ((std::uint8_t) program, received))
+        answerProgramRequests ((std::uint8_t) bank, verdict);
+}
 
-    const auto waiting = programDumpPromises.find ({ (std::uint8_t) bank, (std::uint8_t) program });
+template <typename Verdict>
+void Vesk12Synth::answerProgramRequests (std::uint8_t bank, const Verdict& verdict)
+{
+    using Kind = typename Verdict::Kind;
+    if (verdict.kind == Kind::Undecided)
+        return;
+
+    auto flashBank = getFlashPresetBank (bank);
+    const part_t& stored = flashBank->rawPresetData (verdict.program);
+    // A program the bank is about to write keeps the category it caches.
+    if (verdict.shown)
+        categoryCache[bank][verdict.program] = stored[kCategoryOffset];
+
+    const auto waiting = programDumpPromises.find ({ bank, verdict.program });
     if (waiting == programDumpPromises.end())
         return;
 
-    const part_t& stored = flashBank->rawPresetData ((std::uint8_t) program);
-    for (auto& promise : waiting->second)
-        promise.getPromise().set_value (stored);
-    waiting->second.clear();
+    // Those that left before the write get the bank's program, which the write put there;
+    // later ones wait for their own reply.
+    const bool current = verdict.kind == Kind::Current;
+    findProcessErase (waiting->second,
+                      [&] (const ProgramDumpPromise& p) { return current || p.ticket <= verdict.answered; },
+                      [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (stored); });
 }
 
 void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& message)
@@ -302,9 +333,7 @@ void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& messa
 
     // Written into the stored programs without telling the bank's listeners; a program
     // on its way into the instrument keeps its own.
-    auto flashBank = getFlashPresetBank (bank);
-    for (std::size_t program = 0; program < kProgramsPerBank; ++program)
-        flashBank->updatePresetName ((std::uint8_t) program, nameAt (names, program));
+    getFlashPresetBank (bank)->receiveNames ([&names] (std::uint8_t program) { return nameAt (names, program); });
 
     nameFetchState[bank] = FetchState::Fetched;
 

@@ -5,6 +5,7 @@
 #include "Logging.h"
 #include "Preset.h"
 #include "ProgramData.h"
+#include "TimedPromise.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
@@ -19,56 +20,191 @@ FlashPresetBank::~FlashPresetBank() = default;
 
 bool FlashPresetBank::updatePresetData (std::uint8_t program, const part_t& data)
 {
-    auto* place = receivingPlaceOf (program);
-    if (place == nullptr)
-        return false;
-
-    *place = data;
-    if (place != &rawPresetData (program))
+    auto& place = receivingPlaceOf (program);
+    place = data;
+    if (&place != &rawPresetData (program))
         return false;
 
     listeners.call ([this, program] (Listener& l) { l.presetChanged (this, program); });
     return true;
 }
 
-void FlashPresetBank::updatePresetName (std::uint8_t program, const std::string& name)
+FlashPresetBank::Ticket FlashPresetBank::awaitReply (std::uint8_t program)
 {
-    if (auto* place = receivingPlaceOf (program))
-        setProgramName (name, *place);
+    const auto ticket = nextTicket++;
+    awaited[program].push_back ({ ticket, ReplyKind::Dump, LinkTimings::now() });
+    return ticket;
 }
 
-void FlashPresetBank::awaitReply (std::uint8_t program)
+FlashPresetBank::Ticket FlashPresetBank::awaitReplyForEveryProgram (ReplyKind kind)
 {
-    ++repliesAwaited[program];
-}
-
-void FlashPresetBank::awaitReplyForEveryProgram()
-{
-    for (auto& awaited : repliesAwaited)
-        ++awaited;
+    const auto ticket = nextTicket++;
+    const auto now = LinkTimings::now();
+    for (auto& queue : awaited)
+        queue.push_back ({ ticket, kind, now });
+    return ticket;
 }
 
 void FlashPresetBank::forgetAwaitedReplies()
 {
-    repliesAwaited.fill (0);
-    outdatedReplies.fill (0);
+    for (auto& queue : awaited)
+        queue.clear();
+    for (auto& dump : undecidedDump)
+        dump.reset();
+    for (auto& name : undecidedName)
+        name.reset();
 }
 
-part_t* FlashPresetBank::receivingPlaceOf (std::uint8_t program)
+FlashPresetBank::Ticket FlashPresetBank::lastWriteOf (std::uint8_t program) const
 {
-    // The instrument answers in order: the replies to requests that left before a write
-    // of the program tell what it held before that write.
-    if (repliesAwaited[program] > 0)
-        --repliesAwaited[program];
-    if (outdatedReplies[program] > 0)
+    const auto& onTheirWay = writesOnTheirWay[program];
+    const auto newest = onTheirWay.empty() ? Ticket {} : *std::max_element (onTheirWay.begin(), onTheirWay.end());
+    return std::max (newest, lastWriteLeft[program]);
+}
+
+FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind kind)
+{
+    Verdict verdict;
+    verdict.program = program;
+
+    auto& queue = awaited[program];
+    const auto ofKind = [kind] (const AwaitedReply& a) { return a.kind == kind; };
+    const auto oldest = std::find_if (queue.begin(), queue.end(), ofKind);
+    if (oldest == queue.end())
+        return verdict; // nobody waits for it: it tells what the instrument holds now
+
+    const auto lastWrite = lastWriteOf (program);
+    verdict.answered = oldest->ticket;
+    if (oldest->ticket > lastWrite)
     {
-        --outdatedReplies[program];
-        return nullptr;
+        queue.erase (oldest);
+        return verdict;
     }
 
+    // The oldest request left before a write. If a request of this kind left after the
+    // write, this reply may be that one's, the older one's being lost: only what comes
+    // next tells.
+    const bool laterOneIsCurrent = std::any_of (std::next (oldest), queue.end(), [&] (const AwaitedReply& a) {
+        return ofKind (a) && a.ticket > lastWrite;
+    });
+    if (laterOneIsCurrent)
+    {
+        verdict.kind = Verdict::Kind::Undecided;
+        return verdict;
+    }
+
+    queue.erase (oldest);
+    verdict.kind = Verdict::Kind::Outdated;
+    return verdict;
+}
+
+FlashPresetBank::Verdict FlashPresetBank::dropOldestAwaited (std::uint8_t program, ReplyKind kind)
+{
+    Verdict verdict;
+    verdict.program = program;
+    verdict.kind = Verdict::Kind::Outdated;
+
+    auto& queue = awaited[program];
+    const auto oldest = std::find_if (queue.begin(), queue.end(), [kind] (const AwaitedReply& a) { return a.kind == kind; });
+    if (oldest != queue.end())
+    {
+        verdict.answered = oldest->ticket;
+        queue.erase (oldest);
+    }
+    return verdict;
+}
+
+void FlashPresetBank::storeCurrent (Verdict& verdict, const part_t& data)
+{
+    verdict.shown = updatePresetData (verdict.program, data);
+}
+
+std::vector<FlashPresetBank::Verdict> FlashPresetBank::receiveDump (std::uint8_t program, const part_t& data)
+{
+    std::vector<Verdict> verdicts;
+    if (undecidedDump[program].has_value())
+    {
+        undecidedDump[program].reset();
+        verdicts.push_back (dropOldestAwaited (program, ReplyKind::Dump));
+    }
+
+    auto verdict = judge (program, ReplyKind::Dump);
+    if (verdict.kind == Verdict::Kind::Undecided)
+        undecidedDump[program] = data;
+    else if (verdict.kind == Verdict::Kind::Current)
+        storeCurrent (verdict, data);
+    verdicts.push_back (verdict);
+    return verdicts;
+}
+
+void FlashPresetBank::storeName (std::uint8_t program, const std::string& name)
+{
+    setProgramName (name, receivingPlaceOf (program));
+}
+
+void FlashPresetBank::receiveNames (const std::function<std::string (std::uint8_t)>& nameOf)
+{
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        const auto program = (std::uint8_t) n;
+        if (undecidedName[n].has_value())
+        {
+            undecidedName[n].reset();
+            dropOldestAwaited (program, ReplyKind::Name);
+        }
+
+        const auto verdict = judge (program, ReplyKind::Name);
+        if (verdict.kind == Verdict::Kind::Undecided)
+            undecidedName[n] = nameOf (program);
+        else if (verdict.kind == Verdict::Kind::Current)
+            storeName (program, nameOf (program));
+    }
+}
+
+std::vector<FlashPresetBank::Verdict> FlashPresetBank::dropRequestsOlderThan (LinkTimings::Clock::time_point now,
+                                                                             std::int64_t timeoutMs)
+{
+    std::vector<Verdict> verdicts;
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        const auto program = (std::uint8_t) n;
+        const auto dropped = findProcessErase (awaited[n], [&] (const AwaitedReply& a) {
+            return std::chrono::duration_cast<std::chrono::milliseconds> (now - a.sentAt).count() > timeoutMs;
+        }, [] (const AwaitedReply&) {});
+        if (dropped == 0)
+            continue;
+
+        // A reply kept aside on account of a request that ended unanswered answers a later one.
+        if (undecidedDump[n].has_value())
+        {
+            auto verdict = judge (program, ReplyKind::Dump);
+            if (verdict.kind != Verdict::Kind::Undecided)
+            {
+                if (verdict.kind == Verdict::Kind::Current)
+                    storeCurrent (verdict, *undecidedDump[n]);
+                undecidedDump[n].reset();
+                verdicts.push_back (verdict);
+            }
+        }
+        if (undecidedName[n].has_value())
+        {
+            const auto verdict = judge (program, ReplyKind::Name);
+            if (verdict.kind != Verdict::Kind::Undecided)
+            {
+                if (verdict.kind == Verdict::Kind::Current)
+                    storeName (program, *undecidedName[n]);
+                undecidedName[n].reset();
+            }
+        }
+    }
+    return verdicts;
+}
+
+part_t& FlashPresetBank::receivingPlaceOf (std::uint8_t program)
+{
     // While the program shown is on its way in, a reply tells what the instrument
     // holds until it lands.
-    return held[program].has_value() ? &*held[program] : &rawPresetData (program);
+    return held[program].has_value() ? *held[program] : rawPresetData (program);
 }
 
 void FlashPresetBank::keepWhatTheInstrumentHolds (std::uint8_t program)
@@ -79,7 +215,7 @@ void FlashPresetBank::keepWhatTheInstrumentHolds (std::uint8_t program)
 
 void FlashPresetBank::settle (std::uint8_t program)
 {
-    if (! held[program].has_value() || modified[program] || writesOnTheirWay[program] > 0 || saving)
+    if (! held[program].has_value() || modified[program] || ! writesOnTheirWay[program].empty() || saving)
         return;
 
     const part_t holds = *held[program];
@@ -192,13 +328,13 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
     // carried out back on the message thread.
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     const auto n = (std::uint8_t) program;
-    ++writesOnTheirWay[n];
+    const auto write = writeStarts (n);
     Continuation::then<void> (
         synth->setFlashPresetData (bank, n, unsent[n]),
-        [self, program, n, progress, done] {
-            juce::MessageManager::callAsync ([self, program, n, progress, done] {
+        [self, program, n, write, progress, done] {
+            juce::MessageManager::callAsync ([self, program, n, write, progress, done] {
                 self->modified[program] = false;
-                self->writeLeft (n, self->unsent[n]);
+                self->writeLeft (n, write, self->unsent[n]);
 
                 // The instrument needs the pause to write its flash before the next program.
                 juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, program, progress, done] {
@@ -208,11 +344,11 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
                 });
             });
         },
-        [self, program, n, done] {
-            juce::MessageManager::callAsync ([self, program, n, done, failure = std::current_exception()] {
+        [self, program, n, write, done] {
+            juce::MessageManager::callAsync ([self, program, n, write, done, failure = std::current_exception()] {
                 VESK_LOG (LogError, "FlashPresetBank::save", "Program %d of flash bank %d could not be written; the save stops",
                           (int) program, (int) self->bank);
-                --self->writesOnTheirWay[n];
+                self->forgetWrite (n, write);
                 self->endSave();
                 done->set_exception (failure);
             });
@@ -297,12 +433,12 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     }
 
     keepWhatTheInstrumentHolds (program);
-    ++writesOnTheirWay[program];
+    const auto write = writeStarts (program);
     PresetBank::setPresetData (program, data);
     auto* synth = ownerModel();
     if (synth == nullptr)
     {
-        failWrite (program, done);
+        failWrite (program, write, done);
         return result;
     }
 
@@ -314,35 +450,53 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
         std::move (sent),
-        [self, program, data, done] {
-            Continuation::onMessageThread ([self, program, data, done] {
-                self->writeLeft (program, data);
+        [self, program, write, data, done] {
+            Continuation::onMessageThread ([self, program, write, data, done] {
+                self->writeLeft (program, write, data);
                 done->set_value();
             });
         },
-        [self, program, done] { Continuation::onMessageThread ([self, program, done] { self->failWrite (program, done); }); },
+        [self, program, write, done] {
+            Continuation::onMessageThread ([self, program, write, done] { self->failWrite (program, write, done); });
+        },
         Continuation::deliverOnWorkerThread);
     return result;
 }
 
-void FlashPresetBank::writeLeft (std::uint8_t program, const part_t& written)
+FlashPresetBank::Ticket FlashPresetBank::writeStarts (std::uint8_t program)
 {
-    --writesOnTheirWay[program];
-    outdatedReplies[program] = repliesAwaited[program];
+    const auto write = nextTicket++;
+    writesOnTheirWay[program].push_back (write);
+    return write;
+}
+
+void FlashPresetBank::forgetWrite (std::uint8_t program, Ticket write)
+{
+    auto& onTheirWay = writesOnTheirWay[program];
+    const auto found = std::find (onTheirWay.begin(), onTheirWay.end(), write);
+    if (found != onTheirWay.end())
+        onTheirWay.erase (found);
+}
+
+void FlashPresetBank::writeLeft (std::uint8_t program, Ticket write, const part_t& written)
+{
+    // Replies to requests that left before it tell what the instrument held before.
+    forgetWrite (program, write);
+    lastWriteLeft[program] = std::max (lastWriteLeft[program], write);
     if (held[program].has_value())
         *held[program] = written;
     settle (program);
 }
 
-void FlashPresetBank::failWrite (std::uint8_t program, std::shared_ptr<std::promise<void>> done)
+void FlashPresetBank::failWrite (std::uint8_t program, Ticket write, std::shared_ptr<std::promise<void>> done)
 {
     VESK_LOG (LogError, "FlashPresetBank::setPresetData", "Program %d of flash bank %d could not be written",
               (int) program, (int) bank);
 
     // The instrument never got it: once no other write of the program is on its way,
     // the list shows what the instrument holds.
-    --writesOnTheirWay[program];
-    if (writesOnTheirWay[program] == 0 && ! modified[program] && held[program].has_value())
+    forgetWrite (program, write);
+    if (writesOnTheirWay[program].empty() && ! modified[program] && held[program].has_value())
         rawPresetData (program) = *held[program];
     settle (program);
 

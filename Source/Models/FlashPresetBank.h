@@ -2,9 +2,14 @@
 
 #include "PresetBank.h"
 
+#include "LinkTimings.h"
+
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class Vesk12Synth;
 
@@ -26,21 +31,60 @@ public:
     /** The instrument's bank number, 0-7. */
     std::uint8_t getBankIndex() const noexcept { return bank; }
 
+    /** Orders the requests and writes of the bank as they leave: a later one has a
+        larger ticket. */
+    using Ticket = std::uint64_t;
+
+    /** What a reply carries: a program's dump, or the names of every program. */
+    enum class ReplyKind
+    {
+        Dump,
+        Name
+    };
+
+    /** Which request a received dump answers, as far as it can be told. */
+    struct Verdict
+    {
+        enum class Kind
+        {
+            Current,   // it left after the program's last write: stored (or nobody asked)
+            Outdated,  // it answers a request that left before a write: dropped
+            Undecided  // kept aside until the older request's fate is known
+        };
+
+        std::uint8_t program = 0;
+        Kind kind = Kind::Current;
+        Ticket answered = 0; // the request it answers, 0 when nobody waited for it
+        bool shown = false;  // a current dump the bank now shows (not one kept aside for a write)
+    };
+
     /** Stores a program received from the instrument and tells the listeners; sends
         nothing. While the bank shows a program on its way into the instrument (a write
-        or a save has yet to send it) the reply only says what the instrument holds until
-        then, and the bank keeps showing that program; a reply to a request that left
-        before a write of the program is out of date and dropped. Returns whether the
-        bank shows the received program. */
+        or a save has yet to send it) the program only says what the instrument holds
+        until then, and the bank keeps showing its own. Returns whether the bank shows
+        the received program. */
     bool updatePresetData (std::uint8_t program, const part_t& data);
-    /** Stores a name received from the instrument, as updatePresetData a whole program;
-        tells nobody. */
-    void updatePresetName (std::uint8_t program, const std::string& name);
 
-    /** The synth model asked the instrument for the program (its dump), or for every
-        program of the bank (their dumps or names): a reply is on its way for each. */
-    void awaitReply (std::uint8_t program);
-    void awaitReplyForEveryProgram();
+    /** A dump of the program arrived. The instrument answers in order, so it answers the
+        oldest request of the program still awaited; when that one left before a write
+        of the program while a later one left after it, the dump may answer either (the
+        older one's reply may be lost) and is kept aside until a later dump arrives
+        (then it was the older one's) or the older request ends without a reply (then
+        it is the later one's). Returns what became of this dump and of any kept aside
+        before it, in order; a current one is stored with updatePresetData. */
+    std::vector<Verdict> receiveDump (std::uint8_t program, const part_t& data);
+    /** The names of every program arrived; each is judged as a dump is and stored
+        without telling anybody. */
+    void receiveNames (const std::function<std::string (std::uint8_t)>& nameOf);
+
+    /** The synth model asks the instrument for the program's dump, or for every
+        program of the bank (their dumps or names): a reply is on its way for each.
+        Returns the request's ticket. */
+    Ticket awaitReply (std::uint8_t program);
+    Ticket awaitReplyForEveryProgram (ReplyKind kind);
+    /** Every request that left longer ago than the time-out ends without a reply;
+        returns what became of the dumps kept aside on their account. */
+    std::vector<Verdict> dropRequestsOlderThan (LinkTimings::Clock::time_point now, std::int64_t timeoutMs);
     /** A new link starts: no reply asked for on the last one is awaited any more. */
     void forgetAwaitedReplies();
 
@@ -104,17 +148,30 @@ private:
 
     /** The program shown is about to differ from what the instrument holds: keeps that aside. */
     void keepWhatTheInstrumentHolds (std::uint8_t program);
-    /** Where a reply of the program goes: the program shown, what is kept aside while
-        the program shown is on its way in, or nowhere (a reply that is out of date). */
-    part_t* receivingPlaceOf (std::uint8_t program);
+    /** Where a current reply of the program goes: the program shown, or what is kept
+        aside while the program shown is on its way in. */
+    part_t& receivingPlaceOf (std::uint8_t program);
     /** Once nothing of the program waits to be sent, shows what the instrument holds. */
     void settle (std::uint8_t program);
 
-    /** Message thread: a write of the program left; the instrument holds it now. */
-    void writeLeft (std::uint8_t program, const part_t& written);
-    /** Message thread: the program could not be sent; shows what the instrument holds
-        once no other write of it is on its way, and tells so. */
-    void failWrite (std::uint8_t program, std::shared_ptr<std::promise<void>> done);
+    /** Message thread: a write of the program is about to be sent; returns its ticket. */
+    Ticket writeStarts (std::uint8_t program);
+    /** The write is no longer on its way, one way or the other. */
+    void forgetWrite (std::uint8_t program, Ticket write);
+    /** Message thread: the write of this ticket left; the instrument holds it now. */
+    void writeLeft (std::uint8_t program, Ticket write, const part_t& written);
+    /** Message thread: the write of this ticket could not be sent; shows what the
+        instrument holds once no other write of it is on its way, and tells so. */
+    void failWrite (std::uint8_t program, Ticket write, std::shared_ptr<std::promise<void>> done);
+    /** The ticket of the program's last write that left or may still leave. */
+    Ticket lastWriteOf (std::uint8_t program) const;
+    /** Judges a reply of this kind against the requests awaited: see receiveDump. */
+    Verdict judge (std::uint8_t program, ReplyKind kind);
+    /** A reply kept aside was followed by another: it answered the oldest request. */
+    Verdict dropOldestAwaited (std::uint8_t program, ReplyKind kind);
+    /** Stores a current dump and says so in the verdict. */
+    void storeCurrent (Verdict& verdict, const part_t& data);
+    void storeName (std::uint8_t program, const std::string& name);
 
     template <typename Change>
     void changeProgram (std::uint8_t program, const char* caller, Change change);
@@ -125,10 +182,20 @@ private:
     Programs unsent {}; // what the save sends of each modified program
     // What the instrument holds of a program while the bank shows one that is not stored yet.
     std::array<std::optional<part_t>, kProgramsPerBank> held;
-    std::array<int, kProgramsPerBank> writesOnTheirWay {};
-    // Replies asked for and not yet received, and how many of them left before the
-    // program's last write and so tell what it held before.
-    std::array<int, kProgramsPerBank> repliesAwaited {};
-    std::array<int, kProgramsPerBank> outdatedReplies {};
+
+    // Requests and writes are told apart by their tickets, in the order they leave.
+    struct AwaitedReply
+    {
+        Ticket ticket = 0;
+        ReplyKind kind = ReplyKind::Dump;
+        LinkTimings::Clock::time_point sentAt;
+    };
+    Ticket nextTicket = 1;
+    std::array<std::deque<AwaitedReply>, kProgramsPerBank> awaited;
+    std::array<std::vector<Ticket>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown
+    std::array<Ticket, kProgramsPerBank> lastWriteLeft {};
+    // A reply that may answer a request that left before a write, or a later one.
+    std::array<std::optional<part_t>, kProgramsPerBank> undecidedDump;
+    std::array<std::optional<std::string>, kProgramsPerBank> undecidedName;
     bool saving = false;
 };

@@ -1,5 +1,6 @@
 #include "EmulatedInstrument.h"
 
+#include <deque>
 #include <mutex>
 #include <utility>
 
@@ -12,7 +13,7 @@ struct EmulatedInstrument::Core
     {
         if (! pluggedIn)
             return;
-        if (holdReplies)
+        if (holdReplies || holdingLateReply)
         {
             held.insert (held.end(), messages.begin(), messages.end());
             return;
@@ -26,8 +27,35 @@ struct EmulatedInstrument::Core
     void hear (const juce::MidiMessage& message)
     {
         const std::lock_guard<std::mutex> guard (lock);
-        if (pluggedIn)
-            transmit (emulator.receive (message));
+        if (! pluggedIn)
+            return;
+        for (const auto& reply : emulator.receive (message))
+        {
+            const auto fate = filter != nullptr ? filter (reply) : ReplyFate::Deliver;
+            if (fate == ReplyFate::Drop)
+                continue;
+            if (fate == ReplyFate::Hold)
+                holdingLateReply = true;
+            transmit ({ reply });
+        }
+    }
+
+    /** Sends the first count held messages (all for a negative count). Called under the lock. */
+    void release (int count)
+    {
+        // Taken from the front one by one: a juce::MidiMessage moved onto another leaks
+        // the other's bytes, so the held ones are never shifted.
+        InstrumentEmulator::Messages released;
+        while (! held.empty() && (count < 0 || (int) released.size() < count))
+        {
+            released.push_back (held.front());
+            held.pop_front();
+        }
+        const bool wasHolding = std::exchange (holdReplies, false);
+        const bool wasLate = std::exchange (holdingLateReply, false);
+        transmit (released);
+        holdReplies = wasHolding;
+        holdingLateReply = wasLate && ! held.empty();
     }
 
     std::weak_ptr<InMemoryMidiPorts> ports;
@@ -36,7 +64,9 @@ struct EmulatedInstrument::Core
     InMemoryMidiPorts::DevicePair devices;
     bool pluggedIn = false;
     bool holdReplies = false;
-    InstrumentEmulator::Messages held;
+    bool holdingLateReply = false; // a reply the filter held: later ones queue behind it
+    std::function<ReplyFate (const juce::MidiMessage&)> filter;
+    std::deque<juce::MidiMessage> held;
 };
 
 EmulatedInstrument::EmulatedInstrument (std::shared_ptr<InMemoryMidiPorts> p, const juce::String& deviceName)
@@ -67,6 +97,8 @@ void EmulatedInstrument::reset()
     const std::lock_guard<std::mutex> guard (core->lock);
     core->emulator.reset();
     core->holdReplies = false;
+    core->holdingLateReply = false;
+    core->filter = nullptr;
     core->held.clear();
     ports->clearSent (core->devices.output.identifier);
 }
@@ -103,12 +135,19 @@ int EmulatedInstrument::getNumHeldReplies() const
 
 void EmulatedInstrument::releaseHeldReplies()
 {
+    releaseHeldReplies (-1);
+}
+
+void EmulatedInstrument::releaseHeldReplies (int count)
+{
     const std::lock_guard<std::mutex> guard (core->lock);
-    InstrumentEmulator::Messages released;
-    released.swap (core->held);
-    const bool wasHolding = std::exchange (core->holdReplies, false);
-    core->transmit (released);
-    core->holdReplies = wasHolding;
+    core->release (count);
+}
+
+void EmulatedInstrument::setReplyFilter (std::function<ReplyFate (const juce::MidiMessage&)> filter)
+{
+    const std::lock_guard<std::mutex> guard (core->lock);
+    core->filter = std::move (filter);
 }
 
 void EmulatedInstrument::unplug()
@@ -120,6 +159,7 @@ void EmulatedInstrument::unplug()
             return;
         core->pluggedIn = false;
         core->held.clear();
+        core->holdingLateReply = false;
         devices = core->devices;
     }
     // The port may still be open on the application's side; nobody hears it any more.

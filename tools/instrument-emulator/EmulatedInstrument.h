@@ -12,7 +12,8 @@
     output and answers on that input.
 
     Replies leave at once, or, while replies are held, wait until they are released
-    (a late instrument, without any clock). Unplugging takes both devices off the lists
+    (a late instrument, without any clock); a reply filter can lose or delay chosen
+    replies, keeping the order of those that arrive. Unplugging takes both devices off the lists
     and silences the instrument; plugging in again lists them anew, under new
     identifiers, as an operating system does.
 
@@ -51,11 +52,24 @@ public:
     /** Puts any message on the wire to the application, as if the instrument sent it. */
     void sendToApplication (const juce::MidiMessage& message);
 
-    // ---- late replies
+    // ---- late and lost replies
     void setHoldReplies (bool shouldHold);
     int getNumHeldReplies() const;
     /** Sends the held replies, in order. */
     void releaseHeldReplies();
+    /** Sends the first `count` held replies (all when there are fewer), in order. */
+    void releaseHeldReplies (int count);
+
+    /** What becomes of one reply. */
+    enum class ReplyFate
+    {
+        Deliver,
+        Drop, // lost on the way
+        Hold  // late: it and everything after it wait until released, in order
+    };
+    /** Decides the fate of every answer to a message the application sends, under the
+        lock (it must not call back into this object). Empty: every answer leaves. */
+    void setReplyFilter (std::function<ReplyFate (const juce::MidiMessage&)> filter);
 
     // ---- plugging
     void unplug();

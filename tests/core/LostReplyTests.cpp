@@ -1,0 +1,639 @@
+// Replies the instrument never sends, or sends late, through the real synth model and
+// the emulated instrument: a request that ends unanswered costs no later reply, and no
+// program or favourites set built on an old reply reaches the instrument.
+#include "BankTestSupport.h"
+#include "LinkTestFixture.h"
+
+#include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
+#include "Models/LocalPresetBank.h"
+#include "Models/Preset.h"
+#include "SysexMessages.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+#include <random>
+
+using namespace synth_testing;
+using namespace link_testing;
+using namespace bank_testing;
+using namespace std::chrono_literals;
+
+namespace
+{
+using Fault = InstrumentEmulator::ReplyFault;
+using Fate = EmulatedInstrument::ReplyFate;
+
+constexpr int kFavouritesChannel = 15; // MIDI channel 16, always heard
+constexpr std::uint8_t kProgramDumpCommand = 0x02;
+
+part_t renamed (part_t program, const juce::String& name)
+{
+    setProgramName (name, program);
+    return program;
+}
+
+bool sameButTheName (const part_t& a, const part_t& b)
+{
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if ((i < kProgramNameOffset || i >= kProgramNameOffset + kProgramNameSize + 1) && a[i] != b[i])
+            return false;
+    return true;
+}
+
+class LostReplies : public LinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        LinkFixture::SetUp();
+        LinkTimings::setFlashSaveIntervalMs (1); // the fixture's override restores it
+    }
+
+    part_t emulatorProgram (int bank, int program)
+    {
+        return instrument->readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bank, program); });
+    }
+
+    FavouritesSet emulatorFavourites()
+    {
+        return instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().favourites; });
+    }
+
+    /** What the instrument says of itself, past any reply held back or dropped. */
+    void fromInstrumentAtOnce (const std::vector<Bytes>& messages)
+    {
+        for (const auto& m : messages)
+            ports->deliver (instrument->getDevices().input.identifier, messageOf (m));
+        ASSERT_TRUE (ports->waitUntilDelivered());
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumIncomingMessages() == 0; }));
+    }
+
+    static std::chrono::milliseconds timeout() { return std::chrono::milliseconds (LinkTimings::requestTimeoutMs()); }
+
+    ScopedHome home;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (LostReplies, ARequestLeftUnansweredCostsNoLaterReplyAndARenameKeepsTheInstrumentsSound)
+{
+    constexpr std::uint8_t bankNumber = 2, program = 5;
+    struct Case
+    {
+        const char* what;
+        SysexCommand request;
+        Fault fault;
+        std::function<void (FlashPresetBank&)> ask;
+    };
+    const Case cases[] {
+        { "a program never sent", SysexCommand::ProgramDumpRequest, Fault::Silent,
+          [] (FlashPresetBank& b) { (void) b.getPresetData (program); } },
+        { "a program that cannot be read", SysexCommand::ProgramDumpRequest, Fault::Truncated,
+          [] (FlashPresetBank& b) { (void) b.getPresetData (program); } },
+        { "the names never sent", SysexCommand::ProgramNamesRequest, Fault::Silent,
+          [] (FlashPresetBank& b) { (void) b.getPresetName (program); } },
+        { "the whole bank never sent", SysexCommand::BankDumpRequest, Fault::Silent,
+          [] (FlashPresetBank& b) { (void) b.load ({}); } },
+    };
+
+    for (const auto& c : cases)
+        for (const bool overBeforeTheWrite : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << c.what << (overBeforeTheWrite ? ", timed out before the write" : ", still awaited"));
+            instrument->reset();
+            connect();
+            auto bank = synth->getFlashPresetBank (bankNumber);
+            LinkTimings::ManualClock clock;
+
+            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.setReplyFault (c.request, c.fault); });
+            c.ask (*bank);
+            settle();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.setReplyFault (c.request, Fault::None); });
+
+            // Later a write of the program reaches the instrument, and somebody stores
+            // another sound there on the instrument itself.
+            clock.advance (overBeforeTheWrite ? timeout() + 1ms : timeout() / 2);
+            synth->removeTimedOutPromises();
+            auto written = bank->writePresetData (program, markedProgram (1));
+            ASSERT_TRUE (settles (written));
+            EXPECT_NO_THROW (written.get());
+            settle();
+            ASSERT_EQ (emulatorProgram (bankNumber, program), markedProgram (1));
+            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+
+            // The next read gets the instrument's sound, at the latest once the first
+            // request is over.
+            auto read = bank->getPresetData (program);
+            settle();
+            clock.advance (timeout() / 2 + 1ms);
+            synth->removeTimedOutPromises();
+            ASSERT_TRUE (settles (read));
+            EXPECT_EQ (read.get(), markedProgram (2));
+            EXPECT_EQ (bank->rawPresetData (program), markedProgram (2));
+
+            // A rename changes the name of that sound and nothing else.
+            bank->setPresetName (program, "Renamed");
+            ASSERT_TRUE (pumpUntilEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program) != markedProgram (2); }));
+            EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (2), "Renamed"));
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (LostReplies, ALateReplyToAReadFromBeforeAWriteIsNotStoredAndTheNextOneIs)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 9;
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // Both reads are answered late, in order: the first with what the instrument held
+    // before the write, the second with what it holds after it.
+    instrument->setHoldReplies (true);
+    auto first = bank->getPresetData (program);
+    auto written = bank->writePresetData (program, markedProgram (1));
+    ASSERT_TRUE (settles (written));
+    settle();
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+    auto second = bank->getPresetData (program);
+    settle();
+    ASSERT_EQ (instrument->getNumHeldReplies(), 2);
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies (1);
+    settle();
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (1)) << "not the program the write replaced";
+    instrument->releaseHeldReplies();
+    settle();
+    ASSERT_TRUE (settles (first));
+    ASSERT_TRUE (settles (second));
+    EXPECT_NO_THROW (first.get());
+    EXPECT_EQ (second.get(), markedProgram (2));
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (2));
+}
+
+TEST_F (LostReplies, TheInstrumentsOwnFavouritesRequestJustBeforeAClickIsNoEchoOfIt)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
+    connect();
+    instrument->setHoldReplies (true);
+
+    // The instrument asks to have its favourites read, and a star is clicked before
+    // the set arrives.
+    fromInstrumentAtOnce (nrpn (kFavouritesChannel, Vesk12Synth::kFavouritesRequestParameter, 1));
+    settle();
+    ASSERT_EQ (instrument->getNumHeldReplies(), 1);
+    ASSERT_TRUE (synth->toggleFavourite (0, 1).wasOk());
+    settle();
+    ASSERT_EQ (instrument->getNumHeldReplies(), 2);
+
+    // The set from before the click arrives; another star is clicked while the
+    // click's echo is still on its way.
+    instrument->releaseHeldReplies (1);
+    settle();
+    ASSERT_TRUE (synth->toggleFavourite (0, 2).wasOk());
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settle();
+
+    FavouritesSet expected {};
+    setFavouriteBit (expected, 1, true);
+    setFavouriteBit (expected, 2, true);
+    EXPECT_EQ (emulatorFavourites(), expected);
+    EXPECT_TRUE (synth->isFavourite (0, 1));
+    EXPECT_TRUE (synth->isFavourite (0, 2));
+}
+
+//==============================================================================
+namespace
+{
+/** A program as the instrument held it from the moment it had heard `at` messages on. */
+struct Version
+{
+    std::size_t at = 0;
+    part_t content {};
+};
+
+/** Whether the content (or, for a rename, the content but its name) was the program at
+    some moment from `from` to `to` heard messages. */
+bool heldBetween (const std::vector<Version>& versions, std::size_t from, std::size_t to, const part_t& content,
+                  bool butTheName)
+{
+    std::size_t first = 0;
+    for (std::size_t v = 0; v < versions.size(); ++v)
+        if (versions[v].at <= from)
+            first = v;
+    for (std::size_t v = first; v < versions.size() && versions[v].at <= to; ++v)
+        if (butTheName ? sameButTheName (versions[v].content, content) : versions[v].content == content)
+            return true;
+    return false;
+}
+
+enum class Operation
+{
+    read, readNames, readBank, write, rename, star, instrumentAsksForStars, copyIn, copyOut,
+    releaseSomeReplies, timePasses, soundStoredOnTheInstrument
+};
+
+/** The operation a roll of 0-99 picks: each takes its share of the rolls, in order. */
+Operation pickOperation (int roll)
+{
+    static constexpr std::pair<Operation, int> shares[] {
+        { Operation::read, 12 }, { Operation::readNames, 4 }, { Operation::readBank, 2 }, { Operation::write, 10 },
+        { Operation::rename, 12 }, { Operation::star, 12 }, { Operation::instrumentAsksForStars, 8 },
+        { Operation::copyIn, 4 }, { Operation::copyOut, 5 }, { Operation::releaseSomeReplies, 13 },
+        { Operation::timePasses, 6 }, { Operation::soundStoredOnTheInstrument, 12 },
+    };
+    for (const auto& [operation, share] : shares)
+    {
+        if (roll < share)
+            return operation;
+        roll -= share;
+    }
+    return Operation::soundStoredOnTheInstrument;
+}
+
+/** What a failed check saw: the program got, and every one the instrument held with
+    the first byte where it differs. */
+std::string describe (const std::vector<Version>& versions, std::size_t heardAt, const part_t& got)
+{
+    std::string text = "\nasked after " + std::to_string (heardAt) + " messages, got " + std::to_string (got[0]) + "/" + std::to_string (got[1]) + "; held:";
+    for (const auto& v : versions)
+    {
+        text += " " + std::to_string (v.content[0]) + "/" + std::to_string (v.content[1]) + " from " + std::to_string (v.at);
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (got[i] != v.content[i])
+            {
+                text += " (differs at " + std::to_string (i) + ": " + std::to_string (got[i]) + " vs " + std::to_string (v.content[i]) + ")";
+                break;
+            }
+    }
+    return text;
+}
+
+class LostRepliesAtRandom : public LostReplies
+{
+protected:
+    static constexpr std::uint8_t kBank = 1;
+    static constexpr int kPrograms = 2; // few, so that requests and writes meet
+    static constexpr int kFavourites = 4; // programs 0-3 of bank A
+
+    /** A read, and what its caller got: the value refers into the bank, so it is
+        copied where the callers read it, on the message thread. */
+    struct Read
+    {
+        int program;
+        std::size_t heardAt;
+        std::shared_ptr<std::optional<part_t>> got = std::make_shared<std::optional<part_t>>();
+        std::shared_ptr<bool> ended = std::make_shared<bool> (false);
+    };
+    struct CopyOut
+    {
+        int program;
+        std::size_t heardAt;
+        std::uint8_t slot;
+        std::future<void> result;
+    };
+    struct Write
+    {
+        int program;
+        part_t content;
+        std::future<void> result;
+    };
+
+    /** Every program of the bank the instrument held since the sequence began: its
+        writes as heard and the changes made on the instrument itself. */
+    std::vector<Version> historyOf (int program) const
+    {
+        std::vector<Version> versions { { 0, start[(std::size_t) program] } };
+        const auto messages = heard();
+        std::size_t change = 0;
+        for (std::size_t i = 0; i <= messages.size(); ++i)
+        {
+            for (; change < changes.size() && changes[change].at == i; ++change)
+                if (changes[change].program == program)
+                    versions.push_back ({ i, changes[change].content });
+            if (i == messages.size())
+                break;
+
+            const auto& m = messages[i];
+            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == kBank && m[9] == program)
+            {
+                part_t written {};
+                if (unpackProgramDump (messageOf (m), written))
+                {
+                    programFromDeviceFormat (written);
+                    versions.push_back ({ i + 1, written });
+                }
+            }
+        }
+        return versions;
+    }
+
+    /** Releases every held reply and lets every request end, answered or not, and
+        every caller hear of it (a rename then writes), until nothing more happens. */
+    void quiesce (LinkTimings::ManualClock& clock)
+    {
+        for (int round = 0; round < 100; ++round)
+        {
+            const auto before = instrument->getReceived().size();
+            instrument->releaseHeldReplies();
+            settle();
+            clock.advance (timeout() + 1ms);
+            synth->removeTimedOutPromises();
+            ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
+            testing_support::pumpFor (5); // what the workers posted to the message thread
+            settle();
+            if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
+                && Continuation::workerCount() == 0)
+                return;
+        }
+        FAIL() << "the link never came to rest";
+    }
+
+    void runSequence (std::uint32_t seed)
+    {
+        std::mt19937 random (seed);
+        const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
+        const auto pick = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
+
+        instrument->reset();
+        instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
+        connect();
+        instrument->clearReceived();
+        changes.clear();
+        for (int p = 0; p < kPrograms; ++p)
+            start[(std::size_t) p] = emulatorProgram (kBank, p);
+
+        const auto sourceFile = home.bankFolder().getChildFile ("Source.syx");
+        const auto targetFile = home.bankFolder().getChildFile ("Target.syx");
+        ASSERT_TRUE (writeBankFile (sourceFile, markedPrograms (150)));
+        ASSERT_TRUE (writeBankFile (targetFile, markedPrograms (90)));
+        auto source = LocalPresetBank::forFile (sourceFile);
+        auto target = LocalPresetBank::forFile (targetFile);
+        auto targetLoaded = target->load ({});
+        ASSERT_TRUE (settles (targetLoaded));
+
+        auto bank = synth->getFlashPresetBank (kBank);
+        std::vector<Read> reads;
+        std::vector<CopyOut> copiesOut;
+        std::vector<Write> writes;
+        std::map<int, std::size_t> renames; // by number: what the instrument had heard when asked
+        FavouritesSet favourites {};
+        int nextMarker = 30;
+        std::uint16_t favouritesAsked = 0;
+
+        LinkTimings::ManualClock clock;
+        // Replies go astray at random, in order: a held one keeps the later ones behind it.
+        instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000)] (const juce::MidiMessage&) {
+            const auto roll = std::uniform_int_distribution<int> (0, 99) (*faults);
+            return roll < 20 ? Fate::Drop : roll < 32 ? Fate::Hold : Fate::Deliver;
+        });
+
+        for (int step = 0; step < 50; ++step)
+        {
+            const int program = pick (kPrograms);
+            const auto heardAt = instrument->getReceived().size();
+            const auto operation = pickOperation (percent());
+            if (std::getenv ("LOST_REPLIES_TRACE") != nullptr)
+                std::cerr << "step " << step << ": operation " << (int) operation << ", program " << program << ", heard " << heardAt << "\n";
+            switch (operation)
+            {
+                case Operation::read:
+                {
+                    Read read { program, heardAt };
+                    Continuation::then<const part_t&> (
+                        bank->getPresetData ((std::uint8_t) program),
+                        [got = read.got, ended = read.ended] (const part_t& p) { *got = p; *ended = true; },
+                        [ended = read.ended] { *ended = true; }, Continuation::deliverOnMessageThread);
+                    reads.push_back (read);
+                    break;
+                }
+                case Operation::readNames:
+                    (void) bank->getPresetName ((std::uint8_t) program);
+                    break;
+                case Operation::readBank:
+                    (void) bank->load ({});
+                    break;
+                case Operation::write:
+                {
+                    const auto content = markedProgram ((std::uint8_t) nextMarker++);
+                    writes.push_back ({ program, content, bank->writePresetData ((std::uint8_t) program, content) });
+                    break;
+                }
+                case Operation::rename:
+                {
+                    const auto number = (int) renames.size();
+                    renames[number] = heardAt;
+                    bank->setPresetName ((std::uint8_t) program, "Ren " + std::to_string (number));
+                    break;
+                }
+                case Operation::star:
+                {
+                    const int star = pick (kFavourites);
+                    const bool on = pick (2) == 1;
+                    if (synth->setFavourite (0, star, on).wasOk())
+                        setFavouriteBit (favourites, star, on);
+                    break;
+                }
+                case Operation::instrumentAsksForStars:
+                    fromInstrumentAtOnce (nrpn (kFavouritesChannel, Vesk12Synth::kFavouritesRequestParameter,
+                                                (std::uint16_t) (1 + favouritesAsked++ % 2)));
+                    break;
+                case Operation::copyIn:
+                    writes.push_back ({ program, {}, Preset::copyData (*source->getPreset ((std::uint8_t) pick (kPrograms)),
+                                                                       *bank->getPreset ((std::uint8_t) program)) });
+                    break;
+                case Operation::copyOut:
+                {
+                    const auto slot = (std::uint8_t) (10 + copiesOut.size());
+                    copiesOut.push_back ({ program, heardAt, slot,
+                                           Preset::copyData (*bank->getPreset ((std::uint8_t) program), *target->getPreset (slot)) });
+                    break;
+                }
+                case Operation::releaseSomeReplies:
+                    instrument->releaseHeldReplies (1 + pick (2));
+                    break;
+                case Operation::timePasses:
+                    clock.advance (timeout() / 2 + std::chrono::milliseconds (pick (1000)));
+                    synth->removeTimedOutPromises();
+                    break;
+                case Operation::soundStoredOnTheInstrument:
+                {
+                    // Somebody stores a sound on the instrument itself, while nothing is on its way.
+                    quiesce (clock);
+                    auto changed = emulatorProgram (kBank, program);
+                    changed[1] = (std::uint8_t) (changed[1] ^ 1);
+                    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (kBank, program) = changed; });
+                    changes.push_back ({ instrument->getReceived().size(), program, changed });
+                    break;
+                }
+            }
+            settle();
+        }
+
+        quiesce (clock);
+        instrument->setReplyFilter ({});
+        quiesce (clock);
+
+        // Every read gave a program the instrument held after it was asked for.
+        std::vector<std::vector<Version>> histories;
+        for (int p = 0; p < kPrograms; ++p)
+            histories.push_back (historyOf (p));
+        const auto end = instrument->getReceived().size();
+        for (const auto& read : reads)
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *read.ended; }));
+            if (read.got->has_value()) // else unanswered: it failed, as it should
+            {
+                EXPECT_TRUE (heldBetween (histories[(std::size_t) read.program], read.heardAt, end, **read.got, false))
+                    << "a read of program " << read.program << " gave one the instrument had replaced" << describe (histories[(std::size_t) read.program], read.heardAt, **read.got);
+            }
+        }
+        for (auto& copy : copiesOut)
+        {
+            ASSERT_TRUE (settles (copy.result));
+            try
+            {
+                copy.result.get();
+                EXPECT_TRUE (heldBetween (histories[(std::size_t) copy.program], copy.heardAt, end, target->rawPresetData (copy.slot), false))
+                    << "a copy of program " << copy.program << " into a file saved one the instrument had replaced" << describe (histories[(std::size_t) copy.program], copy.heardAt, target->rawPresetData (copy.slot));
+            }
+            catch (...) {}
+        }
+
+        // A rename changed the name of what the instrument held, and nothing else; every
+        // write reported as stored reached the instrument.
+        const auto messages = heard();
+        for (std::size_t i = 0; i < messages.size(); ++i)
+        {
+            const auto& m = messages[i];
+            part_t written {};
+            if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
+                || ! unpackProgramDump (messageOf (m), written))
+                continue;
+            programFromDeviceFormat (written);
+            const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+            if (! name.startsWith ("Ren "))
+                continue;
+            const auto asked = renames.at (name.fromFirstOccurrenceOf (" ", false, false).getIntValue());
+            EXPECT_TRUE (heldBetween (histories[m[9]], asked, i, written, true))
+                << "the rename " << name << " wrote an old program over program " << (int) m[9];
+        }
+        for (auto& write : writes)
+        {
+            ASSERT_TRUE (settles (write.result));
+            try
+            {
+                write.result.get();
+                if (write.content != part_t {})
+                {
+                    EXPECT_TRUE (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, false))
+                        << "a write of program " << write.program << " reported as stored never reached the instrument";
+                }
+            }
+            catch (...) {}
+        }
+        EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
+
+        // After a resync the bank and the stars show what the instrument holds.
+        synth->startHandshake();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settle();
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        EXPECT_NO_THROW (loaded.get());
+        for (int p = 0; p < (int) kProgramsPerBank; ++p)
+            EXPECT_EQ (bank->rawPresetData ((std::uint8_t) p), emulatorProgram (kBank, p)) << "program " << p;
+        for (int p = 0; p < kPrograms; ++p)
+        {
+            auto name = bank->getPresetName ((std::uint8_t) p);
+            ASSERT_TRUE (settles (name));
+            const auto held = emulatorProgram (kBank, p);
+            EXPECT_EQ (name.get(), std::string (reinterpret_cast<const char*> (held.data() + kProgramNameOffset), kProgramNameSize));
+        }
+        for (int star = 0; star < kFavourites; ++star)
+            EXPECT_EQ (synth->isFavourite (0, star), isFavouriteBitSet (favourites, star)) << "star " << star;
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+
+    struct Change
+    {
+        std::size_t at;
+        int program;
+        part_t content;
+    };
+    std::array<part_t, kPrograms> start {};
+    std::vector<Change> changes;
+};
+} // namespace
+
+TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProgramOrSetWhileRepliesGoAstray)
+{
+    // A seed to try again comes from the environment; CI runs the table, whose last
+    // seeds between them reached the lost program and favourites replies of the past.
+    std::vector<std::uint32_t> seeds { 1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 21 };
+    if (const char* chosen = std::getenv ("LOST_REPLIES_SEED"))
+        seeds = { (std::uint32_t) std::strtoul (chosen, nullptr, 10) };
+
+    for (const auto seed : seeds)
+    {
+        SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
+        runSequence (seed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+//==============================================================================
+TEST (EmulatedInstrumentReplies, AFilterLosesOrDelaysChosenRepliesAndTheRestKeepTheirOrder)
+{
+    struct Recorder : juce::MidiInputCallback
+    {
+        void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& m) override
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            programs.push_back (m.getRawData()[9]);
+        }
+        std::vector<int> heard()
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            return programs;
+        }
+        std::mutex lock;
+        std::vector<int> programs;
+    } recorder;
+
+    auto ports = std::make_shared<InMemoryMidiPorts>();
+    EmulatedInstrument instrument (ports);
+    const auto devices = instrument.getDevices();
+    auto input = ports->openInput (devices.input.identifier, recorder);
+    input->start();
+    auto output = ports->openOutput (devices.output.identifier);
+    const auto id = instrument.readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); });
+
+    // Program 1's dump is lost, program 2's is late, and those after it wait behind it.
+    instrument.setReplyFilter ([] (const juce::MidiMessage& reply) {
+        const int program = reply.getRawData()[9];
+        return program == 1 ? Fate::Drop : program == 2 ? Fate::Hold : Fate::Deliver;
+    });
+    for (std::uint8_t program = 0; program < 5; ++program)
+        output->sendMessageNow (createProgramDumpRequest (id, 0, program));
+    ASSERT_TRUE (ports->waitUntilDelivered());
+    EXPECT_EQ (recorder.heard(), (std::vector<int> { 0 }));
+    EXPECT_EQ (instrument.getNumHeldReplies(), 3);
+
+    instrument.releaseHeldReplies (2);
+    ASSERT_TRUE (ports->waitUntilDelivered());
+    EXPECT_EQ (recorder.heard(), (std::vector<int> { 0, 2, 3 }));
+
+    // Still behind the last held one, until it is out.
+    output->sendMessageNow (createProgramDumpRequest (id, 0, 5));
+    EXPECT_EQ (instrument.getNumHeldReplies(), 2);
+    instrument.releaseHeldReplies (1);
+    output->sendMessageNow (createProgramDumpRequest (id, 0, 6));
+    instrument.releaseHeldReplies();
+    ASSERT_TRUE (ports->waitUntilDelivered());
+    EXPECT_EQ (recorder.heard(), (std::vector<int> { 0, 2, 3, 4, 5, 6 }));
+    input->stop();
+}
