@@ -289,7 +289,7 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
 
 bool FlashPresetBank::hasWritesUnderWay() const noexcept
 {
-    return saving || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (int n) { return n > 0; });
+    return saving || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& tickets) { return ! tickets.empty(); });
 }
 
 void FlashPresetBank::endSave()
