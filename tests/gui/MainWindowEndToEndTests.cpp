@@ -77,13 +77,7 @@ protected:
         auto* peer = window().getPeer();
         ASSERT_NE (peer, nullptr);
         const auto position = window().getLocalPoint (&target, positionInTarget).toFloat();
-        for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-        {
-            eventTime = juce::jmax (eventTime + 1000, juce::Time::currentTimeMillis());
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    eventTime);
-        }
+        widget_testing::clickThroughPeer (*peer, position, eventTime);
     }
 
     /** A press, a drag in steps and a release through the window's peer. */

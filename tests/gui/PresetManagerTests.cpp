@@ -178,13 +178,7 @@ protected:
             if (peer == nullptr || button == nullptr || button->getButtonText() != buttonText)
                 continue;
             const auto at = peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat();
-            for (const auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-            {
-                lastBoxClick = juce::jmax (lastBoxClick + 1000, juce::Time::currentTimeMillis());
-                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
-                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                        lastBoxClick);
-            }
+            widget_testing::clickThroughPeer (*peer, at, lastBoxClick);
             return widget_testing::handlePostedMessages();
         }
         return false;

@@ -203,4 +203,15 @@ juce::Range<float> brightnessRange (const juce::Image& image, juce::Rectangle<in
         }
     return { low, juce::jmax (low, high) };
 }
+void clickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position, juce::int64& lastEventTime)
+{
+    for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
+    {
+        lastEventTime = juce::jmax (lastEventTime + 1000, juce::Time::currentTimeMillis());
+        peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               lastEventTime);
+    }
+}
+
 } // namespace widget_testing

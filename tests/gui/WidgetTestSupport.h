@@ -67,6 +67,11 @@ private:
     marker posted now runs after all of them. False if the marker never ran. */
 bool handlePostedMessages();
 
+/** A click (move, press, release) at a position in the peer's component, sent through the
+    peer as the window system delivers it. The event times move on from lastEventTime by a
+    second or more, so two clicks never count as a double click. */
+void clickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position, juce::int64& lastEventTime);
+
 /** The message boxes open now, less `except` (a page's own progress window, say). */
 std::vector<juce::AlertWindow*> openMessageBoxes (const juce::Component* except = nullptr);
 

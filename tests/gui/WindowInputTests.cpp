@@ -89,13 +89,7 @@ protected:
         auto* peer = window().getPeer();
         ASSERT_NE (peer, nullptr);
         const auto position = window().getLocalPoint (&target, positionInTarget).toFloat();
-        for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-        {
-            eventTime = juce::jmax (eventTime + 1000, juce::Time::currentTimeMillis());
-            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, buttons,
-                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                    eventTime);
-        }
+        widget_testing::clickThroughPeer (*peer, position, eventTime);
         ASSERT_TRUE (widget_testing::handlePostedMessages());
     }
 
@@ -126,13 +120,7 @@ protected:
             if (peer == nullptr || button == nullptr || button->getButtonText() != buttonText)
                 continue;
             const auto at = peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat();
-            for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })
-            {
-                eventTime = juce::jmax (eventTime + 1000, juce::Time::currentTimeMillis());
-                peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, buttons,
-                                        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                        eventTime);
-            }
+            widget_testing::clickThroughPeer (*peer, at, eventTime);
             return widget_testing::handlePostedMessages();
         }
         return false;
