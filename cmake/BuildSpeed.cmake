@@ -7,18 +7,26 @@
 #   match; CMake adds -Winvalid-pch, so a mismatch is a warning (an error in CI), not a silent
 #   slow build. A target whose flags must differ gets none: sorvanta_no_pch(<target>).
 #   SORVANTA_PRECOMPILED_HEADERS=OFF builds without them.
-# - No unity builds of our own sources: files of one target define the same names in
-#   anonymous namespaces (constants of the bank file format in Preset.cpp and
-#   PresetBank.cpp, the emulator's byte helpers, the tests' fixtures), and new files come
-#   in every day; a batch of them in one translation unit would break on names that are
-#   right where they stand. Every file compiles on its own in every build, so a missing
-#   include of our own headers or a name clash is found where it is.
+# - Unity builds: each target compiles its sources in batches of SORVANTA_UNITY_BATCH_SIZE
+#   files, so a batch pays the per-file cost that the precompiled header leaves (JUCE's
+#   pending template work, each file's copies of JUCE's inline code) once. Files that
+#   define a file-local name another file of their target defines too are compiled on
+#   their own (cmake/CompiledAlone.cmake). A batch would hide a file that forgets an
+#   include or calls a helper only an earlier file defines: scripts/check-files-alone
+#   compiles every batched file on its own (front end only), and scripts/test runs it.
+#   SORVANTA_UNITY_BUILD=OFF builds every file on its own.
 # - The embedded pictures are always built in batches: JUCE writes one source file per
 #   picture, hundreds of them, each mostly compiler start-up; their names never clash.
 # - The linker: mold when it is installed (scripts/setup installs it), else lld or gold;
 #   GNU ld links all of JUCE into each of our executables several times slower.
 
 option(SORVANTA_PRECOMPILED_HEADERS "Precompile JUCE's headers once per build folder" ON)
+option(SORVANTA_UNITY_BUILD "Compile our sources in batches of a few files" ON)
+set(SORVANTA_UNITY_BATCH_SIZE 8 CACHE STRING "Files of one target compiled together in a unity build")
+
+# Files that a batch cannot take: they define a file-local name that another file of
+# their target defines too, or need a definition before JUCE's headers.
+include(${CMAKE_CURRENT_LIST_DIR}/CompiledAlone.cmake)
 
 # ---------------------------------------------------------------- the compiler cache
 # ccache serves precompiled headers and the files that use them only with these settings;
@@ -66,6 +74,14 @@ endif()
 set(SORVANTA_PCH_TARGET sorvanta_pch)
 
 function(sorvanta_use_pch target)
+    if(SORVANTA_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SORVANTA_UNITY_BATCH_SIZE})
+        # A test fixture in an anonymous namespace is right in its own file; GCC warns about
+        # it only because a batch includes that file.
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
     if(NOT SORVANTA_PRECOMPILED_HEADERS)
         return()
     endif()

@@ -148,7 +148,7 @@ void paintEffectPanel (int type, int panelPage, juce::Graphics& g, Area area)
     });
 }
 
-const bool registered = [] {
+const bool ApplicationTourSubjectsRegistered = [] {
     const auto& table = RootComponent::pageTable();
     for (std::size_t n = 0; n < table.size(); ++n)
     {

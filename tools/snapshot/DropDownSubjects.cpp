@@ -224,7 +224,7 @@ void paintSmallWidgets (juce::Graphics& g, Area area)
     }
 }
 
-const bool registered = [] {
+const bool DropDownSubjectsRegistered = [] {
     Snapshot::add ({ "dropdown/open", "standard drop-down boxes with an open popup, under the box and moved into the window; tinted boxes",
                      820, 420, paintOpenDropDown });
     Snapshot::add ({ "navigation", "the navigation controller with seven pages, a tab clicked; tab bars at two widths", 920, 390,

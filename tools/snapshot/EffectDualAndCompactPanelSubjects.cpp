@@ -40,7 +40,7 @@ void paintRotaryPanel (juce::Graphics& g, Area area, int type)
     panel->paintEntireComponent (g, false);
 }
 
-const bool registered = [] {
+const bool EffectDualAndCompactPanelSubjectsRegistered = [] {
     struct PanelSubject { const char* name; int type; };
     const PanelSubject subjects[] {
         { "effects/panel/chorus-reverb", fxChorusReverb },   { "effects/panel/flanger-reverb", fxFlangerReverb },

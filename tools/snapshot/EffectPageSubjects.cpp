@@ -92,7 +92,7 @@ void paintFooter (juce::Graphics& g, Area area)
     caption (g, "340 x 200, level 1: the header alone", { area.getX() + 10, y + 202, 340, 16 }, juce::Justification::centredLeft);
 }
 
-const bool registered = [] {
+const bool EffectPageSubjectsRegistered = [] {
     Snapshot::add ({ "effects/page", "the effects page with three effects: a slot's panel, and the picker for an empty slot", 1024,
                      1352, paintPage });
     Snapshot::add ({ "effects/footer", "the overview footer's effects summary at two widths, and at level 1", 500, 500, paintFooter });

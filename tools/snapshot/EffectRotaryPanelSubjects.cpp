@@ -63,7 +63,7 @@ void paintPanel (juce::Graphics& g, Area area, int type)
     parent.removeChildComponent (panel.get());
 }
 
-const bool registered = [] {
+const bool EffectRotaryPanelSubjectsRegistered = [] {
     struct PanelSubject { const char* name; int type; };
     for (const auto& p : { PanelSubject { "effects/panel/delay", fxDelay }, PanelSubject { "effects/panel/3tap-delay", fxThreeTapDelay },
                             PanelSubject { "effects/panel/4tap-delay", fxFourTapDelay },

@@ -119,7 +119,7 @@ void paintPanel (juce::Graphics& g, Area area, int type)
     }
 }
 
-const bool registered = [] {
+const bool EffectSubjectsRegistered = [] {
     struct PanelSubject { const char* name; int type; };
     for (const auto& p : { PanelSubject { "effects/panel/hall", fxHallReverb }, PanelSubject { "effects/panel/rich-plate", fxRichPlate },
                             PanelSubject { "effects/panel/ambience", fxAmbience }, PanelSubject { "effects/panel/chamber", fxChamberReverb },

@@ -102,7 +102,7 @@ void paintSwitchPanel (juce::Graphics& g, Area area, int type)
     }
 }
 
-const bool registered = [] {
+const bool EffectSwitchPanelSubjectsRegistered = [] {
     // Ideal sizes: half the backgrounds' pixels (no panel is made before JUCE starts).
     struct PanelSubject { const char* name; int type; int width; int height; };
     for (const auto& p : { PanelSubject { "effects/panel/chorus-d", fxDimensionalChorus, 1024, 175 },

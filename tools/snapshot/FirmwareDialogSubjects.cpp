@@ -277,7 +277,7 @@ void paintWindow (juce::Graphics& g, juce::Rectangle<int> area, WindowShows show
     }
 }
 
-const bool registered = [] {
+const bool FirmwareDialogSubjectsRegistered = [] {
     const std::pair<const char*, WindowShows> windows[] = {
         { "offer", WindowShows::offer }, { "look-up-failed", WindowShows::lookUpFailed }, { "ready", WindowShows::ready },
         { "asking", WindowShows::asking }, { "stopped", WindowShows::stopped }, { "refused", WindowShows::refused },

@@ -97,7 +97,7 @@ void paintList (juce::Graphics& g, juce::Rectangle<int> area)
     list.setLookAndFeel (nullptr);
 }
 
-const bool registered = [] {
+const bool ListAndTableSubjectsRegistered = [] {
     Snapshot::add ({ "table", "TableViewComponent: two banks of preset cells, bank A's header stuck to the top, A007 selected",
                      320, 300, paintTable });
     Snapshot::add ({ "list", "ListComponent: a device list titled MIDI Inputs with the second item selected",

@@ -105,7 +105,7 @@ void paintStatusBars (juce::Graphics& g, Area area)
     }
 }
 
-const bool registered = [] {
+const bool MainWindowSubjectsRegistered = [] {
     Snapshot::add ({ "main-window", "the window's content: tabs, status bar and side strips around the first page", 1024, 700,
                      paintMainWindow });
     Snapshot::add ({ "status-bar", "the status bar per model: program, name, logo and voice lamps at three window widths",

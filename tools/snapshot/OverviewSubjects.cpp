@@ -59,7 +59,7 @@ void paintFooter (juce::Graphics& g, Area area)
     Snapshot::paintComponent (footer, g, area);
 }
 
-const bool registered = [] {
+const bool OverviewSubjectsRegistered = [] {
     Snapshot::add ({ "overview/large", "the overview page at 1280 x 1000: every section at full detail", 1240, 916,
                      [] (juce::Graphics& g, Area a) { paintPage (g, a, -1); } });
     Snapshot::add ({ "overview/small", "the overview page at 1024 x 700 (window size): compact sections", 984, 616,

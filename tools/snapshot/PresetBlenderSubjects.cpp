@@ -74,7 +74,7 @@ void paintPage (juce::Graphics& g, Area area)
     Snapshot::paintComponent (page, g, area);
 }
 
-const bool registered = [] {
+const bool PresetBlenderSubjectsRegistered = [] {
     Snapshot::add ({ "page/preset-blender",
                      "PresetBlenderComponent at the window's default content size: three corners named, the third empty, FX 2 on",
                      984, 616, paintPage });

@@ -91,7 +91,7 @@ void paintPresets (juce::Graphics& g, juce::Rectangle<int> area, bool flashBank)
     list.setLookAndFeel (nullptr);
 }
 
-const bool registered = [] {
+const bool PresetListSubjectsRegistered = [] {
     Snapshot::add ({ "preset-lists/banks", "PresetBankTableViewComponent: eight flash banks with the instrument icon, two bank files, Synth Bank C selected",
                      360, 470, paintBanks });
     Snapshot::add ({ "preset-lists/presets", "PresetTableViewComponent: a flash bank with categories and favourites, row 2 selected",

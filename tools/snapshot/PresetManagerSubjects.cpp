@@ -111,7 +111,7 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
-const bool registered = [] {
+const bool PresetManagerSubjectsRegistered = [] {
     Snapshot::add ({ "page/preset-manager", "PresetManagerComponent: Synth Bank C on the left, a bank file on the right, a preset selected in each",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false); } });
     Snapshot::add ({ "page/preset-manager-long-name", "PresetManagerComponent with a bank file of the longest name on the right",

@@ -121,7 +121,7 @@ void addSection (const juce::String& name, const juce::String& description, int 
     }
 }
 
-const bool registered = [] {
+const bool SectionSubjectsRegistered = [] {
     addSection<VCFSection> ("vcf", "the VCF section", 9, 5, 18, 10);
     addSection<VCAHPFSection> ("vca-hpf", "the VCA / HPF section", 6, 5, 12, 10);
     addSection<DCO1Section> ("osc1", "the OSC 1 section", 6, 5, 12, 11, fitAllGroups<DCO1Section>);

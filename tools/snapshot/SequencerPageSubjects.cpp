@@ -75,7 +75,7 @@ void paintControlSequencerPage (juce::Graphics& g, Area area)
     paintAt (page, g, area);
 }
 
-const bool registered = [] {
+const bool SequencerPageSubjectsRegistered = [] {
     Snapshot::add ({ "page/arpeggiator", "the arpeggiator page: a 16-step user pattern, step 4 tied, user pattern 3 selected",
                      1024, 656, [] (juce::Graphics& g, Area a) { paintArpeggiatorPage (g, a, false); } });
     Snapshot::add ({ "page/arpeggiator-settings", "the arpeggiator page with its settings panel open over the overlay", 1024, 656,

@@ -73,7 +73,7 @@ void paintConnections (juce::Graphics& g, juce::Rectangle<int> area)
 constexpr int kPageWidth = 1004;
 constexpr int kPageHeight = 580;
 
-const bool registered = [] {
+const bool SettingsSubjectsRegistered = [] {
     Snapshot::add ({ "settings/connections", "the settings page on its Connections tab: ports chosen, link and versions shown",
                      kPageWidth, kPageHeight, paintConnections });
     Snapshot::add ({ "settings/routing", "the settings page on its Routing tab, the connected model with WiFi",

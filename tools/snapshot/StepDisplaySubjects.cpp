@@ -104,7 +104,7 @@ void paintControlSequencerSteps (juce::Graphics& g, Area area)
     paintAt (compact, g, { area.getX() + 10, area.getY() + 372, 330, 60 });
 }
 
-const bool registered = [] {
+const bool StepDisplaySubjectsRegistered = [] {
     Snapshot::add ({ "steps/arpeggiator", "arpeggiator step bars and tie row at level 2, and compact at level 0", 900, 480,
                      paintArpeggiatorSteps });
     Snapshot::add ({ "steps/control-sequencer", "control-sequencer step sliders at level 2, and compact at level 0", 900, 445,

@@ -299,7 +299,7 @@ void paintTextSizingSheet (juce::Graphics& g, Area area)
     juce::LookAndFeel::setDefaultLookAndFeel (&previous);
 }
 
-const bool registered = [] {
+const bool WidgetSubjectsRegistered = [] {
     Snapshot::add ({ "buttons", "standard, blue and tab buttons in each state, disabled, inverted, with an icon, two lines", 960, 170, paintButtonSheet });
     Snapshot::add ({ "lamp-buttons", "LED, titled-indicator and render-cache buttons, off, on and held", 680, 210, paintLampButtonSheet });
     Snapshot::add ({ "labels", "every label class, disabled, wrapped, selected and not", 520, 345, paintLabelSheet });
