@@ -38,6 +38,12 @@ if(CCACHE_PROGRAM)
         ${CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER   ${_sorvanta_ccache})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_sorvanta_ccache})
+    # A batch includes its files by absolute path, so __FILE__ would name the checkout and
+    # no other checkout could use the cached object; written from the project's root, it
+    # is the same everywhere.
+    if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+        add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+    endif()
     # Without it ccache's preprocessor mode cannot see which precompiled header a file used.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         add_compile_options(-fpch-preprocess)
