@@ -170,18 +170,7 @@ protected:
     {
         if (! pumpUntil ([&] { return ! messageBoxes().empty(); }))
             return false;
-        auto* box = messageBoxes().front();
-        auto* peer = box->getPeer();
-        for (auto* child : box->getChildren())
-        {
-            auto* button = dynamic_cast<juce::Button*> (child);
-            if (peer == nullptr || button == nullptr || button->getButtonText() != buttonText)
-                continue;
-            const auto at = peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat();
-            widget_testing::clickThroughPeer (*peer, at, lastBoxClick);
-            return widget_testing::handlePostedMessages();
-        }
-        return false;
+        return widget_testing::clickBoxButton (*messageBoxes().front(), buttonText, lastBoxClick);
     }
 
     std::optional<bank_testing::ScopedHome> home;

@@ -214,4 +214,19 @@ void clickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position, j
     }
 }
 
+bool clickBoxButton (juce::AlertWindow& box, const juce::String& buttonText, juce::int64& lastEventTime)
+{
+    auto* peer = box.getPeer();
+    for (auto* child : box.getChildren())
+    {
+        auto* button = dynamic_cast<juce::Button*> (child);
+        if (peer == nullptr || button == nullptr || button->getButtonText() != buttonText)
+            continue;
+        const auto at = peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat();
+        clickThroughPeer (*peer, at, lastEventTime);
+        return handlePostedMessages();
+    }
+    return false;
+}
+
 } // namespace widget_testing

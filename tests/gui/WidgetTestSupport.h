@@ -72,6 +72,10 @@ bool handlePostedMessages();
     second or more, so two clicks never count as a double click. */
 void clickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position, juce::int64& lastEventTime);
 
+/** Clicks the box's button that bears the text through the box's own window, then handles
+    what the click posted; false when the box has no such button or no window. */
+bool clickBoxButton (juce::AlertWindow& box, const juce::String& buttonText, juce::int64& lastEventTime);
+
 /** The message boxes open now, less `except` (a page's own progress window, say). */
 std::vector<juce::AlertWindow*> openMessageBoxes (const juce::Component* except = nullptr);
 

@@ -112,18 +112,7 @@ protected:
     {
         if (! pumpUntil ([&] { return ! messageBoxes (page).empty(); }))
             return false;
-        auto* box = messageBoxes (page).front();
-        for (auto* child : box->getChildren())
-        {
-            auto* button = dynamic_cast<juce::Button*> (child);
-            auto* peer = box->getPeer();
-            if (peer == nullptr || button == nullptr || button->getButtonText() != buttonText)
-                continue;
-            const auto at = peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat();
-            widget_testing::clickThroughPeer (*peer, at, eventTime);
-            return widget_testing::handlePostedMessages();
-        }
-        return false;
+        return widget_testing::clickBoxButton (*messageBoxes (page).front(), buttonText, eventTime);
     }
 
     int bankFiles() const

@@ -6,15 +6,7 @@
 # Usage: BuildScriptsTests.sh <the project's scripts folder>
 set -euo pipefail
 scripts="$(cd "$1" && pwd)"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/ScriptTestSupport.sh"
 
 # A project root of its own: scripts/ copied, set-up a no-op, stand-ins first on PATH.
 make_root() {
@@ -89,8 +81,4 @@ for entry in "${cases[@]}"; do
     [ "$folder" = build ] || reject_line "$name" "$calls" "-B $root/build "
 done
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "all build script checks passed"
+finish "all build script checks passed"

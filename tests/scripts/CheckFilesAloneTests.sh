@@ -5,14 +5,7 @@
 # Usage: CheckFilesAloneTests.sh <the project's scripts folder>
 set -euo pipefail
 check="$(cd "$1" && pwd)/check-files-alone"
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/ScriptTestSupport.sh"
 
 # make_batch <folder> <second file's text>: first.cpp brings <vector> and a helper; the
 # second file is given; third.cpp stands alone.
@@ -57,8 +50,4 @@ for entry in "${cases[@]}"; do
         || fail "$name: the first file of the batch should not be checked again: $output"
 done
 
-if [ "$failures" -gt 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "check-files-alone: all cases passed"
+finish "check-files-alone: all cases passed"
