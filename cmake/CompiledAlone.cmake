@@ -52,18 +52,15 @@ function(sorvanta_apply_compiled_alone)
     if(NOT SORVANTA_UNITY_BUILD)
         return()
     endif()
-    # Each folder that makes targets, when its target was made in this build.
-    set(_dirs)
-    foreach(_pair Source:app_core tests:core_tests tools/snapshot:sorvanta-snapshot
-                  tools/artwork:sorvanta-artwork tools/instrument-emulator:instrument_emulator
-                  tools/emulated-app:sorvanta-emulated tools/fake-cloud:fake_cloud bench:sorvanta_bench)
-        string(REPLACE ":" ";" _pair "${_pair}")
-        list(GET _pair 0 _dir)
-        list(GET _pair 1 _target)
-        if(TARGET ${_target})
-            list(APPEND _dirs ${PROJECT_SOURCE_DIR}/${_dir})
-        endif()
-    endforeach()
+    # Every folder this build went through, from the top down.
+    set(_dirs ${PROJECT_SOURCE_DIR})
+    set(_next ${PROJECT_SOURCE_DIR})
+    while(_next)
+        list(POP_FRONT _next _dir)
+        get_property(_subdirs DIRECTORY ${_dir} PROPERTY SUBDIRECTORIES)
+        list(APPEND _dirs ${_subdirs})
+        list(APPEND _next ${_subdirs})
+    endwhile()
     foreach(_file ${SORVANTA_COMPILED_ALONE})
         set_source_files_properties(${PROJECT_SOURCE_DIR}/${_file} DIRECTORY ${_dirs}
                                     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
