@@ -168,10 +168,7 @@ std::vector<FlashPresetBank::Verdict> FlashPresetBank::dropRequestsOlderThan (Li
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
     {
         const auto program = (std::uint8_t) n;
-        const auto dropped = findProcessErase (awaited[n], [&] (const AwaitedReply& a) {
-            return std::chrono::duration_cast<std::chrono::milliseconds> (now - a.sentAt).count() > timeoutMs;
-        }, [] (const AwaitedReply&) {});
-        if (dropped == 0)
+        if (eraseRequestsOlderThan (awaited[n], now, timeoutMs) == 0)
             continue;
 
         // A reply kept aside on account of a request that ended unanswered answers a later one.
