@@ -57,9 +57,15 @@ void FlashPresetBank::forgetAwaitedReplies()
 
 FlashPresetBank::Ticket FlashPresetBank::lastWriteOf (std::uint8_t program) const
 {
+    // Writes start in the order of their tickets and leave the list in place: the last is the newest.
     const auto& onTheirWay = writesOnTheirWay[program];
-    const auto newest = onTheirWay.empty() ? Ticket {} : *std::max_element (onTheirWay.begin(), onTheirWay.end());
-    return std::max (newest, lastWriteLeft[program]);
+    return std::max (onTheirWay.empty() ? Ticket {} : onTheirWay.back(), lastWriteLeft[program]);
+}
+
+std::deque<FlashPresetBank::AwaitedReply>::iterator FlashPresetBank::oldestAwaited (std::uint8_t program, ReplyKind kind)
+{
+    auto& queue = awaited[program];
+    return std::find_if (queue.begin(), queue.end(), [kind] (const AwaitedReply& a) { return a.kind == kind; });
 }
 
 FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind kind)
@@ -68,8 +74,7 @@ FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind
     verdict.program = program;
 
     auto& queue = awaited[program];
-    const auto ofKind = [kind] (const AwaitedReply& a) { return a.kind == kind; };
-    const auto oldest = std::find_if (queue.begin(), queue.end(), ofKind);
+    const auto oldest = oldestAwaited (program, kind);
     if (oldest == queue.end())
         return verdict; // nobody waits for it: it tells what the instrument holds now
 
@@ -85,7 +90,7 @@ FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind
     // write, this reply may be that one's, the older one's being lost: only what comes
     // next tells.
     const bool laterOneIsCurrent = std::any_of (std::next (oldest), queue.end(), [&] (const AwaitedReply& a) {
-        return ofKind (a) && a.ticket > lastWrite;
+        return a.kind == kind && a.ticket > lastWrite;
     });
     if (laterOneIsCurrent)
     {
@@ -104,12 +109,10 @@ FlashPresetBank::Verdict FlashPresetBank::dropOldestAwaited (std::uint8_t progra
     verdict.program = program;
     verdict.kind = Verdict::Kind::Outdated;
 
-    auto& queue = awaited[program];
-    const auto oldest = std::find_if (queue.begin(), queue.end(), [kind] (const AwaitedReply& a) { return a.kind == kind; });
-    if (oldest != queue.end())
+    if (const auto oldest = oldestAwaited (program, kind); oldest != awaited[program].end())
     {
         verdict.answered = oldest->ticket;
-        queue.erase (oldest);
+        awaited[program].erase (oldest);
     }
     return verdict;
 }

@@ -192,6 +192,8 @@ private:
     };
     Ticket nextTicket = 1;
     std::array<std::deque<AwaitedReply>, kProgramsPerBank> awaited;
+    /** The program's oldest awaited request of this kind, or the end of its queue. */
+    std::deque<AwaitedReply>::iterator oldestAwaited (std::uint8_t program, ReplyKind kind);
     std::array<std::vector<Ticket>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown
     std::array<Ticket, kProgramsPerBank> lastWriteLeft {};
     // A reply that may answer a request that left before a write, or a later one.
