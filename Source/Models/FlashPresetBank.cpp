@@ -6,6 +6,7 @@
 #include "Preset.h"
 #include "ProgramData.h"
 #include "TimedPromise.h"
+#include "WritesUnderWay.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
@@ -283,6 +284,7 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     self->saving = true;
+    self->registerWritesUnderWay();
     self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
     return result;
 }
@@ -292,9 +294,19 @@ bool FlashPresetBank::hasWritesUnderWay() const noexcept
     return saving || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& tickets) { return ! tickets.empty(); });
 }
 
+void FlashPresetBank::registerWritesUnderWay()
+{
+    if (! hasWritesUnderWay())
+        underWay.reset();
+    else if (underWay == nullptr)
+        underWay = WritesUnderWay::begin ("A save into '" + juce::String::fromUTF8 (getName().c_str())
+                                          + "' is under way. Quit now and leave it partly written?");
+}
+
 void FlashPresetBank::endSave()
 {
     saving = false;
+    registerWritesUnderWay();
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
         settle ((std::uint8_t) n);
 }
@@ -467,6 +479,7 @@ FlashPresetBank::Ticket FlashPresetBank::writeStarts (std::uint8_t program)
 {
     const auto write = nextTicket++;
     writesOnTheirWay[program].push_back (write);
+    registerWritesUnderWay();
     return write;
 }
 
@@ -476,6 +489,7 @@ void FlashPresetBank::forgetWrite (std::uint8_t program, Ticket write)
     const auto found = std::find (onTheirWay.begin(), onTheirWay.end(), write);
     if (found != onTheirWay.end())
         onTheirWay.erase (found);
+    registerWritesUnderWay();
 }
 
 void FlashPresetBank::writeLeft (std::uint8_t program, Ticket write, const part_t& written)

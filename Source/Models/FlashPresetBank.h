@@ -3,6 +3,7 @@
 #include "PresetBank.h"
 
 #include "LinkTimings.h"
+#include "WritesUnderWay.h"
 
 #include <deque>
 #include <functional>
@@ -102,7 +103,8 @@ public:
         while the link is down, or the request time-out while it waits for the link) or
         the model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
-    /** Whether a save or a program write is still on its way into the instrument. */
+    /** Whether a save or a program write is still on its way into the instrument; while
+        one is, the bank is registered with WritesUnderWay. */
     bool hasWritesUnderWay() const noexcept;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
@@ -200,4 +202,7 @@ private:
     std::array<std::optional<part_t>, kProgramsPerBank> undecidedDump;
     std::array<std::optional<std::string>, kProgramsPerBank> undecidedName;
     bool saving = false;
+    /** Message thread: registers the bank with WritesUnderWay while it has writes under way. */
+    void registerWritesUnderWay();
+    std::shared_ptr<WritesUnderWay::Registration> underWay;
 };
