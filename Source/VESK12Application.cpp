@@ -3,7 +3,6 @@
 #include "AppConstants.h"
 #include "MainWindow.h"
 #include "Models/Continuation.h"
-#include "Models/FlashPresetBank.h"
 #include "Models/WritesUnderWay.h"
 #include "Vesk12Synth.h"
 
@@ -48,16 +47,7 @@ void VESK12Application::anotherInstanceStarted (const juce::String&) {}
 
 juce::String VESK12Application::transferUnderWayQuestion()
 {
-    if (const auto question = WritesUnderWay::quitQuestion(); question.isNotEmpty())
-        return question;
-
-    // A program saved, copied or renamed into the instrument that has yet to leave.
-    if (auto* synth = Vesk12Synth::getInstance())
-        for (int bank = 0; bank < (int) kFlashBankCount; ++bank)
-            if (const auto flash = synth->getFlashPresetBank (bank); flash != nullptr && flash->hasWritesUnderWay())
-                return "A save into '" + juce::String::fromUTF8 (flash->getName().c_str())
-                     + "' is under way. Quit now and leave it partly written?";
-    return {};
+    return WritesUnderWay::quitQuestion();
 }
 
 void VESK12Application::systemRequestedQuit()

@@ -564,9 +564,7 @@ private:
         }
         void dropRequestsOlderThan (std::chrono::steady_clock::time_point now, std::int64_t timeoutMs)
         {
-            findProcessErase (awaited, [&] (const Request& r) {
-                return std::chrono::duration_cast<std::chrono::milliseconds> (now - r.sentAt).count() > timeoutMs;
-            }, [] (const Request&) {});
+            eraseRequestsOlderThan (awaited, now, timeoutMs);
         }
         void forget() noexcept
         {

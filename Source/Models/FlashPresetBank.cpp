@@ -6,6 +6,7 @@
 #include "Preset.h"
 #include "ProgramData.h"
 #include "TimedPromise.h"
+#include "WritesUnderWay.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
@@ -57,9 +58,15 @@ void FlashPresetBank::forgetAwaitedReplies()
 
 FlashPresetBank::Ticket FlashPresetBank::lastWriteOf (std::uint8_t program) const
 {
+    // Writes start in the order of their tickets and leave the list in place: the last is the newest.
     const auto& onTheirWay = writesOnTheirWay[program];
-    const auto newest = onTheirWay.empty() ? Ticket {} : *std::max_element (onTheirWay.begin(), onTheirWay.end());
-    return std::max (newest, lastWriteLeft[program]);
+    return std::max (onTheirWay.empty() ? Ticket {} : onTheirWay.back(), lastWriteLeft[program]);
+}
+
+std::deque<FlashPresetBank::AwaitedReply>::iterator FlashPresetBank::oldestAwaited (std::uint8_t program, ReplyKind kind)
+{
+    auto& queue = awaited[program];
+    return std::find_if (queue.begin(), queue.end(), [kind] (const AwaitedReply& a) { return a.kind == kind; });
 }
 
 FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind kind)
@@ -68,8 +75,7 @@ FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind
     verdict.program = program;
 
     auto& queue = awaited[program];
-    const auto ofKind = [kind] (const AwaitedReply& a) { return a.kind == kind; };
-    const auto oldest = std::find_if (queue.begin(), queue.end(), ofKind);
+    const auto oldest = oldestAwaited (program, kind);
     if (oldest == queue.end())
         return verdict; // nobody waits for it: it tells what the instrument holds now
 
@@ -85,7 +91,7 @@ FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind
     // write, this reply may be that one's, the older one's being lost: only what comes
     // next tells.
     const bool laterOneIsCurrent = std::any_of (std::next (oldest), queue.end(), [&] (const AwaitedReply& a) {
-        return ofKind (a) && a.ticket > lastWrite;
+        return a.kind == kind && a.ticket > lastWrite;
     });
     if (laterOneIsCurrent)
     {
@@ -104,12 +110,10 @@ FlashPresetBank::Verdict FlashPresetBank::dropOldestAwaited (std::uint8_t progra
     verdict.program = program;
     verdict.kind = Verdict::Kind::Outdated;
 
-    auto& queue = awaited[program];
-    const auto oldest = std::find_if (queue.begin(), queue.end(), [kind] (const AwaitedReply& a) { return a.kind == kind; });
-    if (oldest != queue.end())
+    if (const auto oldest = oldestAwaited (program, kind); oldest != awaited[program].end())
     {
         verdict.answered = oldest->ticket;
-        queue.erase (oldest);
+        awaited[program].erase (oldest);
     }
     return verdict;
 }
@@ -168,10 +172,7 @@ std::vector<FlashPresetBank::Verdict> FlashPresetBank::dropRequestsOlderThan (Li
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
     {
         const auto program = (std::uint8_t) n;
-        const auto dropped = findProcessErase (awaited[n], [&] (const AwaitedReply& a) {
-            return std::chrono::duration_cast<std::chrono::milliseconds> (now - a.sentAt).count() > timeoutMs;
-        }, [] (const AwaitedReply&) {});
-        if (dropped == 0)
+        if (eraseRequestsOlderThan (awaited[n], now, timeoutMs) == 0)
             continue;
 
         // A reply kept aside on account of a request that ended unanswered answers a later one.
@@ -283,6 +284,7 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     self->saving = true;
+    self->registerWritesUnderWay();
     self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
     return result;
 }
@@ -292,9 +294,19 @@ bool FlashPresetBank::hasWritesUnderWay() const noexcept
     return saving || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& tickets) { return ! tickets.empty(); });
 }
 
+void FlashPresetBank::registerWritesUnderWay()
+{
+    if (! hasWritesUnderWay())
+        underWay.reset();
+    else if (underWay == nullptr)
+        underWay = WritesUnderWay::begin ("A save into '" + juce::String::fromUTF8 (getName().c_str())
+                                          + "' is under way. Quit now and leave it partly written?");
+}
+
 void FlashPresetBank::endSave()
 {
     saving = false;
+    registerWritesUnderWay();
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
         settle ((std::uint8_t) n);
 }
@@ -467,6 +479,7 @@ FlashPresetBank::Ticket FlashPresetBank::writeStarts (std::uint8_t program)
 {
     const auto write = nextTicket++;
     writesOnTheirWay[program].push_back (write);
+    registerWritesUnderWay();
     return write;
 }
 
@@ -476,6 +489,7 @@ void FlashPresetBank::forgetWrite (std::uint8_t program, Ticket write)
     const auto found = std::find (onTheirWay.begin(), onTheirWay.end(), write);
     if (found != onTheirWay.end())
         onTheirWay.erase (found);
+    registerWritesUnderWay();
 }
 
 void FlashPresetBank::writeLeft (std::uint8_t program, Ticket write, const part_t& written)

@@ -3,6 +3,7 @@
 #include "PresetBank.h"
 
 #include "LinkTimings.h"
+#include "WritesUnderWay.h"
 
 #include <deque>
 #include <functional>
@@ -102,7 +103,8 @@ public:
         while the link is down, or the request time-out while it waits for the link) or
         the model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
-    /** Whether a save or a program write is still on its way into the instrument. */
+    /** Whether a save or a program write is still on its way into the instrument; while
+        one is, the bank is registered with WritesUnderWay. */
     bool hasWritesUnderWay() const noexcept;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
@@ -192,10 +194,15 @@ private:
     };
     Ticket nextTicket = 1;
     std::array<std::deque<AwaitedReply>, kProgramsPerBank> awaited;
+    /** The program's oldest awaited request of this kind, or the end of its queue. */
+    std::deque<AwaitedReply>::iterator oldestAwaited (std::uint8_t program, ReplyKind kind);
     std::array<std::vector<Ticket>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown
     std::array<Ticket, kProgramsPerBank> lastWriteLeft {};
     // A reply that may answer a request that left before a write, or a later one.
     std::array<std::optional<part_t>, kProgramsPerBank> undecidedDump;
     std::array<std::optional<std::string>, kProgramsPerBank> undecidedName;
     bool saving = false;
+    /** Message thread: registers the bank with WritesUnderWay while it has writes under way. */
+    void registerWritesUnderWay();
+    std::shared_ptr<WritesUnderWay::Registration> underWay;
 };

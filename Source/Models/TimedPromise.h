@@ -34,6 +34,13 @@ struct KeepAliveAllocator
 };
 } // namespace timed_promise_detail
 
+/** Whole milliseconds from `since` to `now`, truncated: the age of a request. */
+inline std::int64_t millisecondsSince (std::chrono::steady_clock::time_point since,
+                                       std::chrono::steady_clock::time_point now) noexcept
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds> (now - since).count();
+}
+
 /** A promise together with the time it was made, so that a request nobody answers can
     be dropped once it is too old (dropping it breaks the promise, which fails its future).
 
@@ -76,7 +83,7 @@ public:
     /** Whole milliseconds from creation to now, truncated. */
     std::int64_t getAgeMilliseconds (Clock::time_point now = Clock::now()) const noexcept
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds> (now - createdAt).count();
+        return millisecondsSince (createdAt, now);
     }
 
 private:
@@ -107,4 +114,13 @@ std::size_t findProcessErase (Container& items, Predicate&& matches, Action&& pr
         ++erased;
     }
     return erased;
+}
+
+/** Erases the requests (anything with a sentAt) that left longer ago than the time-out:
+    they are no longer awaited. Returns how many were erased. */
+template <typename Container>
+std::size_t eraseRequestsOlderThan (Container& requests, std::chrono::steady_clock::time_point now, std::int64_t timeoutMs)
+{
+    return findProcessErase (
+        requests, [&] (const auto& request) { return millisecondsSince (request.sentAt, now) > timeoutMs; }, [] (const auto&) {});
 }

@@ -5,8 +5,9 @@
 #include <memory>
 
 /** The transfers into the instrument that quitting now would leave half written (a bank
-    copy into its flash, a firmware transfer): each is registered while it runs, with the
-    question the application asks before it quits. Message thread only. */
+    copy into its flash, a flash bank's save or program write, a firmware transfer): each
+    is registered while it runs, with the question the application asks before it quits.
+    Message thread only. */
 class WritesUnderWay
 {
 public:

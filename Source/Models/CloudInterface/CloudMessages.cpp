@@ -1,5 +1,7 @@
 #include "CloudMessages.h"
 
+#include "../OutsideText.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <cstring>
@@ -14,8 +16,6 @@ juce::String toJsonText (const juce::var& value)
 {
     return juce::JSON::toString (value, false, kJsonDecimalPlaces);
 }
-
-constexpr unsigned char kFirstNonAscii = 0x80;
 
 bool isValidUtf8 (const char* bytes, std::size_t size)
 {
@@ -76,29 +76,8 @@ std::optional<juce::String> textProperty (const juce::var& object, const char* n
 
 juce::String textFromOutsideBytes (const void* data, std::size_t size)
 {
-    const auto* bytes = static_cast<const char*> (data);
-    if (size == 0)
-        return {};
-    if (isValidUtf8 (bytes, size))
-        return juce::String (juce::CharPointer_UTF8 (bytes), juce::CharPointer_UTF8 (bytes + size));
-
-    // Each byte beyond ASCII becomes its two-byte UTF-8 form: one pass, whatever the length.
-    std::string utf8;
-    utf8.reserve (size * 2);
-    for (std::size_t i = 0; i < size; ++i)
-    {
-        const auto byte = static_cast<unsigned char> (bytes[i]);
-        if (byte < kFirstNonAscii)
-        {
-            utf8.push_back (static_cast<char> (byte));
-        }
-        else
-        {
-            utf8.push_back (static_cast<char> (0xC0 | (byte >> 6)));
-            utf8.push_back (static_cast<char> (0x80 | (byte & 0x3F)));
-        }
-    }
-    return juce::String (juce::CharPointer_UTF8 (utf8.data()), juce::CharPointer_UTF8 (utf8.data() + utf8.size()));
+    const auto text = utf8FromOutsideBytes (static_cast<const std::uint8_t*> (data), size);
+    return juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size()));
 }
 
 juce::var parseShallowJson (const juce::String& text)
