@@ -172,6 +172,68 @@ TEST_F (LostReplies, ALateReplyToAReadFromBeforeAWriteIsNotStoredAndTheNextOneIs
     EXPECT_EQ (bank->rawPresetData (program), markedProgram (2));
 }
 
+TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
+{
+    constexpr std::uint8_t bankNumber = 4, program = 7;
+    const auto nameOf = [] (const part_t& p) { return std::string (reinterpret_cast<const char*> (p.data() + kProgramNameOffset), kProgramNameSize); };
+
+    for (const bool names : { false, true })
+    {
+        SCOPED_TRACE (names ? "the names" : "a program");
+        instrument->reset();
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+        LinkTimings::ManualClock clock;
+
+        // The first request's reply is lost.
+        instrument->setReplyFilter ([] (const juce::MidiMessage&) { return Fate::Drop; });
+        if (names)
+            (void) bank->getPresetName (program);
+        else
+            (void) bank->getPresetData (program);
+        settle();
+        instrument->setReplyFilter ({});
+
+        // A write reaches the instrument, and then somebody stores another sound there on
+        // the instrument itself.
+        clock.advance (timeout() / 2);
+        auto written = bank->writePresetData (program, markedProgram (1));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+        settle();
+        ASSERT_EQ (emulatorProgram (bankNumber, program), markedProgram (1));
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+
+        // Asked again while the first request is still awaited: the reply may answer
+        // either, so the bank keeps showing the write.
+        std::future<const part_t&> read;
+        if (names)
+            synth->getAllFlashPresetNamesForBank (bankNumber); // a second names request, past the one awaited
+        else
+            read = bank->getPresetData (program);
+        settle();
+        ASSERT_EQ (bank->rawPresetData (program), markedProgram (1)) << "the reply was not kept aside";
+
+        // The first request ends unanswered: the reply kept aside was the second one's.
+        clock.advance (timeout() / 2 + 1ms);
+        synth->removeTimedOutPromises();
+        if (names)
+        {
+            EXPECT_EQ (nameOf (bank->rawPresetData (program)), nameOf (markedProgram (2)));
+            auto name = bank->getPresetName (program);
+            ASSERT_TRUE (settles (name));
+            EXPECT_EQ (name.get(), nameOf (markedProgram (2)));
+        }
+        else
+        {
+            EXPECT_EQ (bank->rawPresetData (program), markedProgram (2));
+            ASSERT_TRUE (settles (read));
+            EXPECT_EQ (read.get(), markedProgram (2));
+        }
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
 TEST_F (LostReplies, TheInstrumentsOwnFavouritesRequestJustBeforeAClickIsNoEchoOfIt)
 {
     instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
