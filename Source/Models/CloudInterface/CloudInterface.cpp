@@ -284,7 +284,7 @@ void CloudInterface::checkLatestFirmware (const ProductKey& key, int attempts)
             });
         });
     },
-               [this, tellFailure] { tellFailure (lastTokenError.isNotEmpty() ? lastTokenError : juce::String ("Error authenticating")); });
+               [this, tellFailure] { tellFailure (lastTokenError); });
 }
 
 void CloudInterface::DownloadHandle::cancel()
