@@ -128,10 +128,10 @@ TEST_F (CloudFixture, TokenExchangeErrors)
         { "other status", [] (FakeCloud& c) { c.setTokenStatus (500); }, "Received unknown status code - 500", false },
         { "wrong proof", [] (FakeCloud& c) { c.setTokenMode (FakeCloud::TokenMode::WrongProof); }, "Couldn't validate server response", false },
         { "top level", [] (FakeCloud& c) { c.setTokenMode (FakeCloud::TokenMode::ChallengeAtTopLevel); }, "Couldn't parse client token creation response", false },
-        { "not JSON", [] (FakeCloud& c) { c.setTokenMode (FakeCloud::TokenMode::NotJson); }, "Couldn't parse client token creation response", false },
+        { "not JSON", [] (FakeCloud& c) { c.setTokenReplyBody ("this is not JSON"); }, "Couldn't parse client token creation response", false },
         { "answer elsewhere", [] (FakeCloud& c) { c.setResponsePath (c.baseAddress ("localhost") + "auth/tokens/respond"); }, "Couldn't validate server response", false },
-        { "no token", [] (FakeCloud& c) { c.setAnswerMode (FakeCloud::AnswerMode::NoToken); }, "Couldn't praase token response", true },
-        { "number token", [] (FakeCloud& c) { c.setAnswerMode (FakeCloud::AnswerMode::NumericToken); }, "Couldn't praase token response", true },
+        { "no token", [] (FakeCloud& c) { c.setAnswerBody ("{}"); }, "Couldn't praase token response", true },
+        { "number token", [] (FakeCloud& c) { c.setAnswerBody ("{\"token\": 42}"); }, "Couldn't praase token response", true },
     };
 
     for (const auto& c : cases)

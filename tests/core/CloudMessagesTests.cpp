@@ -27,12 +27,6 @@ juce::StringArray keysOf (const juce::var& object)
     return keys;
 }
 
-// The bytes as they stand, whether UTF-8 or not.
-juce::String rawText (const std::string& bytes)
-{
-    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
-}
-
 // Levels of the opening text around the inner text, each closed again.
 juce::String nested (int levels, const char* open, const juce::String& inner, const char* close)
 {
@@ -122,7 +116,7 @@ TEST (CloudMessages, JsonNestedDeeperThanAnyReplyIsUnreadable)
         { "a double quote and brackets in single quotes", "['\"" + juce::String::repeatedString ("[", 1000) + "']", true },
         { "an escaped backslash ends its text", "[\"a\\\\\", " + nested (limit, "[", "1", "]") + "]", false },
         // The parser would step over the quote with the byte before it.
-        { "a byte that is not UTF-8 before a quote", rawText ("[\xE9\"") + juce::String::repeatedString ("[", 50000), false },
+        { "a byte that is not UTF-8 before a quote", testing_support::rawText ("[\xE9\"") + juce::String::repeatedString ("[", 50000), false },
     };
     for (const auto& c : cases)
     {

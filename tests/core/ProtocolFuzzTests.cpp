@@ -7,6 +7,7 @@
 #include "Models/VersionNumber.h"
 #include "ProgramData.h"
 #include "SysexMessages.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -127,11 +128,6 @@ void feedEveryMessageReader (const Bytes& bytes, std::mt19937& rng)
     (void) unpackProgramDump (message, program);
     (void) unpackEditBufferDump (message, program);
 }
-// Exactly these bytes in a juce::String, not re-encoded: text from outside as it arrives.
-juce::String rawText (const std::string& bytes)
-{
-    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
-}
 
 // How deep arrays and objects nest in a parsed value.
 int nestingOf (const juce::var& value)
@@ -190,7 +186,7 @@ TEST (ProtocolFuzz, RandomJsonIsParsedOnlyWithinItsNestingLimit)
             for (int m = 1 + percent (rng) % 4; m > 0; --m)
                 bytes[std::uniform_int_distribution<std::size_t> (0, bytes.size() - 1) (rng)] = (char) byte (rng);
 
-        const auto text = rawText (bytes);
+        const auto text = testing_support::rawText (bytes);
         const auto parsed = parseShallowJson (text);
         // What is parsed never nests deeper than the limit...
         EXPECT_LE (nestingOf (parsed), kMaxJsonNesting) << bytes;
@@ -227,7 +223,7 @@ TEST (ProtocolFuzz, RandomBytesAsVersionTexts)
             }
         }
         VersionNumber v (7, 8, 9);
-        v.parse (rawText (bytes)); // a read past the text's end fails the sanitiser build
+        v.parse (testing_support::rawText (bytes)); // a read past the text's end fails the sanitiser build
         (void) v.toString();
     }
 }

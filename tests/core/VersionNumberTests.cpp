@@ -1,4 +1,5 @@
 #include "Models/VersionNumber.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,9 +50,8 @@ TEST (VersionNumber, TextEndingInsideACharacterEndsThere)
     for (const auto& c : cases)
     {
         // The bytes as they stand, not re-encoded, so a read past their end is one.
-        const juce::String text (juce::CharPointer_UTF8 (c.bytes.data()), juce::CharPointer_UTF8 (c.bytes.data() + c.bytes.size()));
         VersionNumber v (7, 8, 9);
-        v.parse (text);
+        v.parse (testing_support::rawText (c.bytes));
         EXPECT_EQ (v.getMajor(), c.major) << c.bytes;
         EXPECT_EQ (v.getMinor(), c.minor) << c.bytes;
         EXPECT_EQ (v.getPatch(), c.patch) << c.bytes;

@@ -117,4 +117,9 @@ ScopedCloudEnvironment::~ScopedCloudEnvironment()
     for (const auto* name : cloudVariables)
         ::unsetenv (name);
 }
+
+juce::String rawText (const std::string& bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+}
 } // namespace testing_support

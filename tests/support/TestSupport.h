@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
 
 namespace testing_support
 {
@@ -72,4 +73,8 @@ juce::File snapshotFolder();
 
 /** Writes the image as <name>.png into the snapshot folder and returns the file. */
 juce::File saveSnapshot (const juce::Image& image, const juce::String& name);
+
+/** Exactly these bytes in a juce::String, whether UTF-8 or not, not re-encoded: text from
+    outside as it arrives. */
+juce::String rawText (const std::string& bytes);
 } // namespace testing_support

@@ -441,7 +441,6 @@ FakeCloud::Reply FakeCloud::answerTokenRequest (const Request& request)
     switch (tokenMode)
     {
         case TokenMode::Status:  return { tokenStatus, "{}" };
-        case TokenMode::NotJson: return { 202, "this is not JSON" };
         case TokenMode::Body:    return { 202, tokenReplyBody };
         case TokenMode::Correct:
         case TokenMode::WrongProof:
@@ -475,10 +474,8 @@ FakeCloud::Reply FakeCloud::answerChallenge (const Request& request)
 
     switch (answerMode)
     {
-        case AnswerMode::NoToken:      return { 200, "{}" };
-        case AnswerMode::NumericToken: return { 200, "{\"token\": 42}" };
-        case AnswerMode::Body:         return { 200, answerBody };
-        case AnswerMode::Token:        break;
+        case AnswerMode::Body:  return { 200, answerBody };
+        case AnswerMode::Token: break;
     }
     return { 200, juce::JSON::toString (objectOf ({ { "token", issuedToken } })) };
 }

@@ -25,7 +25,6 @@ public:
         Correct,          // a valid challenge, then a token for the right answer
         WrongProof,       // the proof is made with another secret
         ChallengeAtTopLevel, // "proof", "proofSalt" and "salt" outside "client"
-        NotJson,          // 202 with a body that is not JSON
         Status,           // the status set with setTokenStatus and an empty object
         Body              // 202 with the body set with setTokenReplyBody
     };
@@ -33,8 +32,6 @@ public:
     enum class AnswerMode
     {
         Token,        // {"token": "..."}
-        NoToken,      // {}
-        NumericToken, // {"token": 42}
         Body          // the body set with setAnswerBody
     };
 

@@ -210,13 +210,17 @@ void CloudInterface::updateToken (std::function<void()> completion)
     startWorker ("CloudAuthenticationThread", [cloud = settings, completion] (CloudExchange& exchange)
     {
         auto result = createToken (cloud, exchange);
-        juce::String newToken;
+        juce::String newToken, error;
         if (result)
+        {
             newToken = result.getValue();
+        }
         else
-            VESK_LOG (LogError, "CloudInterface::updateToken", "Error authenticating - %s", result.getError().toRawUTF8());
+        {
+            error = result.getError();
+            VESK_LOG (LogError, "CloudInterface::updateToken", "Error authenticating - %s", error.toRawUTF8());
+        }
 
-        const auto error = result ? juce::String() : result.getError();
         return std::function<void (CloudInterface&)> ([newToken, error, completion] (CloudInterface& client)
         {
             if (newToken.isNotEmpty())
@@ -284,7 +288,7 @@ void CloudInterface::checkLatestFirmware (const ProductKey& key, int attempts)
             });
         });
     },
-               [this, tellFailure] { tellFailure (lastTokenError.isNotEmpty() ? lastTokenError : juce::String ("Error authenticating")); });
+               [this, tellFailure] { tellFailure (lastTokenError); });
 }
 
 void CloudInterface::DownloadHandle::cancel()

@@ -15,27 +15,19 @@ const char* const kMetadataKeys[] = { "brand", "family", "model", "version", "up
 // to fit a narrower type could pass as a small release.
 std::optional<juce::int64> firmwareFileSize (const juce::var& value)
 {
-    juce::int64 size = 0;
-    if (value.isInt() || value.isInt64())
-    {
-        size = static_cast<juce::int64> (value);
-    }
-    else if (value.isDouble())
+    constexpr auto largest = FirmwareUpdater::kMaxFirmwareBytes;
+    if (value.isDouble())
     {
         const auto number = static_cast<double> (value);
-        // Compared as doubles before any conversion: one out of range is undefined.
-        if (! (number >= 1.0 && number <= (double) FirmwareUpdater::kMaxFirmwareBytes) || std::floor (number) != number)
-            return std::nullopt;
-        size = static_cast<juce::int64> (number);
-    }
-    else
-    {
+        // Compared as a double before any conversion: one out of range is undefined.
+        if (number >= 1.0 && number <= (double) largest && std::floor (number) == number)
+            return static_cast<juce::int64> (number);
         return std::nullopt;
     }
-
-    if (size < 1 || size > FirmwareUpdater::kMaxFirmwareBytes)
-        return std::nullopt;
-    return size;
+    if (value.isInt() || value.isInt64())
+        if (const auto size = static_cast<juce::int64> (value); size >= 1 && size <= largest)
+            return size;
+    return std::nullopt;
 }
 } // namespace
 
