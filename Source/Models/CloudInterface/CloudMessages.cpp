@@ -5,7 +5,6 @@
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace
@@ -15,12 +14,6 @@ constexpr int kJsonDecimalPlaces = 15;
 juce::String toJsonText (const juce::var& value)
 {
     return juce::JSON::toString (value, false, kJsonDecimalPlaces);
-}
-
-bool isValidUtf8 (const char* bytes, std::size_t size)
-{
-    return size <= (std::size_t) std::numeric_limits<int>::max()
-        && juce::CharPointer_UTF8::isValidString (bytes, (int) size);
 }
 
 // Whether arrays and objects nest deeper than the limit, counted the way JUCE's parser
@@ -85,8 +78,7 @@ juce::var parseShallowJson (const juce::String& text)
     // The count below is only as good as the parser's reading of the same bytes, which
     // holds for valid UTF-8 alone.
     const auto* raw = text.toRawUTF8();
-    const auto size = std::strlen (raw);
-    const auto valid = isValidUtf8 (raw, size) ? text : textFromOutsideBytes (raw, size);
+    const auto valid = textFromOutsideBytes (raw, std::strlen (raw));
 
     if (nestsDeeperThan (valid.toRawUTF8(), kMaxJsonNesting))
         return {};
