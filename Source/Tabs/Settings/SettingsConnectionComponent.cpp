@@ -27,14 +27,8 @@ const char* const kInformationTitles[SettingsConnectionComponent::informationBox
     whole; the smallest when none does. */
 void fitButtonFont (VeskButton& button, float largest, float smallest)
 {
-    constexpr float step = 0.5f;
-    const auto area = button.getTextArea();
-    float height = juce::jmax (smallest, juce::jmin (largest, (float) area.getHeight()));
-    for (; height > smallest; height -= step)
-        if (Vesk12LookAndFeel::layOutText (button.getButtonText(), button.getFont().withHeight (height), area,
-                                           Vesk12LookAndFeel::Blanks::keep)
-                .fits())
-            break;
+    const float height = fittedWrappedFontHeight (button.getButtonText(), button.getFont(), button.getTextArea(), largest,
+                                                  smallest, Vesk12LookAndFeel::Blanks::keep);
     button.setFont (button.getFont().withHeight (height));
 }
 
