@@ -224,6 +224,11 @@ void SettingsConnectionComponent::paint (juce::Graphics& g)
 void SettingsConnectionComponent::resized()
 {
     layout.layoutComponents (getLocalBounds());
+    fitTexts();
+}
+
+void SettingsConnectionComponent::fitTexts()
+{
     titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
     fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
     firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
@@ -329,8 +334,7 @@ void SettingsConnectionComponent::updateFirmwareStatus()
     if (text != firmwareStatus.getText())
     {
         firmwareStatus.setText (text, juce::dontSendNotification);
-        firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
-        fitLabelFont (firmwareStatus, kFirmwareStatusFontHeight, kSmallestFontHeight);
+        fitTexts();
     }
     firmwareStatus.setVisible (text.isNotEmpty());
 }
@@ -351,8 +355,7 @@ void SettingsConnectionComponent::updateFirmwareUpdateButton()
         firmwareButton->setVisible (offer);
         informationRow.resized();
         // The boxes narrow to make room for the button: their titles are fitted anew.
-        titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
-        fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
+        fitTexts();
     }
     updateFirmwareStatus();
 }
