@@ -29,3 +29,14 @@ void fitLabelFont (juce::Label& label, float largest, float smallest)
     if (height > 0.0f && label.getFont().getHeight() != height)
         label.setFont (label.getFont().withHeight (height));
 }
+
+float fittedWrappedFontHeight (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area, float largest,
+                               float smallest, Vesk12LookAndFeel::Blanks blanks)
+{
+    constexpr float step = 0.5f;
+    float height = juce::jmax (smallest, juce::jmin (largest, (float) area.getHeight()));
+    for (; height > smallest; height -= step)
+        if (Vesk12LookAndFeel::layOutText (text, font.withHeight (height), area, blanks).fits())
+            break;
+    return height;
+}

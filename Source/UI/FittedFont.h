@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Vesk12LookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The largest font height, at most largest and in steps of half a pixel, at which the text
@@ -14,3 +16,10 @@ float fittedFontHeight (const juce::String& text, int width, float largest, floa
     For one-line captions (section headers) in rows that short windows make low. Message
     thread only. */
 void fitLabelFont (juce::Label& label, float largest, float smallest);
+
+/** The largest font height, at most largest and no taller than the area, in steps of half a
+    pixel, at which the text wraps into the area whole as the look-and-feel draws it (in the
+    font's typeface); smallest when none does. For texts of several lines (a message, a
+    button's wrapped caption). Message thread only. */
+float fittedWrappedFontHeight (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area, float largest,
+                               float smallest, Vesk12LookAndFeel::Blanks blanks = Vesk12LookAndFeel::Blanks::collapse);

@@ -203,6 +203,7 @@ juce::Range<float> brightnessRange (const juce::Image& image, juce::Rectangle<in
         }
     return { low, juce::jmax (low, high) };
 }
+
 void clickThroughPeer (juce::ComponentPeer& peer, juce::Point<float> position, juce::int64& lastEventTime)
 {
     for (auto buttons : { juce::ModifierKeys(), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), juce::ModifierKeys() })

@@ -1,7 +1,7 @@
 // Snapshot subjects of the whole window linked to the emulated instrument: "app/<page>" draws
 // the window's content at its default size with one page shown, after a real handshake, so
 // every page shows what the instrument reported (names, categories, versions) rather than
-// values set by hand. Bank files are looked for in a temporary HOME, so the user's own
+// values set by hand; "app/unlinked/<page>" draws the same with the ports never opened. Bank files are looked for in a temporary HOME, so the user's own
 // bank folder never appears and never changes.
 #include "SnapshotSubjects.h"
 
@@ -100,10 +100,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedLinkedWorld)
 };
 
-/** The window linked to the emulated instrument, brought to its subject by prepare, once
-    the answers it fetched came in. */
+/** The window linked to the emulated instrument (or, without link, with its ports never
+    opened), brought to its subject by prepare, once the answers it fetched came in. */
 template <typename Prepare>
-void paintLinkedWindow (juce::Graphics& g, Area area, Prepare&& prepare)
+void paintLinkedWindow (juce::Graphics& g, Area area, Prepare&& prepare, bool link = true)
 {
     Snapshot::ScopedLookAndFeel lookAndFeel;
     ScopedLinkedWorld world;
@@ -112,18 +112,22 @@ void paintLinkedWindow (juce::Graphics& g, Area area, Prepare&& prepare)
     auto root = std::make_shared<RootComponent>();
     NavigationController controller (root);
     controller.setBounds (area.withZeroOrigin());
-    world.connect();
+    if (link)
+        world.connect();
     prepare (*root, controller, world);
     // Pages fetch their rows and names when shown: let the answers come in.
     world.settle();
     Snapshot::paintComponent (controller, g, area);
 }
 
-void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area)
+void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area, bool link = true)
 {
-    paintLinkedWindow (g, area, [pageIndex] (RootComponent& root, NavigationController& controller, ScopedLinkedWorld&) {
-        controller.showElement (root.getChildElements().at (pageIndex));
-    });
+    paintLinkedWindow (
+        g, area,
+        [pageIndex] (RootComponent& root, NavigationController& controller, ScopedLinkedWorld&) {
+            controller.showElement (root.getChildElements().at (pageIndex));
+        },
+        link);
 }
 
 /** The effects page with every slot holding one effect type, its panel shown on a page. */
@@ -156,6 +160,9 @@ const bool ApplicationTourSubjectsRegistered = [] {
         Snapshot::add ({ "app/" + slug,
                          "the window at 1024 x 700 linked to the emulated instrument, on the " + table[n].title + " page",
                          1024, 700, [n] (juce::Graphics& g, Area area) { paintPage (n, g, area); } });
+        Snapshot::add ({ "app/unlinked/" + slug,
+                         "the window at 1024 x 700 with no instrument linked, on the " + table[n].title + " page",
+                         1024, 700, [n] (juce::Graphics& g, Area area) { paintPage (n, g, area, false); } });
     }
 
     // Every effect type's panel in the window, both pages where it has two: with --size, as

@@ -2,7 +2,6 @@
 
 #include "Models/Logging.h"
 #include "UI/FittedFont.h"
-#include "UI/Vesk12LookAndFeel.h"
 
 #include <BinaryData.h>
 
@@ -21,12 +20,8 @@ constexpr const char* kStateChangedMessage = "StateChanged";
     area whole; the smallest when none does. */
 void fitWrappedLabelFont (juce::Label& label, float largest, float smallest)
 {
-    constexpr float step = 0.5f;
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-    float height = juce::jmax (smallest, juce::jmin (largest, (float) area.getHeight()));
-    for (; height > smallest; height -= step)
-        if (Vesk12LookAndFeel::layOutText (label.getText(), label.getFont().withHeight (height), area).fits())
-            break;
+    const float height = fittedWrappedFontHeight (label.getText(), label.getFont(), area, largest, smallest);
     if (label.getFont().getHeight() != height)
         label.setFont (label.getFont().withHeight (height));
 }

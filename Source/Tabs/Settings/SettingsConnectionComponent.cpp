@@ -27,14 +27,8 @@ const char* const kInformationTitles[SettingsConnectionComponent::informationBox
     whole; the smallest when none does. */
 void fitButtonFont (VeskButton& button, float largest, float smallest)
 {
-    constexpr float step = 0.5f;
-    const auto area = button.getTextArea();
-    float height = juce::jmax (smallest, juce::jmin (largest, (float) area.getHeight()));
-    for (; height > smallest; height -= step)
-        if (Vesk12LookAndFeel::layOutText (button.getButtonText(), button.getFont().withHeight (height), area,
-                                           Vesk12LookAndFeel::Blanks::keep)
-                .fits())
-            break;
+    const float height = fittedWrappedFontHeight (button.getButtonText(), button.getFont(), button.getTextArea(), largest,
+                                                  smallest, Vesk12LookAndFeel::Blanks::keep);
     button.setFont (button.getFont().withHeight (height));
 }
 
@@ -230,6 +224,11 @@ void SettingsConnectionComponent::paint (juce::Graphics& g)
 void SettingsConnectionComponent::resized()
 {
     layout.layoutComponents (getLocalBounds());
+    fitTexts();
+}
+
+void SettingsConnectionComponent::fitTexts()
+{
     titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
     fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
     firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
@@ -335,8 +334,7 @@ void SettingsConnectionComponent::updateFirmwareStatus()
     if (text != firmwareStatus.getText())
     {
         firmwareStatus.setText (text, juce::dontSendNotification);
-        firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
-        fitLabelFont (firmwareStatus, kFirmwareStatusFontHeight, kSmallestFontHeight);
+        fitTexts();
     }
     firmwareStatus.setVisible (text.isNotEmpty());
 }
@@ -357,8 +355,7 @@ void SettingsConnectionComponent::updateFirmwareUpdateButton()
         firmwareButton->setVisible (offer);
         informationRow.resized();
         // The boxes narrow to make room for the button: their titles are fitted anew.
-        titleSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
-        fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
+        fitTexts();
     }
     updateFirmwareStatus();
 }

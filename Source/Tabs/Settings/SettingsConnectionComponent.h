@@ -155,6 +155,9 @@ private:
     void showSessionState();
     void queryLatestFirmware();
     void updateFirmwareStatus();
+    /** The versions' titles, the firmware button's text and the firmware line, fitted to
+        where they now lie. */
+    void fitTexts();
 
     juce::Image background;
     GridLayout layout { kGridColumns, kGridRows };
