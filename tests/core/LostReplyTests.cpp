@@ -72,6 +72,18 @@ protected:
 
     static std::chrono::milliseconds timeout() { return std::chrono::milliseconds (LinkTimings::requestTimeoutMs()); }
 
+    /** A write of markedProgram (1) reaches the instrument, then somebody stores
+        markedProgram (2) there on the instrument itself. */
+    void writeThenChangeOnTheInstrument (FlashPresetBank& bank, int bankNumber, std::uint8_t program)
+    {
+        auto written = bank.writePresetData (program, markedProgram (1));
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+        settle();
+        ASSERT_EQ (emulatorProgram (bankNumber, program), markedProgram (1));
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+    }
+
     ScopedHome home;
 };
 } // namespace
@@ -116,12 +128,9 @@ TEST_F (LostReplies, ARequestLeftUnansweredCostsNoLaterReplyAndARenameKeepsTheIn
             // another sound there on the instrument itself.
             clock.advance (overBeforeTheWrite ? timeout() + 1ms : timeout() / 2);
             synth->removeTimedOutPromises();
-            auto written = bank->writePresetData (program, markedProgram (1));
-            ASSERT_TRUE (settles (written));
-            EXPECT_NO_THROW (written.get());
-            settle();
-            ASSERT_EQ (emulatorProgram (bankNumber, program), markedProgram (1));
-            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+            writeThenChangeOnTheInstrument (*bank, bankNumber, program);
+            if (HasFatalFailure())
+                return;
 
             // The next read gets the instrument's sound, at the latest once the first
             // request is over.
@@ -197,12 +206,9 @@ TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
         // A write reaches the instrument, and then somebody stores another sound there on
         // the instrument itself.
         clock.advance (timeout() / 2);
-        auto written = bank->writePresetData (program, markedProgram (1));
-        ASSERT_TRUE (settles (written));
-        EXPECT_NO_THROW (written.get());
-        settle();
-        ASSERT_EQ (emulatorProgram (bankNumber, program), markedProgram (1));
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+        writeThenChangeOnTheInstrument (*bank, bankNumber, program);
+        if (HasFatalFailure())
+            return;
 
         // Asked again while the first request is still awaited: the reply may answer
         // either, so the bank keeps showing the write.
