@@ -251,7 +251,7 @@ TEST_F (PresetNameEditors, EveryOpenEditorReadsOnOurFacesWithItsTextWhereTheLabe
         longPressToEdit (*label);
         expectReadableEditor (where, *label);
         KeyboardController_fallback::getInstance().endEditing (label, true);
-        ASSERT_TRUE (pumpUntil ([&] { return ! label->isBeingEdited(); }));
+        ASSERT_TRUE (pumpUntil ([editing = label] { return ! editing->isBeingEdited(); }));
     }
     {
         StatusBarComponent bar;
