@@ -26,14 +26,19 @@ juce::String runAndRead (const juce::StringArray& command)
     return output;
 }
 
-/** Width and height of the first top-level window named Sorvanta12, or {0,0}. */
-std::pair<int, int> findApplicationWindow()
+/** Width and height of the window named Sorvanta12 that the given process opened, or {0,0}.
+    Other display tests open windows of that name on the same display at the same time. */
+std::pair<int, int> findApplicationWindow (pid_t process)
 {
-    const auto tree = runAndRead ({ "xwininfo", "-root", "-tree" }).toStdString();
-    static const std::regex windowLine (R"re("Sorvanta12":.*?\s(\d+)x(\d+)\+)re");
-    std::smatch match;
-    if (std::regex_search (tree, match, windowLine))
-        return { std::stoi (match[1].str()), std::stoi (match[2].str()) };
+    const auto ids = juce::StringArray::fromLines (runAndRead ({ "xdotool", "search", "--all", "--pid", juce::String (process),
+                                                                 "--name", "^Sorvanta12$" }).trim());
+    if (ids.isEmpty() || ids[0].isEmpty())
+        return { 0, 0 };
+    const auto info = runAndRead ({ "xwininfo", "-id", ids[0] }).toStdString();
+    static const std::regex width (R"re(Width:\s*(\d+))re"), height (R"re(Height:\s*(\d+))re");
+    std::smatch w, h;
+    if (std::regex_search (info, w, width) && std::regex_search (info, h, height))
+        return { std::stoi (w[1].str()), std::stoi (h[1].str()) };
     return { 0, 0 };
 }
 
@@ -61,7 +66,7 @@ void startWaitForTheWindowAndQuit (const char* binary, const testing_support::Te
     std::pair<int, int> size { 0, 0 };
     const bool appeared = testing_support::pumpUntil ([&] {
         // The window may be mapped at a transient size before its bounds are applied.
-        size = findApplicationWindow();
+        size = findApplicationWindow (child);
         return size.first == 1024 && size.second == 700;
     }, 60000);
 
@@ -88,7 +93,7 @@ void startWaitForTheWindowAndQuit (const char* binary, const testing_support::Te
     ASSERT_TRUE (WIFEXITED (status)) << "ended by signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
     EXPECT_EQ (WEXITSTATUS (status), 0);
     EXPECT_FALSE (errorFile.loadFileAsString().contains ("Leaked objects")) << errorFile.loadFileAsString();
-    EXPECT_FALSE (findApplicationWindow().first > 0) << "the window is still there";
+    EXPECT_FALSE (findApplicationWindow (child).first > 0) << "the window is still there";
 }
 } // namespace
 

@@ -1,0 +1,50 @@
+# Registers a GoogleTest executable with CTest as one test per test suite, each run in a
+# process of its own with --gtest_filter=<Suite>.*, instead of one process per test.
+#
+# A process per test started JUCE, the test fixture's environment and, in the sanitiser
+# builds, the sanitiser runtime for every one of some 900 tests; under AddressSanitizer
+# that start cost more than twice the tests themselves. Suites still run apart, and in
+# parallel, and a failing suite's output names the test that failed. One test is run with
+# `<executable> --gtest_filter=<Suite>.<Test>`.
+#
+# sorvanta_add_test_suites(<target> LABELS <label>...
+#                          [FIRST <suite>...] [ALONE <suite>...]
+#                          [SUITE_LABELS <suite> <label> [<suite> <label>...]])
+#   FIRST: suites that take much longer than the rest; CTest starts them first so that
+#          they do not run alone at the end.
+#   ALONE: suites that must not run beside any other test (RUN_SERIAL), e.g. ones that
+#          move the display's real pointer.
+#   SUITE_LABELS: an extra label for a suite, e.g. one a sanitiser run leaves out.
+#
+# The executable lists its suites after each build (as gtest_discover_tests does); the
+# list is read by CTest through the directory's TEST_INCLUDE_FILES.
+set(SORVANTA_LIST_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ListTestSuites.cmake)
+
+function(sorvanta_add_test_suites target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS;FIRST;ALONE;SUITE_LABELS")
+    set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
+    string(REPLACE ";" "," labels "${arg_LABELS}")
+    string(REPLACE ";" "," first "${arg_FIRST}")
+    string(REPLACE ";" "," alone "${arg_ALONE}")
+    string(REPLACE ";" "," suite_labels "${arg_SUITE_LABELS}")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND}
+            -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
+            -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "OUTPUT=${suites_file}"
+            -D "LABELS=${labels}"
+            -D "FIRST=${first}"
+            -D "ALONE=${alone}"
+            -D "SUITE_LABELS=${suite_labels}"
+            -P "${SORVANTA_LIST_TEST_SUITES_SCRIPT}"
+        BYPRODUCTS "${suites_file}"
+        VERBATIM)
+    file(WRITE "${include_file}"
+        "if(EXISTS \"${suites_file}\")\n"
+        "    include(\"${suites_file}\")\n"
+        "else()\n"
+        "    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
