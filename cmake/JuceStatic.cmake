@@ -20,3 +20,10 @@ target_compile_definitions(juce_static PUBLIC
 target_include_directories(juce_static SYSTEM INTERFACE $<TARGET_PROPERTY:juce_static,INCLUDE_DIRECTORIES>)
 target_compile_definitions(juce_static INTERFACE $<TARGET_PROPERTY:juce_static,COMPILE_DEFINITIONS>)
 set_target_properties(juce_static PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
+# The AddressSanitizer build compiles JUCE's own code with AddressSanitizer but without
+# UBSan's checks, which are for our code: UBSan's instrumentation doubled the time of
+# JUCE's modules there (a minute for gui_basics alone, the longest step of that build).
+if(SORVANTA_SANITIZE)
+    target_compile_options(juce_static PRIVATE -fno-sanitize=undefined)
+endif()
