@@ -8,11 +8,28 @@ if(NOT WIN32)
     set(SORVANTA_SYSTEM_LIBS PkgConfig::CURL PkgConfig::SYSIMG)
 endif()
 
+# JUCE's recommended flags for each configuration (-g -O0 in Debug, -O3 in Release), except
+# that the sanitiser builds keep line tables only (-g1): their reports name the file and
+# line all the same, and they compile faster without the rest of the debug information.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_library(sorvanta_config_flags INTERFACE)
+    if(SORVANTA_SANITIZE OR SORVANTA_SANITIZE_THREAD)
+        set(_sorvanta_debug_info -g1)
+    else()
+        set(_sorvanta_debug_info -g)
+    endif()
+    target_compile_options(sorvanta_config_flags INTERFACE
+        $<$<CONFIG:Debug>:${_sorvanta_debug_info}> $<$<CONFIG:Debug>:-O0> $<$<CONFIG:Release>:-O3>)
+    set(SORVANTA_CONFIG_FLAGS sorvanta_config_flags)
+else()
+    set(SORVANTA_CONFIG_FLAGS juce::juce_recommended_config_flags)
+endif()
+
 add_library(juce_static STATIC)
 target_link_libraries(juce_static
     PRIVATE juce::juce_core juce::juce_events juce::juce_data_structures juce::juce_graphics
             juce::juce_gui_basics juce::juce_audio_basics juce::juce_audio_devices juce::juce_cryptography
-    PUBLIC  juce::juce_recommended_config_flags ${SORVANTA_SYSTEM_LIBS})
+    PUBLIC  ${SORVANTA_CONFIG_FLAGS} ${SORVANTA_SYSTEM_LIBS})
 target_compile_definitions(juce_static PUBLIC
     JUCE_STANDALONE_APPLICATION=1 JUCE_USE_CURL=1 JUCE_WEB_BROWSER=0
     JUCE_MODAL_LOOPS_PERMITTED=1 JUCE_DISPLAY_SPLASH_SCREEN=0 JUCE_REPORT_APP_USAGE=0
