@@ -11,8 +11,8 @@ namespace
 {
 constexpr std::uint8_t kStatusMask = 0xF0;
 constexpr std::uint8_t kChannelMask = 0x0F;
-constexpr std::uint8_t kDataMask = 0x7F;
-constexpr std::uint8_t kControlChangeStatus = 0xB0;
+constexpr std::uint8_t kIncomingDataMask = 0x7F;
+constexpr std::uint8_t kIncomingControlChangeStatus = 0xB0;
 constexpr std::uint8_t kProgramChangeStatus = 0xC0;
 constexpr std::uint8_t kSystemExclusiveStart = 0xF0;
 constexpr int kControlChangeLength = 3;
@@ -74,7 +74,7 @@ void Vesk12Synth::handleMessage (const juce::MidiMessage& message)
 
     const auto status = (std::uint8_t) (data[0] & kStatusMask);
 
-    if (size == kControlChangeLength && status == kControlChangeStatus)
+    if (size == kControlChangeLength && status == kIncomingControlChangeStatus)
     {
         handleControlChange (data);
         return;
@@ -83,7 +83,7 @@ void Vesk12Synth::handleMessage (const juce::MidiMessage& message)
     if (size >= kProgramChangeLength && status == kProgramChangeStatus)
     {
         // Taken on any channel.
-        currentProgram = (std::uint8_t) (data[1] & kDataMask);
+        currentProgram = (std::uint8_t) (data[1] & kIncomingDataMask);
         programChanged();
     }
 }
@@ -94,7 +94,7 @@ void Vesk12Synth::handleControlChange (const std::uint8_t* data)
     if (channel != txChannel() && channel != kAlwaysAcceptedChannel)
         return;
 
-    const auto value = (std::uint8_t) (data[2] & kDataMask);
+    const auto value = (std::uint8_t) (data[2] & kIncomingDataMask);
     switch (data[1])
     {
         case kNrpnNumberHighController: nrpn.parameterHigh = value; break;

@@ -9,9 +9,10 @@
 #   SORVANTA_PRECOMPILED_HEADERS=OFF builds without them.
 # - Unity builds: each target compiles its sources in batches of SORVANTA_UNITY_BATCH_SIZE
 #   files, so a batch pays the per-file cost that the precompiled header leaves (JUCE's
-#   pending template work, each file's copies of JUCE's inline code) once. Files that
-#   define a file-local name another file of their target defines too are compiled on
-#   their own (cmake/CompiledAlone.cmake). A batch would hide a file that forgets an
+#   pending template work, each file's copies of JUCE's inline code) once. A file-local
+#   name that another file of the target defines too gets a name of the file's own, or a
+#   namespace named after the file; only a file that needs a definition before JUCE's
+#   headers is compiled on its own (cmake/CompiledAlone.cmake). A batch would hide a file that forgets an
 #   include or calls a helper only an earlier file defines: scripts/check-files-alone
 #   compiles every batched file on its own (front end only), and scripts/test runs it.
 #   SORVANTA_UNITY_BUILD=OFF builds every file on its own.
@@ -24,8 +25,7 @@ option(SORVANTA_PRECOMPILED_HEADERS "Precompile JUCE's headers once per build fo
 option(SORVANTA_UNITY_BUILD "Compile our sources in batches of a few files" ON)
 set(SORVANTA_UNITY_BATCH_SIZE 8 CACHE STRING "Files of one target compiled together in a unity build")
 
-# Files that a batch cannot take: they define a file-local name that another file of
-# their target defines too, or need a definition before JUCE's headers.
+# Files that a batch cannot take: they need a definition before JUCE's headers.
 include(${CMAKE_CURRENT_LIST_DIR}/CompiledAlone.cmake)
 
 # ---------------------------------------------------------------- the compiler cache

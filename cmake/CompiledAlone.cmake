@@ -1,50 +1,10 @@
-# Sources that a unity batch cannot take, compiled on their own in every build: each
-# defines a file-local name (a layout constant, a test helper) that another file of its
-# target defines too, or needs a definition before JUCE's headers. A new file that meets
-# "redefinition of" or "call of overloaded ... is ambiguous" in a batch is renamed, or
-# listed here. Paths are from the project's root.
+# Sources that a unity batch cannot take, compiled on their own in every build. A file
+# whose file-local names (a layout constant, a test helper, a `using namespace`) meet another
+# file's in a batch, with "redefinition of" or "call of overloaded ... is ambiguous", gives
+# them names of its own or puts them in a namespace named after the file; what is left for
+# this list is a file that needs a definition before JUCE's headers. Each file here costs
+# about a second of compiler start-up in every build. Paths are from the project's root.
 set(SORVANTA_COMPILED_ALONE
-    Source/Effects/DecimatorEffectComponent.cpp
-    Source/Effects/EffectSection.cpp
-    Source/Effects/EffectsSectionItem.cpp
-    Source/Effects/FairCompEffectComponent.cpp
-    Source/Effects/MoodFilterEffectComponent.cpp
-    Source/Effects/NoiseGateEffectComponent.cpp
-    Source/Effects/RackAmpEffectComponent.cpp
-    Source/Models/PresetBank.cpp
-    Source/Tabs/DCO2Section.cpp
-    Source/Tabs/PortamentoSection.cpp
-    Source/Tabs/PresetBlender/PresetBlenderComponent.cpp
-    Source/Tabs/PresetManager/PresetTableViewComponent.cpp
-    Source/Tabs/Settings/MiscSettingsComponent.cpp
-    Source/Tabs/VCAHPFSection.cpp
-    Source/Vesk12Synth_Reception.cpp
-    tests/core/FirmwareUpdaterTests.cpp
-    tests/core/InstrumentEmulatorTests.cpp
-    tests/core/LinkEndToEndTests.cpp
-    tests/core/LocalPresetBankTests.cpp
-    tests/core/LostReplyTests.cpp
-    tests/core/ProgramSelectionTests.cpp
-    tests/core/ProtocolFuzzTests.cpp
-    tests/core/RequestsEndToEndTests.cpp
-    tests/gui/EffectDualAndCompactPanelTests.cpp
-    tests/gui/EffectRotaryPanelTests.cpp
-    tests/gui/EffectSectionTests.cpp
-    tests/gui/EffectSwitchPanelTests.cpp
-    tests/gui/EffectsPageTests.cpp
-    tests/gui/LayoutHelpersTests.cpp
-    tests/gui/MiscSettingsTests.cpp
-    tests/gui/OscillatorAndLfoSectionTests.cpp
-    tests/gui/PresetManagerTests.cpp
-    tests/gui/ScrollViewComponentTests.cpp
-    tests/gui/SequencerPageTests.cpp
-    tests/gui/SettingsPageTests.cpp
-    tests/gui/SharedPictureTests.cpp
-    tests/gui/TableViewComponentTests.cpp
-    tools/artwork/EffectPanelPainter.cpp
-    tools/instrument-emulator/InstrumentEmulator.cpp
-    tools/snapshot/OverviewSubjects.cpp
-    tools/snapshot/PresetBlenderSubjects.cpp
 )
 
 # The source properties are kept per folder; set them where the targets are made.

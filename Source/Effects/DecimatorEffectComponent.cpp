@@ -13,18 +13,18 @@ namespace
 constexpr int knobSize = 47;
 // Wider than the knob, its square staying centred (an odd width for the odd knob), so that
 // the value texts ("1000ms", "NOTCH") fit on their labels.
-constexpr int rotaryWidth = 101;
-constexpr int labelSize = 20;
+constexpr int decimatorRotaryWidth = 101;
+constexpr int decimatorLabelSize = 20;
 constexpr int upperLabelGap = 23, lowerLabelGap = 16;
-constexpr float labelFontHeight = 16.0f;
+constexpr float decimatorLabelFontHeight = 16.0f;
 constexpr int columnX[DecimatorEffectComponent::upperCount] { 226, 359, 491, 626, 756, 887 };
-constexpr int upperCentreY = 78, lowerCentreY = 196;
+constexpr int decimatorUpperCentreY = 78, decimatorLowerCentreY = 196;
 constexpr int factorLeft = 3, factorRight = 4, filterType = 8;
 
 constexpr int buttonX = 859, buttonY = 175, buttonWidth = 57, buttonHeight = 26;
-constexpr int lampSize = 13, lampY = 208, leftLampX = 855, rightLampX = 907;
+constexpr int decimatorLampSize = 13, decimatorLampY = 208, leftLampX = 855, rightLampX = 907;
 
-void useValueList (Vesk12Slider& rotary, std::vector<juce::String> names)
+void useDecimatorValueList (Vesk12Slider& rotary, std::vector<juce::String> names)
 {
     rotary.getValueMapper().setValueList (std::move (names));
     rotary.valueChanged();
@@ -60,13 +60,13 @@ DecimatorEffectComponent::DecimatorEffectComponent (int slot)
     {
         auto& rotary = rotaries[(std::size_t) k];
         rotary.setValueLabelGap (k < upperCount ? upperLabelGap : lowerLabelGap);
-        rotary.setValueLabelSize (labelSize);
+        rotary.setValueLabelSize (decimatorLabelSize);
         rotary.setValueLabelPlacement (Vesk12Slider::placeTop);
 
         auto label = std::make_shared<SliderBackgroundLabel>();
-        label->setFont (juce::Font (labelFontHeight, juce::Font::plain));
+        label->setFont (juce::Font (decimatorLabelFontHeight, juce::Font::plain));
         rotary.setValueLabel (label);
-        rotary.setSize (rotaryWidth, rotary.getLengthWithValueLabel (knobSize));
+        rotary.setSize (decimatorRotaryWidth, rotary.getLengthWithValueLabel (knobSize));
         addAndMakeVisible (rotary);
         configureRotary (rotary, getModel(), k);
     }
@@ -84,9 +84,9 @@ DecimatorEffectComponent::DecimatorEffectComponent (int slot)
         updateDecimateDecals (0);
 
     const std::vector<juce::String> factors { "1/4", "3/8", "1/2", "2/3", "1", "4/3", "3/2", "2", "3" };
-    useValueList (rotaries[factorLeft], factors);
-    useValueList (rotaries[factorRight], factors);
-    useValueList (rotaries[filterType], { "LP", "BP", "HP", "NOTCH" });
+    useDecimatorValueList (rotaries[factorLeft], factors);
+    useDecimatorValueList (rotaries[factorRight], factors);
+    useDecimatorValueList (rotaries[filterType], { "LP", "BP", "HP", "NOTCH" });
 }
 
 DecimatorEffectComponent::~DecimatorEffectComponent()
@@ -105,9 +105,9 @@ void DecimatorEffectComponent::resized()
     background.setBounds (getLocalBounds());
 
     decimateButton.setBounds (buttonX, buttonY, buttonWidth, buttonHeight);
-    leftLamp.setBounds (leftLampX, lampY, lampSize, lampSize);
-    rightLamp.setBounds (rightLampX, lampY, lampSize, lampSize);
+    leftLamp.setBounds (leftLampX, decimatorLampY, decimatorLampSize, decimatorLampSize);
+    rightLamp.setBounds (rightLampX, decimatorLampY, decimatorLampSize, decimatorLampSize);
 
     for (int k = 0; k < rotaryCount; ++k)
-        rotaries[(std::size_t) k].setControlCentre (columnX[k % upperCount], k < upperCount ? upperCentreY : lowerCentreY);
+        rotaries[(std::size_t) k].setControlCentre (columnX[k % upperCount], k < upperCount ? decimatorUpperCentreY : decimatorLowerCentreY);
 }

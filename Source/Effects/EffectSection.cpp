@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr int slotCount = EffectParameterNumbers::slotCount;
+constexpr int sectionSlotCount = EffectParameterNumbers::slotCount;
 
 ResizableImage summaryBackground()
 {
@@ -21,7 +21,7 @@ ResizableImage summaryBackground()
 // ------------------------------------------------------------------ slot lines
 EffectSection::List::List() : background (summaryBackground())
 {
-    for (int slot = 0; slot < slotCount; ++slot)
+    for (int slot = 0; slot < sectionSlotCount; ++slot)
     {
         items[(std::size_t) slot] = std::make_shared<EffectsSectionItem> (slot);
         addAndMakeVisible (*items[(std::size_t) slot]);
@@ -36,8 +36,8 @@ void EffectSection::List::paint (juce::Graphics& g)
 void EffectSection::List::resized()
 {
     // Four rows of a quarter of the height each; what the division leaves stays empty below.
-    const int rowHeight = getHeight() / slotCount;
-    for (int slot = 0; slot < slotCount; ++slot)
+    const int rowHeight = getHeight() / sectionSlotCount;
+    for (int slot = 0; slot < sectionSlotCount; ++slot)
         items[(std::size_t) slot]->setBounds (0, slot * rowHeight, getWidth(), rowHeight);
 }
 

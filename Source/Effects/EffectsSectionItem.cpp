@@ -10,14 +10,14 @@
 
 namespace
 {
-constexpr unsigned char mixRangeEnd = 100;
+constexpr unsigned char itemMixRangeEnd = 100;
 constexpr unsigned char mixStep = 0;
 // Above the range on purpose: the bar rests full until a binding gives it a value.
 constexpr unsigned char restingMix = 128;
 constexpr float nameFontStep = 0.5f;
 
 /** The room a text takes in the font, with the margins, narrower than which it is cut. */
-int roomFor (const juce::String& text, const juce::Font& font)
+int textRoomFor (const juce::String& text, const juce::Font& font)
 {
     return font.getStringWidth (text) + 2 * EffectsSectionItem::textMargin + 1;
 }
@@ -32,7 +32,7 @@ EffectsSectionItem::EffectsSectionItem (int s) : slot (s)
     mixSlider.setFillImage (BinaryData::footer_mix_fill_png, BinaryData::footer_mix_fill_pngSize,
                             PictureCatalogue::all (mixFillInset));
     mixSlider.setOrientationForLevel (Vesk12Slider::horizontal, mixLevelOfDetail);
-    mixSlider.setRange (0, mixRangeEnd, mixStep);
+    mixSlider.setRange (0, itemMixRangeEnd, mixStep);
     mixSlider.setValue (restingMix, juce::dontSendNotification);
 
     for (auto* label : { &numberLabel, &nameLabel, &mixLabel })
@@ -88,11 +88,11 @@ void EffectsSectionItem::fitName()
     const int room = nameLabel.getWidth();
     const auto largestFittingHeight = [room] (const juce::String& text) {
         float height = SliderBackgroundLabel::fontHeight;
-        while (height > minimumNameFontHeight && roomFor (text, juce::Font (height)) > room)
+        while (height > minimumNameFontHeight && textRoomFor (text, juce::Font (height)) > room)
             height -= nameFontStep;
         return height;
     };
-    const auto fitsAt = [room] (const juce::String& text, float height) { return roomFor (text, juce::Font (height)) <= room; };
+    const auto fitsAt = [room] (const juce::String& text, float height) { return textRoomFor (text, juce::Font (height)) <= room; };
 
     juce::String text = fullName;
     float height = largestFittingHeight (fullName);
@@ -112,7 +112,7 @@ int EffectsSectionItem::widestNameNeed()
         const juce::Font smallest (minimumNameFontHeight);
         int widest = 0;
         for (int type = 0; type <= fxSelfCal; ++type)
-            widest = juce::jmax (widest, roomFor (EffectModels::getModel (type).displayName, smallest));
+            widest = juce::jmax (widest, textRoomFor (EffectModels::getModel (type).displayName, smallest));
         return widest;
     }();
     return need;
@@ -152,7 +152,7 @@ EffectsSectionItem::Layout EffectsSectionItem::layoutFor (juce::Rectangle<int> b
 
 void EffectsSectionItem::resized()
 {
-    const auto layout = layoutFor (getLocalBounds(), widestNameNeed(), roomFor (mixLabel.getText(), mixLabel.getFont()));
+    const auto layout = layoutFor (getLocalBounds(), widestNameNeed(), textRoomFor (mixLabel.getText(), mixLabel.getFont()));
     numberLabel.setBounds (layout.number);
     nameLabel.setBounds (layout.name);
     mixLabel.setBounds (layout.mixLabel);

@@ -10,9 +10,9 @@
 
 namespace
 {
-constexpr int rotarySize = 63;
-constexpr int labelSize = 14; // the value font and a pixel; the lower row still ends on the panel
-constexpr int labelGap = 5;
+constexpr int fairCompRotarySize = 63;
+constexpr int fairCompLabelSize = 14; // the value font and a pixel; the lower row still ends on the panel
+constexpr int fairCompLabelGap = 5;
 
 constexpr juce::Point<int> knobCentres[FairCompEffectComponent::rotaryCount] {
     { 370, 92 }, { 490, 92 }, { 607, 92 }, { 719, 92 }, { 848, 92 },
@@ -144,14 +144,14 @@ FairCompEffectComponent::FairCompEffectComponent (int slot)
     {
         auto& rotary = rotaries[(std::size_t) k];
         configureRotary (rotary, getModel(), k + 1);
-        rotary.setValueLabelGap (labelGap);
-        rotary.setValueLabelSize (labelSize);
+        rotary.setValueLabelGap (fairCompLabelGap);
+        rotary.setValueLabelSize (fairCompLabelSize);
         rotary.setValueLabelPlacement (Vesk12Slider::placeBottom);
 
         auto label = makeValueLabel();
         label->setColour (juce::Label::textColourId, selectedTextColour);
         rotary.setValueLabel (label);
-        rotary.setSize (rotarySize, rotary.getLengthWithValueLabel (rotarySize));
+        rotary.setSize (fairCompRotarySize, rotary.getLengthWithValueLabel (fairCompRotarySize));
         addAndMakeVisible (rotary);
     }
 

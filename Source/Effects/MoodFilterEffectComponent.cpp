@@ -11,12 +11,12 @@
 
 namespace
 {
-constexpr int labelGap = 14;
-constexpr int rotaryWidth = 100;
-constexpr int controlLength = 52;
+constexpr int moodFilterLabelGap = 14;
+constexpr int moodFilterRotaryWidth = 100;
+constexpr int moodFilterControlLength = 52;
 const juce::Colour labelColour (44, 44, 44);
 
-constexpr float upperCentreY = 91.0f, lowerCentreY = 199.0f;
+constexpr float moodFilterUpperCentreY = 91.0f, moodFilterLowerCentreY = 199.0f;
 constexpr float upperCentreX[MoodFilterEffectComponent::upperCount] { 128.5f, 254.5f, 381.0f, 507.0f, 633.5f, 759.5f };
 // The lower row leaves the second column empty.
 constexpr float lowerCentreX[MoodFilterEffectComponent::lowerCount] { 128.5f, 381.0f, 507.0f, 633.5f, 759.5f };
@@ -28,13 +28,13 @@ const char* const captions[MoodFilterEffectComponent::rotaryCount] {
 
 void place (Vesk12Slider& rotary, float centreX, float centreY)
 {
-    const int h = rotary.getLengthWithValueLabel (controlLength);
-    const auto x = (int) std::floor (centreX - (float) rotaryWidth / 2.0f);
-    const auto y = (int) std::floor (centreY - (float) (h - controlLength / 2));
-    rotary.setBounds (x, y, rotaryWidth, h);
+    const int h = rotary.getLengthWithValueLabel (moodFilterControlLength);
+    const auto x = (int) std::floor (centreX - (float) moodFilterRotaryWidth / 2.0f);
+    const auto y = (int) std::floor (centreY - (float) (h - moodFilterControlLength / 2));
+    rotary.setBounds (x, y, moodFilterRotaryWidth, h);
 }
 
-void useValueList (Vesk12Slider& rotary, std::vector<juce::String> names)
+void useMoodFilterValueList (Vesk12Slider& rotary, std::vector<juce::String> names)
 {
     rotary.getValueMapper().setValueList (std::move (names));
     rotary.getValueMapper().setMode (ValueMapper<unsigned char, float>::valueListMode);
@@ -72,7 +72,7 @@ MoodFilterEffectComponent::MoodFilterEffectComponent (int slot)
         auto& rotary = *allRotaries[(std::size_t) k];
         addAndMakeVisible (rotary);
         configureRotary (rotary, getModel(), k);
-        rotary.setValueLabelGap (labelGap);
+        rotary.setValueLabelGap (moodFilterLabelGap);
         rotary.setValueLabelPlacement (Vesk12Slider::placeTop);
 
         auto label = makeValueLabel();
@@ -85,8 +85,8 @@ MoodFilterEffectComponent::MoodFilterEffectComponent (int slot)
     addAndMakeVisible (polesButton);
 
     // Filter type and LFO wave show their names while dragged.
-    useValueList (*allRotaries[modeRotary], { "LP", "HP", "BP", "NO" });
-    useValueList (*allRotaries[waveRotary], { "TRI", "SIN", "SAW", "SAW-", "RMP", "SQU", "RND" });
+    useMoodFilterValueList (*allRotaries[modeRotary], { "LP", "HP", "BP", "NO" });
+    useMoodFilterValueList (*allRotaries[waveRotary], { "TRI", "SIN", "SAW", "SAW-", "RMP", "SQU", "RND" });
 }
 
 MoodFilterEffectComponent::~MoodFilterEffectComponent()
@@ -99,9 +99,9 @@ void MoodFilterEffectComponent::resized()
     background.setBounds (getLocalBounds());
 
     for (int k = 0; k < upperCount; ++k)
-        place (*upperRotaries[(std::size_t) k], upperCentreX[k], upperCentreY);
+        place (*upperRotaries[(std::size_t) k], upperCentreX[k], moodFilterUpperCentreY);
     for (int k = 0; k < lowerCount; ++k)
-        place (*lowerRotaries[(std::size_t) k], lowerCentreX[k], lowerCentreY);
+        place (*lowerRotaries[(std::size_t) k], lowerCentreX[k], moodFilterLowerCentreY);
 
     polesButton.setBounds (polesX, polesY, polesWidth, polesHeight);
 }

@@ -9,16 +9,16 @@
 
 namespace
 {
-constexpr int rotarySize = 48;
+constexpr int noiseGateRotarySize = 48;
 // Wider than the knob, its square staying centred, so that the value texts ("-100.0dB",
 // "Transient") fit on their labels.
-constexpr int rotaryWidth = 96;
-constexpr int labelSize = 20;
-constexpr int labelGap = 32;
-constexpr float labelFontHeight = 16.0f;
-constexpr int knobCentreY = 80;
-constexpr int knobCentreX[NoiseGateEffectComponent::rotaryCount] { 139, 244, 349, 453, 558, 663, 767 };
-constexpr int powerX = 848, powerY = 62, powerWidth = 50, powerHeight = 35;
+constexpr int noiseGateRotaryWidth = 96;
+constexpr int noiseGateLabelSize = 20;
+constexpr int noiseGateLabelGap = 32;
+constexpr float noiseGateLabelFontHeight = 16.0f;
+constexpr int noiseGateKnobCentreY = 80;
+constexpr int noiseGateKnobCentreX[NoiseGateEffectComponent::rotaryCount] { 139, 244, 349, 453, 558, 663, 767 };
+constexpr int noiseGatePowerX = 848, noiseGatePowerY = 62, noiseGatePowerWidth = 50, noiseGatePowerHeight = 35;
 } // namespace
 
 NoiseGateEffectComponent::Rotary::Rotary()
@@ -39,17 +39,17 @@ NoiseGateEffectComponent::NoiseGateEffectComponent (int slot)
 
     for (auto& rotary : rotaries)
     {
-        rotary.setValueLabelGap (labelGap);
-        rotary.setValueLabelSize (labelSize);
+        rotary.setValueLabelGap (noiseGateLabelGap);
+        rotary.setValueLabelSize (noiseGateLabelSize);
         rotary.setValueLabelPlacement (Vesk12Slider::placeBottom);
 
         auto label = std::make_shared<SliderBackgroundLabel>();
         label->setColour (juce::Label::textColourId, juce::Colours::black);
-        label->setFont (juce::Font (labelFontHeight, juce::Font::plain));
+        label->setFont (juce::Font (noiseGateLabelFontHeight, juce::Font::plain));
         // The knobs are narrow: the value text takes the label's whole width.
         label->setBorderSize ({ 1, 0, 1, 0 });
         rotary.setValueLabel (label);
-        rotary.setSize (rotaryWidth, rotary.getLengthWithValueLabel (rotarySize));
+        rotary.setSize (noiseGateRotaryWidth, rotary.getLengthWithValueLabel (noiseGateRotarySize));
         addAndMakeVisible (rotary);
     }
 
@@ -84,6 +84,6 @@ void NoiseGateEffectComponent::resized()
 {
     background.setBounds (getLocalBounds());
     for (int k = 0; k < rotaryCount; ++k)
-        rotaries[(std::size_t) k].setControlCentre (knobCentreX[k], knobCentreY);
-    powerButton.setBounds (powerX, powerY, powerWidth, powerHeight);
+        rotaries[(std::size_t) k].setControlCentre (noiseGateKnobCentreX[k], noiseGateKnobCentreY);
+    powerButton.setBounds (noiseGatePowerX, noiseGatePowerY, noiseGatePowerWidth, noiseGatePowerHeight);
 }

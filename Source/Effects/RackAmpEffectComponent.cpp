@@ -9,11 +9,11 @@
 namespace
 {
 // The value labels end above the scale the picture engraves around each knob.
-constexpr int labelGap = 6;
-constexpr int rotaryWidth = 100;
-constexpr int controlLength = 45;
-constexpr float knobCentreY = 103.5f;
-constexpr float knobCentreX[RackAmpEffectComponent::rotaryCount] { 117.5f, 199.0f, 280.0f, 361.0f, 442.0f, 523.0f, 603.0f, 685.0f };
+constexpr int rackAmpLabelGap = 6;
+constexpr int rackAmpRotaryWidth = 100;
+constexpr int rackAmpControlLength = 45;
+constexpr float rackAmpKnobCentreY = 103.5f;
+constexpr float rackAmpKnobCentreX[RackAmpEffectComponent::rotaryCount] { 117.5f, 199.0f, 280.0f, 361.0f, 442.0f, 523.0f, 603.0f, 685.0f };
 constexpr int cabinetX = 771, cabinetY = 76, cabinetSize = 22;
 } // namespace
 
@@ -39,7 +39,7 @@ RackAmpEffectComponent::RackAmpEffectComponent (int slot)
     for (int k = 0; k < rotaryCount; ++k)
     {
         rotaries.push_back (std::make_shared<AmpRotary>());
-        addLabelledRotary (*rotaries.back(), k, labelGap);
+        addLabelledRotary (*rotaries.back(), k, rackAmpLabelGap);
     }
 
     addAndMakeVisible (cabinetButton);
@@ -55,7 +55,7 @@ void RackAmpEffectComponent::resized()
     background.setBounds (getLocalBounds());
 
     for (int k = 0; k < rotaryCount; ++k)
-        placeLabelledRotary (*rotaries[(std::size_t) k], { knobCentreX[k], knobCentreY }, rotaryWidth, controlLength);
+        placeLabelledRotary (*rotaries[(std::size_t) k], { rackAmpKnobCentreX[k], rackAmpKnobCentreY }, rackAmpRotaryWidth, rackAmpControlLength);
 
     cabinetButton.setBounds (cabinetX, cabinetY, cabinetSize, cabinetSize);
 }

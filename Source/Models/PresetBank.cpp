@@ -13,8 +13,8 @@
 
 namespace
 {
-constexpr std::uint8_t kBankFileDeviceId = 0x7F;
-constexpr std::uint8_t kBankFileBankNumber = 0;
+constexpr std::uint8_t kBankImageDeviceId = 0x7F;
+constexpr std::uint8_t kBankImageBankNumber = 0;
 
 std::exception_ptr copyFailure (const std::string& why)
 {
@@ -133,7 +133,7 @@ std::future<PresetBank::BankImage> PresetBank::getProgramDumps (bool loadFirst)
         const auto programs = self->programsInMemory();
         BankImage image {};
         for (std::size_t n = 0; n < kProgramsPerBank; ++n)
-            image[n] = buildProgramDump (kBankFileDeviceId, kBankFileBankNumber, (std::uint8_t) n, programs[n]);
+            image[n] = buildProgramDump (kBankImageDeviceId, kBankImageBankNumber, (std::uint8_t) n, programs[n]);
         return image;
     });
 }

@@ -10,12 +10,12 @@ namespace
 using Cell = SectionComponent::Cell;
 
 // The seven faders in declaration order, the range selector, the two boxes.
-constexpr int controlCount = DCO2Section::faderCount + 3;
-constexpr Cell levelZeroCells[controlCount] = {
+constexpr int dco2ControlCount = DCO2Section::faderCount + 3;
+constexpr Cell dco2LevelZeroCells[dco2ControlCount] = {
     { 0, 1, 1, 4 }, { 1, 1, 1, 4 }, { 2, 1, 1, 4 }, { 3, 1, 1, 4 }, { 4, 1, 1, 4 },
     { 5, 1, 2, 1 }, { 5, 2, 2, 1 }, { 7, 1, 1, 2 }, { 5, 3, 2, 1 }, { 5, 4, 2, 1 },
 };
-constexpr Cell levelTwoCells[controlCount] = {
+constexpr Cell dco2LevelTwoCells[dco2ControlCount] = {
     { 0, 1, 2, 9 }, { 10, 1, 2, 9 }, { 12, 1, 2, 9 }, { 14, 1, 2, 9 }, { 16, 1, 2, 9 },
     { 2, 1, 2, 9 }, { 4, 1, 2, 9 },  { 6, 2, 4, 2 },  { 6, 4, 4, 2 },  { 6, 6, 4, 2 },
 };
@@ -116,5 +116,5 @@ GridLayout DCO2Section::getGridLayoutForLevelOfDetail (int level)
     for (auto& fader : faders)
         controls.push_back (&fader);
     controls.insert (controls.end(), { &rangeSelector, &pitchModSourceBox, &toneModSourceBox });
-    return makeGridWithCells (level, controls, levelZeroCells, levelTwoCells, controlCount);
+    return makeGridWithCells (level, controls, dco2LevelZeroCells, dco2LevelTwoCells, dco2ControlCount);
 }

@@ -42,12 +42,12 @@ const juce::StringArray boxTitleTexts[PortamentoSection::boxCount] = {
 };
 
 // Faders in the order of PortamentoSection::Fader, then the four boxes.
-constexpr int controlCount = PortamentoSection::faderCount + PortamentoSection::boxCount;
-constexpr Cell levelZeroCells[controlCount] = {
+constexpr int portamentoControlCount = PortamentoSection::faderCount + PortamentoSection::boxCount;
+constexpr Cell portamentoLevelZeroCells[portamentoControlCount] = {
     { 0, 1, 1, 4 }, { 1, 1, 1, 4 }, { 2, 1, 1, 4 }, { 3, 1, 1, 4 }, { 6, 1, 2, 1 }, { 6, 2, 2, 1 }, { 6, 3, 2, 1 },
     { 6, 4, 2, 1 }, { 8, 1, 1, 4 }, { 9, 1, 1, 4 }, { 4, 1, 2, 1 }, { 4, 2, 2, 1 }, { 4, 3, 2, 1 }, { 4, 4, 2, 1 },
 };
-constexpr Cell levelTwoCells[controlCount] = {
+constexpr Cell portamentoLevelTwoCells[portamentoControlCount] = {
     { 0, 1, 2, 9 },  { 2, 1, 2, 9 },  { 4, 1, 2, 9 },  { 6, 1, 2, 9 },  { 8, 1, 2, 9 },  { 10, 1, 2, 9 }, { 16, 1, 2, 9 },
     { 12, 1, 2, 9 }, { 14, 1, 2, 9 }, { 18, 1, 2, 9 }, { 20, 1, 4, 2 }, { 20, 3, 4, 2 }, { 20, 5, 4, 2 }, { 20, 7, 4, 2 },
 };
@@ -202,5 +202,5 @@ GridLayout PortamentoSection::getGridLayoutForLevelOfDetail (int level)
         controls.push_back (&fader);
     for (auto& box : boxes)
         controls.push_back (&box);
-    return makeGridWithCells (level, controls, levelZeroCells, levelTwoCells, controlCount);
+    return makeGridWithCells (level, controls, portamentoLevelZeroCells, portamentoLevelTwoCells, portamentoControlCount);
 }

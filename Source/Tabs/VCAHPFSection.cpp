@@ -10,11 +10,11 @@ using Cell = SectionComponent::Cell;
 
 // Level, envelope depth, velocity, pan spread and high-pass faders (left to right), then
 // the bass boost button and the VCA mode selector.
-constexpr int controlCount = 7;
-constexpr Cell levelZeroCells[controlCount] = {
+constexpr int vcaHpfControlCount = 7;
+constexpr Cell vcaHpfLevelZeroCells[vcaHpfControlCount] = {
     { 0, 1, 1, 4 }, { 1, 1, 1, 4 }, { 2, 1, 1, 4 }, { 3, 1, 1, 4 }, { 4, 1, 1, 4 }, { 5, 1, 1, 1 }, { 5, 2, 1, 2 },
 };
-constexpr Cell levelTwoCells[controlCount] = {
+constexpr Cell vcaHpfLevelTwoCells[vcaHpfControlCount] = {
     { 0, 1, 2, 9 }, { 2, 1, 2, 9 }, { 4, 1, 2, 9 }, { 6, 1, 2, 9 }, { 8, 1, 2, 9 }, { 10, 1, 2, 2 }, { 10, 3, 2, 4 },
 };
 } // namespace
@@ -91,5 +91,5 @@ GridLayout VCAHPFSection::getGridLayoutForLevelOfDetail (int level)
                                                    &faders[velocityFader], &faders[panSpreadFader],
                                                    &faders[highPassFader], &bassBoostButton,
                                                    &vcaModeSelector };
-    return makeGridWithCells (level, controls, levelZeroCells, levelTwoCells, controlCount);
+    return makeGridWithCells (level, controls, vcaHpfLevelZeroCells, vcaHpfLevelTwoCells, vcaHpfControlCount);
 }

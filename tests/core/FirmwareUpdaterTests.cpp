@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace firmware_updater_tests
+{
 using link_testing::LinkFixture;
 using synth_testing::ActionRecorder;
 using testing_support::pumpUntil;
@@ -544,3 +546,4 @@ TEST (InstrumentEmulatorFirmware, AcknowledgesEachMessageEchoingItsTag)
     bytes.erase (bytes.begin() + 100);
     EXPECT_TRUE (emulator.receive (juce::MidiMessage (bytes.data(), (int) bytes.size())).empty());
 }
+} // namespace firmware_updater_tests

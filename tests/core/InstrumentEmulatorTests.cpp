@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace instrument_emulator_tests
+{
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;
@@ -309,3 +311,4 @@ TEST_F (EmulatorTest, RepliesGoWrongWhenToldTo)
     emulator.reset();
     EXPECT_EQ (send (kDeviceInquiry), std::vector<Bytes> { kIdentityReply }) << "reset clears every fault";
 }
+} // namespace instrument_emulator_tests

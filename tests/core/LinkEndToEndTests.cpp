@@ -6,6 +6,8 @@
 
 #include "AppConstants.h"
 
+namespace link_end_to_end_tests
+{
 using namespace synth_testing;
 using namespace link_testing;
 
@@ -416,4 +418,4 @@ TEST_F (LinkEndToEnd, ChangingTheReceiveChannelKeepsTheLink)
     EXPECT_EQ (instrument->readEmulator ([] (InstrumentEmulator& e) { return (int) e.state().editBuffer[223]; }), 'R');
     EXPECT_EQ (synth->rxChannel(), 8);
 }
-
+} // namespace link_end_to_end_tests

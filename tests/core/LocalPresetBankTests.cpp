@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+namespace local_preset_bank_tests
+{
 using namespace bank_testing;
 using testing_support::CapturingLogger;
 
@@ -1130,3 +1132,4 @@ TEST (BankFileKill, AWriterKilledAtAnyMomentLeavesTheOldOrTheNewBankNeverATornOn
     RecordProperty ("old", seenFirst);
     RecordProperty ("new", seenSecond);
 }
+} // namespace local_preset_bank_tests

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <random>
 
+namespace lost_reply_tests
+{
 using namespace synth_testing;
 using namespace link_testing;
 using namespace bank_testing;
@@ -705,3 +707,4 @@ TEST (EmulatedInstrumentReplies, AFilterLosesOrDelaysChosenRepliesAndTheRestKeep
     EXPECT_EQ (recorder.heard(), (std::vector<int> { 0, 2, 3, 4, 5, 6 }));
     input->stop();
 }
+} // namespace lost_reply_tests

@@ -11,6 +11,8 @@
 
 #include <stdexcept>
 
+namespace program_selection_tests
+{
 using namespace synth_testing;
 using testing_support::CapturingLogger;
 
@@ -301,3 +303,4 @@ TEST (FlashPresetData, AFlashBankIsReadThroughTheModelThatOwnsIt)
     EXPECT_THROW (bank->getPreset (3)->getData().get(), std::logic_error) << "a bank that outlives its model asks nobody";
     Vesk12Synth::deleteInstance();
 }
+} // namespace program_selection_tests

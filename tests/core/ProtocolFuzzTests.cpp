@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace protocol_fuzz_tests
+{
 namespace
 {
 using Bytes = std::vector<std::uint8_t>;
@@ -336,3 +338,4 @@ TEST (ProtocolFuzz, RandomValuesForTheDataFunctions)
     }
     setConnectedModelIndex (0);
 }
+} // namespace protocol_fuzz_tests

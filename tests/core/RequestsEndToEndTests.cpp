@@ -15,6 +15,8 @@
 #include <chrono>
 #include <thread>
 
+namespace requests_end_to_end_tests
+{
 using namespace synth_testing;
 using namespace link_testing;
 using namespace std::chrono_literals;
@@ -569,3 +571,4 @@ TEST_F (RequestsEndToEnd, ABankWrittenFromAWorkerWhileGlobalsAndEditsArriveReach
         EXPECT_EQ (emulatorProgram (5, p), programs[(size_t) p]) << p;
     EXPECT_TRUE (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.getIgnoredMessages().empty(); }));
 }
+} // namespace requests_end_to_end_tests

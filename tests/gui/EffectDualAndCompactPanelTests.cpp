@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace effect_dual_and_compact_panel_tests
+{
 using binding_audit::boundControl;
 
 namespace
@@ -296,3 +298,4 @@ TEST (DualAndCompactPanelTexts, KnobsShowTheirParametersUnitsAndTempoDivisions)
         }
     }
 }
+} // namespace effect_dual_and_compact_panel_tests

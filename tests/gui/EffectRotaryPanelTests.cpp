@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace effect_rotary_panel_tests
+{
 using binding_audit::boundButton;
 using binding_audit::boundControl;
 
@@ -379,3 +381,4 @@ TEST_F (EffectRotaryPanels, OnlyCarvexBindsBeforeItHasAParentAndVelorEqLeavesIts
     for (int k = 0; k < eq.getNumRotaries(); ++k)
         EXPECT_EQ (eq.getRotary (k).getValue(), values[(std::size_t) k]) << k;
 }
+} // namespace effect_rotary_panel_tests

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace effect_section_tests
+{
 namespace
 {
 int typeParameter (int slot) { return 166 + 13 * slot; }
@@ -258,3 +260,4 @@ TEST_F (EffectSectionBound, ClicksOnTheSummaryDoNothing)
     EXPECT_EQ (line.getMixSlider().getValue(), 50);
     EXPECT_EQ (section->getRoutingSection().getRoutingSelector().getValue(), 2);
 }
+} // namespace effect_section_tests

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace effect_switch_panel_tests
+{
 using binding_audit::boundButton;
 using binding_audit::boundControl;
 
@@ -454,3 +456,4 @@ TEST_F (EffectSwitchPanels, DecimatorLampsFollowDecimate)
         EXPECT_EQ (decimator.getRotary (c.rotary).getValueText(), c.text) << c.rotary << " at " << c.position;
     }
 }
+} // namespace effect_switch_panel_tests

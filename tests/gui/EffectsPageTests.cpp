@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace effects_page_tests
+{
 using gesture_testing::GestureDriver;
 using gesture_testing::ManualClock;
 
@@ -587,3 +589,4 @@ TEST_F (EffectsPage, TheModeTextsFitTheirButtonsAtEveryWindowSize)
         }
     }
 }
+} // namespace effects_page_tests

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace layout_helpers_tests
+{
 namespace
 {
 using Rect = juce::Rectangle<int>;
@@ -190,3 +192,4 @@ TEST (LayoutHelpers, ApplyBoundsStopsAtTheShorterList)
     applyBoundsToComponents (three, shared);
     EXPECT_EQ (shared[1]->getBounds(), Rect (2, 2, 2, 2));
 }
+} // namespace layout_helpers_tests

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace misc_settings_tests
+{
 using namespace binding_audit;
 
 namespace
@@ -208,3 +210,4 @@ TEST_F (MiscTabOnTheInstrument, RangeAndTransposeChoicesReachTheInstrument)
     tab.getPedalBox().setValue (3, juce::sendNotificationSync); // "Volume"
     EXPECT_TRUE (instrumentReaches (332, 3));
 }
+} // namespace misc_settings_tests

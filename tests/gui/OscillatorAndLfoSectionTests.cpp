@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+namespace oscillator_and_lfo_section_tests
+{
 using namespace binding_audit;
 using namespace widget_testing;
 
@@ -505,3 +507,4 @@ TEST_F (OscillatorAndLfoSectionTests, ThePhaseFadersFirstPositionSendsPhaseTwo)
     EXPECT_FLOAT_EQ (fader.getAlpha(), 0.2f);
     EXPECT_TRUE (sentChannelMessages().empty());
 }
+} // namespace oscillator_and_lfo_section_tests

@@ -21,6 +21,8 @@
 #include <optional>
 #include <thread>
 
+namespace preset_manager_tests
+{
 namespace
 {
 using Page = PresetManagerComponent;
@@ -1328,3 +1330,4 @@ TEST_F (PresetManagerPage, ABankCopyFromFlashThatTheFileCannotTakeSaysWhatFailed
     EXPECT_EQ (dismissedMessageBox(), "Couldn't copy bank / The bank 'Mine' could not be written");
     EXPECT_EQ (page->getProgressWindow(), nullptr);
 }
+} // namespace preset_manager_tests

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace scroll_view_component_tests
+{
 namespace
 {
 using gesture_testing::GestureDriver;
@@ -248,3 +250,4 @@ TEST_F (ScrollView, WheelOverTheContentScrollsOnceAsAPlainViewportDoes)
     driver.wheel ({ 40, 50 }, -0.25f);       // over the content's child
     EXPECT_EQ (view.getViewPosition().y, expected);
 }
+} // namespace scroll_view_component_tests

@@ -16,6 +16,8 @@
 #include "UI/NavigationController.h"
 #include "support/TestSupport.h"
 
+namespace sequencer_page_tests
+{
 using namespace binding_audit;
 using Path = TableViewComponent::IndexPath;
 using Rect = juce::Rectangle<int>;
@@ -467,3 +469,4 @@ TEST_F (SequencerPageTests, ControlSequencerDrawsTheZeroLineOfEveryStepAtEveryWi
         }
     }
 }
+} // namespace sequencer_page_tests

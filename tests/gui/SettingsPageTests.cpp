@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace settings_page_tests
+{
 namespace
 {
 /** Which of the three tabs are visible, as "C R M" letters or "-". */
@@ -117,3 +119,4 @@ TEST_F (SettingsPage, ThePageAndItsTabsTileTheTextureFromTheirOwnOrigin)
     const auto local = inTab - page.getConnectionsTab().getPosition();
     EXPECT_TRUE (widget_testing::near (image.getPixelAt (inTab.x, inTab.y), texture.getPixelAt (local.x % 64, local.y % 64)));
 }
+} // namespace settings_page_tests

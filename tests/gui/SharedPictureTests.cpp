@@ -26,6 +26,8 @@
 #include <functional>
 #include <memory>
 
+namespace shared_picture_tests
+{
 namespace
 {
 struct Bytes
@@ -278,3 +280,4 @@ TEST_F (MainWindowPictures, ThePickersThumbnailsAreDecodedWhenItIsFirstShown)
     paintOf (page);
     EXPECT_FALSE (decodedPictures ("effect_thumbnail_").isEmpty());
 }
+} // namespace shared_picture_tests

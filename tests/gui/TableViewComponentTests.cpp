@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace table_view_component_tests
+{
 namespace
 {
 using gesture_testing::GestureDriver;
@@ -60,7 +62,7 @@ struct TestSource : TableViewComponent::DataSource
     {
         ++static_cast<TestRow&> (row).configured;
     }
-    int rowHeight (TableViewComponent&, const IndexPath&) override { return ::rowHeight; }
+    int rowHeight (TableViewComponent&, const IndexPath&) override { return table_view_component_tests::rowHeight; }
     int sectionHeaderHeight (TableViewComponent&, std::uint64_t) override { return headerHeight; }
     std::shared_ptr<juce::Component> sectionHeader (TableViewComponent&, std::uint64_t) override
     {
@@ -417,3 +419,4 @@ TEST_F (TableGestures, DoubleClickSelectsOnTheFirstClickThenTellsDoubleClicked)
     EXPECT_EQ (listener.log.joinIntoString (", "), "selected 0:1, clicked 0:1 at 70, 5, double 0:1 at 70, 5");
     EXPECT_EQ (shownSelected(), "0:1");
 }
+} // namespace table_view_component_tests

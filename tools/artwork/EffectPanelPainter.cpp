@@ -9,22 +9,22 @@ using juce::Colour;
 using juce::Graphics;
 using RectF = juce::Rectangle<float>;
 
-Colour rgb (int r, int g, int b)
+Colour panelRgb (int r, int g, int b)
 {
     return Colour (static_cast<juce::uint8> (r), static_cast<juce::uint8> (g), static_cast<juce::uint8> (b));
 }
 
-const Colour rackFace = rgb (36, 37, 40);
-const Colour rackEar = rgb (52, 53, 57);
-const Colour screw = rgb (96, 98, 104);
-const Colour well = rgb (14, 14, 16);
-const Colour engraving = rgb (214, 216, 220);
-const Colour accent = rgb (254, 187, 66);
-const Colour segmentLit = rgb (255, 40, 30);
-const Colour segmentDim = rgb (60, 14, 12);
-const Colour lcdFace = rgb (176, 196, 150);
-const Colour lightFace = rgb (226, 222, 210);
-const Colour darkEngraving = rgb (34, 34, 38);
+const Colour rackFace = panelRgb (36, 37, 40);
+const Colour rackEar = panelRgb (52, 53, 57);
+const Colour screw = panelRgb (96, 98, 104);
+const Colour well = panelRgb (14, 14, 16);
+const Colour engraving = panelRgb (214, 216, 220);
+const Colour accent = panelRgb (254, 187, 66);
+const Colour segmentLit = panelRgb (255, 40, 30);
+const Colour segmentDim = panelRgb (60, 14, 12);
+const Colour lcdFace = panelRgb (176, 196, 150);
+const Colour lightFace = panelRgb (226, 222, 210);
+const Colour darkEngraving = panelRgb (34, 34, 38);
 
 constexpr float scale = (float) EffectPanelLayout::pictureScale;
 constexpr float earWidth = 40.0f; // layout pixels at each end of the rack unit
@@ -264,24 +264,24 @@ void paintBackground (Graphics& g, int width, int height, const EffectPanelLayou
 void paintFaderCap (Graphics& g, int width, int height, bool red)
 {
     const RectF all (0.0f, 0.0f, (float) width, (float) height);
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillRoundedRectangle (all.reduced (2.0f), 10.0f);
-    g.setColour (rgb (150, 152, 158));
+    g.setColour (panelRgb (150, 152, 158));
     g.fillRoundedRectangle (all.reduced (8.0f), 7.0f);
-    g.setColour (rgb (112, 114, 120));
+    g.setColour (panelRgb (112, 114, 120));
     g.fillRect (all.reduced (8.0f).withSizeKeepingCentre ((float) width - 16.0f, (float) height * 0.3f));
-    g.setColour (red ? rgb (255, 0, 0) : juce::Colours::white);
+    g.setColour (red ? panelRgb (255, 0, 0) : juce::Colours::white);
     g.fillRect (RectF (8.0f, (float) height * 0.5f - 3.0f, (float) width - 16.0f, 6.0f));
 }
 
 void paintKnobPointer (Graphics& g, int width, int height)
 {
     const RectF all (0.0f, 0.0f, (float) width, (float) height);
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillEllipse (all.reduced (2.0f));
-    g.setColour (rgb (130, 132, 138));
+    g.setColour (panelRgb (130, 132, 138));
     g.fillEllipse (all.reduced (12.0f));
-    g.setColour (rgb (92, 94, 100));
+    g.setColour (panelRgb (92, 94, 100));
     g.fillEllipse (all.reduced (30.0f));
     g.setColour (juce::Colours::white);
     g.fillRoundedRectangle (RectF ((float) width * 0.5f - 5.0f, 14.0f, 10.0f, (float) height * 0.32f), 5.0f);
@@ -294,7 +294,7 @@ void paintEffectKnob (Graphics& g, int width, int height, juce::Colour cap, bool
     const auto face = all.withSizeKeepingCentre (size, size);
     if (body)
     {
-        g.setColour (rgb (18, 18, 20));
+        g.setColour (panelRgb (18, 18, 20));
         g.fillEllipse (face.reduced (size * 0.02f));
         g.setColour (cap);
         g.fillEllipse (face.reduced (size * 0.1f));
@@ -312,9 +312,9 @@ void paintEffectKnob (Graphics& g, int width, int height, juce::Colour cap, bool
 void paintSwitch (Graphics& g, int width, int height, const juce::String& text, bool on)
 {
     const RectF all (0.0f, 0.0f, (float) width, (float) height);
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillRoundedRectangle (all.reduced (2.0f), 12.0f);
-    g.setColour (on ? segmentLit : rgb (70, 72, 76));
+    g.setColour (on ? segmentLit : panelRgb (70, 72, 76));
     g.fillRoundedRectangle (all.reduced (8.0f), 8.0f);
     g.setColour (on ? juce::Colours::white : engraving);
     g.setFont (bold ((float) height * 0.42f));
@@ -356,11 +356,11 @@ void paintStillKnobBody (Graphics& g, int width, int height)
 {
     const RectF all (0.0f, 0.0f, (float) width, (float) height);
     const float inset = (float) juce::jmin (width, height) * 0.04f;
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillEllipse (all.reduced (inset));
-    g.setColour (rgb (130, 132, 138));
+    g.setColour (panelRgb (130, 132, 138));
     g.fillEllipse (all.reduced (inset * 3.0f));
-    g.setColour (rgb (92, 94, 100));
+    g.setColour (panelRgb (92, 94, 100));
     g.fillEllipse (all.reduced ((float) juce::jmin (width, height) * 0.22f));
 }
 
@@ -378,7 +378,7 @@ void paintFeedModeDiagram (Graphics& g, int width, int height, int mode)
     g.fillRoundedRectangle (all, 12.0f);
 
     static const char* const titles[] { "STEREO FEED", "CROSS FEED", "MONO FEED", "PING-PONG" };
-    const auto ink = rgb (30, 36, 28);
+    const auto ink = panelRgb (30, 36, 28);
     g.setColour (ink);
     g.setFont (bold ((float) height * 0.12f));
     g.drawText (titles[juce::jlimit (0, 3, mode)], all.removeFromBottom ((float) height * 0.2f).toNearestInt(), juce::Justification::centred, false);
@@ -417,9 +417,9 @@ void paintFeedModeDiagram (Graphics& g, int width, int height, int mode)
 // ---- panels with switch buttons, the compressor, the noise gate and the decimator delay
 namespace
 {
-const Colour switchPanelFace = rgb (206, 204, 198);
-const Colour lightEar = rgb (168, 166, 160);
-const Colour darkInk = rgb (40, 40, 42);
+const Colour switchPanelFace = panelRgb (206, 204, 198);
+const Colour lightEar = panelRgb (168, 166, 160);
+const Colour darkInk = panelRgb (40, 40, 42);
 
 void lightCaption (Graphics& g, const juce::String& text, RectF area, float height, Colour ink)
 {
@@ -438,7 +438,7 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
     g.fillRect (all);
     g.setColour (switchPanelFace);
     g.fillRect (all.reduced (earWidth * scale, 0.0f));
-    g.setColour (rgb (120, 118, 112));
+    g.setColour (panelRgb (120, 118, 112));
     for (const float x : { earWidth * scale * 0.5f, (float) w - earWidth * scale * 0.5f })
         for (const float y : { 0.18f * (float) h, 0.82f * (float) h })
             g.fillEllipse (x - 10.0f, y - 10.0f, 20.0f, 20.0f);
@@ -455,7 +455,7 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
         const auto bounds = scaled ({ c.x, c.y, c.width, c.height });
         if (c.kind == EffectPanelLayout::Kind::rotary)
         {
-            g.setColour (rgb (150, 148, 142));
+            g.setColour (panelRgb (150, 148, 142));
             g.fillEllipse (bounds.expanded (6.0f * scale));
             g.setColour (darkInk);
             const auto centre = bounds.getCentre();
@@ -474,7 +474,7 @@ void paintLightBackground (Graphics& g, int w, int h, const EffectPanelLayout::P
             lightCaption (g, captionOf (page.type, c.parameterIndex),
                           RectF (bounds.getCentreX() - captionWidth * 0.5f, bounds.getY() - 16.0f * scale, captionWidth, 13.0f * scale),
                           EffectPanelLayout::captionFontHeight * scale, darkInk);
-            g.setColour (rgb (60, 60, 62));
+            g.setColour (panelRgb (60, 60, 62));
             g.fillRoundedRectangle (bounds.expanded (3.0f * scale), 5.0f * scale);
         }
     }
@@ -510,18 +510,18 @@ void paintPointerOnly (Graphics& g, int width, int height)
 void paintKnobBody (Graphics& g, int width, int height)
 {
     const RectF all (0.0f, 0.0f, (float) width, (float) height);
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillEllipse (all.reduced (2.0f));
-    g.setGradientFill (juce::ColourGradient (rgb (150, 152, 158), 0.0f, 0.0f, rgb (70, 72, 76), (float) width, (float) height, false));
+    g.setGradientFill (juce::ColourGradient (panelRgb (150, 152, 158), 0.0f, 0.0f, panelRgb (70, 72, 76), (float) width, (float) height, false));
     g.fillEllipse (all.reduced ((float) width * 0.08f));
-    g.setColour (rgb (92, 94, 100));
+    g.setColour (panelRgb (92, 94, 100));
     g.fillEllipse (all.reduced ((float) width * 0.2f));
 }
 
 void paintRoundLamp (Graphics& g, int width, int height, Colour colour, bool lit)
 {
     const RectF all (0.0f, 0.0f, (float) width, (float) height);
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillEllipse (all);
     const auto lens = all.reduced ((float) juce::jmin (width, height) * 0.15f);
     g.setColour (lit ? colour : colour.darker (2.5f));
@@ -536,7 +536,7 @@ void paintRoundLamp (Graphics& g, int width, int height, Colour colour, bool lit
 void paintTwoWaySwitch (Graphics& g, int width, int height, const juce::String& left, const juce::String& right, bool rightLit)
 {
     const RectF all (0.0f, 0.0f, (float) width, (float) height);
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillRoundedRectangle (all, 10.0f);
 
     auto inner = all.reduced (6.0f);
@@ -544,9 +544,9 @@ void paintTwoWaySwitch (Graphics& g, int width, int height, const juce::String& 
     const auto rightHalf = inner.reduced (2.0f, 0.0f);
     for (const auto& [area, text, lit] : { std::tuple (leftHalf, left, ! rightLit), std::tuple (rightHalf, right, rightLit) })
     {
-        g.setColour (lit ? accent : rgb (60, 62, 66));
+        g.setColour (lit ? accent : panelRgb (60, 62, 66));
         g.fillRoundedRectangle (area, 6.0f);
-        g.setColour (lit ? rgb (20, 20, 22) : engraving);
+        g.setColour (lit ? panelRgb (20, 20, 22) : engraving);
         g.setFont (bold ((float) height * 0.42f));
         g.drawText (text.toUpperCase(), area.toNearestInt(), juce::Justification::centred, false);
     }
@@ -556,11 +556,11 @@ void paintSelectorLamp (Graphics& g, int width, int height, float glassFraction,
 {
     const float glassHeight = (float) height * glassFraction;
     const RectF glass (0.0f, 0.0f, (float) width, glassHeight);
-    g.setColour (rgb (14, 14, 16));
+    g.setColour (panelRgb (14, 14, 16));
     g.fillRect (RectF (0.0f, glassHeight, (float) width, (float) height - glassHeight));
-    g.setColour (rgb (20, 20, 22));
+    g.setColour (panelRgb (20, 20, 22));
     g.fillRoundedRectangle (glass.reduced (4.0f), 10.0f);
-    g.setColour (lit ? accent : rgb (62, 46, 20));
+    g.setColour (lit ? accent : panelRgb (62, 46, 20));
     g.fillRoundedRectangle (glass.reduced (14.0f), 8.0f);
     if (lit)
     {

@@ -83,7 +83,7 @@ juce::MidiMessage withBytes (std::vector<std::uint8_t> bytes)
     return makeSysexMessage (bytes);
 }
 
-std::vector<std::uint8_t> bytesOf (const juce::MidiMessage& message)
+std::vector<std::uint8_t> bytesOfReply (const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
     return std::vector<std::uint8_t> (data, data + message.getRawDataSize());
@@ -570,7 +570,7 @@ InstrumentEmulator::Messages InstrumentEmulator::withFault (int key, Messages re
     Messages result;
     for (const auto& reply : replies)
     {
-        auto bytes = bytesOf (reply);
+        auto bytes = bytesOfReply (reply);
         switch (fault)
         {
             case ReplyFault::WrongModel:

@@ -7,6 +7,8 @@
 #include <Tabs/OverviewComponent.h>
 #include <Vesk12Synth.h>
 
+namespace overview_subjects
+{
 namespace
 {
 using Snapshot::ScopedLookAndFeel;
@@ -72,3 +74,4 @@ const bool OverviewSubjectsRegistered = [] {
     return true;
 }();
 } // namespace
+} // namespace overview_subjects

@@ -9,6 +9,8 @@
 #include <Tabs/PresetBlender/PresetBlenderComponent.h>
 #include <Vesk12Synth.h>
 
+namespace preset_blender_subjects
+{
 namespace
 {
 using Area = juce::Rectangle<int>;
@@ -83,3 +85,4 @@ const bool PresetBlenderSubjectsRegistered = [] {
     return true;
 }();
 } // namespace
+} // namespace preset_blender_subjects

@@ -17,7 +17,7 @@ namespace
 constexpr int kRightRowCount = 3;
 
 /** A page too small for its parts gives them no room rather than negative sizes. */
-juce::Rectangle<int> atLeastEmpty (juce::Rectangle<int> r)
+juce::Rectangle<int> atLeastEmptyArea (juce::Rectangle<int> r)
 {
     return r.withSize (std::max (0, r.getWidth()), std::max (0, r.getHeight()));
 }
@@ -81,11 +81,11 @@ PresetBlenderComponent::Layout PresetBlenderComponent::layoutFor (juce::Rectangl
 
     for (auto* r : { &layout.blenderHeader, &layout.pad, &layout.bankHeader, &layout.bankList, &layout.presetHeader,
                      &layout.presetList })
-        *r = atLeastEmpty (*r);
+        *r = atLeastEmptyArea (*r);
     for (std::size_t k = 0; k < kCornerCount; ++k)
     {
-        layout.effectsButtons[k] = atLeastEmpty (layout.effectsButtons[k]);
-        layout.cornerButtons[k] = atLeastEmpty (layout.cornerButtons[k]);
+        layout.effectsButtons[k] = atLeastEmptyArea (layout.effectsButtons[k]);
+        layout.cornerButtons[k] = atLeastEmptyArea (layout.cornerButtons[k]);
     }
     return layout;
 }

@@ -16,7 +16,7 @@
 
 namespace
 {
-KeyboardController_fallback& editing() { return KeyboardController_fallback::getInstance(); }
+KeyboardController_fallback& labelEditing() { return KeyboardController_fallback::getInstance(); }
 
 juce::Image pictureOf (const void* data, int size)
 {
@@ -79,7 +79,7 @@ void PresetTableViewComponent::Row::setIndexPath (TableViewComponent::IndexPath 
 
 bool PresetTableViewComponent::Row::isBeingEdited() const
 {
-    return editing().isEditing (&nameLabel);
+    return labelEditing().isEditing (&nameLabel);
 }
 
 void PresetTableViewComponent::Row::showEditor()
@@ -87,7 +87,7 @@ void PresetTableViewComponent::Row::showEditor()
     // The editor reports the text after a cancel too; only a changed name is passed on.
     const auto before = nameLabel.getText();
     juce::Component::SafePointer<Row> self (this);
-    editing().beginEditing (&nameLabel, [self, before] (const juce::String& text) {
+    labelEditing().beginEditing (&nameLabel, [self, before] (const juce::String& text) {
         if (self != nullptr && text != before)
             self->owner.notifyPresetNameEdited (*self, self->getIndexPath(), text.toStdString());
     });
@@ -95,7 +95,7 @@ void PresetTableViewComponent::Row::showEditor()
 
 void PresetTableViewComponent::Row::hideEditor (bool discard)
 {
-    editing().endEditing (&nameLabel, discard);
+    labelEditing().endEditing (&nameLabel, discard);
 }
 
 void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> name, juce::NotificationType notification)
@@ -178,7 +178,7 @@ void PresetTableViewComponent::Row::beginCategoryEdit()
 
     const auto before = categoryLabel.getText();
     juce::Component::SafePointer<Row> self (this);
-    editing().beginEditing (&categoryLabel, [self, before] (const juce::String& text) {
+    labelEditing().beginEditing (&categoryLabel, [self, before] (const juce::String& text) {
         if (self != nullptr && text != before)
             self->owner.renameUserCategory (*self, self->getIndexPath(), text.toStdString());
     });

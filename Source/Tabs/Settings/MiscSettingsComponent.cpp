@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr int kBoxColumns = 3;
+constexpr int kMiscBoxColumns = 3;
 constexpr int kCellRows = 2;
 constexpr int kSwitchColumns = 5;
 
@@ -72,19 +72,19 @@ MiscSettingsComponent::MiscSettingsComponent()
                 chainSwitch, 1, 3, kSwitchColumns, kCellRows, kCellPadding,
                 programLinkSwitch, 6, 3, kSwitchColumns, kCellRows, kCellPadding,
                 keyRangeSwitch, 6, 5, kSwitchColumns, kCellRows, kCellPadding,
-                lowerCaption, 12, 3, kBoxColumns, kCellRows, kCellPadding,
-                lowerNoteBox, 15, 3, kBoxColumns, kCellRows, kCellPadding,
-                lowerOctaveBox, 18, 3, kBoxColumns, kCellRows, kCellPadding,
-                upperCaption, 12, 5, kBoxColumns, kCellRows, kCellPadding,
-                upperNoteBox, 15, 5, kBoxColumns, kCellRows, kCellPadding,
-                upperOctaveBox, 18, 5, kBoxColumns, kCellRows, kCellPadding,
+                lowerCaption, 12, 3, kMiscBoxColumns, kCellRows, kCellPadding,
+                lowerNoteBox, 15, 3, kMiscBoxColumns, kCellRows, kCellPadding,
+                lowerOctaveBox, 18, 3, kMiscBoxColumns, kCellRows, kCellPadding,
+                upperCaption, 12, 5, kMiscBoxColumns, kCellRows, kCellPadding,
+                upperNoteBox, 15, 5, kMiscBoxColumns, kCellRows, kCellPadding,
+                upperOctaveBox, 18, 5, kMiscBoxColumns, kCellRows, kCellPadding,
                 pedalHeader, 1, 8, 13, 1, kHeaderPadding,
-                pedalBox, 2, 9, kBoxColumns, kCellRows, kCellPadding,
-                sustainBox, 6, 9, kBoxColumns, kCellRows, kCellPadding,
-                modeBox, 10, 9, kBoxColumns, kCellRows, kCellPadding,
+                pedalBox, 2, 9, kMiscBoxColumns, kCellRows, kCellPadding,
+                sustainBox, 6, 9, kMiscBoxColumns, kCellRows, kCellPadding,
+                modeBox, 10, 9, kMiscBoxColumns, kCellRows, kCellPadding,
                 globalHeader, 15, 8, 7, 1, kHeaderPadding,
-                transposeBox, 15, 9, kBoxColumns, kCellRows, kCellPadding,
-                pitchBendBox, 19, 9, kBoxColumns, kCellRows, kCellPadding);
+                transposeBox, 15, 9, kMiscBoxColumns, kCellRows, kCellPadding,
+                pitchBendBox, 19, 9, kMiscBoxColumns, kCellRows, kCellPadding);
 
     // The sizing groups hand the texts out on every fit; until the first one the members
     // show them already.
