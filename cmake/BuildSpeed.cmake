@@ -30,11 +30,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/CompiledAlone.cmake)
 
 # ---------------------------------------------------------------- the compiler cache
 # ccache serves precompiled headers and the files that use them only with these settings;
-# they go with every call so that a build started by hand is cached too.
+# they go with every call so that a build started by hand is cached too. The inode cache
+# keeps the hash of each file it has read, so the precompiled header (hundreds of MB) is not
+# hashed again for every file that uses it.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(_sorvanta_ccache ${CMAKE_COMMAND} -E env
         "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+        "CCACHE_INODECACHE=true"
         ${CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER   ${_sorvanta_ccache})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_sorvanta_ccache})
