@@ -19,7 +19,7 @@ Bytes slice (const Bytes& bytes, std::size_t from, std::size_t count)
     return Bytes (bytes.begin() + (long) from, bytes.begin() + (long) (from + count));
 }
 
-juce::MidiMessage messageOf (const Bytes& bytes)
+juce::MidiMessage sysexMessageOf (const Bytes& bytes)
 {
     return makeSysexMessage (bytes);
 }
@@ -197,7 +197,7 @@ TEST (SysexDeviceId, EveryMakerMessageButAppNotifyGetsTheNewIdentifier)
 
     // Another maker's system exclusive is not ours to rewrite.
     const Bytes foreign { 0xF0, 0x00, 0x20, 0x33, 0x20, 0x01, 0x03, 0xF7 };
-    EXPECT_EQ (bytesOf (withDeviceId (messageOf (foreign), 9)), foreign);
+    EXPECT_EQ (bytesOf (withDeviceId (sysexMessageOf (foreign), 9)), foreign);
 }
 
 TEST (SysexDescription, HexBytesWithTheCommandNameForMakerMessages)
@@ -205,7 +205,7 @@ TEST (SysexDescription, HexBytesWithTheCommandNameForMakerMessages)
     EXPECT_EQ (describeMidiMessage (createDeviceInquiry (0x7F)), "f0 7e 7f 06 01 f7");
     EXPECT_EQ (describeMidiMessage (createEditBufferDumpRequest (0)), "EditBufferDumpRequest\nf0 00 3f 5a 20 00 03 f7");
     EXPECT_EQ (describeMidiMessage (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)), "90 3c 64");
-    EXPECT_EQ (describeMidiMessage (messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x29, 0xF7 })),
+    EXPECT_EQ (describeMidiMessage (sysexMessageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x29, 0xF7 })),
                "\nf0 00 3f 5a 20 00 29 f7");
 
     const auto dump = describeMidiMessage (createProgramDump (0, 1, 4, defaultProgram()));
@@ -227,41 +227,41 @@ TEST (SysexDescription, CommandNames)
         { 118, "sysexCmdGetDeviceUuidResponse" }, { 119, "" }, { 127, "" },
     };
     for (auto [command, name] : names)
-        EXPECT_EQ (sysexCommandName (messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, (std::uint8_t) command, 0xF7 })),
+        EXPECT_EQ (sysexCommandName (sysexMessageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, (std::uint8_t) command, 0xF7 })),
                    juce::String (name)) << command;
 
     EXPECT_EQ (sysexCommandName (juce::MidiMessage::controllerEvent (1, 7, 1)), "");
     EXPECT_EQ (sysexCommandName (createDeviceInquiry (0x7F)), "");
     // A dump cut short before its bank and program is named without them.
-    EXPECT_EQ (sysexCommandName (messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x02, 0x07, 0x01 })), "ProgramDumpResponse");
+    EXPECT_EQ (sysexCommandName (sysexMessageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x02, 0x07, 0x01 })), "ProgramDumpResponse");
 }
 
 //==============================================================================
 TEST (SysexReaders, FrameQueriesCheckTheLength)
 {
     EXPECT_EQ (getSysexCommand (createGetCategoryStrRequest (0)), SysexCommand::sysexCmdGetCategoryStrRequest);
-    EXPECT_FALSE (getSysexCommand (messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00 })).has_value());
+    EXPECT_FALSE (getSysexCommand (sysexMessageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00 })).has_value());
     EXPECT_FALSE (getSysexCommand (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 1)).has_value());
 
     EXPECT_TRUE (isUniversalSysex (createDeviceInquiry (0x7F)));
     EXPECT_FALSE (isUniversalSysex (createAppNotify (0)));
     EXPECT_TRUE (isMakerSysex (createAppNotify (0)));
-    EXPECT_FALSE (isMakerSysex (messageOf ({ 0xF0, 0x00, 0x3F, 0x5B, 0x20, 0x00, 0x03, 0xF7 })));
-    EXPECT_FALSE (isMakerSysex (messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x21, 0x00, 0x03, 0xF7 })));
-    EXPECT_FALSE (isMakerSysex (messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0xF7 })));
+    EXPECT_FALSE (isMakerSysex (sysexMessageOf ({ 0xF0, 0x00, 0x3F, 0x5B, 0x20, 0x00, 0x03, 0xF7 })));
+    EXPECT_FALSE (isMakerSysex (sysexMessageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x21, 0x00, 0x03, 0xF7 })));
+    EXPECT_FALSE (isMakerSysex (sysexMessageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0xF7 })));
 
     const std::pair<std::uint8_t, std::uint8_t> inquirySubIds { 0x06, 0x01 };
     EXPECT_EQ (getUniversalSubIds (createDeviceInquiry (0x7F)), inquirySubIds);
-    EXPECT_FALSE (getUniversalSubIds (messageOf ({ 0xF0, 0x7E, 0x7F, 0x06 })).has_value());
+    EXPECT_FALSE (getUniversalSubIds (sysexMessageOf ({ 0xF0, 0x7E, 0x7F, 0x06 })).has_value());
 
     EXPECT_EQ (getSysexPayload (createAppNotify (3)), (Bytes { 0x03, 0x00, 0xF7 }));
-    EXPECT_TRUE (getSysexPayload (messageOf ({ 0xF0, 0x7E, 0x7F, 0xF7 })).empty());
+    EXPECT_TRUE (getSysexPayload (sysexMessageOf ({ 0xF0, 0x7E, 0x7F, 0xF7 })).empty());
 }
 
 TEST (SysexReaders, IdentityReply)
 {
     const Bytes reply { 0xF0, 0x7E, 0x05, 0x06, 0x02, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x01, 0x00, 0x23, 0x00, 0x01, 0x04, 0xF7 };
-    const auto identity = readIdentityReply (messageOf (reply));
+    const auto identity = readIdentityReply (sysexMessageOf (reply));
     ASSERT_TRUE (identity.has_value());
     EXPECT_EQ (identity->deviceId, 5);
     EXPECT_TRUE (identity->isOurFamily());
@@ -273,18 +273,18 @@ TEST (SysexReaders, IdentityReply)
 
     auto otherMember = reply;
     otherMember[10] = 0x02;
-    EXPECT_FALSE (readIdentityReply (messageOf (otherMember))->isOurFamily());
+    EXPECT_FALSE (readIdentityReply (sysexMessageOf (otherMember))->isOurFamily());
 
-    EXPECT_FALSE (readIdentityReply (messageOf (slice (reply, 0, 16))).has_value());
+    EXPECT_FALSE (readIdentityReply (sysexMessageOf (slice (reply, 0, 16))).has_value());
     auto notAReply = reply;
     notAReply[4] = 0x01;
-    EXPECT_FALSE (readIdentityReply (messageOf (notAReply)).has_value());
+    EXPECT_FALSE (readIdentityReply (sysexMessageOf (notAReply)).has_value());
 }
 
 TEST (SysexReaders, AppNotifyResponse)
 {
     const Bytes response { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x03, 0x10, 0x07, 0x01, 0x02, 0x01, 0x04, 0x05, 0xF7 };
-    const auto data = readAppNotifyResponse (messageOf (response));
+    const auto data = readAppNotifyResponse (sysexMessageOf (response));
     ASSERT_TRUE (data.has_value());
     EXPECT_EQ (data->deviceId, 3);
     EXPECT_EQ (data->receiveChannel, 1);
@@ -293,10 +293,10 @@ TEST (SysexReaders, AppNotifyResponse)
     EXPECT_EQ (data->bank, 4);
     EXPECT_EQ (data->program, 5);
 
-    EXPECT_FALSE (readAppNotifyResponse (messageOf (slice (response, 0, 13))).has_value());
+    EXPECT_FALSE (readAppNotifyResponse (sysexMessageOf (slice (response, 0, 13))).has_value());
     auto foreign = response;
     foreign[2] = 0x40;
-    EXPECT_FALSE (readAppNotifyResponse (messageOf (foreign)).has_value());
+    EXPECT_FALSE (readAppNotifyResponse (sysexMessageOf (foreign)).has_value());
 }
 
 TEST (SysexReaders, DataRepliesUnpackOrLeaveTheOutputAlone)
@@ -308,15 +308,15 @@ TEST (SysexReaders, DataRepliesUnpackOrLeaveTheOutputAlone)
 
     GlobalSettings globals;
     globals.fill (0x33);
-    ASSERT_TRUE (readGlobalsDump (messageOf (globalsReply), globals));
+    ASSERT_TRUE (readGlobalsDump (sysexMessageOf (globalsReply), globals));
     EXPECT_EQ (Bytes (globals.begin(), globals.begin() + 8), (Bytes { 0x82, 3, 4, 5, 6, 7, 8, 0 }));
     EXPECT_EQ (globals[54], 0);
 
     globals.fill (0x33);
-    EXPECT_FALSE (readGlobalsDump (messageOf (slice (globalsReply, 0, 72)), globals));
+    EXPECT_FALSE (readGlobalsDump (sysexMessageOf (slice (globalsReply, 0, 72)), globals));
     EXPECT_EQ (globals[0], 0x33);
     EditPattern pattern {};
-    EXPECT_FALSE (readEditPatternDump (messageOf (globalsReply), pattern)) << "a globals dump is not an edit pattern";
+    EXPECT_FALSE (readEditPatternDump (sysexMessageOf (globalsReply), pattern)) << "a globals dump is not an edit pattern";
 
     // Category bytes of bank 6: program 0 in category 13, program 127 in 16.
     Bytes categoryReply (162, 0);
@@ -327,7 +327,7 @@ TEST (SysexReaders, DataRepliesUnpackOrLeaveTheOutputAlone)
     categoryReply[161] = 0xF7;
     std::uint8_t bank = 99;
     CategoryBytes categories {};
-    ASSERT_TRUE (readCategoryResponse (messageOf (categoryReply), bank, categories));
+    ASSERT_TRUE (readCategoryResponse (sysexMessageOf (categoryReply), bank, categories));
     EXPECT_EQ (bank, 6);
     EXPECT_EQ (categories[0], 13);
     EXPECT_EQ (categories[127], 16);
@@ -342,11 +342,11 @@ TEST (SysexReaders, DataRepliesUnpackOrLeaveTheOutputAlone)
     packSysexData (block.data(), firmwareReply.data() + 8, block.size());
     firmwareReply.push_back (0xF7);
     FirmwareVersionBlock read {};
-    ASSERT_TRUE (readFirmwareGetVersionResponse (messageOf (firmwareReply), read));
+    ASSERT_TRUE (readFirmwareGetVersionResponse (sysexMessageOf (firmwareReply), read));
     EXPECT_EQ (read, block);
 
     const Bytes uuidReply { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x76, 0x07, 0x21, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x00, 0xF7 };
     DeviceUuid uuid {};
-    ASSERT_TRUE (readGetDeviceUuidResponse (messageOf (uuidReply), uuid));
+    ASSERT_TRUE (readGetDeviceUuidResponse (sysexMessageOf (uuidReply), uuid));
     EXPECT_EQ (uuid, (DeviceUuid { 0x81, 0x02, 0x03, 0x04, 0x05, 0x86 }));
 }
