@@ -3,7 +3,9 @@
 # file's in a batch, with "redefinition of" or "call of overloaded ... is ambiguous", gives
 # them names of its own or puts them in a namespace named after the file; what is left for
 # this list is a file that needs a definition before JUCE's headers. Each file here costs
-# about a second of compiler start-up in every build. Paths are from the project's root.
+# about a second of compiler start-up in every build. scripts/test builds the sanitiser
+# builds in batches of sixteen, so a clash can show there first. Paths are from the
+# project's root.
 set(SORVANTA_COMPILED_ALONE
 )
 

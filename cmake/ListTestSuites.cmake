@@ -1,10 +1,10 @@
 # Run after a test executable is built (see TestSuites.cmake): asks it for its tests and
 # writes one CTest test per suite into OUTPUT.
-# -D TEST_EXECUTABLE, WORKING_DIRECTORY, OUTPUT, LABELS, FIRST, ALONE, SUITE_LABELS (lists
-# separated by commas).
+# -D TEST_EXECUTABLE, WORKING_DIRECTORY, OUTPUT, LABELS, FIRST, OWN_DISPLAY, SUITE_LABELS (lists
+# separated by commas), DISPLAY_SCRIPT.
 cmake_minimum_required(VERSION 3.22)
 
-foreach(list LABELS FIRST ALONE SUITE_LABELS)
+foreach(list LABELS FIRST OWN_DISPLAY SUITE_LABELS)
     string(REPLACE "," ";" ${list} "${${list}}")
 endforeach()
 
@@ -53,14 +53,14 @@ foreach(suite IN LISTS suites)
     else()
         set(cost 1)
     endif()
-    if(suite IN_LIST ALONE)
-        set(alone TRUE)
+    if(suite IN_LIST OWN_DISPLAY)
+        set(command "bash \"${DISPLAY_SCRIPT}\" \"${TEST_EXECUTABLE}\"")
     else()
-        set(alone FALSE)
+        set(command "\"${TEST_EXECUTABLE}\"")
     endif()
     string(APPEND text
-        "add_test([=[${suite}]=] \"${TEST_EXECUTABLE}\" [=[--gtest_filter=${suite}.*]=])\n"
+        "add_test([=[${suite}]=] ${command} [=[--gtest_filter=${suite}.*]=])\n"
         "set_tests_properties([=[${suite}]=] PROPERTIES LABELS \"${suite_labels}\" COST ${cost}"
-        " RUN_SERIAL ${alone} WORKING_DIRECTORY \"${WORKING_DIRECTORY}\")\n")
+        " WORKING_DIRECTORY \"${WORKING_DIRECTORY}\")\n")
 endforeach()
 file(WRITE "${OUTPUT}" "${text}")

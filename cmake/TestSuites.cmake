@@ -8,12 +8,14 @@
 # `<executable> --gtest_filter=<Suite>.<Test>`.
 #
 # sorvanta_add_test_suites(<target> LABELS <label>...
-#                          [FIRST <suite>...] [ALONE <suite>...]
+#                          [FIRST <suite>...]
+#                          [OWN_DISPLAY <script> <suite>...]
 #                          [SUITE_LABELS <suite> <label> [<suite> <label>...]])
 #   FIRST: suites that take much longer than the rest; CTest starts them first so that
 #          they do not run alone at the end.
-#   ALONE: suites that must not run beside any other test (RUN_SERIAL), e.g. ones that
-#          move the display's real pointer.
+#   OWN_DISPLAY: the script given runs each suite listed on a virtual display of its own:
+#          suites that need the keyboard focus or move the pointer, which another suite's
+#          window opening on a shared display would take from them.
 #   SUITE_LABELS: an extra label for a suite, e.g. one a sanitiser run leaves out.
 #
 # The executable lists its suites after each build (as gtest_discover_tests does); the
@@ -21,12 +23,16 @@
 set(SORVANTA_LIST_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ListTestSuites.cmake)
 
 function(sorvanta_add_test_suites target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS;FIRST;ALONE;SUITE_LABELS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS;FIRST;OWN_DISPLAY;SUITE_LABELS")
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
     string(REPLACE ";" "," labels "${arg_LABELS}")
     string(REPLACE ";" "," first "${arg_FIRST}")
-    string(REPLACE ";" "," alone "${arg_ALONE}")
+    set(display_script "")
+    if(arg_OWN_DISPLAY)
+        list(POP_FRONT arg_OWN_DISPLAY display_script)
+    endif()
+    string(REPLACE ";" "," own_display "${arg_OWN_DISPLAY}")
     string(REPLACE ";" "," suite_labels "${arg_SUITE_LABELS}")
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND}
@@ -35,7 +41,8 @@ function(sorvanta_add_test_suites target)
             -D "OUTPUT=${suites_file}"
             -D "LABELS=${labels}"
             -D "FIRST=${first}"
-            -D "ALONE=${alone}"
+            -D "OWN_DISPLAY=${own_display}"
+            -D "DISPLAY_SCRIPT=${display_script}"
             -D "SUITE_LABELS=${suite_labels}"
             -P "${SORVANTA_LIST_TEST_SUITES_SCRIPT}"
         BYPRODUCTS "${suites_file}"

@@ -282,11 +282,7 @@ bool xdotoolWhileTheWindowWaits (const juce::StringArray& arguments)
     return process.start (command, 0) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
 }
 
-// Clicks through the display server land on whichever window is on top at that point, so
-// this suite, like WindowInput, runs while no other display test runs (tests/CMakeLists.txt).
-using PointerThroughTheDisplayServer = WindowInput;
-
-TEST_F (PointerThroughTheDisplayServer, ADoubleClickActsOncePerClickAtTheTimeOfTheClick)
+TEST_F (WindowInput, ADoubleClickThroughTheDisplayServerActsOncePerClickAtTheTimeOfTheClick)
 {
     ASSERT_TRUE (xdotool ({ "version" })) << "xdotool (scripts/setup installs it)";
     auto& page = show<Page>();
