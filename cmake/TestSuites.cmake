@@ -26,24 +26,24 @@ function(sorvanta_add_test_suites target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "LABELS;FIRST;OWN_DISPLAY;SUITE_LABELS")
     set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake")
-    string(REPLACE ";" "," labels "${arg_LABELS}")
-    string(REPLACE ";" "," first "${arg_FIRST}")
     set(display_script "")
     if(arg_OWN_DISPLAY)
         list(POP_FRONT arg_OWN_DISPLAY display_script)
     endif()
-    string(REPLACE ";" "," own_display "${arg_OWN_DISPLAY}")
-    string(REPLACE ";" "," suite_labels "${arg_SUITE_LABELS}")
+    # The script takes its lists as -D values, separated by commas.
+    foreach(list LABELS FIRST OWN_DISPLAY SUITE_LABELS)
+        string(REPLACE ";" "," ${list} "${arg_${list}}")
+    endforeach()
     add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${CMAKE_COMMAND}
             -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>"
             -D "WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}"
             -D "OUTPUT=${suites_file}"
-            -D "LABELS=${labels}"
-            -D "FIRST=${first}"
-            -D "OWN_DISPLAY=${own_display}"
+            -D "LABELS=${LABELS}"
+            -D "FIRST=${FIRST}"
+            -D "OWN_DISPLAY=${OWN_DISPLAY}"
             -D "DISPLAY_SCRIPT=${display_script}"
-            -D "SUITE_LABELS=${suite_labels}"
+            -D "SUITE_LABELS=${SUITE_LABELS}"
             -P "${SORVANTA_LIST_TEST_SUITES_SCRIPT}"
         BYPRODUCTS "${suites_file}"
         VERBATIM)

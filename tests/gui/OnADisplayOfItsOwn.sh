@@ -5,9 +5,10 @@
 # can start at the same moment.
 # Usage: OnADisplayOfItsOwn.sh <command> [args...]
 set -u
+source "$(dirname "$0")/../../scripts/env.sh"   # XVFB_SERVER_ARGS: as the shared display is started
 scratch="$(mktemp -d)"
-# As scripts/env.sh starts the shared display: the server must not reset between clients.
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -noreset -nolisten tcp 3>"$scratch/display" 2>"$scratch/server.log" &
+# shellcheck disable=SC2086 # the arguments are words on purpose
+Xvfb -displayfd 3 $XVFB_SERVER_ARGS -nolisten tcp 3>"$scratch/display" 2>"$scratch/server.log" &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$scratch"' EXIT
 
