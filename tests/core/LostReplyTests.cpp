@@ -183,10 +183,14 @@ TEST_F (LostReplies, ALateReplyToAReadFromBeforeAWriteIsNotStoredAndTheNextOneIs
     EXPECT_EQ (bank->rawPresetData (program), markedProgram (2));
 }
 
-TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
+TEST_F (LostReplies, AReplyThatMayAnswerARequestFromBeforeAWriteIsAskedForAgainAndTheLaterOneIsAnswered)
 {
     constexpr std::uint8_t bankNumber = 4, program = 7;
     const auto nameOf = [] (const part_t& p) { return std::string (reinterpret_cast<const char*> (p.data() + kProgramNameOffset), kProgramNameSize); };
+    const auto requestsHeard = [this] (SysexCommand command) {
+        const auto all = heard();
+        return std::count_if (all.begin(), all.end(), [command] (const Bytes& m) { return m.size() > 6 && m[6] == (std::uint8_t) command; });
+    };
 
     for (const bool names : { false, true })
     {
@@ -195,11 +199,13 @@ TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
         connect();
         auto bank = synth->getFlashPresetBank (bankNumber);
         LinkTimings::ManualClock clock;
+        const auto request = names ? SysexCommand::ProgramNamesRequest : SysexCommand::ProgramDumpRequest;
 
         // The first request's reply is lost.
         instrument->setReplyFilter ([] (const juce::MidiMessage&) { return Fate::Drop; });
+        std::future<std::string> firstName;
         if (names)
-            (void) bank->getPresetName (program);
+            firstName = bank->getPresetName (program);
         else
             (void) bank->getPresetData (program);
         settle();
@@ -212,19 +218,18 @@ TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
         if (HasFatalFailure())
             return;
 
-        // Asked again while the first request is still awaited: the reply may answer
-        // either, so the bank keeps showing the write.
+        // Asked again while the first request is still in the book: the reply may answer
+        // either. Taken as the older one's, it is not stored, and the later request is
+        // sent again; the reply to that one is the later request's, long before any
+        // time-out.
+        instrument->clearReceived();
         std::future<const part_t&> read;
         if (names)
-            synth->getAllFlashPresetNamesForBank (bankNumber); // a second names request, past the one awaited
+            synth->getAllFlashPresetNamesForBank (bankNumber);
         else
             read = bank->getPresetData (program);
         settle();
-        ASSERT_EQ (bank->rawPresetData (program), markedProgram (1)) << "the reply was not kept aside";
-
-        // The first request ends unanswered: the reply kept aside was the second one's.
-        clock.advance (timeout() / 2 + 1ms);
-        synth->removeTimedOutPromises();
+        EXPECT_EQ (requestsHeard (request), 2) << "asked again";
         if (names)
         {
             EXPECT_EQ (nameOf (bank->rawPresetData (program)), nameOf (markedProgram (2)));
