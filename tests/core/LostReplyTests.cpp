@@ -746,7 +746,7 @@ protected:
 
     /** Runs 50 random steps while the instrument loses `lostPercent` of its replies and
         is late with `latePercent` of them. */
-    void runSequence (std::uint32_t seed, int lostPercent = 20, int latePercent = 12, int steps = 50)
+    void runSequence (std::uint32_t seed, int lostPercent = 20, int latePercent = 12)
     {
         std::mt19937 random (seed);
         const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
@@ -785,7 +785,7 @@ protected:
             return roll < lostPercent ? Fate::Drop : roll < lostPercent + latePercent ? Fate::Hold : Fate::Deliver;
         });
 
-        for (int step = 0; step < steps; ++step)
+        for (int step = 0; step < 50; ++step)
         {
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -990,7 +990,7 @@ TEST_F (LostRepliesAtRandom, LostRepliesAloneNeverStoreAnOldProgramOrSet)
     for (const auto seed : seeds)
     {
         SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
-        runSequence (seed, 30, 0, std::getenv ("LOST_REPLIES_STEPS") != nullptr ? std::atoi (std::getenv ("LOST_REPLIES_STEPS")) : 50);
+        runSequence (seed, 30, 0);
         if (HasFatalFailure())
             return;
     }
