@@ -325,9 +325,11 @@ public:
     /** The flash bank 0-7, made on first use and kept for the model's life. Throws
         std::out_of_range for another number. */
     std::shared_ptr<FlashPresetBank> getFlashPresetBank (int bank);
-    /** Whether the program is in the favourites set the instrument last sent. */
+    /** Whether the program is in the favourites set the instrument last sent, or in the
+        last set written while its echo is still to come. */
     bool isFavourite (int bank, int program) const;
-    /** The name of category 0-16 (user names as the instrument last sent them). */
+    /** The name of category 0-16 (user names as the instrument last sent them, or as
+        last written while their echo is still to come). */
     juce::String getCategoryName (int index) const;
     std::vector<juce::String> getCategoryNames() const;
 
@@ -356,8 +358,9 @@ public:
 
     /** One program, as stored in the flash bank when its dump arrives. A read that left
         before a write of the program gets the bank's program, which the write put there;
-        a later one waits for its own reply, which, when an older read went unanswered,
-        may be known only once that one times out. The value refers into the bank, which
+        a later one waits for its own reply. A reply that may answer an older read from
+        before the write is taken as that one's, and the program is asked for again, so
+        the later read gets a reply of its own. The value refers into the bank, which
         the future keeps alive: read it on the message thread (a continuation delivered
         there copies it there). */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
@@ -390,8 +393,9 @@ public:
         drops first and, like a request nobody answers, with std::future_error
         (broken_promise) once older than the request time-out; it then never leaves. A place outside the banks fails with std::out_of_range. */
     std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
-    /** Sends the favourites with this one changed and asks for them back; isFavourite
-        changes when they arrive. The whole set is sent, so it is sent only when the
+    /** Sends the favourites with this one changed, shows them (isFavourite) and asks for
+        them back: the instrument's reply to a request that left after the write replaces
+        what is shown; one that never comes is asked for again. The whole set is sent, so it is sent only when the
         instrument's set arrived since this connection: otherwise nothing is sent (the
         set is asked for again when connected) and the result is the sentence for the user.
         The set sent is the last one sent with this change while an echo of it is still
