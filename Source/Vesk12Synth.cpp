@@ -202,15 +202,15 @@ std::shared_ptr<FlashPresetBank> Vesk12Synth::getFlashPresetBank (int bank)
 
 bool Vesk12Synth::isFavourite (int bank, int program) const
 {
-    return isFavouriteBitSet (favourites, bank * (int) kProgramsPerBank + program);
+    return isFavouriteBitSet (shownFavourites(), bank * (int) kProgramsPerBank + program);
 }
 
 juce::String Vesk12Synth::getCategoryName (int index) const
 {
-    return categoryName (userCategoryBlock, index);
+    return categoryName (shownCategoryNames(), index);
 }
 
 std::vector<juce::String> Vesk12Synth::getCategoryNames() const
 {
-    return categoryNames (userCategoryBlock);
+    return categoryNames (shownCategoryNames());
 }

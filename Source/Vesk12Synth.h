@@ -9,6 +9,7 @@
 #include "Models/TimedPromise.h"
 #include "Models/UserDefaults.h"
 #include "ProtocolTypes.h"
+#include "RequestBook.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_events/juce_events.h>
@@ -324,9 +325,11 @@ public:
     /** The flash bank 0-7, made on first use and kept for the model's life. Throws
         std::out_of_range for another number. */
     std::shared_ptr<FlashPresetBank> getFlashPresetBank (int bank);
-    /** Whether the program is in the favourites set the instrument last sent. */
+    /** Whether the program is in the favourites set the instrument last sent, or in the
+        last set written while its echo is still to come. */
     bool isFavourite (int bank, int program) const;
-    /** The name of category 0-16 (user names as the instrument last sent them). */
+    /** The name of category 0-16 (user names as the instrument last sent them, or as
+        last written while their echo is still to come). */
     juce::String getCategoryName (int index) const;
     std::vector<juce::String> getCategoryNames() const;
 
@@ -355,8 +358,9 @@ public:
 
     /** One program, as stored in the flash bank when its dump arrives. A read that left
         before a write of the program gets the bank's program, which the write put there;
-        a later one waits for its own reply, which, when an older read went unanswered,
-        may be known only once that one times out. The value refers into the bank, which
+        a later one waits for its own reply. A reply that may answer an older read from
+        before the write is taken as that one's, and the program is asked for again, so
+        the later read gets a reply of its own. The value refers into the bank, which
         the future keeps alive: read it on the message thread (a continuation delivered
         there copies it there). */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
@@ -389,8 +393,9 @@ public:
         drops first and, like a request nobody answers, with std::future_error
         (broken_promise) once older than the request time-out; it then never leaves. A place outside the banks fails with std::out_of_range. */
     std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
-    /** Sends the favourites with this one changed and asks for them back; isFavourite
-        changes when they arrive. The whole set is sent, so it is sent only when the
+    /** Sends the favourites with this one changed, shows them (isFavourite) and asks for
+        them back: the instrument's reply to a request that left after the write replaces
+        what is shown; one that never comes is asked for again. The whole set is sent, so it is sent only when the
         instrument's set arrived since this connection: otherwise nothing is sent (the
         set is asked for again when connected) and the result is the sentence for the user.
         The set sent is the last one sent with this change while an echo of it is still
@@ -479,14 +484,20 @@ private:
         std::uint16_t value = 0;
         std::shared_ptr<std::promise<void>> left;
         std::chrono::steady_clock::time_point madeAt;
+        bool booked = false; // the request book has it already
     };
 
     /** Takes out of the pending queue every message whose caller has waited longer than
         the request time-out and fails its promise: it never leaves. */
     void dropTimedOutPendingMessages();
 
-    /** The send step for one message; false when it was dropped because the link is down. */
-    bool route (PendingMessage&& entry, bool queueingAllowed);
+    /** The send step for one message; false when it was dropped because the link is down.
+        A message that goes on (now or from the pending queue) is booked as it is routed;
+        its ticket is written to `booked` when given (0 for neither a request nor a write). */
+    bool route (PendingMessage&& entry, bool queueingAllowed, RequestBook::Ticket* booked = nullptr);
+    /** The send step for a request or a write; returns its ticket in the request book,
+        or 0 when the link is down and it was dropped. */
+    RequestBook::Ticket sendBooked (const juce::MidiMessage& message);
     void sendParameterAsNrpn (int number, std::uint16_t value, std::uint8_t channel);
     /** The receive channel the stored channel parameters give for the interface type. */
     std::uint8_t receiveChannelOfImage() const;
@@ -511,14 +522,16 @@ private:
                                            Value (Vesk12Synth::* cached) (std::uint8_t, std::uint8_t) const,
                                            void (Vesk12Synth::* requestBank) (std::uint8_t));
     std::string cachedFlashPresetName (std::uint8_t bank, std::uint8_t program) const;
-    /** Sends the request of the program's dump; the bank awaits its reply while there
-        is a link. Returns the ticket the bank gave it (0 without a link). */
-    std::uint64_t askForProgramDump (std::uint8_t bank, std::uint8_t program);
-    /** Gives the waiting program requests what the bank made of a received dump: a
-        current one answers them all; an outdated one only those that left before a
-        write, with the bank's program; an undecided one nobody yet. */
-    template <typename Verdict>
-    void answerProgramRequests (std::uint8_t bank, const Verdict& verdict);
+    /** Sends the request of the program's dump; returns its ticket in the request book
+        (0 without a link). */
+    RequestBook::Ticket askForProgramDump (std::uint8_t bank, std::uint8_t program);
+    /** A program dump answered the request of this ticket: stored in the bank when the
+        request left after the program's last write, and handed to the reads it answers. */
+    void storeProgramReply (std::uint8_t bank, std::uint8_t program, const part_t& received, RequestBook::Ticket answered);
+    /** After a reply was handled: the callers of the requests it proved lost fail, and a
+        request it may have answered in a later one's place is sent again. */
+    void settleAnswer (const RequestBook::Answer& answer);
+    void failWaitersOf (const RequestBook::Request& lost);
     unsigned char cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const;
 
     /** Lets work posted to the message thread see whether the model still exists. */
@@ -540,50 +553,37 @@ private:
         EditPattern editPattern {}; // NRPN 891-955
     } image;
 
-    /** A setting the instrument keeps whole and sends back when asked after each write.
-        Until a reply to a request that left after the last write is in, the instrument
-        is about to hold the last value sent, not what just arrived: a write starts from
-        that. Requests and writes are told apart by tickets in the order they leave; the
-        instrument answers in order, so a reply answers the oldest request awaited (one
-        left unanswered longer than the request time-out is no longer awaited). */
+    /** A setting the instrument keeps whole and sends back when asked (the favourites,
+        the user category names). A write sends the whole of it; until a reply to a
+        request that left after that write is in, the instrument is about to hold what
+        was sent, not what last arrived: that is shown, and the next write starts from it. */
     template <typename T>
-    struct EchoedWrites
+    struct EchoedSetting
     {
-        using Ticket = std::uint64_t;
-
-        const T& startingPoint (const T& lastReceived) const noexcept { return lastWrite > lastAnswered ? lastSent : lastReceived; }
-        void wrote (const T& value) { lastSent = value; lastWrite = nextTicket++; }
-        void asked (std::chrono::steady_clock::time_point now) { awaited.push_back ({ nextTicket++, now }); }
-        void replyArrived()
-        {
-            // One nobody waits for may be a late answer to anything: it proves nothing.
-            if (awaited.empty())
-                return;
-            lastAnswered = std::max (lastAnswered, awaited.front().ticket);
-            awaited.erase (awaited.begin());
-        }
-        void dropRequestsOlderThan (std::chrono::steady_clock::time_point now, std::int64_t timeoutMs)
-        {
-            eraseRequestsOlderThan (awaited, now, timeoutMs);
-        }
-        void forget() noexcept
-        {
-            awaited.clear();
-            lastWrite = lastAnswered = 0;
-        }
-
-        struct Request
-        {
-            Ticket ticket = 0;
-            std::chrono::steady_clock::time_point sentAt;
-        };
-
-        T lastSent {};
-        Ticket nextTicket = 1;
-        Ticket lastWrite = 0;
-        Ticket lastAnswered = 0;
-        std::vector<Request> awaited;
+        T sent {};
+        RequestBook::Ticket confirmedBy = 0; // the request whose reply was last stored
+        int askedAgain = 0;                  // times the echo of the last write was asked for again
     };
+    /** Whether the last write of the setting has not been echoed yet. */
+    template <typename T>
+    bool awaitsEcho (const EchoedSetting<T>& setting, RequestBook::Subject::Kind kind) const
+    {
+        return requestBook.lastWriteOf (RequestBook::Subject::plain (kind)) > setting.confirmedBy;
+    }
+    /** What the instrument is about to hold of the setting: the last write until its echo. */
+    template <typename T>
+    const T& shownSetting (const EchoedSetting<T>& setting, const T& received, RequestBook::Subject::Kind kind) const
+    {
+        return awaitsEcho (setting, kind) ? setting.sent : received;
+    }
+    /** Asks again for a setting whose write was never echoed once its request is over. */
+    template <typename T>
+    void askAgainForUnechoedWrite (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind, void (Vesk12Synth::* request)());
+    /** A reply of the setting arrived: stored (and true returned) when it is current. */
+    template <typename T>
+    bool takeEchoedSetting (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind, T& stored, const T& received);
+    const FavouritesSet& shownFavourites() const;
+    const UserCategoryBlock& shownCategoryNames() const;
 
     UserCategoryBlock userCategoryBlock {};
     std::array<std::uint8_t, 2> voiceActivityMask {}; // [0] is the low byte, the one addressed
@@ -592,22 +592,24 @@ private:
     // the link leaves the connected state (another instrument may answer next time).
     bool favouritesKnown = false;
     bool userCategoryNamesKnown = false;
-    EchoedWrites<FavouritesSet> favouriteWrites;
-    EchoedWrites<UserCategoryBlock> categoryNameWrites;
+    EchoedSetting<FavouritesSet> favouritesEcho;
+    EchoedSetting<UserCategoryBlock> categoryNamesEcho;
     std::array<CategoryBytes, kFlashBankCount> categoryCache {};
     DeviceUuid deviceUuid {};
     ProductKey deviceDescriptor;
     FirmwareVersionBlock firmwareVersionBlock {};
     std::array<std::shared_ptr<FlashPresetBank>, kFlashBankCount> flashBanks;
+    // Every request of the link awaiting its reply, and the writes replies are judged by.
+    RequestBook requestBook;
     std::array<FetchState, kFlashBankCount> nameFetchState {};
     std::array<FetchState, kFlashBankCount> categoryFetchState {};
 
     // Requests waiting for their replies; destroying one fails its future.
     using FlashLocation = std::pair<std::uint8_t, std::uint8_t>; // bank, program
-    /** A pending program request and the ticket its bank gave it (0 without a link). */
+    /** A pending program request and its ticket in the request book (0 without a link). */
     struct ProgramDumpPromise
     {
-        std::uint64_t ticket = 0;
+        RequestBook::Ticket ticket = 0;
         TimedPromise<const part_t&> promise;
     };
     std::map<FlashLocation, std::vector<ProgramDumpPromise>> programDumpPromises;

@@ -31,12 +31,9 @@ void Vesk12Synth::startHandshake()
         return;
     }
 
+    // Replies still on their way from before are handled before this Identity Reply,
+    // each as the answer to its own request: the request book keeps them.
     nameFetchState.fill (FetchState::NotFetched);
-    // Replies still on their way from the last link are handled before this one's
-    // Identity Reply; nothing asked for on it is awaited any more.
-    for (auto& flashBank : flashBanks)
-        if (flashBank != nullptr)
-            flashBank->forgetAwaitedReplies();
     setConnectionState (ConnectionState::DeviceInquirySent);
     send (createDeviceInquiry (kAllDevices), false);
 }
@@ -149,9 +146,6 @@ void Vesk12Synth::requestEditPattern()
 
 void Vesk12Synth::requestFavourites()
 {
-    // Whoever asks (a write, or the instrument itself), the reply answers this request.
-    if (getConnectionState() != ConnectionState::Disconnected)
-        favouriteWrites.asked (LinkTimings::now());
     send (createFavoritesMemDumpRequest (getDeviceId()), true);
 }
 
@@ -167,7 +161,5 @@ void Vesk12Synth::requestDeviceUuid()
 
 void Vesk12Synth::requestCategoryStrings()
 {
-    if (getConnectionState() != ConnectionState::Disconnected)
-        categoryNameWrites.asked (LinkTimings::now());
     send (createGetCategoryStrRequest (getDeviceId()), true);
 }

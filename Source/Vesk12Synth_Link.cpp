@@ -51,6 +51,9 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
     {
         nameFetchState.fill (FetchState::NotFetched);
         categoryFetchState.fill (FetchState::NotFetched);
+        // Nothing asked on this link will be answered (a resync keeps the book: the
+        // replies of before it are still on their way, in order).
+        requestBook.linkEnded();
     }
 
     if (newState != ConnectionState::Connected)
@@ -59,11 +62,7 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
         // erase the favourites of the next one, and its names are not the next one's.
         // The markers and the user names stay empty until the next instrument's arrive.
         // Requests waiting for the handshake to end are still to leave and be answered.
-        if (newState == ConnectionState::Disconnected || previousState == ConnectionState::Connected)
-        {
-            favouriteWrites.forget();
-            categoryNameWrites.forget();
-        }
+        // A write not echoed yet stays in the book: a reply from before it never counts.
         if (std::exchange (favouritesKnown, false) || favourites != FavouritesSet {})
         {
             favourites = {};
@@ -78,10 +77,12 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
 
     if (newState == ConnectionState::Connected)
     {
-        // The bindings' first deliveries already ask for the pattern, the favourites
-        // and the globals; the waiting messages follow, then the rest of the burst.
-        makeConnectionBindings();
+        // The waiting messages leave first, in the order they were asked for: the
+        // request book takes the order in which messages are routed as the order they
+        // leave in. Then the bindings' first deliveries ask for the pattern, the
+        // favourites and the globals, and the rest of the burst follows.
         sendPendingMessages();
+        makeConnectionBindings();
         requestConnectionData();
     }
 
@@ -103,6 +104,13 @@ void Vesk12Synth::send (const juce::MidiMessage& message, bool queueingAllowed)
     route ({ message }, queueingAllowed);
 }
 
+RequestBook::Ticket Vesk12Synth::sendBooked (const juce::MidiMessage& message)
+{
+    RequestBook::Ticket ticket = 0;
+    route ({ message }, true, &ticket);
+    return ticket;
+}
+
 Vesk12Synth::PendingMessage::PendingMessage (juce::MidiMessage m, int changedParameter, std::uint16_t changedValue,
                                              std::shared_ptr<std::promise<void>> whenLeft)
     : message (std::move (m)), parameter (changedParameter), value (changedValue), left (std::move (whenLeft)),
@@ -110,13 +118,23 @@ Vesk12Synth::PendingMessage::PendingMessage (juce::MidiMessage m, int changedPar
 {
 }
 
-bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed)
+bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed, RequestBook::Ticket* booked)
 {
     const std::lock_guard<std::mutex> guard (sendLock);
 
     const auto state = connectionState.load();
     if (state == ConnectionState::Disconnected)
         return false;
+
+    // Booked once, where its place in the line is decided: the pending queue keeps that
+    // order, and only the handshake's messages (never booked) pass it.
+    if (! entry.booked)
+    {
+        entry.booked = true;
+        const auto ticket = requestBook.messageLeft (entry.message);
+        if (booked != nullptr)
+            *booked = ticket;
+    }
 
     if ((queueingAllowed && state != ConnectionState::Connected) || takeover.load() != nullptr)
     {
@@ -158,7 +176,9 @@ void Vesk12Synth::sendPendingMessages()
 
         const int parameter = entry.parameter;
         const auto value = entry.value;
-        if (! route ({ std::move (addressed), parameter, value, std::move (entry.left) }, false) || parameter < 0)
+        PendingMessage readdressed { std::move (addressed), parameter, value, std::move (entry.left) };
+        readdressed.booked = entry.booked;
+        if (! route (std::move (readdressed), false) || parameter < 0)
             continue;
 
         // The instrument now holds the value; the image may not (the AppNotifyResponse

@@ -193,6 +193,7 @@ void Vesk12Synth::handleEditBufferDump (const juce::MidiMessage& message)
     programFromDeviceFormat (program);
     sanitiseProgram (program);
     updateParams (program);
+    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::EditBuffer)));
 }
 
 void Vesk12Synth::handleGlobalsDump (const juce::MidiMessage& message)
@@ -202,6 +203,7 @@ void Vesk12Synth::handleGlobalsDump (const juce::MidiMessage& message)
         return;
     sanitiseGlobals (globals);
     updateGlobalMenuItems (globals);
+    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::Globals)));
 }
 
 void Vesk12Synth::handleUserPatternDump (const juce::MidiMessage&)
@@ -216,29 +218,46 @@ void Vesk12Synth::handleEditPatternDump (const juce::MidiMessage& message)
         return;
     sanitiseEditPattern (pattern);
     updateEditPattern (pattern);
+    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::EditPattern)));
+}
+
+template <typename T>
+bool Vesk12Synth::takeEchoedSetting (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind, T& stored, const T& received)
+{
+    const auto answer = requestBook.replyArrived (RequestBook::Subject::plain (kind));
+
+    // Only the connected instrument's set is shown: one arriving without a link may be
+    // another instrument's, and nothing would ever clear it. One from before our last
+    // write of it says nothing of what the instrument holds now.
+    const bool taken = isConnected() && requestBook.isCurrent (answer.answered, RequestBook::Subject::plain (kind));
+    if (taken)
+    {
+        stored = received;
+        setting.confirmedBy = std::max (setting.confirmedBy, answer.answered);
+    }
+    settleAnswer (answer);
+    return taken;
 }
 
 void Vesk12Synth::handleFavoritesMemDumpResponse (const juce::MidiMessage& message)
 {
-    // Only the connected instrument's set is shown: one arriving without a link may be
-    // another instrument's, and nothing would ever clear it.
-    if (! isConnected())
+    FavouritesSet received {};
+    if (! readFavoritesMemDump (message, received))
         return;
-    if (! readFavoritesMemDump (message, favourites))
+    if (! takeEchoedSetting (favouritesEcho, RequestBook::Subject::Kind::Favourites, favourites, received))
         return;
     favouritesKnown = true;
-    favouriteWrites.replyArrived();
     sendActionMessage (FavouritedPresetsChangedMessageID);
 }
 
 void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message)
 {
-    if (! isConnected())
+    UserCategoryBlock received {};
+    if (! readGetCategoryStrResponse (message, received))
         return;
-    if (! readGetCategoryStrResponse (message, userCategoryBlock))
+    if (! takeEchoedSetting (categoryNamesEcho, RequestBook::Subject::Kind::CategoryNames, userCategoryBlock, received))
         return;
     userCategoryNamesKnown = true;
-    categoryNameWrites.replyArrived();
     sendActionMessage (PresetCategoryStringsChangedMessageID);
 }
 
@@ -246,6 +265,7 @@ void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& mes
 {
     if (! readFirmwareGetVersionResponse (message, firmwareVersionBlock))
         return;
+    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::FirmwareVersion)));
     setConnectedModelIndex ((int) firmwareModelIndex (firmwareVersionBlock));
     sendActionMessage (Vesk12SynthVersionStringDataChange);
     sendActionMessage (ConnectedHardwareChangedMessageID);
@@ -253,5 +273,6 @@ void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& mes
 
 void Vesk12Synth::handleGetDeviceUuidResponse (const juce::MidiMessage& message)
 {
-    readGetDeviceUuidResponse (message, deviceUuid);
+    if (readGetDeviceUuidResponse (message, deviceUuid))
+        settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::DeviceUuid)));
 }

@@ -87,7 +87,7 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
 
     const auto now = LinkTimings::now();
     const auto flashBank = getFlashPresetBank (bank);
-    const auto ticket = flashBank->awaitReplyForEveryProgram (FlashPresetBank::ReplyKind::Dump);
+    const auto ticket = sendBooked (createBankDumpRequest (getDeviceId(), bank));
     std::vector<std::future<const part_t&>> futures;
     futures.reserve (kProgramsPerBank);
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
@@ -97,9 +97,7 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
         programDumpPromises[{ bank, (std::uint8_t) program }].push_back ({ ticket, std::move (promise) });
     }
 
-    auto joined = Continuation::whenAll (std::move (futures), std::move (progress));
-    send (createBankDumpRequest (getDeviceId(), bank), true);
-    return joined;
+    return Continuation::whenAll (std::move (futures), std::move (progress));
 }
 
 std::future<std::string> Vesk12Synth::getFlashPresetName (std::uint8_t bank, std::uint8_t program)
@@ -184,8 +182,6 @@ unsigned char Vesk12Synth::cachedFlashPresetCategory (std::uint8_t bank, std::ui
 void Vesk12Synth::getAllFlashPresetNamesForBank (std::uint8_t bank)
 {
     VESK_LOG (LogVerbose, "Vesk12Synth::getAllFlashPresetNamesForBank", "Requesting all preset names for bank = %d", (int) bank);
-    if (isFlashLocation (bank, 0) && getConnectionState() != ConnectionState::Disconnected)
-        getFlashPresetBank (bank)->awaitReplyForEveryProgram (FlashPresetBank::ReplyKind::Name);
     send (createProgramNamesRequest (getDeviceId(), bank), true);
 }
 
@@ -204,13 +200,9 @@ void Vesk12Synth::requestProgramDump (std::uint8_t bank, std::uint8_t program)
     askForProgramDump (bank, program);
 }
 
-std::uint64_t Vesk12Synth::askForProgramDump (std::uint8_t bank, std::uint8_t program)
+RequestBook::Ticket Vesk12Synth::askForProgramDump (std::uint8_t bank, std::uint8_t program)
 {
-    std::uint64_t ticket = 0;
-    if (isFlashLocation (bank, program) && getConnectionState() != ConnectionState::Disconnected)
-        ticket = getFlashPresetBank (bank)->awaitReply (program);
-    send (createProgramDumpRequest (getDeviceId(), bank, program), true);
-    return ticket;
+    return sendBooked (createProgramDumpRequest (getDeviceId(), bank, program));
 }
 
 //==============================================================================
@@ -246,14 +238,10 @@ void Vesk12Synth::removeTimedOutPromises()
             VESK_LOG (LogDebug, "Vesk12Synth::removeTimedOutPromises", "Bank category dump fetch timed out for bank=%d", (int) bank);
         });
 
-    // A request that ended unanswered is no longer awaited: a reply kept aside on its
-    // account answers a later one.
-    for (auto& flashBank : flashBanks)
-        if (flashBank != nullptr)
-            for (const auto& verdict : flashBank->dropRequestsOlderThan (now, timeout))
-                answerProgramRequests (flashBank->getBankIndex(), verdict);
-    favouriteWrites.dropRequestsOlderThan (now, timeout);
-    categoryNameWrites.dropRequestsOlderThan (now, timeout);
+    // The requests stay in the book: a late reply is still known as theirs. A write
+    // whose echo went unanswered is asked for again.
+    askAgainForUnechoedWrite (favouritesEcho, RequestBook::Subject::Kind::Favourites, &Vesk12Synth::requestFavourites);
+    askAgainForUnechoedWrite (categoryNamesEcho, RequestBook::Subject::Kind::CategoryNames, &Vesk12Synth::requestCategoryStrings);
 
     dropTimedOutPendingMessages();
 }
@@ -287,34 +275,102 @@ void Vesk12Synth::handleProgramDumpResponse (const juce::MidiMessage& message)
     VESK_LOG (LogVerbose, "Vesk12Synth::handleProgramDumpResponse", "Received ProgramDumpResponse for bank = %d, program = %d",
               bank, program);
 
-    // Only a reply the bank takes as current may answer a request made after a write.
-    for (const auto& verdict : getFlashPresetBank (bank)->receiveDump ((std::uint8_t) program, received))
-        answerProgramRequests ((std::uint8_t) bank, verdict);
+    const auto answer = requestBook.replyArrived (RequestBook::Subject::ofProgram ((std::uint8_t) bank, (std::uint8_t) program));
+    storeProgramReply ((std::uint8_t) bank, (std::uint8_t) program, received, answer.answered);
+    settleAnswer (answer);
 }
 
-template <typename Verdict>
-void Vesk12Synth::answerProgramRequests (std::uint8_t bank, const Verdict& verdict)
+void Vesk12Synth::storeProgramReply (std::uint8_t bank, std::uint8_t program, const part_t& received,
+                                     RequestBook::Ticket answered)
 {
-    using Kind = typename Verdict::Kind;
-    if (verdict.kind == Kind::Undecided)
-        return;
-
     auto flashBank = getFlashPresetBank (bank);
-    const part_t& stored = flashBank->rawPresetData (verdict.program);
-    // A program the bank is about to write keeps the category it caches.
-    if (verdict.shown)
-        categoryCache[bank][verdict.program] = stored[kCategoryOffset];
+    const bool current = requestBook.isCurrent (answered, RequestBook::Subject::ofProgram (bank, program));
 
-    const auto waiting = programDumpPromises.find ({ bank, verdict.program });
+    // Only a reply from after the program's last write tells what the instrument holds;
+    // a program the bank is about to write keeps the category it caches.
+    if (current && flashBank->updatePresetData (program, received))
+        categoryCache[bank][program] = received[kCategoryOffset];
+
+    const auto waiting = programDumpPromises.find ({ bank, program });
     if (waiting == programDumpPromises.end())
         return;
 
-    // Those that left before the write get the bank's program, which the write put there;
-    // later ones wait for their own reply.
-    const bool current = verdict.kind == Kind::Current;
+    // A current reply answers every read of the program: each left after the write too.
+    // An older one answers the reads that left before the write with the bank's program,
+    // which the write put there; later ones wait for their own reply.
+    const part_t& stored = flashBank->rawPresetData (program);
     findProcessErase (waiting->second,
-                      [&] (const ProgramDumpPromise& p) { return current || p.ticket <= verdict.answered; },
+                      [&] (const ProgramDumpPromise& p) { return current || (answered != 0 && p.ticket <= answered); },
                       [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (stored); });
+}
+
+void Vesk12Synth::settleAnswer (const RequestBook::Answer& answer)
+{
+    for (const auto& lost : answer.lost)
+        failWaitersOf (lost);
+
+    if (! answer.askAgain.has_value())
+        return;
+
+    using Kind = RequestBook::Subject::Kind;
+    const auto& again = *answer.askAgain;
+    VESK_LOG (LogDebug, "Vesk12Synth::settleAnswer", "A reply may predate a write: asking again (kind %d, bank %d, program %d)",
+              (int) again.kind, (int) again.bank, (int) again.program);
+    switch (again.kind)
+    {
+        case Kind::Program:       askForProgramDump (again.bank, again.program); break;
+        case Kind::Names:         getAllFlashPresetNamesForBank (again.bank); break;
+        case Kind::Categories:    requestProgramCategories (again.bank); break;
+        case Kind::Favourites:    requestFavourites(); break;
+        case Kind::CategoryNames: requestCategoryStrings(); break;
+        default:                  break; // nothing else is ever written
+    }
+}
+
+void Vesk12Synth::failWaitersOf (const RequestBook::Request& lost)
+{
+    using Kind = RequestBook::Subject::Kind;
+    const auto bank = lost.subject.bank;
+    const auto failProgram = [&] (std::uint8_t program) {
+        const auto waiting = programDumpPromises.find ({ bank, program });
+        if (waiting == programDumpPromises.end())
+            return;
+        findProcessErase (waiting->second, [&] (const ProgramDumpPromise& p) { return p.ticket == lost.ticket; },
+                          [&] (ProgramDumpPromise&) {
+                              VESK_LOG (LogDebug, "Vesk12Synth::failWaitersOf", "Program dump for bank=%d, program=%d was lost",
+                                        (int) bank, (int) program);
+                          });
+    };
+
+    // Dropping a promise fails its future, as the time-out does; a bank fetch that
+    // fails is asked again by the next read of the bank.
+    switch (lost.subject.kind)
+    {
+        case Kind::Program:
+            failProgram (lost.subject.program);
+            break;
+        case Kind::Bank:
+            for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+                if (! lost.received[program])
+                    failProgram ((std::uint8_t) program);
+            break;
+        case Kind::Names:
+            if (! requestBook.awaits (lost.subject))
+            {
+                programNamePromises[bank].clear();
+                bankNamePromises[bank].clear();
+            }
+            break;
+        case Kind::Categories:
+            if (! requestBook.awaits (lost.subject))
+            {
+                programCategoryPromises[bank].clear();
+                bankCategoryPromises[bank].clear();
+            }
+            break;
+        default:
+            break; // plain requests have nobody waiting
+    }
 }
 
 void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& message)
@@ -331,14 +387,19 @@ void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& messa
         return;
     }
 
-    // Written into the stored programs without telling the bank's listeners; a program
-    // on its way into the instrument keeps its own.
-    getFlashPresetBank (bank)->receiveNames ([&names] (std::uint8_t program) { return nameAt (names, program); });
+    // Written into the stored programs without telling the bank's listeners: the names
+    // of programs written since the request left are older than the writes and stay out.
+    const auto answer = requestBook.replyArrived (RequestBook::Subject::ofBank (RequestBook::Subject::Kind::Names, bank));
+    auto flashBank = getFlashPresetBank (bank);
+    for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+        if (requestBook.isCurrent (answer.answered, RequestBook::Subject::ofProgram (bank, (std::uint8_t) program)))
+            flashBank->storeReceivedName ((std::uint8_t) program, nameAt (names, program));
 
     nameFetchState[bank] = FetchState::Fetched;
 
     fulfilBankRequests (programNamePromises[bank], bankNamePromises[bank],
                         [this, bank] (std::uint8_t program) { return cachedFlashPresetName (bank, program); });
+    settleAnswer (answer);
 }
 
 void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& message)
@@ -355,11 +416,16 @@ void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& messag
         return;
     }
 
-    categoryCache[bank] = categories;
+    // The category of a program written since the request left is the write's.
+    const auto answer = requestBook.replyArrived (RequestBook::Subject::ofBank (RequestBook::Subject::Kind::Categories, bank));
+    for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+        if (requestBook.isCurrent (answer.answered, RequestBook::Subject::ofProgram (bank, (std::uint8_t) program)))
+            categoryCache[bank][program] = categories[program];
     categoryFetchState[bank] = FetchState::Fetched;
 
     fulfilBankRequests (programCategoryPromises[bank], bankCategoryPromises[bank],
                         [this, bank] (std::uint8_t program) { return cachedFlashPresetCategory (bank, program); });
+    settleAnswer (answer);
 }
 
 //==============================================================================
@@ -422,13 +488,16 @@ juce::Result Vesk12Synth::setFavourite (int bank, int program, bool on)
                                    "Please try again in a moment.");
     }
 
-    // The stored set changes only when the instrument sends it back.
-    auto changed = favouriteWrites.startingPoint (favourites);
+    // Built on what the instrument is about to hold, shown at once, and read back: what
+    // the instrument sends after this write is what it then holds.
+    auto changed = shownFavourites();
     setFavouriteBit (changed, bank * (int) kProgramsPerBank + program, on);
 
     send (createFavoritesMemDump (getDeviceId(), changed), true);
-    favouriteWrites.wrote (changed);
+    favouritesEcho.sent = changed;
+    favouritesEcho.askedAgain = 0;
     requestFavourites();
+    sendActionMessage (FavouritedPresetsChangedMessageID);
     return juce::Result::ok();
 }
 
@@ -436,14 +505,14 @@ juce::Result Vesk12Synth::toggleFavourite (int bank, int program)
 {
     // A second click before the echo turns over what the first one sent.
     const bool on = isFlashLocation (bank, program)
-                 && isFavouriteBitSet (favouriteWrites.startingPoint (favourites), bank * (int) kProgramsPerBank + program);
+                 && isFavouriteBitSet (shownFavourites(), bank * (int) kProgramsPerBank + program);
     return setFavourite (bank, program, ! on);
 }
 
 juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int index)
 {
-    // The stored names change only when the instrument sends them back.
-    auto changed = categoryNameWrites.startingPoint (userCategoryBlock);
+    // Built on what the instrument is about to hold, shown at once and read back.
+    auto changed = shownCategoryNames();
     if (! setUserCategoryNameInBlock (changed, name, index))
     {
         VESK_LOG (LogError, "Vesk12Synth::setUserCategoryName", "Category %d has no user name", index);
@@ -462,7 +531,39 @@ juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int ind
     }
 
     send (createSetCategoryStrRequest (getDeviceId(), changed), true);
-    categoryNameWrites.wrote (changed);
+    categoryNamesEcho.sent = changed;
+    categoryNamesEcho.askedAgain = 0;
     requestCategoryStrings();
+    sendActionMessage (PresetCategoryStringsChangedMessageID);
     return juce::Result::ok();
+}
+
+//==============================================================================
+const FavouritesSet& Vesk12Synth::shownFavourites() const
+{
+    // Nothing is shown of a set this link has not received.
+    return favouritesKnown ? shownSetting (favouritesEcho, favourites, RequestBook::Subject::Kind::Favourites) : favourites;
+}
+
+const UserCategoryBlock& Vesk12Synth::shownCategoryNames() const
+{
+    return userCategoryNamesKnown
+             ? shownSetting (categoryNamesEcho, userCategoryBlock, RequestBook::Subject::Kind::CategoryNames)
+             : userCategoryBlock;
+}
+
+template <typename T>
+void Vesk12Synth::askAgainForUnechoedWrite (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind,
+                                            void (Vesk12Synth::* request)())
+{
+    // A few times per write: an instrument that answers nothing is not asked for ever.
+    constexpr int kMostTimesAskedAgain = 3;
+    if (! isConnected() || ! awaitsEcho (setting, kind) || setting.askedAgain >= kMostTimesAskedAgain)
+        return;
+    if (requestBook.awaitsCurrentReply (RequestBook::Subject::plain (kind), LinkTimings::now(),
+                                        (std::int64_t) LinkTimings::requestTimeoutMs()))
+        return;
+
+    ++setting.askedAgain;
+    (this->*request)();
 }

@@ -30,175 +30,9 @@ bool FlashPresetBank::updatePresetData (std::uint8_t program, const part_t& data
     return true;
 }
 
-FlashPresetBank::Ticket FlashPresetBank::awaitReply (std::uint8_t program)
-{
-    const auto ticket = nextTicket++;
-    awaited[program].push_back ({ ticket, ReplyKind::Dump, LinkTimings::now() });
-    return ticket;
-}
-
-FlashPresetBank::Ticket FlashPresetBank::awaitReplyForEveryProgram (ReplyKind kind)
-{
-    const auto ticket = nextTicket++;
-    const auto now = LinkTimings::now();
-    for (auto& queue : awaited)
-        queue.push_back ({ ticket, kind, now });
-    return ticket;
-}
-
-void FlashPresetBank::forgetAwaitedReplies()
-{
-    for (auto& queue : awaited)
-        queue.clear();
-    for (auto& dump : undecidedDump)
-        dump.reset();
-    for (auto& name : undecidedName)
-        name.reset();
-}
-
-FlashPresetBank::Ticket FlashPresetBank::lastWriteOf (std::uint8_t program) const
-{
-    // Writes start in the order of their tickets and leave the list in place: the last is the newest.
-    const auto& onTheirWay = writesOnTheirWay[program];
-    return std::max (onTheirWay.empty() ? Ticket {} : onTheirWay.back(), lastWriteLeft[program]);
-}
-
-std::deque<FlashPresetBank::AwaitedReply>::iterator FlashPresetBank::oldestAwaited (std::uint8_t program, ReplyKind kind)
-{
-    auto& queue = awaited[program];
-    return std::find_if (queue.begin(), queue.end(), [kind] (const AwaitedReply& a) { return a.kind == kind; });
-}
-
-FlashPresetBank::Verdict FlashPresetBank::judge (std::uint8_t program, ReplyKind kind)
-{
-    Verdict verdict;
-    verdict.program = program;
-
-    auto& queue = awaited[program];
-    const auto oldest = oldestAwaited (program, kind);
-    if (oldest == queue.end())
-        return verdict; // nobody waits for it: it tells what the instrument holds now
-
-    const auto lastWrite = lastWriteOf (program);
-    verdict.answered = oldest->ticket;
-    if (oldest->ticket > lastWrite)
-    {
-        queue.erase (oldest);
-        return verdict;
-    }
-
-    // The oldest request left before a write. If a request of this kind left after the
-    // write, this reply may be that one's, the older one's being lost: only what comes
-    // next tells.
-    const bool laterOneIsCurrent = std::any_of (std::next (oldest), queue.end(), [&] (const AwaitedReply& a) {
-        return a.kind == kind && a.ticket > lastWrite;
-    });
-    if (laterOneIsCurrent)
-    {
-        verdict.kind = Verdict::Kind::Undecided;
-        return verdict;
-    }
-
-    queue.erase (oldest);
-    verdict.kind = Verdict::Kind::Outdated;
-    return verdict;
-}
-
-FlashPresetBank::Verdict FlashPresetBank::dropOldestAwaited (std::uint8_t program, ReplyKind kind)
-{
-    Verdict verdict;
-    verdict.program = program;
-    verdict.kind = Verdict::Kind::Outdated;
-
-    if (const auto oldest = oldestAwaited (program, kind); oldest != awaited[program].end())
-    {
-        verdict.answered = oldest->ticket;
-        awaited[program].erase (oldest);
-    }
-    return verdict;
-}
-
-void FlashPresetBank::storeCurrent (Verdict& verdict, const part_t& data)
-{
-    verdict.shown = updatePresetData (verdict.program, data);
-}
-
-std::vector<FlashPresetBank::Verdict> FlashPresetBank::receiveDump (std::uint8_t program, const part_t& data)
-{
-    std::vector<Verdict> verdicts;
-    if (undecidedDump[program].has_value())
-    {
-        undecidedDump[program].reset();
-        verdicts.push_back (dropOldestAwaited (program, ReplyKind::Dump));
-    }
-
-    auto verdict = judge (program, ReplyKind::Dump);
-    if (verdict.kind == Verdict::Kind::Undecided)
-        undecidedDump[program] = data;
-    else if (verdict.kind == Verdict::Kind::Current)
-        storeCurrent (verdict, data);
-    verdicts.push_back (verdict);
-    return verdicts;
-}
-
-void FlashPresetBank::storeName (std::uint8_t program, const std::string& name)
+void FlashPresetBank::storeReceivedName (std::uint8_t program, const std::string& name)
 {
     setProgramName (name, receivingPlaceOf (program));
-}
-
-void FlashPresetBank::receiveNames (const std::function<std::string (std::uint8_t)>& nameOf)
-{
-    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
-    {
-        const auto program = (std::uint8_t) n;
-        if (undecidedName[n].has_value())
-        {
-            undecidedName[n].reset();
-            dropOldestAwaited (program, ReplyKind::Name);
-        }
-
-        const auto verdict = judge (program, ReplyKind::Name);
-        if (verdict.kind == Verdict::Kind::Undecided)
-            undecidedName[n] = nameOf (program);
-        else if (verdict.kind == Verdict::Kind::Current)
-            storeName (program, nameOf (program));
-    }
-}
-
-std::vector<FlashPresetBank::Verdict> FlashPresetBank::dropRequestsOlderThan (LinkTimings::Clock::time_point now,
-                                                                             std::int64_t timeoutMs)
-{
-    std::vector<Verdict> verdicts;
-    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
-    {
-        const auto program = (std::uint8_t) n;
-        if (eraseRequestsOlderThan (awaited[n], now, timeoutMs) == 0)
-            continue;
-
-        // A reply kept aside on account of a request that ended unanswered answers a later one.
-        if (undecidedDump[n].has_value())
-        {
-            auto verdict = judge (program, ReplyKind::Dump);
-            if (verdict.kind != Verdict::Kind::Undecided)
-            {
-                if (verdict.kind == Verdict::Kind::Current)
-                    storeCurrent (verdict, *undecidedDump[n]);
-                undecidedDump[n].reset();
-                verdicts.push_back (verdict);
-            }
-        }
-        if (undecidedName[n].has_value())
-        {
-            const auto verdict = judge (program, ReplyKind::Name);
-            if (verdict.kind != Verdict::Kind::Undecided)
-            {
-                if (verdict.kind == Verdict::Kind::Current)
-                    storeName (program, *undecidedName[n]);
-                undecidedName[n].reset();
-            }
-        }
-    }
-    return verdicts;
 }
 
 part_t& FlashPresetBank::receivingPlaceOf (std::uint8_t program)
@@ -216,7 +50,7 @@ void FlashPresetBank::keepWhatTheInstrumentHolds (std::uint8_t program)
 
 void FlashPresetBank::settle (std::uint8_t program)
 {
-    if (! held[program].has_value() || modified[program] || ! writesOnTheirWay[program].empty() || saving)
+    if (! held[program].has_value() || modified[program] || ! writesOnTheirWay[program].empty() || savesUnderWay > 0)
         return;
 
     const part_t holds = *held[program];
@@ -268,6 +102,8 @@ void FlashPresetBank::markNeedsSync()
         keepWhatTheInstrumentHolds ((std::uint8_t) n);
     unsent = programs;
     modified.fill (true);
+    for (auto& marking : markings)
+        ++marking;
 }
 
 void FlashPresetBank::replaceProgramsInMemory (const Programs& replacement)
@@ -283,7 +119,7 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
     auto result = done->get_future();
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
-    self->saving = true;
+    ++self->savesUnderWay;
     self->registerWritesUnderWay();
     self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
     return result;
@@ -291,7 +127,7 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
 
 bool FlashPresetBank::hasWritesUnderWay() const noexcept
 {
-    return saving || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& tickets) { return ! tickets.empty(); });
+    return savesUnderWay > 0 || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& tickets) { return ! tickets.empty(); });
 }
 
 void FlashPresetBank::registerWritesUnderWay()
@@ -305,7 +141,7 @@ void FlashPresetBank::registerWritesUnderWay()
 
 void FlashPresetBank::endSave()
 {
-    saving = false;
+    savesUnderWay = std::max (0, savesUnderWay - 1);
     registerWritesUnderWay();
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
         settle ((std::uint8_t) n);
@@ -338,15 +174,20 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
     // save with that failure, and this program and every later one stay marked.
     // Decided on the continuation worker, where the failure can be taken as it is, and
     // carried out back on the message thread.
+    // What this save sends: another save may mark the program again meanwhile, with
+    // a program of its own to send.
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     const auto n = (std::uint8_t) program;
     const auto write = writeStarts (n);
+    const auto marking = markings[program];
+    const auto sent = unsent[program];
     Continuation::then<void> (
-        synth->setFlashPresetData (bank, n, unsent[n]),
-        [self, program, n, write, progress, done] {
-            juce::MessageManager::callAsync ([self, program, n, write, progress, done] {
-                self->modified[program] = false;
-                self->writeLeft (n, write, self->unsent[n]);
+        synth->setFlashPresetData (bank, n, sent),
+        [self, program, n, write, marking, sent, progress, done] {
+            juce::MessageManager::callAsync ([self, program, n, write, marking, sent, progress, done] {
+                if (self->markings[program] == marking)
+                    self->modified[program] = false;
+                self->writeLeft (n, write, sent);
 
                 // The instrument needs the pause to write its flash before the next program.
                 juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, program, progress, done] {
@@ -475,15 +316,15 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     return result;
 }
 
-FlashPresetBank::Ticket FlashPresetBank::writeStarts (std::uint8_t program)
+FlashPresetBank::WriteId FlashPresetBank::writeStarts (std::uint8_t program)
 {
-    const auto write = nextTicket++;
+    const auto write = nextWrite++;
     writesOnTheirWay[program].push_back (write);
     registerWritesUnderWay();
     return write;
 }
 
-void FlashPresetBank::forgetWrite (std::uint8_t program, Ticket write)
+void FlashPresetBank::forgetWrite (std::uint8_t program, WriteId write)
 {
     auto& onTheirWay = writesOnTheirWay[program];
     const auto found = std::find (onTheirWay.begin(), onTheirWay.end(), write);
@@ -492,17 +333,15 @@ void FlashPresetBank::forgetWrite (std::uint8_t program, Ticket write)
     registerWritesUnderWay();
 }
 
-void FlashPresetBank::writeLeft (std::uint8_t program, Ticket write, const part_t& written)
+void FlashPresetBank::writeLeft (std::uint8_t program, WriteId write, const part_t& written)
 {
-    // Replies to requests that left before it tell what the instrument held before.
     forgetWrite (program, write);
-    lastWriteLeft[program] = std::max (lastWriteLeft[program], write);
     if (held[program].has_value())
         *held[program] = written;
     settle (program);
 }
 
-void FlashPresetBank::failWrite (std::uint8_t program, Ticket write, std::shared_ptr<std::promise<void>> done)
+void FlashPresetBank::failWrite (std::uint8_t program, WriteId write, std::shared_ptr<std::promise<void>> done)
 {
     VESK_LOG (LogError, "FlashPresetBank::setPresetData", "Program %d of flash bank %d could not be written",
               (int) program, (int) bank);

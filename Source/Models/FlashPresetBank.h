@@ -5,7 +5,6 @@
 #include "LinkTimings.h"
 #include "WritesUnderWay.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,62 +31,15 @@ public:
     /** The instrument's bank number, 0-7. */
     std::uint8_t getBankIndex() const noexcept { return bank; }
 
-    /** Orders the requests and writes of the bank as they leave: a later one has a
-        larger ticket. */
-    using Ticket = std::uint64_t;
-
-    /** What a reply carries: a program's dump, or the names of every program. */
-    enum class ReplyKind
-    {
-        Dump,
-        Name
-    };
-
-    /** Which request a received dump answers, as far as it can be told. */
-    struct Verdict
-    {
-        enum class Kind
-        {
-            Current,   // it left after the program's last write: stored (or nobody asked)
-            Outdated,  // it answers a request that left before a write: dropped
-            Undecided  // kept aside until the older request's fate is known
-        };
-
-        std::uint8_t program = 0;
-        Kind kind = Kind::Current;
-        Ticket answered = 0; // the request it answers, 0 when nobody waited for it
-        bool shown = false;  // a current dump the bank now shows (not one kept aside for a write)
-    };
-
     /** Stores a program received from the instrument and tells the listeners; sends
-        nothing. While the bank shows a program on its way into the instrument (a write
-        or a save has yet to send it) the program only says what the instrument holds
-        until then, and the bank keeps showing its own. Returns whether the bank shows
-        the received program. */
+        nothing. The synth model calls it only with a program the instrument holds after
+        the last write of it. While the bank shows a program on its way into the
+        instrument (a write or a save has yet to send it) the program only says what the
+        instrument holds until then, and the bank keeps showing its own. Returns whether
+        the bank shows the received program. */
     bool updatePresetData (std::uint8_t program, const part_t& data);
-
-    /** A dump of the program arrived. The instrument answers in order, so it answers the
-        oldest request of the program still awaited; when that one left before a write
-        of the program while a later one left after it, the dump may answer either (the
-        older one's reply may be lost) and is kept aside until a later dump arrives
-        (then it was the older one's) or the older request ends without a reply (then
-        it is the later one's). Returns what became of this dump and of any kept aside
-        before it, in order; a current one is stored with updatePresetData. */
-    std::vector<Verdict> receiveDump (std::uint8_t program, const part_t& data);
-    /** The names of every program arrived; each is judged as a dump is and stored
-        without telling anybody. */
-    void receiveNames (const std::function<std::string (std::uint8_t)>& nameOf);
-
-    /** The synth model asks the instrument for the program's dump, or for every
-        program of the bank (their dumps or names): a reply is on its way for each.
-        Returns the request's ticket. */
-    Ticket awaitReply (std::uint8_t program);
-    Ticket awaitReplyForEveryProgram (ReplyKind kind);
-    /** Every request that left longer ago than the time-out ends without a reply;
-        returns what became of the dumps kept aside on their account. */
-    std::vector<Verdict> dropRequestsOlderThan (LinkTimings::Clock::time_point now, std::int64_t timeoutMs);
-    /** A new link starts: no reply asked for on the last one is awaited any more. */
-    void forgetAwaitedReplies();
+    /** Stores a received name as updatePresetData stores a program, telling nobody. */
+    void storeReceivedName (std::uint8_t program, const std::string& name);
 
     /** Asks the instrument for the program through the synth model that owns the bank;
         the future fails when that model no longer exists. */
@@ -156,24 +108,18 @@ private:
     /** Once nothing of the program waits to be sent, shows what the instrument holds. */
     void settle (std::uint8_t program);
 
-    /** Message thread: a write of the program is about to be sent; returns its ticket. */
-    Ticket writeStarts (std::uint8_t program);
+    /** Tells the bank's writes apart while they are on their way. */
+    using WriteId = std::uint64_t;
+
+    /** Message thread: a write of the program is about to be sent; returns its id. */
+    WriteId writeStarts (std::uint8_t program);
     /** The write is no longer on its way, one way or the other. */
-    void forgetWrite (std::uint8_t program, Ticket write);
-    /** Message thread: the write of this ticket left; the instrument holds it now. */
-    void writeLeft (std::uint8_t program, Ticket write, const part_t& written);
-    /** Message thread: the write of this ticket could not be sent; shows what the
-        instrument holds once no other write of it is on its way, and tells so. */
-    void failWrite (std::uint8_t program, Ticket write, std::shared_ptr<std::promise<void>> done);
-    /** The ticket of the program's last write that left or may still leave. */
-    Ticket lastWriteOf (std::uint8_t program) const;
-    /** Judges a reply of this kind against the requests awaited: see receiveDump. */
-    Verdict judge (std::uint8_t program, ReplyKind kind);
-    /** A reply kept aside was followed by another: it answered the oldest request. */
-    Verdict dropOldestAwaited (std::uint8_t program, ReplyKind kind);
-    /** Stores a current dump and says so in the verdict. */
-    void storeCurrent (Verdict& verdict, const part_t& data);
-    void storeName (std::uint8_t program, const std::string& name);
+    void forgetWrite (std::uint8_t program, WriteId write);
+    /** Message thread: the write left; the instrument holds `written` now. */
+    void writeLeft (std::uint8_t program, WriteId write, const part_t& written);
+    /** Message thread: the write could not be sent; shows what the instrument holds
+        once no other write of it is on its way, and tells so. */
+    void failWrite (std::uint8_t program, WriteId write, std::shared_ptr<std::promise<void>> done);
 
     template <typename Change>
     void changeProgram (std::uint8_t program, const char* caller, Change change);
@@ -182,26 +128,15 @@ private:
     const std::weak_ptr<Vesk12Synth*> owner;
     std::array<bool, kProgramsPerBank> modified {};
     Programs unsent {}; // what the save sends of each modified program
+    // Counts the markings of each program: a save that sent a program marked again
+    // meanwhile (by a second save) leaves it marked for that one.
+    std::array<std::uint64_t, kProgramsPerBank> markings {};
     // What the instrument holds of a program while the bank shows one that is not stored yet.
     std::array<std::optional<part_t>, kProgramsPerBank> held;
 
-    // Requests and writes are told apart by their tickets, in the order they leave.
-    struct AwaitedReply
-    {
-        Ticket ticket = 0;
-        ReplyKind kind = ReplyKind::Dump;
-        LinkTimings::Clock::time_point sentAt;
-    };
-    Ticket nextTicket = 1;
-    std::array<std::deque<AwaitedReply>, kProgramsPerBank> awaited;
-    /** The program's oldest awaited request of this kind, or the end of its queue. */
-    std::deque<AwaitedReply>::iterator oldestAwaited (std::uint8_t program, ReplyKind kind);
-    std::array<std::vector<Ticket>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown
-    std::array<Ticket, kProgramsPerBank> lastWriteLeft {};
-    // A reply that may answer a request that left before a write, or a later one.
-    std::array<std::optional<part_t>, kProgramsPerBank> undecidedDump;
-    std::array<std::optional<std::string>, kProgramsPerBank> undecidedName;
-    bool saving = false;
+    WriteId nextWrite = 1;
+    std::array<std::vector<WriteId>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown
+    int savesUnderWay = 0; // a second copy may start while the first one is still sending
     /** Message thread: registers the bank with WritesUnderWay while it has writes under way. */
     void registerWritesUnderWay();
     std::shared_ptr<WritesUnderWay::Registration> underWay;

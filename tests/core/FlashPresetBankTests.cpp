@@ -116,6 +116,43 @@ TEST_F (FlashBanks, ASaveSendsEveryMarkedProgramInOrderAndReportsEach)
         EXPECT_EQ (emulatorProgram (2, p), bank->rawPresetData ((std::uint8_t) p)) << p;
 }
 
+TEST_F (FlashBanks, TwoCopiesIntoOneBankAtOnceLeaveTheSecondOnTheInstrumentWhole)
+{
+    connect();
+    const auto firstFile = home.bankFolder().getChildFile ("First.syx");
+    const auto secondFile = home.bankFolder().getChildFile ("Second.syx");
+    ASSERT_TRUE (writeBankFile (firstFile, markedPrograms (40)));
+    ASSERT_TRUE (writeBankFile (secondFile, markedPrograms (170)));
+    auto flash = synth->getFlashPresetBank (6);
+    const auto writesHeard = [this] { return writesIn (heard()).size(); };
+
+    // The first copy is under way when the link pauses with one of its programs waiting
+    // to leave; the second copy starts then, and its first program waits behind it.
+    instrument->clearReceived();
+    auto first = PresetBank::copy (LocalPresetBank::forFile (firstFile), flash, {}, {});
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return writesHeard() >= 5; }));
+    synth->setConnectionState (ConnectionState::AppNotifySent);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumPendingMessages() == 1; }));
+    auto second = PresetBank::copy (LocalPresetBank::forFile (secondFile), flash, {}, {});
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumPendingMessages() == 2; }));
+    synth->setConnectionState (ConnectionState::Connected);
+
+    ASSERT_TRUE (settles (first));
+    ASSERT_TRUE (settles (second));
+    EXPECT_NO_THROW (first.get());
+    EXPECT_NO_THROW (second.get());
+    settle();
+
+    const auto expected = markedPrograms (170);
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+    {
+        EXPECT_EQ (emulatorProgram (6, p), expected[(std::size_t) p]) << "program " << p << " on the instrument";
+        EXPECT_EQ (flash->rawPresetData ((std::uint8_t) p), expected[(std::size_t) p]) << "program " << p << " shown";
+    }
+    EXPECT_FALSE (flash->needsSync());
+    EXPECT_FALSE (flash->hasWritesUnderWay());
+}
+
 TEST_F (FlashBanks, ASaveWhileTheLinkIsDownFailsAndKeepsItsProgramsMarked)
 {
     auto bank = synth->getFlashPresetBank (4);

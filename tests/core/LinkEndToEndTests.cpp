@@ -198,10 +198,11 @@ TEST_F (LinkEndToEnd, MessagesQueuedBeforeTheLinkLeaveWithTheCurrentDeviceId)
     const auto out = heard();
     ASSERT_GE (out.size(), 9u);
     EXPECT_EQ (out[1], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x00, 0xF7 }));
-    // Behind the three requests of the bindings, before the edit-buffer request.
-    EXPECT_EQ (out[5], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x73, 0xF7 }));
-    EXPECT_EQ (out[6], (Bytes { 0xB0, 99, 2 })) << "a channel message passes unchanged";
-    EXPECT_EQ (out[7], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x24, 0xF7 }));
+    // Right after the AppNotify, in the order they were asked for: what the request
+    // book takes as the order they left in. The bindings' requests follow.
+    EXPECT_EQ (out[2], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x73, 0xF7 }));
+    EXPECT_EQ (out[3], (Bytes { 0xB0, 99, 2 })) << "a channel message passes unchanged";
+    EXPECT_EQ (out[4], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x24, 0xF7 }));
     EXPECT_EQ (out[8], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x06, 0x03, 0xF7 }));
 
     EXPECT_TRUE (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.getIgnoredMessages().empty(); }));

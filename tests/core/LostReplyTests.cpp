@@ -11,6 +11,8 @@
 #include "SysexMessages.h"
 
 #include <cstdlib>
+#include <deque>
+#include <map>
 #include <iostream>
 #include <mutex>
 #include <random>
@@ -183,10 +185,14 @@ TEST_F (LostReplies, ALateReplyToAReadFromBeforeAWriteIsNotStoredAndTheNextOneIs
     EXPECT_EQ (bank->rawPresetData (program), markedProgram (2));
 }
 
-TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
+TEST_F (LostReplies, AReplyThatMayAnswerARequestFromBeforeAWriteIsAskedForAgainAndTheLaterOneIsAnswered)
 {
     constexpr std::uint8_t bankNumber = 4, program = 7;
     const auto nameOf = [] (const part_t& p) { return std::string (reinterpret_cast<const char*> (p.data() + kProgramNameOffset), kProgramNameSize); };
+    const auto requestsHeard = [this] (SysexCommand command) {
+        const auto all = heard();
+        return std::count_if (all.begin(), all.end(), [command] (const Bytes& m) { return m.size() > 6 && m[6] == (std::uint8_t) command; });
+    };
 
     for (const bool names : { false, true })
     {
@@ -195,11 +201,13 @@ TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
         connect();
         auto bank = synth->getFlashPresetBank (bankNumber);
         LinkTimings::ManualClock clock;
+        const auto request = names ? SysexCommand::ProgramNamesRequest : SysexCommand::ProgramDumpRequest;
 
         // The first request's reply is lost.
         instrument->setReplyFilter ([] (const juce::MidiMessage&) { return Fate::Drop; });
+        std::future<std::string> firstName;
         if (names)
-            (void) bank->getPresetName (program);
+            firstName = bank->getPresetName (program);
         else
             (void) bank->getPresetData (program);
         settle();
@@ -212,19 +220,18 @@ TEST_F (LostReplies, AReplyKeptAsideIsStoredOnceTheOlderRequestEndsUnanswered)
         if (HasFatalFailure())
             return;
 
-        // Asked again while the first request is still awaited: the reply may answer
-        // either, so the bank keeps showing the write.
+        // Asked again while the first request is still in the book: the reply may answer
+        // either. Taken as the older one's, it is not stored, and the later request is
+        // sent again; the reply to that one is the later request's, long before any
+        // time-out.
+        instrument->clearReceived();
         std::future<const part_t&> read;
         if (names)
-            synth->getAllFlashPresetNamesForBank (bankNumber); // a second names request, past the one awaited
+            synth->getAllFlashPresetNamesForBank (bankNumber);
         else
             read = bank->getPresetData (program);
         settle();
-        ASSERT_EQ (bank->rawPresetData (program), markedProgram (1)) << "the reply was not kept aside";
-
-        // The first request ends unanswered: the reply kept aside was the second one's.
-        clock.advance (timeout() / 2 + 1ms);
-        synth->removeTimedOutPromises();
+        EXPECT_EQ (requestsHeard (request), 2) << "asked again";
         if (names)
         {
             EXPECT_EQ (nameOf (bank->rawPresetData (program)), nameOf (markedProgram (2)));
@@ -272,6 +279,322 @@ TEST_F (LostReplies, TheInstrumentsOwnFavouritesRequestJustBeforeAClickIsNoEchoO
     EXPECT_EQ (emulatorFavourites(), expected);
     EXPECT_TRUE (synth->isFavourite (0, 1));
     EXPECT_TRUE (synth->isFavourite (0, 2));
+}
+
+//==============================================================================
+// Each way the bookkeeping of the past went wrong, made to happen: replies dropped, or
+// held and released in order, with time moved by hand.
+namespace
+{
+constexpr std::uint8_t kProgramReply = 0x02, kNamesReply = 0x0B, kFavouritesReply = 0x23;
+
+class RepliesAstray : public LostReplies
+{
+protected:
+    /** The fates of the next replies of a command, in order; later ones are delivered. */
+    void planReplies (std::uint8_t command, std::vector<Fate> fates)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (plan->lock);
+            auto& queue = plan->next[command];
+            queue.insert (queue.end(), fates.begin(), fates.end());
+        }
+        instrument->setReplyFilter ([plan = plan] (const juce::MidiMessage& reply) {
+            const std::lock_guard<std::mutex> guard (plan->lock);
+            auto& queue = plan->next[reply.getRawData()[6]];
+            if (queue.empty())
+                return Fate::Deliver;
+            const auto fate = queue.front();
+            queue.pop_front();
+            return fate;
+        });
+    }
+
+    /** Time passes: requests older than the time-out fail their callers, and what that
+        sets off is handled. */
+    void timePasses (std::chrono::milliseconds step)
+    {
+        clock.advance (step);
+        synth->removeTimedOutPromises();
+        settleEverything();
+    }
+
+    /** The link comes to rest, and the continuations whose futures are ready run (others
+        may still wait for a reply or a time-out). */
+    void settleEverything()
+    {
+        for (int round = 0; round < 3; ++round)
+        {
+            settle();
+            testing_support::pumpFor (30);
+        }
+        settle();
+    }
+
+    /** Every request has ended: every continuation runs to its end. */
+    void settleToTheEnd()
+    {
+        clock.advance (timeout() + 1ms);
+        synth->removeTimedOutPromises();
+        ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        settleEverything();
+    }
+
+    std::future<void> write (FlashPresetBank& bank, std::uint8_t program, const part_t& content)
+    {
+        auto written = bank.writePresetData (program, content);
+        settle();
+        return written;
+    }
+
+    long countHeard (std::uint8_t command) const
+    {
+        const auto all = heard();
+        return std::count_if (all.begin(), all.end(), [command] (const Bytes& m) { return m.size() > 6 && m[6] == command; });
+    }
+
+    static std::string nameOf (const part_t& p)
+    {
+        return std::string (reinterpret_cast<const char*> (p.data() + kProgramNameOffset), kProgramNameSize);
+    }
+
+    /** The instrument's program with a category of its own, so a stale category shows. */
+    part_t withCategory (std::uint8_t marker, std::uint8_t category)
+    {
+        auto program = markedProgram (marker);
+        program[kCategoryOffset] = category;
+        return program;
+    }
+
+    struct Plan
+    {
+        std::mutex lock;
+        std::map<std::uint8_t, std::deque<Fate>> next;
+    };
+    std::shared_ptr<Plan> plan = std::make_shared<Plan>();
+    LinkTimings::ManualClock clock;
+};
+} // namespace
+
+TEST_F (RepliesAstray, LostRepliesAloneNeverLetARenameWriteAnOlderProgramBack)
+{
+    constexpr std::uint8_t bankNumber = 2, program = 11;
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // A read whose reply is lost, a read, a write, a read, a second write, and a rename
+    // whose own fetch is lost.
+    planReplies (kProgramReply, { Fate::Drop });
+    (void) bank->getPresetData (program);
+    settle();
+    (void) bank->getPresetData (program);
+    settle();
+    ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+    (void) bank->getPresetData (program);
+    settle();
+    ASSERT_TRUE (settles (write (*bank, program, markedProgram (2))));
+    timePasses (timeout() / 2);
+    planReplies (kProgramReply, { Fate::Drop });
+    bank->setPresetName (program, "Renamed");
+    settle();
+
+    // The reads end unanswered, then the rename's fetch.
+    timePasses (timeout() / 2 + 1ms);
+    settleToTheEnd();
+    const auto held = emulatorProgram (bankNumber, program);
+    EXPECT_TRUE (held == markedProgram (2) || held == renamed (markedProgram (2), "Renamed")) << "program " << (int) held[0];
+    EXPECT_NE (held, renamed (markedProgram (1), "Renamed")) << "the first write's sound came back";
+}
+
+TEST_F (RepliesAstray, ALateReplyIsNeverTakenForTheAnswerOfANewerRequest)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 4;
+    for (const bool ownReplyLost : { false, true })
+    {
+        SCOPED_TRACE (ownReplyLost ? "late within its time-out, the rename's own reply lost" : "late past its time-out");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (7); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+
+        // A read's reply is late; meanwhile a write reaches the instrument and a rename is asked for.
+        planReplies (kProgramReply, ownReplyLost ? std::vector<Fate> { Fate::Hold, Fate::Drop } : std::vector<Fate> { Fate::Hold });
+        (void) bank->getPresetData (program);
+        settle();
+        timePasses (ownReplyLost ? timeout() / 2 : timeout() + 1ms);
+        ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+        bank->setPresetName (program, "Renamed");
+        settle();
+
+        instrument->releaseHeldReplies();
+        settleEverything();
+        timePasses (timeout() / 2 + 1ms);
+        settleToTheEnd();
+        EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (1), "Renamed"));
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RepliesAstray, AReplyNobodyWaitsForNeverPutsBackTheProgramAWriteReplaced)
+{
+    constexpr std::uint8_t bankNumber = 5, program = 20;
+    const auto written = withCategory (1, 9);
+    for (const bool resync : { false, true })
+    {
+        SCOPED_TRACE (resync ? "the link resynchronised meanwhile" : "the read timed out meanwhile");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = withCategory (6, 2); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+        auto category = synth->getFlashPresetCategory (bankNumber, program);
+        settle();
+        ASSERT_TRUE (settles (category));
+        ASSERT_EQ (category.get(), 2);
+
+        instrument->setHoldReplies (true);
+        (void) bank->getPresetData (program);
+        settle();
+        if (! resync)
+            timePasses (timeout() + 1ms);
+        ASSERT_TRUE (settles (write (*bank, program, written)));
+        if (resync)
+            synth->startHandshake();
+
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settleEverything();
+
+        EXPECT_EQ (bank->rawPresetData (program), written);
+        auto name = bank->getPresetName (program);
+        auto categoryNow = synth->getFlashPresetCategory (bankNumber, program);
+        settle();
+        ASSERT_TRUE (settles (name));
+        ASSERT_TRUE (settles (categoryNow));
+        EXPECT_EQ (name.get(), nameOf (written));
+        EXPECT_EQ (categoryNow.get(), 9);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RepliesAstray, ACategoryReplyAskedForBeforeAWriteNeverUndoesTheWritesCategory)
+{
+    constexpr std::uint8_t bankNumber = 6, program = 30;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = withCategory (6, 2); });
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // Ordinary latency: the categories are on their way while the write leaves.
+    instrument->setHoldReplies (true);
+    auto asked = synth->getFlashPresetCategory (bankNumber, program);
+    settle();
+    ASSERT_TRUE (settles (write (*bank, program, withCategory (1, 9))));
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settleEverything();
+
+    ASSERT_TRUE (settles (asked));
+    EXPECT_EQ (asked.get(), 9);
+    auto now = synth->getFlashPresetCategory (bankNumber, program);
+    ASSERT_TRUE (settles (now));
+    EXPECT_EQ (now.get(), 9);
+}
+
+TEST_F (RepliesAstray, ALateNamesReplyFromBeforeAWriteIsNotShownWhenTheLaterOneIsLost)
+{
+    constexpr std::uint8_t bankNumber = 7, program = 40;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (6); });
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    planReplies (kNamesReply, { Fate::Hold, Fate::Drop });
+    (void) bank->getPresetName (program);
+    settle();
+    timePasses (timeout() / 2);
+    ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+    synth->getAllFlashPresetNamesForBank (bankNumber); // its reply is lost
+    settle();
+    instrument->releaseHeldReplies();
+    settleEverything();
+    timePasses (timeout() / 2 + 1ms);
+    settleToTheEnd();
+
+    EXPECT_EQ (nameOf (bank->rawPresetData (program)), nameOf (markedProgram (1)));
+    auto name = bank->getPresetName (program);
+    settle();
+    ASSERT_TRUE (settles (name));
+    EXPECT_EQ (name.get(), nameOf (markedProgram (1)));
+}
+
+TEST_F (RepliesAstray, AStarWhoseEchoComesAfterItsRequestTimedOutIsKeptByTheNextClick)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
+    connect();
+
+    instrument->setHoldReplies (true);
+    ASSERT_TRUE (synth->toggleFavourite (0, 1).wasOk());
+    settle();
+    timePasses (timeout() + 1ms);
+    ASSERT_TRUE (synth->toggleFavourite (0, 2).wasOk());
+    settle();
+
+    // The first click's echo arrives, long after its request timed out; another star is
+    // clicked before the rest arrive.
+    instrument->releaseHeldReplies (1);
+    settle();
+    ASSERT_TRUE (synth->toggleFavourite (0, 3).wasOk());
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settleEverything();
+
+    FavouritesSet expected {};
+    for (const int star : { 1, 2, 3 })
+    {
+        setFavouriteBit (expected, star, true);
+        EXPECT_TRUE (synth->isFavourite (0, star)) << "star " << star;
+    }
+    EXPECT_EQ (emulatorFavourites(), expected);
+}
+
+TEST_F (RepliesAstray, AStarWhoseEchoIsLostShowsAsSentAndIsAskedForAgain)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
+    connect();
+    instrument->clearReceived();
+
+    planReplies (kFavouritesReply, { Fate::Drop });
+    ASSERT_TRUE (synth->toggleFavourite (1, 5).wasOk());
+    settle();
+    EXPECT_TRUE (synth->isFavourite (1, 5)) << "shown as the instrument now holds it";
+    EXPECT_EQ (countHeard (0x22), 1);
+
+    timePasses (timeout() + 1ms);
+    EXPECT_EQ (countHeard (0x22), 2) << "the echo is asked for again";
+    EXPECT_TRUE (synth->isFavourite (1, 5));
+
+    // A click on it now turns it off, as the user sees it.
+    ASSERT_TRUE (synth->toggleFavourite (1, 5).wasOk());
+    settleEverything();
+    EXPECT_FALSE (synth->isFavourite (1, 5));
+    EXPECT_EQ (emulatorFavourites(), FavouritesSet {});
+}
+
+TEST_F (RepliesAstray, AReadTheInstrumentAnsweredSucceedsThoughAnOlderRequestWentUnanswered)
+{
+    constexpr std::uint8_t bankNumber = 1, program = 99;
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    planReplies (kProgramReply, { Fate::Drop });
+    (void) bank->getPresetData (program);
+    settle();
+    ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+    bank->setPresetName (program, "Renamed");
+    settleEverything();
+    EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (1), "Renamed")) << "before any time-out";
+
+    settleToTheEnd();
+    EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (1), "Renamed"));
 }
 
 //==============================================================================
@@ -421,7 +744,9 @@ protected:
         FAIL() << "the link never came to rest";
     }
 
-    void runSequence (std::uint32_t seed)
+    /** Runs 50 random steps while the instrument loses `lostPercent` of its replies and
+        is late with `latePercent` of them. */
+    void runSequence (std::uint32_t seed, int lostPercent = 20, int latePercent = 12)
     {
         std::mt19937 random (seed);
         const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
@@ -455,9 +780,9 @@ protected:
 
         LinkTimings::ManualClock clock;
         // Replies go astray at random, in order: a held one keeps the later ones behind it.
-        instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000)] (const juce::MidiMessage&) {
+        instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000), lostPercent, latePercent] (const juce::MidiMessage&) {
             const auto roll = std::uniform_int_distribution<int> (0, 99) (*faults);
-            return roll < 20 ? Fate::Drop : roll < 32 ? Fate::Hold : Fate::Deliver;
+            return roll < lostPercent ? Fate::Drop : roll < lostPercent + latePercent ? Fate::Hold : Fate::Deliver;
         });
 
         for (int step = 0; step < 50; ++step)
@@ -650,6 +975,22 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
     {
         SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
         runSequence (seed);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F (LostRepliesAtRandom, LostRepliesAloneNeverStoreAnOldProgramOrSet)
+{
+    // No reply is late here: a third of them are lost on the way, nothing more.
+    std::vector<std::uint32_t> seeds { 31, 32, 33, 34, 35, 36, 37, 38 };
+    if (const char* chosen = std::getenv ("LOST_REPLIES_SEED"))
+        seeds = { (std::uint32_t) std::strtoul (chosen, nullptr, 10) };
+
+    for (const auto seed : seeds)
+    {
+        SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
+        runSequence (seed, 30, 0);
         if (HasFatalFailure())
             return;
     }

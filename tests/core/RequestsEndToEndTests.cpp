@@ -223,9 +223,10 @@ TEST_F (RequestsEndToEnd, FavouritesAndUserCategoryNamesAreWrittenAndReadBack)
     EXPECT_EQ (synth->getCategoryName (13), "USER1");
     EXPECT_EQ (categoryName (instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().userCategories; }), 15), "Drums");
 
+    // Each write is told when it is sent, and again when the instrument sends it back.
     ActionRecorder::flush();
-    EXPECT_EQ (recorder.count (FavouritedPresetsChangedMessageID), 3);
-    EXPECT_EQ (recorder.count (PresetCategoryStringsChangedMessageID), 1);
+    EXPECT_EQ (recorder.count (FavouritedPresetsChangedMessageID), 6);
+    EXPECT_EQ (recorder.count (PresetCategoryStringsChangedMessageID), 2);
 }
 
 TEST_F (RequestsEndToEnd, QuickFavouriteAndCategoryWritesEachStartFromTheLastOneSent)

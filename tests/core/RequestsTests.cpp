@@ -432,7 +432,7 @@ Bytes emptyCategoryNamesReply()
 }
 } // namespace
 
-TEST_F (Requests, FavouritesChangeOnlyWhenTheInstrumentSendsThemBack)
+TEST_F (Requests, AFavouriteShowsAsSentUntilTheInstrumentSendsItsSetBack)
 {
     connect();
     receive ({ emptyFavouritesDump() }); // the instrument's set, as the connection asks for it
@@ -443,18 +443,25 @@ TEST_F (Requests, FavouritesChangeOnlyWhenTheInstrumentSendsThemBack)
     auto dump = emptyFavouritesDump();
     dump[27] = 0x08;
     EXPECT_EQ (sent(), (std::vector<Bytes> { dump, favouritesRequest }));
-    EXPECT_FALSE (synth->isFavourite (1, 3));
+    EXPECT_TRUE (synth->isFavourite (1, 3)) << "what the instrument is about to hold";
+    ActionRecorder::flush();
+    EXPECT_EQ (recorder.count (FavouritedPresetsChangedMessageID), 1);
 
     receive ({ dump });
     EXPECT_TRUE (synth->isFavourite (1, 3));
     ActionRecorder::flush();
-    EXPECT_EQ (recorder.count (FavouritedPresetsChangedMessageID), 1);
+    EXPECT_EQ (recorder.count (FavouritedPresetsChangedMessageID), 2);
 
     // Clearing starts from the stored set.
     clearSent();
     synth->setFavourite (1, 3, false);
     ASSERT_EQ (sent().size(), 2u);
     EXPECT_EQ (sent()[0][27], 0x00);
+    EXPECT_FALSE (synth->isFavourite (1, 3));
+
+    // The echo is what the instrument holds, even one that did not take the write.
+    receive ({ dump });
+    EXPECT_TRUE (synth->isFavourite (1, 3));
 
     clearSent();
     CapturingLogger logger;
@@ -464,7 +471,7 @@ TEST_F (Requests, FavouritesChangeOnlyWhenTheInstrumentSendsThemBack)
     EXPECT_EQ (logger.lines().size(), 2);
 }
 
-TEST_F (Requests, UserCategoryNamesChangeOnlyWhenTheInstrumentSendsThemBack)
+TEST_F (Requests, AUserCategoryNameShowsAsSentUntilTheInstrumentSendsItsNamesBack)
 {
     connect();
     receive ({ emptyCategoryNamesReply() });
@@ -480,12 +487,18 @@ TEST_F (Requests, UserCategoryNamesChangeOnlyWhenTheInstrumentSendsThemBack)
     request[24] = 'o';
     request.back() = 0xF7;
     EXPECT_EQ (sent(), (std::vector<Bytes> { request, categoryNamesRequest }));
-    EXPECT_EQ (synth->getCategoryName (14), "");
+    EXPECT_EQ (synth->getCategoryName (14), "Drumloo");
 
     // The instrument's reply carries the same block behind a format byte.
     auto reply = emptyCategoryNamesReply();
     std::copy (drumlo.begin(), drumlo.end(), reply.begin() + 18);
     reply[25] = 'o';
+    receive ({ reply });
+    EXPECT_EQ (synth->getCategoryName (14), "Drumloo");
+
+    // The instrument's names win over what was sent.
+    ASSERT_TRUE (synth->setUserCategoryName ("Pads", 14).wasOk());
+    EXPECT_EQ (synth->getCategoryName (14), "Pads");
     receive ({ reply });
     EXPECT_EQ (synth->getCategoryName (14), "Drumloo");
 

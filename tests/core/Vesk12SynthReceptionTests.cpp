@@ -319,9 +319,9 @@ TEST_F (Reception, WaitingMessagesLeaveWithTheCurrentDeviceId)
 
     synth->setConnectionState (ConnectionState::Connected);
 
-    // Behind the three requests of the connection's bindings.
+    // First, in the order they were asked for; the requests of the connection's bindings follow.
     const auto out = sent();
     ASSERT_GE (out.size(), 5u);
-    EXPECT_EQ (out[3], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x09, 0x03, 0xF7 }));
-    EXPECT_EQ (out[4], (Bytes { 0xB0, 99, 0 })) << "controllers pass unchanged";
+    EXPECT_EQ (out[0], (Bytes { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x09, 0x03, 0xF7 }));
+    EXPECT_EQ (out[1], (Bytes { 0xB0, 99, 0 })) << "controllers pass unchanged";
 }

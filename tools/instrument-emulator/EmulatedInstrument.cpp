@@ -8,16 +8,22 @@ struct EmulatedInstrument::Core
 {
     explicit Core (std::weak_ptr<InMemoryMidiPorts> p) : ports (std::move (p)) {}
 
-    /** Hands the messages to the application, or holds them. Called under the lock. */
+    /** Hands the messages to the application, or holds them. A MIDI link never
+        reorders: while anything is held, later replies wait behind it. Called under the lock. */
     void transmit (const InstrumentEmulator::Messages& messages)
     {
         if (! pluggedIn)
             return;
-        if (holdReplies || holdingLateReply)
+        if (holdReplies || ! held.empty())
         {
             held.insert (held.end(), messages.begin(), messages.end());
             return;
         }
+        deliver (messages);
+    }
+
+    void deliver (const InstrumentEmulator::Messages& messages)
+    {
         if (auto p = ports.lock())
             for (const auto& message : messages)
                 p->deliver (devices.input.identifier, message);
@@ -35,8 +41,9 @@ struct EmulatedInstrument::Core
             if (fate == ReplyFate::Drop)
                 continue;
             if (fate == ReplyFate::Hold)
-                holdingLateReply = true;
-            transmit ({ reply });
+                held.push_back (reply);
+            else
+                transmit ({ reply });
         }
     }
 
@@ -51,11 +58,8 @@ struct EmulatedInstrument::Core
             released.push_back (held.front());
             held.pop_front();
         }
-        const bool wasHolding = std::exchange (holdReplies, false);
-        const bool wasLate = std::exchange (holdingLateReply, false);
-        transmit (released);
-        holdReplies = wasHolding;
-        holdingLateReply = wasLate && ! held.empty();
+        if (pluggedIn)
+            deliver (released);
     }
 
     std::weak_ptr<InMemoryMidiPorts> ports;
@@ -64,7 +68,6 @@ struct EmulatedInstrument::Core
     InMemoryMidiPorts::DevicePair devices;
     bool pluggedIn = false;
     bool holdReplies = false;
-    bool holdingLateReply = false; // a reply the filter held: later ones queue behind it
     std::function<ReplyFate (const juce::MidiMessage&)> filter;
     std::deque<juce::MidiMessage> held;
 };
@@ -97,7 +100,6 @@ void EmulatedInstrument::reset()
     const std::lock_guard<std::mutex> guard (core->lock);
     core->emulator.reset();
     core->holdReplies = false;
-    core->holdingLateReply = false;
     core->filter = nullptr;
     core->held.clear();
     ports->clearSent (core->devices.output.identifier);
@@ -159,8 +161,7 @@ void EmulatedInstrument::unplug()
             return;
         core->pluggedIn = false;
         core->held.clear();
-        core->holdingLateReply = false;
-        devices = core->devices;
+            devices = core->devices;
     }
     // The port may still be open on the application's side; nobody hears it any more.
     ports->setSendListener (devices.output.identifier, nullptr);

@@ -13,7 +13,8 @@
 
     Replies leave at once, or, while replies are held, wait until they are released
     (a late instrument, without any clock); a reply filter can lose or delay chosen
-    replies, keeping the order of those that arrive. Unplugging takes both devices off the lists
+    replies. As on a MIDI link, replies keep their order: while any is held, later
+    ones wait behind it. Unplugging takes both devices off the lists
     and silences the instrument; plugging in again lists them anew, under new
     identifiers, as an operating system does.
 

@@ -1,0 +1,245 @@
+#include "RequestBook.h"
+
+#include "SysexMessages.h"
+
+#include <algorithm>
+
+namespace
+{
+using Kind = RequestBook::Subject::Kind;
+
+bool isFlashPlace (int bank, int program) noexcept
+{
+    return bank >= 0 && bank < (int) kFlashBankCount && program >= 0 && program < (int) kProgramsPerBank;
+}
+
+/** The command of one of our maker's messages with at least `length` bytes, if it is one. */
+std::optional<SysexCommand> commandOf (const juce::MidiMessage& message)
+{
+    if (! isMakerSysex (message) || message.getRawDataSize() <= (int) kCommandOffset)
+        return std::nullopt;
+    const auto command = message.getRawData()[kCommandOffset];
+    if (! isSysexCommand (command))
+        return std::nullopt;
+    return static_cast<SysexCommand> (command);
+}
+
+std::uint8_t byteAt (const juce::MidiMessage& message, std::size_t offset) noexcept
+{
+    return offset < (std::size_t) message.getRawDataSize() ? message.getRawData()[offset] : (std::uint8_t) 0xFF;
+}
+} // namespace
+
+std::optional<RequestBook::Subject> RequestBook::requestOf (const juce::MidiMessage& message)
+{
+    const auto command = commandOf (message);
+    if (! command.has_value())
+        return std::nullopt;
+
+    const auto bank = byteAt (message, kRequestBankOffset);
+    const auto inBanks = isFlashPlace (bank, 0);
+    switch (*command)
+    {
+        case SysexCommand::ProgramDumpRequest:
+        {
+            const auto program = byteAt (message, kRequestProgramOffset);
+            if (! isFlashPlace (bank, program))
+                return std::nullopt;
+            return Subject::ofProgram (bank, program);
+        }
+        case SysexCommand::BankDumpRequest:                   return inBanks ? std::optional (Subject::ofBank (Kind::Bank, bank)) : std::nullopt;
+        case SysexCommand::ProgramNamesRequest:               return inBanks ? std::optional (Subject::ofBank (Kind::Names, bank)) : std::nullopt;
+        case SysexCommand::sysexCmdCategoryRequest:           return inBanks ? std::optional (Subject::ofBank (Kind::Categories, bank)) : std::nullopt;
+        case SysexCommand::EditBufferDumpRequest:             return Subject::plain (Kind::EditBuffer);
+        case SysexCommand::GlobalsDumpRequest:                return Subject::plain (Kind::Globals);
+        case SysexCommand::EditPatternDumpRequest:            return Subject::plain (Kind::EditPattern);
+        case SysexCommand::sysexCmdFavoritesMemDumpRequest:   return Subject::plain (Kind::Favourites);
+        case SysexCommand::sysexCmdGetCategoryStrRequest:     return Subject::plain (Kind::CategoryNames);
+        case SysexCommand::sysexCmdFirmwareGetVersionRequest: return Subject::plain (Kind::FirmwareVersion);
+        case SysexCommand::sysexCmdGetDeviceUuidRequest:      return Subject::plain (Kind::DeviceUuid);
+        default:                                              return std::nullopt;
+    }
+}
+
+std::optional<RequestBook::Subject> RequestBook::writeOf (const juce::MidiMessage& message)
+{
+    const auto command = commandOf (message);
+    if (! command.has_value())
+        return std::nullopt;
+
+    switch (*command)
+    {
+        case SysexCommand::ProgramDumpResponse:
+        {
+            const auto bank = byteAt (message, kProgramDumpBankOffset);
+            const auto program = byteAt (message, kProgramDumpProgramOffset);
+            if (! isFlashPlace (bank, program))
+                return std::nullopt;
+            return Subject::ofProgram (bank, program);
+        }
+        case SysexCommand::sysexCmdFavoritesMemDumpResponse: return Subject::plain (Kind::Favourites);
+        case SysexCommand::sysexCmdSetCategoryStrRequest:    return Subject::plain (Kind::CategoryNames);
+        default:                                             return std::nullopt;
+    }
+}
+
+//==============================================================================
+RequestBook::Ticket RequestBook::messageLeft (const juce::MidiMessage& message)
+{
+    if (const auto request = requestOf (message))
+        return requestLeft (*request);
+    if (const auto written = writeOf (message))
+        return writeLeft (*written);
+    return 0;
+}
+
+RequestBook::Ticket RequestBook::requestLeft (const Subject& request)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto ticket = nextTicket++;
+    book.push_back ({ ticket, request, LinkTimings::now(), {} });
+    if (book.size() > kMostRequests)
+        book.pop_front();
+    return ticket;
+}
+
+RequestBook::Ticket RequestBook::writeLeft (const Subject& written)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto ticket = nextTicket++;
+    if (auto* slot = lastWriteSlot (written))
+        *slot = ticket;
+    return ticket;
+}
+
+//==============================================================================
+bool RequestBook::canAnswer (const Request& request, const Subject& reply) noexcept
+{
+    if (reply.kind == Kind::Program && request.subject.kind == Kind::Bank)
+        return request.subject.bank == reply.bank && ! request.received[reply.program];
+    return request.subject == reply;
+}
+
+template <typename Visit>
+void RequestBook::forEachWrittenItemOf (const Subject& reply, Visit&& visit)
+{
+    switch (reply.kind)
+    {
+        case Kind::Program:
+        case Kind::Favourites:
+        case Kind::CategoryNames:
+            visit (reply);
+            break;
+        case Kind::Names:
+        case Kind::Categories:
+            for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+                visit (Subject::ofProgram (reply.bank, (std::uint8_t) program));
+            break;
+        default:
+            break; // nothing we write: a reply of it is always current
+    }
+}
+
+RequestBook::Answer RequestBook::replyArrived (const Subject& reply)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    Answer answer;
+
+    const auto found = std::find_if (book.begin(), book.end(), [&] (const Request& r) { return canAnswer (r, reply); });
+    if (found == book.end())
+        return answer;
+
+    // Everything before it was asked earlier and would have been answered earlier.
+    answer.answered = found->ticket;
+    answer.lost.assign (book.begin(), found);
+    book.erase (book.begin(), found);
+
+    auto& answered = book.front();
+    if (answered.subject.kind == Kind::Bank)
+    {
+        answered.received[reply.program] = true;
+        if (std::all_of (answered.received.begin(), answered.received.end(), [] (bool r) { return r; }))
+            book.pop_front();
+    }
+    else
+    {
+        book.pop_front();
+    }
+
+    // Taken as the older request's, the reply may still be a later one's whose older
+    // reply was lost; when that later one left after a write this reply predates, only
+    // another reply can tell: it is asked for again.
+    forEachWrittenItemOf (reply, [&] (const Subject& item) {
+        const auto written = lastWriteLocked (item);
+        if (answer.askAgain.has_value() || written == 0 || answer.answered > written)
+            return;
+        const auto later = std::find_if (book.begin(), book.end(), [&] (const Request& r) {
+            return r.ticket > written && canAnswer (r, reply);
+        });
+        if (later != book.end())
+            answer.askAgain = later->subject.kind == Kind::Bank ? reply : later->subject;
+    });
+    return answer;
+}
+
+bool RequestBook::isCurrent (Ticket answered, const Subject& item) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto written = lastWriteLocked (item);
+    return written == 0 || answered > written;
+}
+
+RequestBook::Ticket RequestBook::lastWriteOf (const Subject& item) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return lastWriteLocked (item);
+}
+
+bool RequestBook::awaitsCurrentReply (const Subject& item, LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    const auto written = lastWriteLocked (item);
+    return std::any_of (book.begin(), book.end(), [&] (const Request& r) {
+        return r.ticket > written && canAnswer (r, item) && millisecondsSince (r.sentAt, now) <= timeoutMs;
+    });
+}
+
+bool RequestBook::awaits (const Subject& request) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return std::any_of (book.begin(), book.end(), [&] (const Request& r) { return r.subject == request; });
+}
+
+void RequestBook::linkEnded()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    book.clear();
+}
+
+std::vector<RequestBook::Request> RequestBook::requests() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return { book.begin(), book.end() };
+}
+
+RequestBook::Ticket* RequestBook::lastWriteSlot (const Subject& item)
+{
+    switch (item.kind)
+    {
+        case Kind::Program:       return &programWrites.at (item.bank).at (item.program);
+        case Kind::Favourites:    return &favouritesWrite;
+        case Kind::CategoryNames: return &categoryNamesWrite;
+        default:                  return nullptr;
+    }
+}
+
+RequestBook::Ticket RequestBook::lastWriteLocked (const Subject& item) const
+{
+    switch (item.kind)
+    {
+        case Kind::Program:       return programWrites.at (item.bank).at (item.program);
+        case Kind::Favourites:    return favouritesWrite;
+        case Kind::CategoryNames: return categoryNamesWrite;
+        default:                  return 0;
+    }
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "LinkTimings.h"
+#include "Models/TimedPromise.h"
+#include "ProtocolTypes.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+/** Every request of the link that expects a reply, in the order the requests left, and
+    the last write of each thing a reply can describe.
+
+    The instrument handles one message at a time and answers in the order it was asked,
+    and a MIDI link never reorders what it carries. So a reply answers the oldest request
+    in the book that it can answer, and every request older than that one will never be
+    answered. A request whose caller gave up on it (its time-out) stays in the book, so
+    that its late reply is still known as its own and judged by when it left.
+
+    A reply tells what the instrument held when it handled its request. What it
+    describes (a flash program, its name or category, the favourites, the user category
+    names) is taken as current only when that request left after the last write of it;
+    otherwise the reply is older than the write and says nothing of what the instrument
+    holds now. A reply that could answer a request from before a write or a later one
+    (the older one's reply may have been lost) is taken as the older one's, and the
+    later request is named so that the caller asks again: the next reply then sorts it
+    out.
+
+    The book learns what leaves from the bytes of each message on the send step, so no
+    request or write of any caller is missed. Requests and writes are counted by one
+    ticket in the order they leave. The handshake's messages are left out: they bypass
+    the queue that keeps everything else in order, and their replies prove nothing.
+
+    Any thread: one lock guards it. The synth model books from its send step and reads
+    replies on the message thread. */
+class RequestBook
+{
+public:
+    /** Orders requests and writes as they leave; 0 is older than anything that left. */
+    using Ticket = std::uint64_t;
+
+    /** What a request asks for, what a reply carries, or what a write changes. */
+    struct Subject
+    {
+        enum class Kind : std::uint8_t
+        {
+            Program,    // one flash program: its dump, or its write
+            Bank,       // every program of a flash bank (a request only)
+            Names,      // the names of a bank's programs
+            Categories, // the category bytes of a bank's programs
+            EditBuffer,
+            Globals,
+            EditPattern,
+            Favourites,
+            CategoryNames, // the user category names
+            FirmwareVersion,
+            DeviceUuid
+        };
+
+        Kind kind = Kind::Program;
+        std::uint8_t bank = 0;
+        std::uint8_t program = 0;
+
+        static Subject ofProgram (std::uint8_t bank, std::uint8_t program) noexcept { return { Kind::Program, bank, program }; }
+        static Subject ofBank (Kind kind, std::uint8_t bank) noexcept { return { kind, bank, 0 }; }
+        static Subject plain (Kind kind) noexcept { return { kind, 0, 0 }; }
+
+        bool operator== (const Subject& other) const noexcept
+        {
+            return kind == other.kind && bank == other.bank && program == other.program;
+        }
+        bool operator!= (const Subject& other) const noexcept { return ! operator== (other); }
+    };
+
+    /** A request in the book. */
+    struct Request
+    {
+        Ticket ticket = 0;
+        Subject subject;
+        LinkTimings::Clock::time_point sentAt;
+        std::array<bool, kProgramsPerBank> received {}; // a bank request: the programs that arrived
+    };
+
+    /** What a reply answers, as far as the book can tell. */
+    struct Answer
+    {
+        /** The request it answers; 0 when it answers none in the book (one asked on an
+            earlier link, or one the instrument sent of its own accord): it is then
+            judged as older than every write. */
+        Ticket answered = 0;
+        /** The requests that left before it and are now known never to be answered. */
+        std::vector<Request> lost;
+        /** A later request this reply might also have answered, one that left after a
+            write the reply may predate: send it again, so that its own reply comes. */
+        std::optional<Subject> askAgain;
+    };
+
+    /** The request or write that the message of ours is, if any. */
+    static std::optional<Subject> requestOf (const juce::MidiMessage& message);
+    static std::optional<Subject> writeOf (const juce::MidiMessage& message);
+
+    // ---- the send step
+    /** A message leaves for the instrument: a request is booked and a write recorded,
+        each with the next ticket, which is returned (0 for any other message). */
+    Ticket messageLeft (const juce::MidiMessage& message);
+    /** The same with what the message is already known to be. */
+    Ticket requestLeft (const Subject& request);
+    Ticket writeLeft (const Subject& written);
+
+    // ---- replies (bank and program of a flash reply as it carries them)
+    /** A reply of this subject arrived (Kind::Program for a program dump, whichever
+        request it answers). Takes the request it answers out of the book (a bank request
+        once every program arrived) with every request older than it. */
+    Answer replyArrived (const Subject& reply);
+
+    /** Whether a reply to the request of this ticket shows `item` as it stands after its
+        last write: the request left after that write. Without a write, any reply does. */
+    bool isCurrent (Ticket answered, const Subject& item) const;
+    /** The ticket of the last write of the item; 0 when none left. */
+    Ticket lastWriteOf (const Subject& item) const;
+
+    /** Whether a request that could answer for the item, and that left after its last
+        write, is still in the book and younger than the time-out. */
+    bool awaitsCurrentReply (const Subject& item, LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const;
+    /** Whether any request of this subject is still in the book. */
+    bool awaits (const Subject& request) const;
+
+    /** The link ended: no request asked on it will be answered. Writes are kept: a
+        reply from before one must never pass as current on the next link. */
+    void linkEnded();
+
+    /** The requests in the book, oldest first. */
+    std::vector<Request> requests() const;
+
+    /** More requests than this are never awaited at once: the oldest beyond it is
+        taken out as lost (an instrument that answers nothing at all). */
+    static constexpr std::size_t kMostRequests = 2048;
+
+private:
+    static bool canAnswer (const Request& request, const Subject& reply) noexcept;
+    /** Where the last write of the item is kept; null for what we never write. */
+    Ticket* lastWriteSlot (const Subject& item);
+    Ticket lastWriteLocked (const Subject& item) const;
+    /** The items a reply describes that a write may have changed. */
+    template <typename Visit>
+    static void forEachWrittenItemOf (const Subject& reply, Visit&& visit);
+
+    mutable std::mutex lock;
+    Ticket nextTicket = 1;
+    std::deque<Request> book;
+    std::array<std::array<Ticket, kProgramsPerBank>, kFlashBankCount> programWrites {};
+    Ticket favouritesWrite = 0;
+    Ticket categoryNamesWrite = 0;
+};

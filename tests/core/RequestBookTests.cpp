@@ -1,0 +1,124 @@
+// The request book on its own: which request a reply answers, which ones it proves lost,
+// and whether it is older than the last write of what it describes. Requests and writes
+// are given to it as they leave, in order, as the synth model's send step does.
+#include "RequestBook.h"
+#include "SysexMessages.h"
+
+#include <gtest/gtest.h>
+
+namespace request_book_tests
+{
+using Subject = RequestBook::Subject;
+using Kind = Subject::Kind;
+
+std::vector<RequestBook::Ticket> ticketsOf (const std::vector<RequestBook::Request>& requests)
+{
+    std::vector<RequestBook::Ticket> tickets;
+    for (const auto& r : requests)
+        tickets.push_back (r.ticket);
+    return tickets;
+}
+
+TEST (RequestBook, AReplyAnswersTheOldestRequestItCanAnswerAndEveryOlderOneIsLost)
+{
+    RequestBook book;
+    const auto program = book.requestLeft (Subject::ofProgram (2, 5));
+    const auto favourites = book.requestLeft (Subject::plain (Kind::Favourites));
+    const auto editBuffer = book.requestLeft (Subject::plain (Kind::EditBuffer));
+    const auto sameProgram = book.requestLeft (Subject::ofProgram (2, 5));
+
+    // The edit buffer's reply: the program and favourites requests were never answered.
+    const auto answer = book.replyArrived (Subject::plain (Kind::EditBuffer));
+    EXPECT_EQ (answer.answered, editBuffer);
+    EXPECT_EQ (ticketsOf (answer.lost), (std::vector<RequestBook::Ticket> { program, favourites }));
+    EXPECT_FALSE (answer.askAgain.has_value());
+
+    // A program dump answers the later request of the program; one nobody asked for answers none.
+    EXPECT_EQ (book.replyArrived (Subject::ofProgram (2, 5)).answered, sameProgram);
+    const auto unasked = book.replyArrived (Subject::ofProgram (2, 5));
+    EXPECT_EQ (unasked.answered, 0u);
+    EXPECT_TRUE (unasked.lost.empty());
+    EXPECT_TRUE (book.requests().empty());
+}
+
+TEST (RequestBook, ABankRequestAnswersEachOfItsProgramsOnceAndIsLostWhenALaterRequestIsAnswered)
+{
+    RequestBook book;
+    const auto bank = book.requestLeft (Subject::ofBank (Kind::Bank, 3));
+    const auto single = book.requestLeft (Subject::ofProgram (3, 0));
+
+    EXPECT_EQ (book.replyArrived (Subject::ofProgram (3, 0)).answered, bank);
+    EXPECT_EQ (book.replyArrived (Subject::ofProgram (3, 1)).answered, bank);
+    // Program 0 again can only be the single request's: the bank's 126 others are lost.
+    const auto answer = book.replyArrived (Subject::ofProgram (3, 0));
+    EXPECT_EQ (answer.answered, single);
+    ASSERT_EQ (answer.lost.size(), 1u);
+    EXPECT_TRUE (answer.lost[0].received[0] && answer.lost[0].received[1] && ! answer.lost[0].received[2]);
+}
+
+TEST (RequestBook, AReplyIsCurrentOnlyWhenItsRequestLeftAfterTheLastWriteOfWhatItDescribes)
+{
+    RequestBook book;
+    const auto before = book.requestLeft (Subject::ofBank (Kind::Names, 1));
+    book.writeLeft (Subject::ofProgram (1, 9));
+    const auto after = book.requestLeft (Subject::ofBank (Kind::Names, 1));
+
+    // Taken as the older request's: program 9's name predates the write, the others do not;
+    // the later request may have been the one answered, so it is asked for again.
+    const auto first = book.replyArrived (Subject::ofBank (Kind::Names, 1));
+    EXPECT_EQ (first.answered, before);
+    EXPECT_FALSE (book.isCurrent (first.answered, Subject::ofProgram (1, 9)));
+    EXPECT_TRUE (book.isCurrent (first.answered, Subject::ofProgram (1, 8)));
+    ASSERT_TRUE (first.askAgain.has_value());
+    EXPECT_TRUE (*first.askAgain == Subject::ofBank (Kind::Names, 1));
+
+    const auto second = book.replyArrived (Subject::ofBank (Kind::Names, 1));
+    EXPECT_EQ (second.answered, after);
+    EXPECT_TRUE (book.isCurrent (second.answered, Subject::ofProgram (1, 9)));
+    EXPECT_FALSE (second.askAgain.has_value());
+
+    // Nothing written: any reply is current, even one nobody asked for. Once written,
+    // one nobody asked for may be older than the write.
+    EXPECT_TRUE (book.isCurrent (0, Subject::plain (Kind::Favourites)));
+    book.writeLeft (Subject::plain (Kind::Favourites));
+    EXPECT_FALSE (book.isCurrent (0, Subject::plain (Kind::Favourites)));
+}
+
+TEST (RequestBook, ATimedOutRequestIsNoLongerAwaitedButStaysUntilALaterReplyOrTheEndOfTheLink)
+{
+    LinkTimings::ManualClock clock;
+    RequestBook book;
+    book.writeLeft (Subject::plain (Kind::Favourites));
+    const auto echo = book.requestLeft (Subject::plain (Kind::Favourites));
+    EXPECT_TRUE (book.awaitsCurrentReply (Subject::plain (Kind::Favourites), LinkTimings::now(), 1000));
+
+    clock.advance (std::chrono::milliseconds (1001));
+    EXPECT_FALSE (book.awaitsCurrentReply (Subject::plain (Kind::Favourites), LinkTimings::now(), 1000));
+    EXPECT_TRUE (book.awaits (Subject::plain (Kind::Favourites)));
+    EXPECT_EQ (book.replyArrived (Subject::plain (Kind::Favourites)).answered, echo) << "late, yet known as its own";
+
+    book.requestLeft (Subject::plain (Kind::Globals));
+    book.linkEnded();
+    EXPECT_TRUE (book.requests().empty());
+    EXPECT_NE (book.lastWriteOf (Subject::plain (Kind::Favourites)), 0u) << "writes outlive the link";
+}
+
+TEST (RequestBook, ReadsTheRequestsAndWritesOfOurOwnMessages)
+{
+    const auto id = (std::uint8_t) 0;
+    const auto request = [] (const juce::MidiMessage& m) { return RequestBook::requestOf (m); };
+    EXPECT_TRUE (request (createProgramDumpRequest (id, 4, 100)) == Subject::ofProgram (4, 100));
+    EXPECT_TRUE (request (createBankDumpRequest (id, 7)) == Subject::ofBank (Kind::Bank, 7));
+    EXPECT_TRUE (request (createProgramNamesRequest (id, 2)) == Subject::ofBank (Kind::Names, 2));
+    EXPECT_TRUE (request (createCategoryRequest (id, 2)) == Subject::ofBank (Kind::Categories, 2));
+    EXPECT_TRUE (request (createFavoritesMemDumpRequest (id)) == Subject::plain (Kind::Favourites));
+    EXPECT_TRUE (request (createEditBufferDumpRequest (id)) == Subject::plain (Kind::EditBuffer));
+    EXPECT_FALSE (request (createDeviceInquiry (kAllDevices)).has_value()) << "the handshake is not booked";
+    EXPECT_FALSE (request (createProgramDumpRequest (id, 9, 0)).has_value()) << "no such bank";
+
+    part_t program {};
+    EXPECT_TRUE (RequestBook::writeOf (createProgramDump (id, 5, 6, program)) == Subject::ofProgram (5, 6));
+    EXPECT_TRUE (RequestBook::writeOf (createFavoritesMemDump (id, FavouritesSet {})) == Subject::plain (Kind::Favourites));
+    EXPECT_FALSE (RequestBook::writeOf (createEditBufferDumpRequest (id)).has_value());
+}
+} // namespace request_book_tests
