@@ -877,9 +877,83 @@ TEST_F (PresetManagerPage, ImportsOnlyWholeBankFilesAndNamesEveryRejectedOne)
     EXPECT_TRUE (home->bankFolder().getChildFile ("b.syx").existsAsFile());
     EXPECT_EQ (page->getBankList (Page::leftSide).getBanks().size(), 10u);
     EXPECT_EQ (dismissedMessageBox(), "Couldn't import bank files / "
-                                      "short.syx: it is 10 bytes long instead of 37248\n"
+                                      "short.syx: it is 10 bytes long; only whole banks of 128 programs (37248 bytes) are imported\n"
                                       "noise.syx: its records do not hold the 128 programs of a bank\n"
                                       "notes.txt: it is not a bank file (.syx)");
+}
+
+TEST_F (PresetManagerPage, ADroppedBankIsSelectedAndInViewInThePaneItFellOnAndASingleProgramIsRefusedSayingWhy)
+{
+    // Enough bank files that a bank list shows only some of its rows; the dropped ones
+    // are listed after them.
+    for (int n = 1; n <= 10; ++n)
+        writeBank ("Bank " + juce::String (n).paddedLeft ('0', 2), (std::uint8_t) n);
+    testing_support::TempFolder drops;
+    auto dropped = [&] (const juce::String& name) { return drops.get().getChildFile (name).getFullPathName(); };
+    ASSERT_TRUE (bank_testing::writeBankFile (dropped ("Zed One.syx"), bank_testing::markedPrograms (1)));
+    ASSERT_TRUE (bank_testing::writeBankFile (dropped ("Zed Two.syx"), bank_testing::markedPrograms (2)));
+    const auto single = buildProgramDump (0x7F, 0, 0, bank_testing::markedProgram (9));
+    ASSERT_TRUE (juce::File (dropped ("single.syx")).replaceWithData (single.data(), single.size()));
+
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Bank 02", true));
+    selectPreset (Page::leftSide, 5);
+
+    // Dropped on a pane's bank list through the window, as the system hands it over.
+    auto drop = [&] (Page::Side side, juce::StringArray files) {
+        juce::ComponentPeer::DragInfo info;
+        info.files = files;
+        auto& list = page->getBankList (side);
+        info.position = window->getLocalPoint (&list, list.getLocalBounds().getCentre());
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (peer->handleDragDrop (info));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    };
+
+    struct Case
+    {
+        Page::Side side;
+        const char* file;
+    };
+    for (const auto& c : { Case { Page::rightSide, "Zed Two.syx" }, Case { Page::leftSide, "Zed One.syx" } })
+    {
+        SCOPED_TRACE (c.file);
+        const auto other = c.side == Page::leftSide ? Page::rightSide : Page::leftSide;
+        auto& banks = page->getBankList (c.side);
+        const auto otherBank = page->getBankList (other).getSelectedBank();
+        const auto otherPreset = page->getPresetList (other).getSelectedIndexPath();
+
+        drop (c.side, { dropped (c.file) });
+        const auto expected = juce::File (dropped (c.file)).getFileNameWithoutExtension();
+        ASSERT_NE (banks.getSelectedBank(), nullptr);
+        EXPECT_EQ (juce::String (banks.getSelectedBank()->getName()), expected);
+        EXPECT_EQ (page->getPresetHeader (c.side).getText(), expected);
+        EXPECT_EQ (page->getPresetList (c.side).getBank(), banks.getSelectedBank());
+
+        // In view in its list.
+        auto& table = banks.getTable();
+        const auto row = table.getRow (table.getSelectedIndexPath());
+        ASSERT_NE (row, nullptr);
+        const auto rowArea = table.getLocalArea (row.get(), row->getLocalBounds());
+        EXPECT_TRUE (table.getLocalBounds().contains (rowArea)) << rowArea.toString() << " outside " << table.getLocalBounds().toString();
+
+        // The other pane keeps its bank and its preset.
+        EXPECT_EQ (page->getBankList (other).getSelectedBank(), otherBank);
+        EXPECT_EQ (page->getPresetList (other).getSelectedIndexPath(), otherPreset);
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+
+    // One program's dump is no bank: refused, saying what is imported; nothing moves.
+    const auto shownBefore = page->getBankList (Page::rightSide).getSelectedBank();
+    const auto banksBefore = page->getBankList (Page::rightSide).getBanks().size();
+    drop (Page::rightSide, { dropped ("single.syx") });
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't import bank files / single.syx: it is 291 bytes long, the size of a single "
+                                      "program; only whole banks of 128 programs (37248 bytes) are imported");
+    EXPECT_EQ (page->getBankList (Page::rightSide).getBanks().size(), banksBefore);
+    EXPECT_EQ (page->getBankList (Page::rightSide).getSelectedBank(), shownBefore);
+    EXPECT_FALSE (home->bankFolder().getChildFile ("single.syx").exists());
 }
 
 //==============================================================================
@@ -1085,7 +1159,10 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
         };
         const Attempt attempts[] {
             { "Save Preset", [&] { clickOn (page->getPresetButton (Page::leftSide, Page::savePresetButton)); } },
-            { "Reset Preset", [&] { clickOn (page->getPresetButton (Page::leftSide, Page::resetPresetButton)); } },
+            { "Reset Preset", [&] {
+                  clickOn (page->getPresetButton (Page::leftSide, Page::resetPresetButton));
+                  ASSERT_TRUE (answerMessageBox ("Reset"));
+              } },
             { "a preset copied in", [&] { clickOn (page->getPresetButton (Page::rightSide, Page::copyPresetButton)); } },
             { "a name typed in its row", [&] {
                   auto& list = page->getPresetList (Page::leftSide);

@@ -231,6 +231,17 @@ juce::String PresetManagerComponent::whyNotImported (const juce::File& file)
 {
     if (! file.getFileName().endsWithIgnoreCase (bankExtension))
         return "it is not a bank file (.syx)";
+
+    // A file of another size is no bank (a single program's dump, say): what is taken is told.
+    const auto size = file.getSize();
+    if (file.existsAsFile() && size != (juce::int64) LocalPresetBank::kBankFileSize)
+    {
+        const juce::String sizeText = size == (juce::int64) kProgramDumpSize
+                                          ? "it is " + juce::String (size) + " bytes long, the size of a single program"
+                                          : "it is " + juce::String (size) + " bytes long";
+        return sizeText + "; only whole banks of " + juce::String (kProgramsPerBank) + " programs ("
+             + juce::String ((juce::int64) LocalPresetBank::kBankFileSize) + " bytes) are imported";
+    }
     return LocalPresetBank::whyNotABankFile (file);
 }
 
@@ -974,17 +985,24 @@ void PresetManagerComponent::fileDragExit (const juce::StringArray&)
     repaint();
 }
 
-void PresetManagerComponent::filesDropped (const juce::StringArray& files, int, int)
+void PresetManagerComponent::filesDropped (const juce::StringArray& files, int x, int)
 {
     fileDragExit (files);
 
     juce::StringArray rejected;
+    std::shared_ptr<LocalPresetBank> firstImported;
     for (const auto& path : files)
     {
         const juce::File file (path);
         auto why = whyNotImported (file);
-        if (why.isEmpty() && LocalPresetBank::createBank (file, file.getFileNameWithoutExtension().toStdString()) == nullptr)
-            why = "it could not be copied into the bank folder";
+        if (why.isEmpty())
+        {
+            auto bank = LocalPresetBank::createBank (file, file.getFileNameWithoutExtension().toStdString());
+            if (bank == nullptr)
+                why = "it could not be copied into the bank folder";
+            else if (firstImported == nullptr)
+                firstImported = std::move (bank);
+        }
         if (why.isNotEmpty())
         {
             VESK_LOG (LogWarning, "PresetManagerComponent::filesDropped", "Not imported: %s (%s)",
@@ -994,6 +1012,14 @@ void PresetManagerComponent::filesDropped (const juce::StringArray& files, int, 
     }
 
     refreshBanks();
+
+    // The pane the files were dropped on shows what came of them: the (first) new bank,
+    // selected and in view.
+    if (firstImported != nullptr)
+    {
+        const auto side = x < (getWidth() + 1) / 2 ? leftSide : rightSide;
+        panes[side].banks.selectBankNamed (firstImported->getName(), true);
+    }
 
     if (! rejected.isEmpty())
         showError (importFailureTitle, rejected.joinIntoString ("\n"));
