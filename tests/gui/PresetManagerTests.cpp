@@ -12,6 +12,7 @@
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
+#include "ProgramData.h"
 #include "SysexMessages.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
@@ -409,6 +410,7 @@ TEST_F (PresetManagerPage, SavesTheEditBufferAndResetsPresetsInFlashAndInFiles)
     selectBank (Page::rightSide, firstFileRow);
     selectPreset (Page::rightSide, 1);
     click (page->getPresetButton (Page::rightSide, Page::resetPresetButton));
+    ASSERT_TRUE (answerMessageBox ("Reset"));
     const auto bank = LocalPresetBank::forFile (file);
     EXPECT_TRUE (pumpUntil ([&] { return bank->rawPresetData (1) == Vesk12Synth::getDefaultProgram(); }));
 }
@@ -558,6 +560,66 @@ TEST_F (PresetManagerPage, DeletingOrReplacingABankAsksFirstNamingWhatIsLostAndC
         clickOn (page->getBankButton (c.side, c.button));
         ASSERT_TRUE (answerMessageBox (c.confirm));
         EXPECT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && c.done(); }));
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
+TEST_F (PresetManagerPage, ResettingAPresetAsksFirstNamingItsSoundAndCancelOrEscapeKeepsIt)
+{
+    const auto file = writeBank ("Mine", 20);
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    const auto flashProgram = [&] { return instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().program (0, 4); }); };
+    const auto fileProgram = [&] { return LocalPresetBank::forFile (file)->rawPresetData (1); };
+    const auto flashName = juce::String::fromUTF8 (programNameText (flashProgram().data() + kProgramNameOffset).c_str()).trim();
+    ASSERT_TRUE (flashName.isNotEmpty());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> choose;
+        Page::Side side;
+        juce::String question;
+        std::function<part_t()> stored;
+    };
+    const Case cases[] {
+        { "a flash preset", [&] { selectPreset (Page::leftSide, 4); }, Page::leftSide,
+          "Reset preset / Reset '" + flashName + "' (A5) to the default program? Its sound is lost.", flashProgram },
+        { "a bank file's preset", [&] { selectBank (Page::rightSide, firstFileRow); selectPreset (Page::rightSide, 1); },
+          Page::rightSide, "Reset preset / Reset 'Marked 21' (program 2 of 'Mine') to the default program? Its sound is lost.",
+          fileProgram },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.choose();
+        settle();
+        const auto before = c.stored();
+        ASSERT_NE (before, Vesk12Synth::getDefaultProgram());
+        auto& reset = page->getPresetButton (c.side, Page::resetPresetButton);
+
+        // Kept, by the other button and by Escape: the question named the sound, and the
+        // preset still holds it.
+        for (const bool byEscape : { false, true })
+        {
+            instrument->clearReceived();
+            clickOn (reset);
+            ASSERT_EQ (awaitMessageBox(), c.question);
+            if (byEscape)
+                static_cast<juce::Component*> (messageBoxes().front())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            else
+                ASSERT_TRUE (answerMessageBox ("Cancel"));
+            EXPECT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+            settle();
+            EXPECT_EQ (c.stored(), before);
+            EXPECT_TRUE (instrument->getReceived().empty()) << "nothing is written";
+        }
+
+        // Confirmed: the default program.
+        clickOn (reset);
+        ASSERT_TRUE (answerMessageBox ("Reset"));
+        EXPECT_TRUE (pumpUntil ([&] { return c.stored() == Vesk12Synth::getDefaultProgram(); }));
         EXPECT_TRUE (messageBoxes().empty());
     }
 }

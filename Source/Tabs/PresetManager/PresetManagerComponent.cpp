@@ -34,6 +34,7 @@ const char* const copySuffix = " Copy";
 const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
 const char* const copyBankTitle = "Couldn't copy bank";
+const char* const resetPresetTitle = "Couldn't reset preset";
 
 struct Icon
 {
@@ -704,16 +705,56 @@ void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
 void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
 {
     const auto bank = preset != nullptr ? preset->getBank() : nullptr;
-    if (bank == nullptr || refusedWithoutLink ("Couldn't reset preset", { bank.get() }))
+    if (bank == nullptr || refusedWithoutLink (resetPresetTitle, { bank.get() }))
         return;
 
+    // The question names the sound that is lost, once its name is known; a name that cannot
+    // be had leaves the place alone to name it.
+    std::future<std::string> name;
     try
     {
-        preset->reset();
+        name = preset->getName();
     }
     catch (const DeallocatedPresetBankAccess&)
     {
+        return;
     }
+
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    const auto where = placeOf (*preset);
+    auto ask = [self, preset, where] (const juce::String& presetName) {
+        if (self == nullptr || preset->getBank() == nullptr)
+            return;
+        const auto what = presetName.isNotEmpty() ? "'" + presetName + "' (" + where + ")" : where;
+        self->askToConfirm ("Reset preset", "Reset " + what + " to the default program? Its sound is lost.", "Reset",
+                            [self, preset] {
+                                const auto target = preset->getBank();
+                                // The link may have gone while the question was open.
+                                if (target == nullptr || self->refusedWithoutLink (resetPresetTitle, { target.get() }))
+                                    return;
+                                try
+                                {
+                                    preset->reset();
+                                }
+                                catch (const DeallocatedPresetBankAccess&)
+                                {
+                                }
+                            });
+    };
+    Continuation::then<std::string> (
+        std::move (name), [ask] (std::string value) { ask (juce::String::fromUTF8 (value.c_str()).trim()); },
+        [ask] { ask ({}); }, Continuation::deliverOnMessageThread);
+}
+
+juce::String PresetManagerComponent::placeOf (const Preset& preset)
+{
+    // As the status bar names a flash program (E3), and a bank file's by number and file.
+    const auto bank = preset.getBank();
+    const juce::String number (preset.getIndex() + 1);
+    if (auto* flash = dynamic_cast<const FlashPresetBank*> (bank.get()))
+        return juce::String::charToString ((juce::juce_wchar) ('A' + flash->getBankIndex())) + number;
+    const auto bankName = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String();
+    return "program " + number + " of '" + bankName + "'";
 }
 
 void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
