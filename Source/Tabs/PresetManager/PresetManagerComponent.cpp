@@ -7,6 +7,7 @@
 #include "Models/Logging.h"
 #include "Models/Preset.h"
 #include "Models/WritesUnderWay.h"
+#include "ProgramData.h"
 #include "Tabs/PageParts.h"
 #include "UI/LayoutHelpers.h"
 #include "Vesk12Synth.h"
@@ -671,6 +672,8 @@ void PresetManagerComponent::savePreset (std::shared_ptr<Preset> preset)
     try
     {
         preset->setData (synth->getEditBuffer());
+        // A rename of the preset now renames the sound too, so that the next save keeps it.
+        synth->setSoundSource (preset);
     }
     catch (const DeallocatedPresetBankAccess&)
     {
@@ -850,11 +853,33 @@ void PresetManagerComponent::presetNameEdited (PresetTableViewComponent* list, T
 
     try
     {
-        preset->setName (std::move (newName));
+        const auto refusalsBefore = refusalsTold;
+        preset->setName (newName);
+        if (refusalsTold == refusalsBefore)
+            soundFollows (*preset, [&newName] (part_t& sound) { setProgramName (newName, sound); });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
     }
+}
+
+void PresetManagerComponent::soundFollows (const Preset& preset, const std::function<void (part_t&)>& change)
+{
+    // The sound loaded from (or last saved to) the preset takes its new name or category,
+    // so that the status bar shows it and the next save keeps it. A change the bank refused
+    // at once is not given to the sound (the caller checks); one it refuses later is told,
+    // and the sound, whose change reached the instrument, keeps it.
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr || ! synth->takesEdits())
+        return;
+    const auto source = synth->getSoundSource();
+    if (source == nullptr || source->getBank() != preset.getBank() || source->getIndex() != preset.getIndex())
+        return;
+
+    part_t sound = synth->getEditBuffer();
+    change (sound);
+    if (sound != synth->getEditBuffer())
+        synth->sendEditBuffer (sound);
 }
 
 void PresetManagerComponent::updateCategoryOptions()
@@ -938,7 +963,11 @@ void PresetManagerComponent::controlValueChanged (Vesk12Control<int>* control, i
 
     try
     {
-        preset->setCategory ((std::uint8_t) newValue);
+        const auto refusalsBefore = refusalsTold;
+        const auto category = (std::uint8_t) newValue;
+        preset->setCategory (category);
+        if (refusalsTold == refusalsBefore)
+            soundFollows (*preset, [category] (part_t& sound) { sound[kCategoryOffset] = category; });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
@@ -972,6 +1001,7 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
     Continuation::onMessageThread ([self, bank, program, reason] {
         if (self == nullptr)
             return;
+        ++self->refusalsTold;
 
         // A copy into the program hears that its refusal was shown.
         for (auto& pending : self->pendingCopies)

@@ -196,6 +196,9 @@ private:
     void loadPreset (std::shared_ptr<Preset> preset);
     void resetPreset (std::shared_ptr<Preset> preset);
     void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination);
+    /** Gives the sound in the edit buffer the change made to the preset, when the sound
+        was loaded from or last saved to it. */
+    void soundFollows (const Preset& preset, const std::function<void (part_t&)>& change);
 
     void refreshBanks();
     /** Gives the pane's preset list its bank list's selected bank, and listens to it. */
@@ -242,6 +245,7 @@ private:
     int progressGeneration = 0; // late reports of an earlier window are dropped
     bool dropHighlight = false;
     bool refreshingBanks = false; // the lists' reports while they take new banks wait for the refresh
+    int refusalsTold = 0;         // counts the banks' refusals of program changes, as they are told
     TextSizingGroup<juce::Label> captionSizing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
