@@ -15,9 +15,13 @@ const char* const VESK12Application::keepWorkingText = "Keep working";
 VESK12Application::VESK12Application (std::shared_ptr<MidiPortProvider> ports, juce::File settingsFile)
     : addWindowToDesktop (true), portProvider (std::move (ports)), userDefaultsFile (std::move (settingsFile))
 {
+    WritesUnderWay::addListener (this);
 }
 
-VESK12Application::~VESK12Application() = default;
+VESK12Application::~VESK12Application()
+{
+    WritesUnderWay::removeListener (this);
+}
 
 const juce::String VESK12Application::getApplicationName()    { return "Sorvanta12"; }
 const juce::String VESK12Application::getApplicationVersion() { return ApplicationVersionText; }
@@ -63,17 +67,45 @@ void VESK12Application::systemRequestedQuit()
     if (std::exchange (askingToQuit, true))
         return;
 
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, quitQuestionTitle, question, quitText,
-                                        keepWorkingText, nullptr,
-                                        juce::ModalCallbackFunction::create ([this] (int result) {
-                                            // Compared only: a box dismissed after the application went does nothing.
-                                            if (juce::JUCEApplicationBase::getInstance() != this)
-                                                return;
-                                            askingToQuit = false;
-                                            // 1 is Quit; Keep working and Escape give 0.
-                                            if (result == 1)
-                                                quitNow();
-                                        }));
+    // Made as the look-and-feel makes every message box, but kept, so that the end of the
+    // transfer can take it away again.
+    auto* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
+        quitQuestionTitle, question, quitText, keepWorkingText, {}, juce::MessageBoxIconType::NoIcon, 2, nullptr);
+    quitQuestionBox = box;
+    juce::WeakReference<VESK12Application> self (this);
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([self] (int result) {
+                              // A box dismissed after the application went, or withdrawn, does nothing.
+                              if (self == nullptr || ! std::exchange (self->askingToQuit, false))
+                                  return;
+                              // 1 is Quit; Keep working and Escape give 0.
+                              if (result == 1)
+                                  self->quitNow();
+                          }),
+                          true);
+}
+
+void VESK12Application::writesUnderWayEnded()
+{
+    if (! askingToQuit)
+        return;
+
+    // Looked at once the transfer's own ending is over: one transfer may hand over to
+    // another (a bank copy ends in its destination's save).
+    juce::WeakReference<VESK12Application> self (this);
+    juce::MessageManager::callAsync ([self] {
+        if (self == nullptr || ! self->askingToQuit || WritesUnderWay::quitQuestion().isNotEmpty())
+            return;
+        // Nothing is left partly written any more: the user asked to quit.
+        self->withdrawQuitQuestion();
+        self->quitNow();
+    });
+}
+
+void VESK12Application::withdrawQuitQuestion()
+{
+    askingToQuit = false;
+    if (quitQuestionBox != nullptr)
+        quitQuestionBox->exitModalState (0);
 }
 
 void VESK12Application::quitNow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/WritesUnderWay.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -9,7 +11,8 @@ class MidiPortProvider;
 
 // The application object: creates the synth model and the main window on start-up
 // and destroys them in the reverse order on shutdown. Message thread only.
-class VESK12Application : public juce::JUCEApplication
+class VESK12Application : public juce::JUCEApplication,
+                          private WritesUnderWay::Listener
 {
 public:
     /** The synth model reaches its ports through the given provider; without one, the
@@ -29,7 +32,9 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     /** Quits at once, unless something is being written into the instrument (a bank copy
         into its flash, a program on its way there, a firmware transfer): then asks first
-        whether to quit and leave it partly written (Quit) or not (Keep working). */
+        whether to quit and leave it partly written (Quit) or not (Keep working). When the
+        transfer ends while the question is open, the question goes and the application
+        quits, as the user asked. */
     void systemRequestedQuit() override;
 
     /** The question asked before quitting now; empty when nothing would be cut short. */
@@ -50,12 +55,18 @@ protected:
     virtual void quitNow();
 
 private:
+    void writesUnderWayEnded() override;
+    /** Closes the open quit question, whose answer then does nothing. */
+    void withdrawQuitQuestion();
+
     const bool addWindowToDesktop;
     std::unique_ptr<MainWindow> mainWindow;
     std::shared_ptr<MidiPortProvider> portProvider;
     juce::File userDefaultsFile;
     bool askingToQuit = false;
+    juce::Component::SafePointer<juce::AlertWindow> quitQuestionBox;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (VESK12Application)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VESK12Application)
 };
 

@@ -314,6 +314,12 @@ public:
     const FirmwareVersionBlock& getFirmwareVersionData() const noexcept { return firmwareVersionBlock; }
     std::uint8_t getCurrentBank() const noexcept { return currentBank; }
     std::uint8_t getCurrentProgram() const noexcept { return currentProgram; }
+    /** The preset the sound in the edit buffer was loaded from (a flash program selected
+        here or on the instrument, a bank-file program sent as the edit buffer) or last
+        saved to (whoever saves it says so here); empty once another sound (a blend)
+        replaced it, or when the preset's bank is gone. */
+    std::shared_ptr<Preset> getSoundSource() const { return soundSource.lock(); }
+    void setSoundSource (const std::shared_ptr<Preset>& preset) { soundSource = preset; }
     /** The effect type of slot 0-3; 0 for any other slot. */
     std::uint8_t getEffectType (int slot) const;
     /** The system-exclusive device id (global parameter 302). Any thread. */
@@ -422,9 +428,11 @@ public:
         edit buffer, and onUnreadable (when given) is called on the message thread if it
         cannot be read. Throws DeallocatedPresetBankAccess for a preset whose bank is gone. */
     void selectPreset (const Preset& preset, std::function<void()> onUnreadable = {});
-    /** Sends the program as the edit buffer once it arrives (on the message thread);
-        a program that cannot be read is logged, changes nothing and calls onUnreadable. */
-    void loadPresetAsync (std::future<const part_t&> program, std::function<void()> onUnreadable = {});
+    /** Sends the program as the edit buffer once it arrives (on the message thread), and
+        then takes source (when given) as the sound's source; a program that cannot be read
+        is logged, changes nothing and calls onUnreadable. */
+    void loadPresetAsync (std::future<const part_t&> program, std::function<void()> onUnreadable = {},
+                          std::weak_ptr<Preset> source = {});
     /** Makes the program, with its poly mode fitted to the connected model, the edit
         buffer, tells the listeners of every changed byte and sends it as an edit-buffer dump.
         Changes nothing while no edit is taken (takesEdits). */
@@ -629,6 +637,7 @@ private:
     std::atomic<ConnectionState> connectionState { ConnectionState::Disconnected };
     std::uint8_t currentBank = 0;
     std::uint8_t currentProgram = 0;
+    std::weak_ptr<Preset> soundSource;
 
     std::recursive_mutex listenerLock;
     std::map<int, std::vector<ParameterListener*>> parameterListeners;

@@ -29,6 +29,11 @@ void Vesk12Synth::selectProgram (std::uint8_t bank, std::uint8_t program)
 
 void Vesk12Synth::programChanged()
 {
+    // The instrument plays the flash program it selected now.
+    soundSource.reset();
+    if (currentBank < kFlashBankCount && currentProgram < kProgramsPerBank)
+        soundSource = getFlashPresetBank (currentBank)->getPreset (currentProgram);
+
     requestEditBuffer();
     requestProgramDump (currentBank, currentProgram);
     sendActionMessage (Vesk12SynthProgramIndexChanged);
@@ -43,16 +48,23 @@ void Vesk12Synth::selectPreset (const Preset& preset, std::function<void()> onUn
         return;
     }
 
-    loadPresetAsync (preset.getData(), std::move (onUnreadable));
+    auto data = preset.getData(); // throws when the bank is gone
+    const auto bank = preset.getBank();
+    loadPresetAsync (std::move (data), std::move (onUnreadable), bank != nullptr ? bank->getPreset (preset.getIndex()) : nullptr);
 }
 
-void Vesk12Synth::loadPresetAsync (std::future<const part_t&> program, std::function<void()> onUnreadable)
+void Vesk12Synth::loadPresetAsync (std::future<const part_t&> program, std::function<void()> onUnreadable,
+                                   std::weak_ptr<Preset> source)
 {
     Continuation::then<const part_t&> (
         std::move (program),
-        [alive = getLifetime()] (const part_t& loaded) {
-            if (auto synth = alive.lock())
-                (*synth)->sendEditBuffer (loaded);
+        [alive = getLifetime(), source = std::move (source)] (const part_t& loaded) {
+            auto synth = alive.lock();
+            if (synth == nullptr || ! (*synth)->takesEdits())
+                return;
+            (*synth)->sendEditBuffer (loaded);
+            if (auto preset = source.lock())
+                (*synth)->setSoundSource (preset);
         },
         [onUnreadable = std::move (onUnreadable)] {
             VESK_LOG (LogError, "Vesk12Synth::loadPresetAsync", "The preset could not be read; the edit buffer is unchanged");

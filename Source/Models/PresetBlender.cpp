@@ -145,7 +145,11 @@ void PresetBlender::update()
     auto blended = computeBlend();
     correctPolyModeForConnectedModel (blended);
     if (blended != synth.getEditBuffer())
+    {
+        // A blend comes from no one preset: renaming one of the corners leaves it alone.
+        synth.setSoundSource (nullptr);
         synth.sendEditBuffer (blended);
+    }
 }
 
 part_t PresetBlender::computeBlend()

@@ -9,6 +9,7 @@ struct Registry
 {
     std::vector<std::pair<int, juce::String>> entries; // in the order they began
     int nextId = 1;
+    juce::ListenerList<WritesUnderWay::Listener> listeners;
 };
 
 Registry& registry()
@@ -33,6 +34,8 @@ void WritesUnderWay::Registration::end()
         if (it->first == id)
         {
             entries.erase (it);
+            if (entries.empty())
+                registry().listeners.call ([] (Listener& l) { l.writesUnderWayEnded(); });
             break;
         }
     }
@@ -44,6 +47,16 @@ std::shared_ptr<WritesUnderWay::Registration> WritesUnderWay::begin (const juce:
     const int id = r.nextId++;
     r.entries.emplace_back (id, quitQuestion);
     return std::shared_ptr<Registration> (new Registration (id));
+}
+
+void WritesUnderWay::addListener (Listener* listener)
+{
+    registry().listeners.add (listener);
+}
+
+void WritesUnderWay::removeListener (Listener* listener)
+{
+    registry().listeners.remove (listener);
 }
 
 juce::String WritesUnderWay::quitQuestion()

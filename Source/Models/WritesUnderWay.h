@@ -33,6 +33,18 @@ public:
     /** The question of the earliest transfer still under way; empty when there is none. */
     static juce::String quitQuestion();
 
+    /** Told when the last transfer under way has ended, on the message thread, from
+        within that transfer's end(): a listener that acts on it should post the work. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void writesUnderWayEnded() = 0;
+    };
+
+    static void addListener (Listener* listener);
+    static void removeListener (Listener* listener);
+
 private:
     WritesUnderWay() = delete;
 };

@@ -12,6 +12,7 @@
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
+#include "ProgramData.h"
 #include "SysexMessages.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
@@ -409,6 +410,7 @@ TEST_F (PresetManagerPage, SavesTheEditBufferAndResetsPresetsInFlashAndInFiles)
     selectBank (Page::rightSide, firstFileRow);
     selectPreset (Page::rightSide, 1);
     click (page->getPresetButton (Page::rightSide, Page::resetPresetButton));
+    ASSERT_TRUE (answerMessageBox ("Reset"));
     const auto bank = LocalPresetBank::forFile (file);
     EXPECT_TRUE (pumpUntil ([&] { return bank->rawPresetData (1) == Vesk12Synth::getDefaultProgram(); }));
 }
@@ -558,6 +560,66 @@ TEST_F (PresetManagerPage, DeletingOrReplacingABankAsksFirstNamingWhatIsLostAndC
         clickOn (page->getBankButton (c.side, c.button));
         ASSERT_TRUE (answerMessageBox (c.confirm));
         EXPECT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && c.done(); }));
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
+TEST_F (PresetManagerPage, ResettingAPresetAsksFirstNamingItsSoundAndCancelOrEscapeKeepsIt)
+{
+    const auto file = writeBank ("Mine", 20);
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    const auto flashProgram = [&] { return instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().program (0, 4); }); };
+    const auto fileProgram = [&] { return LocalPresetBank::forFile (file)->rawPresetData (1); };
+    const auto flashName = juce::String::fromUTF8 (programNameText (flashProgram().data() + kProgramNameOffset).c_str()).trim();
+    ASSERT_TRUE (flashName.isNotEmpty());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> choose;
+        Page::Side side;
+        juce::String question;
+        std::function<part_t()> stored;
+    };
+    const Case cases[] {
+        { "a flash preset", [&] { selectPreset (Page::leftSide, 4); }, Page::leftSide,
+          "Reset preset / Reset '" + flashName + "' (A5) to the default program? Its sound is lost.", flashProgram },
+        { "a bank file's preset", [&] { selectBank (Page::rightSide, firstFileRow); selectPreset (Page::rightSide, 1); },
+          Page::rightSide, "Reset preset / Reset 'Marked 21' (program 2 of 'Mine') to the default program? Its sound is lost.",
+          fileProgram },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.choose();
+        settle();
+        const auto before = c.stored();
+        ASSERT_NE (before, Vesk12Synth::getDefaultProgram());
+        auto& reset = page->getPresetButton (c.side, Page::resetPresetButton);
+
+        // Kept, by the other button and by Escape: the question named the sound, and the
+        // preset still holds it.
+        for (const bool byEscape : { false, true })
+        {
+            instrument->clearReceived();
+            clickOn (reset);
+            ASSERT_EQ (awaitMessageBox(), c.question);
+            if (byEscape)
+                static_cast<juce::Component*> (messageBoxes().front())->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+            else
+                ASSERT_TRUE (answerMessageBox ("Cancel"));
+            EXPECT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+            settle();
+            EXPECT_EQ (c.stored(), before);
+            EXPECT_TRUE (instrument->getReceived().empty()) << "nothing is written";
+        }
+
+        // Confirmed: the default program.
+        clickOn (reset);
+        ASSERT_TRUE (answerMessageBox ("Reset"));
+        EXPECT_TRUE (pumpUntil ([&] { return c.stored() == Vesk12Synth::getDefaultProgram(); }));
         EXPECT_TRUE (messageBoxes().empty());
     }
 }
@@ -877,9 +939,83 @@ TEST_F (PresetManagerPage, ImportsOnlyWholeBankFilesAndNamesEveryRejectedOne)
     EXPECT_TRUE (home->bankFolder().getChildFile ("b.syx").existsAsFile());
     EXPECT_EQ (page->getBankList (Page::leftSide).getBanks().size(), 10u);
     EXPECT_EQ (dismissedMessageBox(), "Couldn't import bank files / "
-                                      "short.syx: it is 10 bytes long instead of 37248\n"
+                                      "short.syx: it is 10 bytes long; only whole banks of 128 programs (37248 bytes) are imported\n"
                                       "noise.syx: its records do not hold the 128 programs of a bank\n"
                                       "notes.txt: it is not a bank file (.syx)");
+}
+
+TEST_F (PresetManagerPage, ADroppedBankIsSelectedAndInViewInThePaneItFellOnAndASingleProgramIsRefusedSayingWhy)
+{
+    // Enough bank files that a bank list shows only some of its rows; the dropped ones
+    // are listed after them.
+    for (int n = 1; n <= 10; ++n)
+        writeBank ("Bank " + juce::String (n).paddedLeft ('0', 2), (std::uint8_t) n);
+    testing_support::TempFolder drops;
+    auto dropped = [&] (const juce::String& name) { return drops.get().getChildFile (name).getFullPathName(); };
+    ASSERT_TRUE (bank_testing::writeBankFile (dropped ("Zed One.syx"), bank_testing::markedPrograms (1)));
+    ASSERT_TRUE (bank_testing::writeBankFile (dropped ("Zed Two.syx"), bank_testing::markedPrograms (2)));
+    const auto single = buildProgramDump (0x7F, 0, 0, bank_testing::markedProgram (9));
+    ASSERT_TRUE (juce::File (dropped ("single.syx")).replaceWithData (single.data(), single.size()));
+
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Bank 02", true));
+    selectPreset (Page::leftSide, 5);
+
+    // Dropped on a pane's bank list through the window, as the system hands it over.
+    auto drop = [&] (Page::Side side, juce::StringArray files) {
+        juce::ComponentPeer::DragInfo info;
+        info.files = files;
+        auto& list = page->getBankList (side);
+        info.position = window->getLocalPoint (&list, list.getLocalBounds().getCentre());
+        auto* peer = window->getPeer();
+        ASSERT_NE (peer, nullptr);
+        ASSERT_TRUE (peer->handleDragDrop (info));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    };
+
+    struct Case
+    {
+        Page::Side side;
+        const char* file;
+    };
+    for (const auto& c : { Case { Page::rightSide, "Zed Two.syx" }, Case { Page::leftSide, "Zed One.syx" } })
+    {
+        SCOPED_TRACE (c.file);
+        const auto other = c.side == Page::leftSide ? Page::rightSide : Page::leftSide;
+        auto& banks = page->getBankList (c.side);
+        const auto otherBank = page->getBankList (other).getSelectedBank();
+        const auto otherPreset = page->getPresetList (other).getSelectedIndexPath();
+
+        drop (c.side, { dropped (c.file) });
+        const auto expected = juce::File (dropped (c.file)).getFileNameWithoutExtension();
+        ASSERT_NE (banks.getSelectedBank(), nullptr);
+        EXPECT_EQ (juce::String (banks.getSelectedBank()->getName()), expected);
+        EXPECT_EQ (page->getPresetHeader (c.side).getText(), expected);
+        EXPECT_EQ (page->getPresetList (c.side).getBank(), banks.getSelectedBank());
+
+        // In view in its list.
+        auto& table = banks.getTable();
+        const auto row = table.getRow (table.getSelectedIndexPath());
+        ASSERT_NE (row, nullptr);
+        const auto rowArea = table.getLocalArea (row.get(), row->getLocalBounds());
+        EXPECT_TRUE (table.getLocalBounds().contains (rowArea)) << rowArea.toString() << " outside " << table.getLocalBounds().toString();
+
+        // The other pane keeps its bank and its preset.
+        EXPECT_EQ (page->getBankList (other).getSelectedBank(), otherBank);
+        EXPECT_EQ (page->getPresetList (other).getSelectedIndexPath(), otherPreset);
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+
+    // One program's dump is no bank: refused, saying what is imported; nothing moves.
+    const auto shownBefore = page->getBankList (Page::rightSide).getSelectedBank();
+    const auto banksBefore = page->getBankList (Page::rightSide).getBanks().size();
+    drop (Page::rightSide, { dropped ("single.syx") });
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't import bank files / single.syx: it is 291 bytes long, the size of a single "
+                                      "program; only whole banks of 128 programs (37248 bytes) are imported");
+    EXPECT_EQ (page->getBankList (Page::rightSide).getBanks().size(), banksBefore);
+    EXPECT_EQ (page->getBankList (Page::rightSide).getSelectedBank(), shownBefore);
+    EXPECT_FALSE (home->bankFolder().getChildFile ("single.syx").exists());
 }
 
 //==============================================================================
@@ -1085,7 +1221,10 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
         };
         const Attempt attempts[] {
             { "Save Preset", [&] { clickOn (page->getPresetButton (Page::leftSide, Page::savePresetButton)); } },
-            { "Reset Preset", [&] { clickOn (page->getPresetButton (Page::leftSide, Page::resetPresetButton)); } },
+            { "Reset Preset", [&] {
+                  clickOn (page->getPresetButton (Page::leftSide, Page::resetPresetButton));
+                  ASSERT_TRUE (answerMessageBox ("Reset"));
+              } },
             { "a preset copied in", [&] { clickOn (page->getPresetButton (Page::rightSide, Page::copyPresetButton)); } },
             { "a name typed in its row", [&] {
                   auto& list = page->getPresetList (Page::leftSide);

@@ -193,6 +193,43 @@ TEST_F (WindowInput, ClosingDuringACopyIntoTheInstrumentAsksFirstAndQuitsAtOnceW
     }
 }
 
+TEST_F (WindowInput, TheQuitQuestionGoesAndTheApplicationQuitsWhenTheTransferEndsWhileItIsOpen)
+{
+    auto& page = show<Page>();
+    page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true); // not read yet: its read waits for the held replies
+    page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
+
+    auto& instrument = app->getInstrument();
+    instrument.setHoldReplies (true);
+    auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
+    clickAt (copy, copy.getLocalBounds().getCentre());
+    ASSERT_TRUE (answer (page, "Replace"));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
+
+    closeTheWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    EXPECT_EQ (widget_testing::titleAndMessage (*messageBoxes (page).front()),
+               "Transfer under way / A copy into 'Synth Bank B' is under way. Quit now and leave it partly written?");
+
+    // The copy ends while the user has not answered: nothing is left partly written, so
+    // the question goes and the application quits, as the user asked.
+    instrument.setHoldReplies (false);
+    instrument.releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return page.getProgressWindow() == nullptr; }));
+    EXPECT_TRUE (pumpUntil ([&] { return messageBoxes (page).empty(); })) << "the question is still open";
+    EXPECT_TRUE (pumpUntil ([&] { return app->quits == 1; }));
+    EXPECT_TRUE (pumpUntil ([&] {
+        return instrument.readEmulator ([] (InstrumentEmulator& emulator) {
+            for (int n = 0; n < (int) kProgramsPerBank; ++n)
+                if (emulator.state().program (1, n) != emulator.state().program (2, n))
+                    return false;
+            return true;
+        });
+    })) << "the whole copy was sent";
+    testing_support::pumpFor (20);
+    EXPECT_EQ (app->quits, 1) << "quit once";
+}
+
 TEST_F (WindowInput, ClosingWhileProgramsAreOnTheirWayIntoTheFlashAsksFirst)
 {
     // A flash bank's save sends its programs one at a time, with a pause for each.

@@ -7,6 +7,7 @@
 #include "Models/Logging.h"
 #include "Models/Preset.h"
 #include "Models/WritesUnderWay.h"
+#include "ProgramData.h"
 #include "Tabs/PageParts.h"
 #include "UI/LayoutHelpers.h"
 #include "Vesk12Synth.h"
@@ -34,6 +35,7 @@ const char* const copySuffix = " Copy";
 const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
 const char* const copyBankTitle = "Couldn't copy bank";
+const char* const resetPresetTitle = "Couldn't reset preset";
 
 struct Icon
 {
@@ -231,6 +233,17 @@ juce::String PresetManagerComponent::whyNotImported (const juce::File& file)
 {
     if (! file.getFileName().endsWithIgnoreCase (bankExtension))
         return "it is not a bank file (.syx)";
+
+    // A file of another size is no bank (a single program's dump, say): what is taken is told.
+    const auto size = file.getSize();
+    if (file.existsAsFile() && size != (juce::int64) LocalPresetBank::kBankFileSize)
+    {
+        const juce::String sizeText = size == (juce::int64) kProgramDumpSize
+                                          ? "it is " + juce::String (size) + " bytes long, the size of a single program"
+                                          : "it is " + juce::String (size) + " bytes long";
+        return sizeText + "; only whole banks of " + juce::String (kProgramsPerBank) + " programs ("
+             + juce::String ((juce::int64) LocalPresetBank::kBankFileSize) + " bytes) are imported";
+    }
     return LocalPresetBank::whyNotABankFile (file);
 }
 
@@ -659,6 +672,8 @@ void PresetManagerComponent::savePreset (std::shared_ptr<Preset> preset)
     try
     {
         preset->setData (synth->getEditBuffer());
+        // A rename of the preset now renames the sound too, so that the next save keeps it.
+        synth->setSoundSource (preset);
     }
     catch (const DeallocatedPresetBankAccess&)
     {
@@ -693,16 +708,56 @@ void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
 void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
 {
     const auto bank = preset != nullptr ? preset->getBank() : nullptr;
-    if (bank == nullptr || refusedWithoutLink ("Couldn't reset preset", { bank.get() }))
+    if (bank == nullptr || refusedWithoutLink (resetPresetTitle, { bank.get() }))
         return;
 
+    // The question names the sound that is lost, once its name is known; a name that cannot
+    // be had leaves the place alone to name it.
+    std::future<std::string> name;
     try
     {
-        preset->reset();
+        name = preset->getName();
     }
     catch (const DeallocatedPresetBankAccess&)
     {
+        return;
     }
+
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    const auto where = placeOf (*preset);
+    auto ask = [self, preset, where] (const juce::String& presetName) {
+        if (self == nullptr || preset->getBank() == nullptr)
+            return;
+        const auto what = presetName.isNotEmpty() ? "'" + presetName + "' (" + where + ")" : where;
+        self->askToConfirm ("Reset preset", "Reset " + what + " to the default program? Its sound is lost.", "Reset",
+                            [self, preset] {
+                                const auto target = preset->getBank();
+                                // The link may have gone while the question was open.
+                                if (target == nullptr || self->refusedWithoutLink (resetPresetTitle, { target.get() }))
+                                    return;
+                                try
+                                {
+                                    preset->reset();
+                                }
+                                catch (const DeallocatedPresetBankAccess&)
+                                {
+                                }
+                            });
+    };
+    Continuation::then<std::string> (
+        std::move (name), [ask] (std::string value) { ask (juce::String::fromUTF8 (value.c_str()).trim()); },
+        [ask] { ask ({}); }, Continuation::deliverOnMessageThread);
+}
+
+juce::String PresetManagerComponent::placeOf (const Preset& preset)
+{
+    // As the status bar names a flash program (E3), and a bank file's by number and file.
+    const auto bank = preset.getBank();
+    const juce::String number (preset.getIndex() + 1);
+    if (auto* flash = dynamic_cast<const FlashPresetBank*> (bank.get()))
+        return juce::String::charToString ((juce::juce_wchar) ('A' + flash->getBankIndex())) + number;
+    const auto bankName = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String();
+    return "program " + number + " of '" + bankName + "'";
 }
 
 void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
@@ -798,11 +853,33 @@ void PresetManagerComponent::presetNameEdited (PresetTableViewComponent* list, T
 
     try
     {
-        preset->setName (std::move (newName));
+        const auto refusalsBefore = refusalsTold;
+        preset->setName (newName);
+        if (refusalsTold == refusalsBefore)
+            soundFollows (*preset, [&newName] (part_t& sound) { setProgramName (newName, sound); });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
     }
+}
+
+void PresetManagerComponent::soundFollows (const Preset& preset, const std::function<void (part_t&)>& change)
+{
+    // The sound loaded from (or last saved to) the preset takes its new name or category,
+    // so that the status bar shows it and the next save keeps it. A change the bank refused
+    // at once is not given to the sound (the caller checks); one it refuses later is told,
+    // and the sound, whose change reached the instrument, keeps it.
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr || ! synth->takesEdits())
+        return;
+    const auto source = synth->getSoundSource();
+    if (source == nullptr || source->getBank() != preset.getBank() || source->getIndex() != preset.getIndex())
+        return;
+
+    part_t sound = synth->getEditBuffer();
+    change (sound);
+    if (sound != synth->getEditBuffer())
+        synth->sendEditBuffer (sound);
 }
 
 void PresetManagerComponent::updateCategoryOptions()
@@ -886,7 +963,11 @@ void PresetManagerComponent::controlValueChanged (Vesk12Control<int>* control, i
 
     try
     {
-        preset->setCategory ((std::uint8_t) newValue);
+        const auto refusalsBefore = refusalsTold;
+        const auto category = (std::uint8_t) newValue;
+        preset->setCategory (category);
+        if (refusalsTold == refusalsBefore)
+            soundFollows (*preset, [category] (part_t& sound) { sound[kCategoryOffset] = category; });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
@@ -920,6 +1001,7 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
     Continuation::onMessageThread ([self, bank, program, reason] {
         if (self == nullptr)
             return;
+        ++self->refusalsTold;
 
         // A copy into the program hears that its refusal was shown.
         for (auto& pending : self->pendingCopies)
@@ -974,17 +1056,24 @@ void PresetManagerComponent::fileDragExit (const juce::StringArray&)
     repaint();
 }
 
-void PresetManagerComponent::filesDropped (const juce::StringArray& files, int, int)
+void PresetManagerComponent::filesDropped (const juce::StringArray& files, int x, int)
 {
     fileDragExit (files);
 
     juce::StringArray rejected;
+    std::shared_ptr<LocalPresetBank> firstImported;
     for (const auto& path : files)
     {
         const juce::File file (path);
         auto why = whyNotImported (file);
-        if (why.isEmpty() && LocalPresetBank::createBank (file, file.getFileNameWithoutExtension().toStdString()) == nullptr)
-            why = "it could not be copied into the bank folder";
+        if (why.isEmpty())
+        {
+            auto bank = LocalPresetBank::createBank (file, file.getFileNameWithoutExtension().toStdString());
+            if (bank == nullptr)
+                why = "it could not be copied into the bank folder";
+            else if (firstImported == nullptr)
+                firstImported = std::move (bank);
+        }
         if (why.isNotEmpty())
         {
             VESK_LOG (LogWarning, "PresetManagerComponent::filesDropped", "Not imported: %s (%s)",
@@ -994,6 +1083,14 @@ void PresetManagerComponent::filesDropped (const juce::StringArray& files, int, 
     }
 
     refreshBanks();
+
+    // The pane the files were dropped on shows what came of them: the (first) new bank,
+    // selected and in view.
+    if (firstImported != nullptr)
+    {
+        const auto side = x < (getWidth() + 1) / 2 ? leftSide : rightSide;
+        panes[side].banks.selectBankNamed (firstImported->getName(), true);
+    }
 
     if (! rejected.isEmpty())
         showError (importFailureTitle, rejected.joinIntoString ("\n"));

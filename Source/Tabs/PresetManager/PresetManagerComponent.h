@@ -30,7 +30,7 @@
     Whole-bank operations run under a modal progress window that every outcome closes;
     failures and refusals are told in message boxes nobody waits for. Whatever writes the
     instrument's flash, reads from it or loads a sound into it is refused while the link is
-    down. Deleting a bank and replacing a bank's presets are asked first.
+    down. Deleting a bank, replacing a bank's presets and resetting a preset are asked first.
 
     Message thread only. Bank operations may report progress and bank changes from worker
     threads: those reports are carried over to the message thread before the page uses them. */
@@ -110,6 +110,10 @@ public:
         bank file that can be imported (".syx" in any letter case, and a file the bank
         reader takes whole). Reads the file. */
     static juce::String whyNotImported (const juce::File& file);
+
+    /** Where a preset is, as the user is told: "E3" for program 3 of flash bank E,
+        "program 3 of 'Mine'" for a bank file's. */
+    static juce::String placeOf (const Preset& preset);
 
     // Titles and texts of the message boxes.
     static const char* const notConnectedMessage;    // "The instrument is not connected."
@@ -192,6 +196,9 @@ private:
     void loadPreset (std::shared_ptr<Preset> preset);
     void resetPreset (std::shared_ptr<Preset> preset);
     void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination);
+    /** Gives the sound in the edit buffer the change made to the preset, when the sound
+        was loaded from or last saved to it. */
+    void soundFollows (const Preset& preset, const std::function<void (part_t&)>& change);
 
     void refreshBanks();
     /** Gives the pane's preset list its bank list's selected bank, and listens to it. */
@@ -238,6 +245,7 @@ private:
     int progressGeneration = 0; // late reports of an earlier window are dropped
     bool dropHighlight = false;
     bool refreshingBanks = false; // the lists' reports while they take new banks wait for the refresh
+    int refusalsTold = 0;         // counts the banks' refusals of program changes, as they are told
     TextSizingGroup<juce::Label> captionSizing;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)

@@ -1,0 +1,186 @@
+// The sound in the edit buffer and the preset it was loaded from or last saved to, on the
+// preset manager page against the emulated instrument: a new name or category given to
+// that preset in its list is the sound's as well, so that the status bar shows it and the
+// next save keeps it; the sound of another preset, or a blend, keeps its own.
+#include "PresetPageDriving.h"
+
+#include "Models/LocalPresetBank.h"
+#include "Models/PresetBlender.h"
+#include "ProgramData.h"
+#include "Tabs/StatusBarComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace sound_source_tests
+{
+namespace
+{
+using namespace preset_page_testing;
+
+constexpr std::uint8_t leadCategory = 3;
+constexpr std::uint64_t fileRow = 8; // after the eight flash banks
+
+juce::String nameOf (const part_t& program)
+{
+    return juce::String::fromUTF8 (programNameText (program.data() + kProgramNameOffset).c_str()).trimEnd();
+}
+
+class SoundSource : public PresetPageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PresetPageFixture::SetUp();
+        bankFile = writeBank ("Mine", 40);
+        connect();
+        makePage();
+        statusBarWindow.emplace (juce::Rectangle<int> (40, 700, 900, 60));
+        statusBarWindow->addAndMakeVisible (statusBar);
+        statusBar.setBounds (statusBarWindow->getLocalBounds());
+    }
+
+    void TearDown() override
+    {
+        statusBarWindow.reset();
+        PresetPageFixture::TearDown();
+    }
+
+    PresetTableViewComponent::Row& row (std::uint64_t n) { return *page->getPresetList (Page::leftSide).getRowComponent (n); }
+
+    void showBank (std::uint64_t bankRow, std::uint64_t program)
+    {
+        page->getBankList (Page::leftSide).selectRow ({ 0, bankRow }, true);
+        ASSERT_TRUE (pumpUntil ([&] { return row (program).getNameLabel().getText().isNotEmpty(); }));
+        settle();
+    }
+
+    /** Two clicks on the row's number, as quick as a double click. */
+    void doubleClickOn (std::uint64_t program)
+    {
+        clock.now += std::chrono::seconds (5);
+        const auto at = centreOf (row (program).getNumberLabel());
+        driver->click (at);
+        clock.now += std::chrono::milliseconds (100);
+        driver->click (at);
+        testing_support::pumpFor (5);
+    }
+
+    /** A new name typed into the row's editor, opened by a long press, and Return. */
+    void renameInList (std::uint64_t program, const juce::String& name)
+    {
+        auto& label = row (program).getNameLabel();
+        ASSERT_TRUE (longPressOn (label, [&] { return label.getCurrentTextEditor() != nullptr; }));
+        auto& editor = *label.getCurrentTextEditor();
+        editor.selectAll();
+        typeKeys (editor, name);
+        editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    }
+
+    part_t instrumentEditBuffer()
+    {
+        return instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().editBuffer; });
+    }
+
+    part_t flashProgram (int bank, int program)
+    {
+        return instrument->readEmulator ([=] (InstrumentEmulator& e) { return e.state().program (bank, program); });
+    }
+
+    juce::File bankFile;
+    StatusBarComponent statusBar;
+    std::optional<widget_testing::DesktopWindow> statusBarWindow;
+};
+} // namespace
+
+TEST_F (SoundSource, ARenameAndCategoryGivenToThePresetPlayedAreTheSoundsAndTheNextSaveKeepsThem)
+{
+    struct Case
+    {
+        const char* what;
+        std::uint64_t bankRow, program;
+        std::function<part_t()> stored;
+    };
+    const Case cases[] {
+        { "a flash preset", 1, 2, [&] { return flashProgram (1, 2); } },
+        { "a bank file's preset", fileRow, 3, [&] { return LocalPresetBank::forFile (bankFile)->rawPresetData (3); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        showBank (c.bankRow, c.program);
+        const auto before = c.stored();
+        ASSERT_NE (nameOf (before), "Fat Bass");
+        ASSERT_NE (before[kCategoryOffset], leadCategory);
+
+        // Played: loaded with a double click.
+        doubleClickOn (c.program);
+        ASSERT_TRUE (pumpUntil ([&] { return nameOf (synth->getEditBuffer()) == nameOf (before); }));
+        settle();
+
+        // Renamed and given another category in the list: the preset holds them...
+        renameInList (c.program, "Fat Bass");
+        page->getCategoryBox (Page::leftSide).setValue (leadCategory, juce::sendNotificationSync);
+        ASSERT_TRUE (pumpUntil ([&] {
+            const auto stored = c.stored();
+            return nameOf (stored) == "Fat Bass" && stored[kCategoryOffset] == leadCategory;
+        }));
+
+        // ...and so does the sound, here and on the instrument; the status bar shows its name.
+        EXPECT_TRUE (pumpUntil ([&] { return statusBar.getNameLabel().getText().trimEnd() == "Fat Bass"; }))
+            << statusBar.getNameLabel().getText();
+        EXPECT_EQ (synth->getEditBuffer()[kCategoryOffset], leadCategory);
+        settle();
+        EXPECT_EQ (nameOf (instrumentEditBuffer()), "Fat Bass");
+        EXPECT_EQ (instrumentEditBuffer()[kCategoryOffset], leadCategory);
+
+        // Saved into it: it keeps both.
+        clickOn (page->getPresetButton (Page::leftSide, Page::savePresetButton));
+        ASSERT_TRUE (pumpUntil ([&] { return c.stored() == synth->getEditBuffer(); }));
+        settle();
+        EXPECT_EQ (nameOf (c.stored()), "Fat Bass");
+        EXPECT_EQ (c.stored()[kCategoryOffset], leadCategory);
+        EXPECT_TRUE (messageBoxes().empty()) << dismissedMessageBox();
+    }
+}
+
+TEST_F (SoundSource, ThePresetLastSavedToIsTheSoundsAndAnotherPresetOrABlendKeepsItsOwn)
+{
+    // Played from flash A6, then saved into the file's program 5: that one is the sound's now.
+    showBank (0, 5);
+    doubleClickOn (5);
+    ASSERT_TRUE (pumpUntil ([&] { return synth->getCurrentBank() == 0 && synth->getCurrentProgram() == 5; }));
+    settle();
+    showBank (fileRow, 4);
+    clickOn (row (4).getNumberLabel());
+    clickOn (page->getPresetButton (Page::leftSide, Page::savePresetButton));
+    const auto saved = [&] { return LocalPresetBank::forFile (bankFile)->rawPresetData (4); };
+    ASSERT_TRUE (pumpUntil ([&] { return saved() == synth->getEditBuffer(); }));
+
+    // Another preset of the file renamed: the sound keeps its name.
+    const auto soundName = nameOf (synth->getEditBuffer());
+    renameInList (1, "Not Mine");
+    ASSERT_TRUE (pumpUntil ([&] { return nameOf (LocalPresetBank::forFile (bankFile)->rawPresetData (1)) == "Not Mine"; }));
+    settle();
+    EXPECT_EQ (nameOf (synth->getEditBuffer()), soundName);
+
+    // The one saved into renamed: the sound takes the name.
+    renameInList (4, "Saved Here");
+    EXPECT_TRUE (pumpUntil ([&] { return nameOf (synth->getEditBuffer()) == "Saved Here"; }));
+
+    // A blend replaces the sound: a rename of the preset it replaced is no longer the sound's.
+    auto& blender = synth->getPresetBlender();
+    const auto bank = page->getPresetList (Page::leftSide).getBank();
+    for (int corner = 0; corner < (int) PresetBlender::kCornerCount; ++corner)
+        blender.setPreset (corner, bank->getPreset ((std::uint8_t) (10 + corner)));
+    ASSERT_TRUE (pumpUntil ([&] { return blender.hasEveryCorner(); }));
+    blender.setPosition (0.3f, 0.6f);
+    blender.update();
+    ASSERT_TRUE (pumpUntil ([&] { return nameOf (synth->getEditBuffer()) == "Blend"; }));
+    renameInList (4, "Renamed Again");
+    ASSERT_TRUE (pumpUntil ([&] { return nameOf (saved()) == "Renamed Again"; }));
+    settle();
+    EXPECT_EQ (nameOf (synth->getEditBuffer()), "Blend");
+    EXPECT_TRUE (messageBoxes().empty()) << dismissedMessageBox();
+}
+} // namespace sound_source_tests
