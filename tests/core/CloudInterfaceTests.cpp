@@ -2,6 +2,7 @@
 // attempt counting, the look-up and its cache, the download, the update report, stalls
 // and shutdown with a request in flight.
 #include "FakeCloud.h"
+#include "HostileJson.h"
 #include "LinkTimings.h"
 #include "Models/CloudInterface/CloudHttpStream.h"
 #include "Models/CloudInterface/CloudInterface.h"
@@ -773,38 +774,48 @@ TEST_F (CloudFixture, ACancelFromAnotherThreadEndsARequestStalledInItsHeaders)
     EXPECT_EQ (cloud.countStallsEndedByTheClient(), 1);
 }
 
-TEST_F (CloudFixture, RepliesNestedTooDeepAreUnreadable)
+// Every reply read on the worker thread that fetched it, with that thread's own stack,
+// as the application reads it when an instrument is linked with the cloud configured.
+TEST_F (CloudFixture, HostileRepliesAreRefusedOnTheWorkerThreads)
 {
-    // Far deeper than the parser's recursion survives, and within the reply size limit.
-    constexpr int kLevels = 100000;
-    const auto deepArrays = juce::String::repeatedString ("[", kLevels);
-    const auto deepObjects = juce::String::repeatedString ("{\"a\": ", kLevels);
-
-    for (const auto& body : { deepArrays, deepObjects })
+    struct FailureListener : CloudInterface::Listener
     {
-        SCOPED_TRACE (body.substring (0, 10));
+        void latestFirmwareReceived (ProductKey, FirmwareUpdateMetadata release) override { releases.push_back (release); }
+        void latestFirmwareCheckFailed (ProductKey, juce::String error) override { errors.add (error); }
+        std::vector<FirmwareUpdateMetadata> releases;
+        juce::StringArray errors;
+    };
 
-        cloud.setLatestReply (200, body);
-        CloudExchange lookUpExchange;
-        const auto lookUp = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), lookUpExchange);
-        ASSERT_FALSE (lookUp.hasValue());
-        EXPECT_EQ (lookUp.getError(), "Couldn't parse firmware update metadata");
+    // One look-up by a new client (so that it wins a token first); what it ended with.
+    const auto lookUp = [this]
+    {
+        FailureListener listener;
+        auto client = makeClient();
+        client->addListener (&listener);
+        client->checkLatestFirmware (kKey, 1);
+        EXPECT_TRUE (pumpUntil ([&] { return (! listener.errors.isEmpty() || ! listener.releases.empty()) && drained (*client); }));
+        client->removeListener (&listener);
+        return listener.releases.empty() ? listener.errors[0] : juce::String ("a release of " + juce::String (listener.releases[0].bytes) + " bytes");
+    };
 
-        cloud.setTokenReplyBody (body);
-        CloudExchange challengeExchange;
-        const auto challenge = CloudInterface::createToken (settings(), challengeExchange);
-        ASSERT_FALSE (challenge.hasValue());
-        EXPECT_EQ (challenge.getError(), "Couldn't parse client token creation response");
+    for (const auto& document : hostile_json::documents())
+    {
+        SCOPED_TRACE (document.name);
+
+        cloud.setTokenReplyBody (document.text);
+        EXPECT_EQ (lookUp(), "Couldn't parse client token creation response");
 
         cloud.setTokenMode (FakeCloud::TokenMode::Correct);
-        cloud.setAnswerBody (body);
-        CloudExchange answerExchange;
-        const auto answer = CloudInterface::createToken (settings(), answerExchange);
-        ASSERT_FALSE (answer.hasValue());
-        EXPECT_EQ (answer.getError(), "Couldn't praase token response");
+        cloud.setAnswerBody (document.text);
+        EXPECT_EQ (lookUp(), "Couldn't praase token response");
+
+        cloud.setAnswerMode (FakeCloud::AnswerMode::Token);
+        cloud.setLatestReply (200, document.text);
+        EXPECT_EQ (lookUp(), "Couldn't parse firmware update metadata");
     }
 
     // Brackets inside texts are no nesting.
+    const auto deepArrays = juce::String::repeatedString ("[", 100000);
     const auto data = firmwareBytes (2900);
     auto release = juce::JSON::parse (cloud.metadataJson (data));
     release.getDynamicObject()->setProperty ("notes", deepArrays);
