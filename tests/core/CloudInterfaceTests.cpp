@@ -54,6 +54,7 @@ struct DownloadOutcome
 {
     bool finished = false;
     bool hadError = false;
+    bool exceededSize = false;
     int status = 0;
     juce::MemoryBlock content;
     juce::File file;
@@ -86,6 +87,7 @@ protected:
                                  {
                                      outcome.finished = true;
                                      outcome.hadError = task.hadError();
+                                     outcome.exceededSize = task.exceededSize();
                                      outcome.status = task.statusCode();
                                      outcome.file = file.getFile();
                                      file.getFile().loadFileAsData (outcome.content);
@@ -321,6 +323,33 @@ TEST_F (CloudFixture, DownloadOfUnknownLengthReportsNoFraction)
     EXPECT_EQ (outcome.content, data);
     for (auto f : outcome.progress)
         EXPECT_EQ (f, 0.0f);
+}
+
+// A file host that sends more than the release gives could fill the disk: the download
+// ends there, whether the reply announced its length or not.
+TEST_F (CloudFixture, ADownloadStopsAtTheSizeTheReleaseGives)
+{
+    const auto announced = firmwareBytes (29000);
+    const auto served = firmwareBytes (1856000);
+    auto client = makeClient();
+    for (const bool sendLength : { true, false })
+    {
+        SCOPED_TRACE (sendLength ? "length announced" : "length unknown");
+        cloud.setBinary (served, true, sendLength);
+        DownloadOutcome outcome;
+        download (*client, releaseOf (announced, cloud.binaryUrl()), outcome);
+        EXPECT_TRUE (outcome.hadError);
+        EXPECT_TRUE (outcome.exceededSize);
+        EXPECT_LE (outcome.content.getSize(), announced.getSize());
+    }
+
+    // The size given, to the byte, is whole.
+    cloud.setBinary (announced, true, false);
+    DownloadOutcome outcome;
+    download (*client, releaseOf (announced, cloud.binaryUrl()), outcome);
+    EXPECT_FALSE (outcome.hadError);
+    EXPECT_FALSE (outcome.exceededSize);
+    EXPECT_EQ (outcome.content, announced);
 }
 
 TEST_F (CloudFixture, TheBearerStaysWithTheServiceHost)

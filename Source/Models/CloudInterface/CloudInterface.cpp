@@ -351,7 +351,7 @@ CloudInterface::DownloadHandle CloudInterface::downloadFirmware (const FirmwareU
             return;
         // The token is the service's: a file kept elsewhere is fetched without it.
         const auto headers = settings.isOnServiceHost (release.binary) ? bearerHeader (token) : juce::String();
-        auto task = std::make_unique<TempFileDownloadTask> (release.binary, headers, wrapped, progress);
+        auto task = std::make_unique<TempFileDownloadTask> (release.binary, headers, release.bytes, wrapped, progress);
         control->exchange = task->getExchange();
         watch (task->getExchange());
         downloads.push_back (std::move (task));
