@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,7 +15,7 @@ namespace
 {
 using Json = nlohmann::json;
 
-// JSON's own parser would recurse once per level; this one's does not. The document is
+// JUCE's own parser recurses once per level; this one does not. The document is
 // built as the parser reports it, and every limit is checked at the event that would pass
 // it, which then stops the parse.
 class VarBuilder

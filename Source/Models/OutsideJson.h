@@ -18,8 +18,9 @@
 constexpr int kMaxJsonNesting = 32;
 
 /** The most object members (of all its objects together) a document may have. Real ones
-    have a few dozen; each member costs a search of its object and a name in JUCE's shared
-    pool of identifiers, which grow with every one, so unbounded they grow quadratically. */
+    have a few dozen. Each member costs a search of its object and a place in JUCE's shared
+    pool of identifier names, both of which grow with every member: unbounded, the cost
+    would grow with the square of the members. */
 constexpr int kMaxJsonMembers = 4096;
 
 /** The largest JSON file readJsonFile reads; the cloud's replies have the same cap. */
