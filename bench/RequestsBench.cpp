@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
 constexpr std::uint8_t kBank = 3;
-constexpr double kBankBytes = (double) (kProgramsPerBank * kProgramDumpLength);
+constexpr double kBankBytesOnTheWire = (double) (kProgramsPerBank * kProgramDumpLength);
 constexpr double kDinMidiBytesPerSecond = 31250.0 / 10.0; // 10 bits a byte on the wire
 
 /** Runs the message loop until the condition holds; false after 30 s. */
@@ -103,7 +103,7 @@ void FetchWholeBankFromEmulator (benchmark::State& state)
     state.counters["tick_wait_ms"] = tickMs / n;
     state.counters["join_ms"] = (totalMs - linkMs - tickMs) / n;
     state.counters["worst_ms"] = worstMs;
-    state.counters["din_midi_link_ms"] = kBankBytes / kDinMidiBytesPerSecond * 1000.0;
+    state.counters["din_midi_link_ms"] = kBankBytesOnTheWire / kDinMidiBytesPerSecond * 1000.0;
 }
 BENCHMARK (FetchWholeBankFromEmulator)->UseManualTime()->Unit (benchmark::kMillisecond)->MinTime (2.0);
 

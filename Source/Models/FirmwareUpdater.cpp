@@ -104,6 +104,14 @@ void FirmwareUpdater::downloadFinished (const juce::TemporaryFile& file, TempFil
     if (state != State::Downloading)
         return;
 
+    if (task.exceededSize())
+    {
+        VESK_LOG (LogError, "FirmwareUpdater::downloadFinished", "Download stopped: the file is larger than the release's %lld bytes",
+                  (long long) release.bytes);
+        fail (Error::SizeMismatch, Ending::DownloadTooLarge);
+        return;
+    }
+
     if (task.hadError())
     {
         VESK_LOG (LogError, "FirmwareUpdater::downloadFinished", "Download failed with status code: %i", task.statusCode());
@@ -111,8 +119,10 @@ void FirmwareUpdater::downloadFinished (const juce::TemporaryFile& file, TempFil
         return;
     }
 
-    // A file that cannot be read leaves the data empty, and the size check fails.
-    file.getFile().loadFileAsData (firmwareData);
+    // Read into memory only when it is the size the release gives. Any other file, or one
+    // that cannot be read, leaves the data empty, and the size check fails.
+    if (file.getFile().getSize() == release.bytes)
+        file.getFile().loadFileAsData (firmwareData);
     verifyDownload();
 }
 
@@ -366,6 +376,9 @@ juce::String FirmwareUpdater::describeEnding() const
             return "The update was stopped. " + nothingSent;
         case Ending::NotConnected:     return "No instrument is connected. " + nothingSent;
         case Ending::DownloadFailed:   return "The firmware file could not be downloaded. " + nothingSent;
+        case Ending::DownloadTooLarge:
+            return "The firmware file is larger than the release gives (" + juce::String (release.bytes)
+                 + " bytes): the download was stopped. " + nothingSent;
         case Ending::SizeMismatch:     return "The downloaded firmware file is not the size the release gives. " + nothingSent;
         case Ending::ChecksumMismatch: return "The downloaded firmware file does not match the release's checksum. " + nothingSent;
         case Ending::InvalidFile:      return "The firmware file is not valid. " + nothingSent;

@@ -89,6 +89,7 @@ public:
         Stopped,          // cancelled while it worked
         NotConnected,
         DownloadFailed,
+        DownloadTooLarge, // the file host sent more than the release gives
         SizeMismatch,
         ChecksumMismatch,
         InvalidFile,      // not a run of whole firmware messages

@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "Logging.h"
+#include "OutsideJson.h"
 #include "SafeFileWriting.h"
 
 const juce::String LastEnteredIPAddressUserDefaultsKey { "LastEnteredIPAddressUserDefaultsKey" };
@@ -9,6 +10,7 @@ namespace
 {
 const char* const kFolderName = "SORVANTA12";
 const char* const kFileName = "UserDefaults.json";
+const char* const kUnreadableFileName = "UserDefaults.unreadable.json";
 const char* const kLineEnd = "\r\n";
 constexpr int kMaximumDecimalPlaces = 15;
 } // namespace
@@ -40,12 +42,22 @@ void UserDefaults::loadDefaultsFromFile()
     }
 
     values.clear();
+    unreadableFileToKeep = false;
 
-    // The empty file of a first start is not an object: no values, nothing to report.
-    const auto parsed = juce::JSON::parse (file);
-    auto* object = parsed.getDynamicObject();
-    if (object == nullptr)
+    // The empty file of a first start holds nothing to read: no values, nothing to report.
+    if (file.getSize() == 0)
         return;
+
+    const auto read = readJsonFile (file);
+    auto* object = read ? read.getValue().getDynamicObject() : nullptr;
+    if (object == nullptr)
+    {
+        VESK_LOG (LogError, "UserDefaults::loadDefaultsFromFile", "Could not read UserDefaults file %s (%s): the defaults are used",
+                  file.getFullPathName().toRawUTF8(),
+                  read ? "it holds no JSON object" : read.getError().toRawUTF8());
+        unreadableFileToKeep = true;
+        return;
+    }
 
     for (auto& property : object->getProperties())
     {
@@ -56,6 +68,22 @@ void UserDefaults::loadDefaultsFromFile()
     }
 }
 
+bool UserDefaults::keepUnreadableFile()
+{
+    const auto kept = file.getSiblingFile (kUnreadableFileName).getNonexistentSibling (true);
+    if (! file.copyFileTo (kept))
+    {
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "Could not keep the unreadable UserDefaults file as %s: it stays as it is, and changes are not saved",
+                  kept.getFullPathName().toRawUTF8());
+        kept.deleteFile();
+        return false;
+    }
+
+    VESK_LOG (LogError, "UserDefaults::saveToFile", "The unreadable UserDefaults file was kept as %s", kept.getFullPathName().toRawUTF8());
+    unreadableFileToKeep = false;
+    return true;
+}
+
 bool UserDefaults::saveToFile()
 {
     if (! file.existsAsFile())
@@ -63,6 +91,11 @@ bool UserDefaults::saveToFile()
         VESK_LOG (LogError, "UserDefaults::saveToFile", "Attempting to use UserDefaults file that doesn't exist");
         return false;
     }
+
+    // A file this store could not read is the user's to look at: it is not replaced before
+    // a copy of it is safe.
+    if (unreadableFileToKeep && ! keepUnreadableFile())
+        return false;
 
     auto object = std::make_unique<juce::DynamicObject>();
     for (auto& [key, value] : values)

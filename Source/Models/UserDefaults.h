@@ -25,11 +25,15 @@ public:
     /** The default location of the file. */
     static juce::File defaultFile();
 
-    /** Replaces the values with the file's; a file that holds no JSON object gives none. */
+    /** Replaces the values with the file's. A file that holds no JSON object (it is not
+        JSON, or the reader refuses it) gives none and is logged; it stays as it is until the
+        first change, which copies it beside it as "UserDefaults.unreadable.json" (numbered
+        when that name is taken) before it writes the file anew. */
     void loadDefaultsFromFile();
 
     /** Writes every value to the file. Returns false (and logs) when the file could not be
-        replaced; the previous file is then untouched. */
+        replaced, or an unreadable file could not be kept first; the previous file is then
+        untouched. */
     bool saveToFile();
 
     bool contains (const juce::String& key) const;
@@ -48,8 +52,11 @@ public:
     std::function<bool (const juce::File& replacement)> beforeReplacingFile;
 
 private:
+    bool keepUnreadableFile();
+
     juce::File file;
     std::map<juce::String, juce::String> values;
+    bool unreadableFileToKeep = false; // the file on disk could not be read and is not kept yet
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserDefaults)
 };

@@ -2,6 +2,7 @@
 // attempt counting, the look-up and its cache, the download, the update report, stalls
 // and shutdown with a request in flight.
 #include "FakeCloud.h"
+#include "HostileJson.h"
 #include "LinkTimings.h"
 #include "Models/CloudInterface/CloudHttpStream.h"
 #include "Models/CloudInterface/CloudInterface.h"
@@ -53,6 +54,7 @@ struct DownloadOutcome
 {
     bool finished = false;
     bool hadError = false;
+    bool exceededSize = false;
     int status = 0;
     juce::MemoryBlock content;
     juce::File file;
@@ -85,6 +87,7 @@ protected:
                                  {
                                      outcome.finished = true;
                                      outcome.hadError = task.hadError();
+                                     outcome.exceededSize = task.exceededSize();
                                      outcome.status = task.statusCode();
                                      outcome.file = file.getFile();
                                      file.getFile().loadFileAsData (outcome.content);
@@ -320,6 +323,33 @@ TEST_F (CloudFixture, DownloadOfUnknownLengthReportsNoFraction)
     EXPECT_EQ (outcome.content, data);
     for (auto f : outcome.progress)
         EXPECT_EQ (f, 0.0f);
+}
+
+// A file host that sends more than the release gives could fill the disk: the download
+// ends there, whether the reply announced its length or not.
+TEST_F (CloudFixture, ADownloadStopsAtTheSizeTheReleaseGives)
+{
+    const auto announced = firmwareBytes (29000);
+    const auto served = firmwareBytes (1856000);
+    auto client = makeClient();
+    for (const bool sendLength : { true, false })
+    {
+        SCOPED_TRACE (sendLength ? "length announced" : "length unknown");
+        cloud.setBinary (served, true, sendLength);
+        DownloadOutcome outcome;
+        download (*client, releaseOf (announced, cloud.binaryUrl()), outcome);
+        EXPECT_TRUE (outcome.hadError);
+        EXPECT_TRUE (outcome.exceededSize);
+        EXPECT_LE (outcome.content.getSize(), announced.getSize());
+    }
+
+    // The size given, to the byte, is whole.
+    cloud.setBinary (announced, true, false);
+    DownloadOutcome outcome;
+    download (*client, releaseOf (announced, cloud.binaryUrl()), outcome);
+    EXPECT_FALSE (outcome.hadError);
+    EXPECT_FALSE (outcome.exceededSize);
+    EXPECT_EQ (outcome.content, announced);
 }
 
 TEST_F (CloudFixture, TheBearerStaysWithTheServiceHost)
@@ -773,38 +803,48 @@ TEST_F (CloudFixture, ACancelFromAnotherThreadEndsARequestStalledInItsHeaders)
     EXPECT_EQ (cloud.countStallsEndedByTheClient(), 1);
 }
 
-TEST_F (CloudFixture, RepliesNestedTooDeepAreUnreadable)
+// Every reply read on the worker thread that fetched it, with that thread's own stack,
+// as the application reads it when an instrument is linked with the cloud configured.
+TEST_F (CloudFixture, HostileRepliesAreRefusedOnTheWorkerThreads)
 {
-    // Far deeper than the parser's recursion survives, and within the reply size limit.
-    constexpr int kLevels = 100000;
-    const auto deepArrays = juce::String::repeatedString ("[", kLevels);
-    const auto deepObjects = juce::String::repeatedString ("{\"a\": ", kLevels);
-
-    for (const auto& body : { deepArrays, deepObjects })
+    struct FailureListener : CloudInterface::Listener
     {
-        SCOPED_TRACE (body.substring (0, 10));
+        void latestFirmwareReceived (ProductKey, FirmwareUpdateMetadata release) override { releases.push_back (release); }
+        void latestFirmwareCheckFailed (ProductKey, juce::String error) override { errors.add (error); }
+        std::vector<FirmwareUpdateMetadata> releases;
+        juce::StringArray errors;
+    };
 
-        cloud.setLatestReply (200, body);
-        CloudExchange lookUpExchange;
-        const auto lookUp = CloudInterface::fetchLatestFirmware (settings(), kKey, cloud.getIssuedToken(), lookUpExchange);
-        ASSERT_FALSE (lookUp.hasValue());
-        EXPECT_EQ (lookUp.getError(), "Couldn't parse firmware update metadata");
+    // One look-up by a new client (so that it wins a token first); what it ended with.
+    const auto lookUp = [this]
+    {
+        FailureListener listener;
+        auto client = makeClient();
+        client->addListener (&listener);
+        client->checkLatestFirmware (kKey, 1);
+        EXPECT_TRUE (pumpUntil ([&] { return (! listener.errors.isEmpty() || ! listener.releases.empty()) && drained (*client); }));
+        client->removeListener (&listener);
+        return listener.releases.empty() ? listener.errors[0] : juce::String ("a release of " + juce::String (listener.releases[0].bytes) + " bytes");
+    };
 
-        cloud.setTokenReplyBody (body);
-        CloudExchange challengeExchange;
-        const auto challenge = CloudInterface::createToken (settings(), challengeExchange);
-        ASSERT_FALSE (challenge.hasValue());
-        EXPECT_EQ (challenge.getError(), "Couldn't parse client token creation response");
+    for (const auto& document : hostile_json::documents())
+    {
+        SCOPED_TRACE (document.name);
+
+        cloud.setTokenReplyBody (document.text);
+        EXPECT_EQ (lookUp(), "Couldn't parse client token creation response");
 
         cloud.setTokenMode (FakeCloud::TokenMode::Correct);
-        cloud.setAnswerBody (body);
-        CloudExchange answerExchange;
-        const auto answer = CloudInterface::createToken (settings(), answerExchange);
-        ASSERT_FALSE (answer.hasValue());
-        EXPECT_EQ (answer.getError(), "Couldn't praase token response");
+        cloud.setAnswerBody (document.text);
+        EXPECT_EQ (lookUp(), "Couldn't praase token response");
+
+        cloud.setAnswerMode (FakeCloud::AnswerMode::Token);
+        cloud.setLatestReply (200, document.text);
+        EXPECT_EQ (lookUp(), "Couldn't parse firmware update metadata");
     }
 
     // Brackets inside texts are no nesting.
+    const auto deepArrays = juce::String::repeatedString ("[", 100000);
     const auto data = firmwareBytes (2900);
     auto release = juce::JSON::parse (cloud.metadataJson (data));
     release.getDynamicObject()->setProperty ("notes", deepArrays);

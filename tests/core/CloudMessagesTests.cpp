@@ -1,9 +1,11 @@
 // The records, request bodies and settings of the cloud client, as pure functions.
+#include "HostileJson.h"
 #include "Models/CloudInterface/CloudMessages.h"
 #include "Models/CloudInterface/CloudSettings.h"
 #include "Models/CloudInterface/FirmwareUpdateMetadata.h"
 #include "Models/CloudInterface/ProductKey.h"
 #include "Models/FirmwareUpdater.h"
+#include "Models/OutsideJson.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +15,16 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace
 {
-juce::var json (const char* text) { return juce::JSON::parse (juce::String (text)); }
+// As the client reads a reply: what the reader refuses is no JSON at all.
+juce::var json (const juce::String& text)
+{
+    const auto read = readJson (text);
+    return read ? read.getValue() : juce::var();
+}
 
 juce::StringArray keysOf (const juce::var& object)
 {
@@ -31,18 +39,6 @@ juce::StringArray keysOf (const juce::var& object)
 juce::String nested (int levels, const char* open, const juce::String& inner, const char* close)
 {
     return juce::String::repeatedString (open, levels) + inner + juce::String::repeatedString (close, levels);
-}
-
-// Objects and arrays in turn, levels deep, around a number.
-juce::String alternatelyNested (int levels)
-{
-    juce::String open, close;
-    for (int i = 0; i < levels; ++i)
-    {
-        open << (i % 2 == 0 ? "{\"a\": " : "[");
-        close = (i % 2 == 0 ? "}" : "]") + close;
-    }
-    return open + "1" + close;
 }
 
 const char* const kFullRelease = R"({"brand": "quorvalen", "family": "sorvanta", "model": "sorvanta12",
@@ -90,43 +86,6 @@ TEST (CloudMessages, TokenChallengeNeedsFourTextsInsideClient)
         const auto result = parseTokenChallenge (json (text));
         ASSERT_FALSE (result.hasValue()) << text;
         EXPECT_EQ (result.getError(), "Couldn't parse client token creation response") << text;
-    }
-}
-
-TEST (CloudMessages, JsonNestedDeeperThanAnyReplyIsUnreadable)
-{
-    constexpr int limit = kMaxJsonNesting;
-    struct Case
-    {
-        const char* name;
-        juce::String text;
-        bool parses;
-    };
-    const Case cases[] = {
-        { "a real challenge", R"({"client": {"responsePath": "https://svc.example.org/r", "proof": "aa", "proofSalt": "bb", "salt": "cc"}})", true },
-        { "arrays at the limit", nested (limit, "[", "1", "]"), true },
-        { "arrays one deeper", nested (limit + 1, "[", "1", "]"), false },
-        { "50,000 open arrays", juce::String::repeatedString ("[", 50000), false },
-        { "objects at the limit", nested (limit, "{\"a\": ", "1", "}"), true },
-        { "objects one deeper", nested (limit + 1, "{\"a\": ", "1", "}"), false },
-        { "objects in arrays at the limit", alternatelyNested (limit), true },
-        { "objects in arrays one deeper", alternatelyNested (limit + 1), false },
-        { "brackets inside a text", "{\"notes\": \"" + juce::String::repeatedString ("[{", 1000) + "\"}", true },
-        { "brackets after an escaped quote", "{\"notes\": \"say \\\"" + juce::String::repeatedString ("[", 1000) + "\\\"\"}", true },
-        { "a double quote and brackets in single quotes", "['\"" + juce::String::repeatedString ("[", 1000) + "']", true },
-        { "an escaped backslash ends its text", "[\"a\\\\\", " + nested (limit, "[", "1", "]") + "]", false },
-        // The parser would step over the quote with the byte before it.
-        { "a byte that is not UTF-8 before a quote", testing_support::rawText ("[\xE9\"") + juce::String::repeatedString ("[", 50000), false },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        const auto parsed = parseShallowJson (c.text);
-        EXPECT_EQ (! parsed.isVoid(), c.parses);
-        if (c.parses)
-        {
-            EXPECT_EQ (juce::JSON::toString (parsed), juce::JSON::toString (juce::JSON::parse (c.text)));
-        }
     }
 }
 
@@ -200,6 +159,8 @@ TEST (FirmwareUpdateMetadata, TheSizeIsAWholeNumberTheUpdaterTakes)
         { juce::String (FirmwareUpdater::kMaxFirmwareBytes + 1), refused },
         { "1e30", refused },
         { "1e400", refused },
+        { "18446744073709580616", refused }, // 2^64 + 29,000: wrapped, it would pass as 29,000
+        { "-18446744073709522616", refused },
         { "-290", refused },
         { "290.9", refused },
         { "0.5", refused },
@@ -210,7 +171,7 @@ TEST (FirmwareUpdateMetadata, TheSizeIsAWholeNumberTheUpdaterTakes)
     for (const auto& [bytes, expected] : cases)
     {
         const auto text = juce::String (kFullRelease).replace ("\"bytes\": 2900", "\"bytes\": " + bytes);
-        const auto result = parseFirmwareUpdateMetadata (juce::JSON::parse (text));
+        const auto result = parseFirmwareUpdateMetadata (json (text));
         if (expected == refused)
         {
             ASSERT_FALSE (result.hasValue()) << bytes;
@@ -366,22 +327,33 @@ TEST (CloudSettings, ConfiguredNeedsAHexSecretAndASafeAddress)
     EXPECT_FALSE (settings.isConfigured());
 }
 
-TEST (CloudSettings, AFileNestedTooDeepIsUnreadable)
+TEST (CloudSettings, AFileTheReaderRefusesIsIgnoredAndLogged)
 {
     testing_support::TempFolder folder;
     const auto file = folder.get().getChildFile ("CloudSettings.json");
     const juce::String readable ("{\"baseAddress\": \"https://cloud.example.org/api/v1/\", \"clientId\": \"ID-1\", "
                                  "\"clientSecret\": \"00ff\"");
-    const juce::String texts[] {
-        juce::String::repeatedString ("[", 50000),
-        readable + ", \"extra\": " + nested (kMaxJsonNesting, "[", "1", "]") + "}",
+
+    std::vector<hostile_json::Document> documents {
+        { "nested one level too deep inside", readable + ", \"extra\": " + nested (kMaxJsonNesting, "[", "1", "]") + "}", false },
+        { "a number that wraps beside the settings", readable + ", \"extra\": 18446744073709580616}", false },
     };
-    for (const auto& text : texts)
+    for (auto& document : hostile_json::documents())
+        documents.push_back (document);
+
+    for (const auto& document : documents)
     {
-        ASSERT_TRUE (file.replaceWithText (text));
+        SCOPED_TRACE (document.name);
+        ASSERT_TRUE (file.replaceWithText (document.text));
         ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+        testing_support::CapturingLogger log;
         const auto loaded = CloudSettings::load (file, [] (const char*) { return juce::String(); });
         EXPECT_FALSE (loaded.isConfigured());
         EXPECT_TRUE (loaded.clientId.isEmpty());
+        if (! document.readable)
+        {
+            ASSERT_EQ (log.lines().size(), 1);
+            EXPECT_TRUE (log.lines()[0].contains ("Ignoring cloud settings file")) << log.lines()[0];
+        }
     }
 }

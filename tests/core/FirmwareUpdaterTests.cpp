@@ -292,6 +292,22 @@ TEST_F (UpdaterFixture, FilesThatDoNotMatchOrAreNotFirmwareAreRefusedBeforeAnyth
     }
 }
 
+TEST_F (UpdaterFixture, AFileLargerThanTheReleaseGivesIsCutOffAndNeverLoaded)
+{
+    prepare (firmwareFile (100)); // 29,000 bytes described...
+    cloud.setBinary (firmwareFile (6400), true, false); // ...1,856,000 served, with no length said
+    connectAndStart();
+
+    ASSERT_TRUE (pumpUntil ([&] { return ended(); }));
+    EXPECT_EQ (updater->getState(), FirmwareUpdater::State::Failed);
+    EXPECT_EQ (updater->getError(), FirmwareUpdater::Error::SizeMismatch);
+    EXPECT_EQ (updater->getEnding(), FirmwareUpdater::Ending::DownloadTooLarge);
+    EXPECT_EQ (updater->describeEnding(),
+               "The firmware file is larger than the release gives (29000 bytes): the download was stopped. "
+               "Nothing was sent to the instrument.");
+    EXPECT_TRUE (firmwareSent().empty());
+}
+
 TEST_F (UpdaterFixture, DownloadFailuresEndTheUpdate)
 {
     prepare (firmwareFile (2));

@@ -1,7 +1,8 @@
-// Random and truncated byte strings fed to every reader of the protocol, and of the cloud
-// replies, version texts and names. Run under the sanitiser build as well: a read past the
-// end of a message or a bad conversion fails it.
-#include "Models/CloudInterface/CloudMessages.h"
+// Random and truncated byte strings fed to every reader of the protocol, of JSON from
+// outside (the cloud's replies and the settings files), of version texts and of names. Run
+// under the sanitiser build as well: a read past the end of a message or a bad conversion
+// fails it.
+#include "Models/OutsideJson.h"
 #include "Models/PresetBank.h"
 #include "Models/ValueNames.h"
 #include "Models/VersionNumber.h"
@@ -146,19 +147,30 @@ int nestingOf (const juce::var& value)
     return deepest + 1;
 }
 
+// How many object members a parsed value holds, all levels together.
+int membersOf (const juce::var& value)
+{
+    int count = 0;
+    if (const auto* array = value.getArray())
+        for (const auto& item : *array)
+            count += membersOf (item);
+    else if (auto* object = value.getDynamicObject())
+        for (const auto& property : object->getProperties())
+            count += 1 + membersOf (property.value);
+    return count;
+}
+
 // A JSON text of the given depth whose texts are full of what could be taken for
-// nesting: brackets, quotes of both kinds, backslashes and characters beyond ASCII.
+// nesting: brackets, quotes of both kinds, backslashes and characters beyond ASCII; and
+// numbers with minus signs, which a reader may take the next byte after as a digit.
 std::string jsonOfDepth (int depth, std::mt19937& rng)
 {
-    static const char* const pieces[] = { "[", "]", "{", "}", "'", "\\\"", "\\\\", "a", " ", "\xc3\xa9", "\xe2\x82\xac" };
+    static const char* const pieces[] = { "[", "]", "{", "}", "'", "\\\"", "\\\\", "-", "a", " ", "\xc3\xa9", "\xe2\x82\xac" };
     std::uniform_int_distribution<int> piece (0, (int) std::size (pieces) - 1), length (0, 6), coin (0, 3);
 
     std::string text;
     for (int i = length (rng); i > 0; --i)
         text += pieces[piece (rng)];
-    std::string singleQuoted; // the same text between single quotes
-    for (const auto c : text)
-        singleQuoted += c == '\'' ? std::string ("\\'") : std::string (1, c);
 
     std::string value = "\"" + text + "\"";
     for (int level = 0; level < depth; ++level)
@@ -166,15 +178,35 @@ std::string jsonOfDepth (int depth, std::mt19937& rng)
         if (coin (rng) == 0)
             value = "{\"k\": " + value + ", \"t\": \"" + text + "\"}";
         else if (coin (rng) == 0)
-            value = "['\"" + singleQuoted + "', " + value + "]"; // a double quote inside single ones
+            value = "[-1.5e3, " + value + ", -0]";
         else
             value = "[1, " + value + "]";
     }
     return depth > 0 ? value : "[" + value + "]";
 }
+
+// Bytes made of JSON's own tokens and of what a reader might mistake for them, put
+// together at random, with now and then a long run of one of them.
+std::string tokenSoup (std::mt19937& rng)
+{
+    static const char* const tokens[] = { "[", "]", "{", "}", ",", ":", "\"", "'", "\\", "-", "0", "9", "1e", "400",
+                                          ".5", "true", "null", "\"k\"", " ", "\xe9", "\xc3\xa9", "\\u00", "[-],", "[-\"," };
+    std::uniform_int_distribution<int> token (0, (int) std::size (tokens) - 1), count (0, 300), rare (0, 1999),
+        run (1000, 100000);
+
+    std::string bytes;
+    for (int n = count (rng); n > 0; --n)
+    {
+        const std::string piece = tokens[token (rng)];
+        const int times = rare (rng) == 0 ? run (rng) / (int) piece.size() : 1;
+        for (int t = 0; t < times; ++t)
+            bytes += piece;
+    }
+    return bytes;
+}
 } // namespace
 
-TEST (ProtocolFuzz, RandomJsonIsParsedOnlyWithinItsNestingLimit)
+TEST (ProtocolFuzz, RandomJsonIsReadOnlyWithinItsLimits)
 {
     std::mt19937 rng (kSeed + 2);
     std::uniform_int_distribution<int> depth (0, kMaxJsonNesting + 8), byte (0, 255), percent (0, 99);
@@ -188,19 +220,41 @@ TEST (ProtocolFuzz, RandomJsonIsParsedOnlyWithinItsNestingLimit)
             for (int m = 1 + percent (rng) % 4; m > 0; --m)
                 bytes[std::uniform_int_distribution<std::size_t> (0, bytes.size() - 1) (rng)] = (char) byte (rng);
 
-        const auto text = testing_support::rawText (bytes);
-        const auto parsed = parseShallowJson (text);
-        // What is parsed never nests deeper than the limit...
-        EXPECT_LE (nestingOf (parsed), kMaxJsonNesting) << bytes;
-        // ...and what is within it reads as the parser reads it.
+        const auto read = readJson (bytes.data(), bytes.size());
+        // What is read never nests deeper than the limit...
+        if (read)
+        {
+            EXPECT_LE (nestingOf (read.getValue()), kMaxJsonNesting) << bytes;
+        }
+        // ...and what is within it reads as JUCE's own parser reads it.
         if (! mutated)
         {
             const auto nesting = juce::jmax (1, levels);
-            EXPECT_EQ (parsed.isVoid(), nesting > kMaxJsonNesting) << bytes;
-            if (nesting <= kMaxJsonNesting)
+            EXPECT_EQ (read.hasValue(), nesting <= kMaxJsonNesting) << bytes;
+            if (read)
             {
-                EXPECT_EQ (juce::JSON::toString (parsed), juce::JSON::toString (juce::JSON::parse (text))) << bytes;
+                const auto text = testing_support::rawText (bytes);
+                EXPECT_EQ (juce::JSON::toString (read.getValue()), juce::JSON::toString (juce::JSON::parse (text))) << bytes;
             }
+        }
+    }
+}
+
+TEST (ProtocolFuzz, TokenSoupIsReadOnlyWithinItsLimits)
+{
+    std::mt19937 rng (kSeed + 4);
+    for (int i = 0; i < kTextCases; ++i)
+    {
+        const auto bytes = tokenSoup (rng);
+        const auto read = readJson (bytes.data(), bytes.size());
+        if (read)
+        {
+            EXPECT_LE (nestingOf (read.getValue()), kMaxJsonNesting) << bytes.substr (0, 200);
+            EXPECT_LE (membersOf (read.getValue()), kMaxJsonMembers) << bytes.substr (0, 200);
+        }
+        else
+        {
+            EXPECT_TRUE (read.getError().startsWith ("Unreadable JSON: ")) << read.getError();
         }
     }
 }

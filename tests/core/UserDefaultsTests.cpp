@@ -1,10 +1,12 @@
 // The user-defaults store: its file, its format and its atomic replacement.
+#include "HostileJson.h"
 #include "Models/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -120,20 +122,55 @@ TEST (UserDefaults, NonTextValuesAreLoggedAndSkipped)
     EXPECT_TRUE (logger.lines()[0].endsWith ("Unexpected variable type stored in user defaults file"));
 }
 
-TEST (UserDefaults, AFileThatIsNoObjectGivesNoValuesAndIsOverwrittenOnTheNextChange)
+// A file the store cannot read, whatever it holds, starts the application with the
+// defaults; it stays as it is until the first change, which keeps a copy of it first.
+TEST (UserDefaults, AFileItCannotReadIsLoggedAndKeptBeforeTheNextChangeReplacesIt)
 {
-    for (const char* content : { "not json at all", "[1, 2, 3]", "\"text\"" })
+    std::vector<hostile_json::Document> documents {
+        { "not JSON at all", "not json at all", false },
+        { "an array", "[1, 2, 3]", true },
+        { "a text", "\"text\"", true },
+        { "a number that wraps beside a value", R"({"MidiInputDeviceUserDefaultsKey": "In", "n": 18446744073709580616})", false },
+    };
+    for (auto& document : hostile_json::documents())
+        documents.push_back (document);
+
+    for (const auto& document : documents)
     {
+        SCOPED_TRACE (document.name);
         TempFolder folder;
         const auto file = defaultsFileIn (folder);
-        file.create();
-        file.replaceWithText (content);
+        const auto kept = file.getSiblingFile ("UserDefaults.unreadable.json");
+        ASSERT_TRUE (file.create() && file.replaceWithText (document.text));
+        const auto original = contentOf (file);
 
+        CapturingLogger logger;
         UserDefaults defaults (file);
-        EXPECT_FALSE (defaults.contains ("MidiInputDeviceUserDefaultsKey")) << content;
+        EXPECT_FALSE (defaults.contains ("MidiInputDeviceUserDefaultsKey"));
+        ASSERT_EQ (logger.lines().size(), 1);
+        EXPECT_TRUE (logger.lines()[0].contains ("Could not read UserDefaults file")) << logger.lines()[0];
+        EXPECT_EQ (contentOf (file), original) << "untouched until something changes";
+        EXPECT_FALSE (kept.exists());
+
         defaults.set ("MidiInputDeviceUserDefaultsKey", "X");
-        EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "X") << content;
+        EXPECT_EQ (contentOf (kept), original);
+        EXPECT_TRUE (logger.lines().joinIntoString ("\n").contains ("kept as " + kept.getFullPathName()));
+        EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "X");
+
+        // Kept once: later changes write only the file itself.
+        defaults.set ("MidiInputDeviceUserDefaultsKey", "Y");
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 2);
     }
+
+    // A name already taken is not written over.
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create() && file.replaceWithText ("[[["));
+    ASSERT_TRUE (file.getSiblingFile ("UserDefaults.unreadable.json").replaceWithText ("kept before"));
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "X");
+    EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable.json").loadFileAsString(), "kept before");
+    EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable(2).json").loadFileAsString(), "[[[");
 }
 
 TEST (UserDefaults, ReplacementIsWholeOrNothing)

@@ -441,6 +441,11 @@ TEST_F (FirmwareOffer, EachFailureSaysWhatHappenedAndWhetherAnythingReachedTheIn
               cloud.setLatestReply (200, cloud.metadataJson (malformed, "1.2.4"));
           },
           nullptr, "Transfer failed", "The firmware file is not valid. Nothing was sent to the instrument.", 0.1, false },
+        { "a file larger than the release gives",
+          [&] { cloud.setBinary (firmwareFile (kMessages * 50), true); }, // the release still gives six messages
+          nullptr, "Downloaded file size doesn't match server's description",
+          "The firmware file is larger than the release gives (1740 bytes): the download was stopped. Nothing was sent to the instrument.",
+          0.0, false },
         { "refused four times",
           [&] { instrument->setHoldReplies (true); },
           [&] (FirmwareUpdateComponent& dialog) {

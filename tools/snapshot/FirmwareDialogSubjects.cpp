@@ -117,6 +117,15 @@ public:
 
     void refuseEverything() { instrument.withEmulator ([] (InstrumentEmulator& e) { e.refuseFirmwareMessages (1000); }); }
 
+    /** The file host sends forty times the file the release describes. */
+    void serveMoreThanAnnounced()
+    {
+        juce::MemoryBlock larger;
+        for (int copy = 0; copy < 40; ++copy)
+            larger.append (firmware.getData(), firmware.getSize());
+        cloud.setBinary (larger, false);
+    }
+
 private:
     // The device lists fill at the first scan: soon, rather than after the usual pause.
     LinkTimings::ScopedOverride timings { 50, LinkTimings::kDefaultRequestTimeoutMs };
@@ -128,7 +137,7 @@ private:
     EmulatedInstrument instrument { ports, "Sorvanta12" };
 };
 
-enum class Shown { ready, transferring, finished, failed };
+enum class Shown { ready, transferring, finished, failed, tooLarge };
 
 void showDialog (juce::Graphics& g, juce::Rectangle<int> area, const FirmwareUpdateMetadata& release,
                  const std::function<void (FirmwareUpdateComponent&)>& drive)
@@ -173,6 +182,8 @@ void paintDialog (juce::Graphics& g, juce::Rectangle<int> area, Shown shown)
     ScopedUpdateRig rig;
     if (shown == Shown::transferring)
         rig.stallPartWay();
+    if (shown == Shown::tooLarge)
+        rig.serveMoreThanAnnounced();
 
     showDialog (g, area, rig.release(), [shown, &rig] (FirmwareUpdateComponent& dialog) {
         dialog.beginUpdate();
@@ -180,6 +191,8 @@ void paintDialog (juce::Graphics& g, juce::Rectangle<int> area, Shown shown)
         const auto failed = [&updater] { return updater.getState() == State::Failed; };
         if (shown == Shown::finished)
             pumpUntil ([&] { return updater.getState() == State::Finished || failed(); });
+        else if (shown == Shown::tooLarge)
+            pumpUntil (failed);
         else
             pumpUntil ([&] { return rig.firmwareMessagesTaken() > ScopedUpdateRig::answeredBeforeStall || failed(); });
     });
@@ -298,6 +311,8 @@ const bool FirmwareDialogSubjectsRegistered = [] {
                      kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintDialog (g, r, Shown::finished); } });
     Snapshot::add ({ "firmware/failed", "the firmware update dialog after a failure: red bar, error text",
                      kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintDialog (g, r, Shown::failed); } });
+    Snapshot::add ({ "firmware/too-large", "the firmware update dialog after the file host sent more than the release gives",
+                     kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintDialog (g, r, Shown::tooLarge); } });
     return true;
 }();
 } // namespace

@@ -3,6 +3,7 @@
 #include "CloudMessages.h"
 
 #include "../Logging.h"
+#include "../OutsideJson.h"
 
 #include <algorithm>
 
@@ -32,11 +33,15 @@ juce::String latestFirmwareStatusError (int status)
     }
 }
 
-// Any https host a redirect leads to can send this body: nesting too deep to be a real
-// reply reads as no JSON at all.
-juce::var parseJson (const juce::MemoryBlock& body)
+// Any https host a redirect leads to can send this body: what the reader refuses reads as
+// no JSON at all (the reply's own error follows), with the reason in the log.
+juce::var parseJson (const juce::MemoryBlock& body, const char* caller)
 {
-    return parseShallowJson (textFromOutsideBytes (body.getData(), body.getSize()));
+    const auto read = readJson (body.getData(), body.getSize());
+    if (read)
+        return read.getValue();
+    VESK_LOG (LogError, caller, "Cloud reply: %s", read.getError().toRawUTF8());
+    return {};
 }
 } // namespace
 
@@ -94,7 +99,7 @@ OptionalResult<juce::String> CloudInterface::createToken (const CloudSettings& c
     if (first->statusCode != kStatusAccepted)
         return OptionalResultError { juce::String::formatted ("Received unknown status code - %i", first->statusCode) };
 
-    const auto parsed = parseTokenChallenge (parseJson (first->body));
+    const auto parsed = parseTokenChallenge (parseJson (first->body, "CloudInterface::createToken"));
     if (! parsed)
         return OptionalResultError { parsed.getError() };
     const auto& challenge = parsed.getValue();
@@ -111,7 +116,7 @@ OptionalResult<juce::String> CloudInterface::createToken (const CloudSettings& c
     if (! second)
         return OptionalResultError { "Couldn't open stream" };
 
-    const auto tokenValue = parseJson (second->body).getProperty ("token", {});
+    const auto tokenValue = parseJson (second->body, "CloudInterface::createToken").getProperty ("token", {});
     if (isEmptyJsonValue (tokenValue) || ! tokenValue.isString())
         return OptionalResultError { "Couldn't praase token response" };
     return tokenValue.toString();
@@ -126,7 +131,7 @@ OptionalResult<FirmwareUpdateMetadata> CloudInterface::fetchLatestFirmware (cons
         return OptionalResultError { "Couldn't open stream" };
     if (reply->statusCode != kStatusOk)
         return OptionalResultError { latestFirmwareStatusError (reply->statusCode) };
-    return parseFirmwareUpdateMetadata (parseJson (reply->body));
+    return parseFirmwareUpdateMetadata (parseJson (reply->body, "CloudInterface::fetchLatestFirmware"));
 }
 
 //==============================================================================
@@ -346,7 +351,7 @@ CloudInterface::DownloadHandle CloudInterface::downloadFirmware (const FirmwareU
             return;
         // The token is the service's: a file kept elsewhere is fetched without it.
         const auto headers = settings.isOnServiceHost (release.binary) ? bearerHeader (token) : juce::String();
-        auto task = std::make_unique<TempFileDownloadTask> (release.binary, headers, wrapped, progress);
+        auto task = std::make_unique<TempFileDownloadTask> (release.binary, headers, release.bytes, wrapped, progress);
         control->exchange = task->getExchange();
         watch (task->getExchange());
         downloads.push_back (std::move (task));

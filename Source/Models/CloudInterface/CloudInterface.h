@@ -99,7 +99,9 @@ public:
     /** Downloads the release's file. The bearer token goes only to the service's own
         host; a file elsewhere over https is fetched without it, and plain http away from
         the loopback host is refused. When the token attempts run out, or the address is
-        refused, the finished callback reports an error. 0 attempts does nothing.
+        refused, the finished callback reports an error. No more than the release's
+        `bytes` is taken: a file host that announces or sends more is cut off there, and
+        the task reports exceededSize. 0 attempts does nothing.
         The handle calls the download off. */
     DownloadHandle downloadFirmware (const FirmwareUpdateMetadata& release,
                            TempFileDownloadTask::ProgressCallback progress,

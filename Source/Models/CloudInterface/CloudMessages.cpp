@@ -4,7 +4,6 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -14,47 +13,6 @@ constexpr int kJsonDecimalPlaces = 15;
 juce::String toJsonText (const juce::var& value)
 {
     return juce::JSON::toString (value, false, kJsonDecimalPlaces);
-}
-
-// Whether arrays and objects nest deeper than the limit, counted the way JUCE's parser
-// reads the text: strings in double or single quotes, with backslash escapes, hold no
-// nesting. On valid UTF-8 the parser and this count see the same ASCII bytes (a byte of
-// a longer character is never ASCII); unmatched closing brackets only make the count
-// higher than the parser's depth, never lower.
-bool nestsDeeperThan (const char* text, int limit)
-{
-    int depth = 0;
-    char quote = 0;
-    for (const auto* p = text; *p != 0; ++p)
-    {
-        const auto c = *p;
-        if (quote != 0)
-        {
-            if (c == '\\')
-            {
-                if (*++p == 0)
-                    break;
-            }
-            else if (c == quote)
-            {
-                quote = 0;
-            }
-        }
-        else if (c == '"' || c == '\'')
-        {
-            quote = c;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > limit)
-                return true;
-        }
-        else if ((c == ']' || c == '}') && depth > 0)
-        {
-            --depth;
-        }
-    }
-    return false;
 }
 
 // A non-empty text property, or nothing.
@@ -71,18 +29,6 @@ juce::String textFromOutsideBytes (const void* data, std::size_t size)
 {
     const auto text = utf8FromOutsideBytes (static_cast<const std::uint8_t*> (data), size);
     return juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size()));
-}
-
-juce::var parseShallowJson (const juce::String& text)
-{
-    // The count below is only as good as the parser's reading of the same bytes, which
-    // holds for valid UTF-8 alone.
-    const auto* raw = text.toRawUTF8();
-    const auto valid = textFromOutsideBytes (raw, std::strlen (raw));
-
-    if (nestsDeeperThan (valid.toRawUTF8(), kMaxJsonNesting))
-        return {};
-    return juce::JSON::parse (valid);
 }
 
 juce::String makeJsonObjectString (const juce::String& name, const juce::String& value)

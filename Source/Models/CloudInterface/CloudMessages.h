@@ -19,16 +19,6 @@
     one pass over the bytes. */
 juce::String textFromOutsideBytes (const void* data, std::size_t size);
 
-/** The deepest nesting of arrays and objects a reply of the service or the settings file
-    may have. Real ones nest two or three levels; the JSON parser recurses once per level,
-    and a text nested deeply enough runs it out of stack. */
-constexpr int kMaxJsonNesting = 32;
-
-/** The text parsed as JSON, or a void value when it is not JSON or nests arrays and
-    objects deeper than kMaxJsonNesting (brackets inside strings do not count). Text that
-    is not valid UTF-8 is read as Latin-1 first. */
-juce::var parseShallowJson (const juce::String& text);
-
 /** The parsed answer to the first token request. */
 struct TokenChallenge
 {

@@ -1,8 +1,7 @@
 #include "CloudSettings.h"
 
-#include "CloudMessages.h"
-
 #include "../Logging.h"
+#include "../OutsideJson.h"
 
 #include <cstdlib>
 
@@ -111,7 +110,11 @@ CloudSettings CloudSettings::load (const juce::File& file, const std::function<j
         }
         else
         {
-            const auto parsed = parseShallowJson (file.loadFileAsString());
+            const auto read = readJsonFile (file);
+            if (! read)
+                VESK_LOG (LogError, "CloudSettings::load", "Ignoring cloud settings file %s: %s",
+                          file.getFullPathName().toRawUTF8(), read.getError().toRawUTF8());
+            const auto parsed = read ? read.getValue() : juce::var();
             settings.baseAddress = juce::URL (parsed.getProperty (kBaseAddressKey, {}).toString());
             settings.clientId = parsed.getProperty (kClientIdKey, {}).toString();
             settings.clientSecret = parsed.getProperty (kClientSecretKey, {}).toString();

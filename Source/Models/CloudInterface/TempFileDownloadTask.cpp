@@ -16,12 +16,12 @@ TempFileDownloadTask::TempFileDownloadTask (FinishedCallback finished, ProgressC
 {
 }
 
-TempFileDownloadTask::TempFileDownloadTask (const juce::URL& url, const juce::String& extraHeaders,
+TempFileDownloadTask::TempFileDownloadTask (const juce::URL& url, const juce::String& extraHeaders, juce::int64 maxBytes,
                                             FinishedCallback finished, ProgressCallback progress)
     : TempFileDownloadTask (std::move (finished), std::move (progress))
 {
     thread = std::make_unique<LambdaThread> ("FirmwareDownloadThread",
-                                             [this, url, extraHeaders] (juce::Thread&) { download (url, extraHeaders); },
+                                             [this, url, extraHeaders, maxBytes] (juce::Thread&) { download (url, extraHeaders, maxBytes); },
                                              nullptr);
     thread->startThread();
 }
@@ -41,7 +41,7 @@ TempFileDownloadTask::~TempFileDownloadTask()
     thread.reset(); // waits for the download thread, which the cancel has ended
 }
 
-void TempFileDownloadTask::download (const juce::URL& url, const juce::String& extraHeaders)
+void TempFileDownloadTask::download (const juce::URL& url, const juce::String& extraHeaders, juce::int64 maxBytes)
 {
     const auto target = file.getFile();
     target.deleteFile();
@@ -53,6 +53,13 @@ void TempFileDownloadTask::download (const juce::URL& url, const juce::String& e
 
     const auto writeChunk = [&] (const void* data, size_t size, juce::int64 total)
     {
+        // A host that sends more than it should could fill the disk: stopped at the first
+        // byte too many, or at once when the reply announces more.
+        if (total > maxBytes || received + (juce::int64) size > maxBytes)
+        {
+            tooLarge = true;
+            return false;
+        }
         if (! out->write (data, size))
         {
             written = false;
@@ -82,7 +89,7 @@ void TempFileDownloadTask::download (const juce::URL& url, const juce::String& e
     }
 
     httpStatus = status;
-    error = status == CloudExchange::kNoReply || ! written
+    error = tooLarge || status == CloudExchange::kNoReply || ! written
          || status < kFirstSuccessStatus || status > kLastSuccessStatus;
     postFinished();
 }

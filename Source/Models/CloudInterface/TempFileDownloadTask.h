@@ -22,8 +22,10 @@ public:
     /** Given the fraction received, 0 to 1 (0 while the total is unknown). */
     using ProgressCallback = std::function<void (float fraction)>;
 
-    /** Starts downloading the URL (GET, with the extra headers) at once. */
-    TempFileDownloadTask (const juce::URL& url, const juce::String& extraHeaders,
+    /** Starts downloading the URL (GET, with the extra headers) at once. A reply that
+        announces more than maxBytes, or sends more, is stopped there and fails
+        (exceededSize): no byte past maxBytes is written or kept. */
+    TempFileDownloadTask (const juce::URL& url, const juce::String& extraHeaders, juce::int64 maxBytes,
                           FinishedCallback finished, ProgressCallback progress);
 
     /** A task that fails without sending anything: its finished callback comes soon,
@@ -35,6 +37,9 @@ public:
     /** Whether the transfer failed: no reply, a broken body, a status other than 2xx,
         or a file that could not be written. Valid from the finished callback on. */
     bool hadError() const noexcept { return error.load(); }
+    /** Whether the transfer was stopped because the reply was larger than maxBytes (it
+        then also hadError). Valid from the finished callback on. */
+    bool exceededSize() const noexcept { return tooLarge.load(); }
     /** The reply's HTTP status code, or -1 when none came. */
     int statusCode() const noexcept { return httpStatus.load(); }
     /** True once the finished callback has returned: the task may then be dropped. */
@@ -46,7 +51,7 @@ public:
 
 private:
     TempFileDownloadTask (FinishedCallback finished, ProgressCallback progress);
-    void download (const juce::URL& url, const juce::String& extraHeaders);
+    void download (const juce::URL& url, const juce::String& extraHeaders, juce::int64 maxBytes);
     void postFinished();
 
     juce::TemporaryFile file;
@@ -54,6 +59,7 @@ private:
     ProgressCallback progressCallback;
     std::shared_ptr<CloudExchange> exchange = std::make_shared<CloudExchange>();
     std::atomic<bool> error { false };
+    std::atomic<bool> tooLarge { false };
     std::atomic<int> httpStatus { -1 };
     std::atomic<bool> finishedFlag { false };
     std::shared_ptr<TempFileDownloadTask*> lifetime; // released first when the task goes
