@@ -48,8 +48,10 @@ struct WindowSize
 // The smallest window may draw text a pixel lower than the others. From the opening size on,
 // an effect value's digits themselves reach the floor: a number cannot be guessed from the
 // words around it, and a font's line height is half as high again as its digits. In the
-// smallest window a button's caption is most often a word or two in capitals on a light
-// face, drawn in the smallest font its group fits: there its letters reach the floor.
+// smallest window the letters of a caption on a button, as painted, reach the floor as well
+// (a caption is mostly capitals, a third lower than the font's line). The larger sizes do not
+// ask it yet: there the overview's compact sections draw their captions at 8 px, in capitals
+// 5 px high.
 constexpr WindowSize kSizes[] = {
     { 800, 500, 7.0f, 0.0f, 7 },
     { 1024, 700, 8.0f, 8.0f, 0 },
