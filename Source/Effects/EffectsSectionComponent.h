@@ -121,6 +121,8 @@ public:
     public:
         /** The buttons' font in a roomy window; smaller where the texts need it. */
         static constexpr int maximumFontHeight = 14;
+        /** The least space between two buttons that have grown wider than high. */
+        static constexpr int buttonGap = 6;
 
         BypassStateControl();
         ~BypassStateControl() override;

@@ -12,6 +12,8 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 namespace
 {
 constexpr unsigned char gainRangeEnd = EffectParameterNumbers::maxGain;
@@ -138,9 +140,22 @@ void EffectsSectionComponent::BypassStateControl::valueChanged()
 
 void EffectsSectionComponent::BypassStateControl::resized()
 {
+    // A short window makes the squares narrower than "Bypass" in the smallest font a caption
+    // may have: the buttons then grow wider than high, as far as their columns allow.
+    const juce::Font smallest (smallestCaptionFontHeight);
+    int captionWidth = 0;
+    for (auto& button : buttons)
+        captionWidth = juce::jmax (captionWidth, (int) std::ceil (smallest.getStringWidthFloat (button.getButtonText())) + 1
+                                                     + button.getTextInsets().getLeftAndRight());
+
     const auto columns = columnsScaled (getLocalBounds(), (std::size_t) modeCount, 1.0f);
     for (std::size_t mode = 0; mode < buttons.size(); ++mode)
-        buttons[mode].setBounds (centredSquare (columns[mode]));
+    {
+        const auto square = centredSquare (columns[mode]);
+        const int widest = juce::jmax (square.getWidth(), columns[mode].getWidth() - buttonGap);
+        buttons[mode].setBounds (square.withSizeKeepingCentre (juce::jlimit (square.getWidth(), widest, captionWidth),
+                                                               square.getHeight()));
+    }
 
     // In a small window the squares are narrower than "Bypass" at the full font, and a word
     // too wide is cut at both ends: the three texts share the largest font that fits them.

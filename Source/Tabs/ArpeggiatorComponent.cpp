@@ -102,7 +102,8 @@ ArpeggiatorComponent::ArpeggiatorComponent()
     buttonTexts.add (&onButton, "ON");
     buttonTexts.add (&holdButton, "HOLD");
     buttonTexts.add (&keySyncButton, "KEY SYNC");
-    buttonTexts.add (&velocityGateButton, "VELOCITY GATE EDIT");
+    // A small window has no room for "VELOCITY" in a caption's smallest font.
+    buttonTexts.add (&velocityGateButton, juce::StringArray { "VELOCITY GATE EDIT", "VEL GATE EDIT", "VEL GATE" });
     buttonTexts.add (&loadButton, "LOAD");
     buttonTexts.add (&saveButton, "SAVE");
 
@@ -156,7 +157,9 @@ void ArpeggiatorComponent::resized()
     const auto steps = stepDisplay.getStepsArea() + stepDisplay.getPosition() - tieRow.getPosition();
     tieRow.setHorizontalExtent (steps.getX(), steps.getRight());
 
-    constexpr int smallestFont = 0, threshold = 16, largestFont = 40;
+    // Shorter captions only at a caption's smallest font or lower, where the full ones no
+    // longer fit: the opening window still shows them whole.
+    constexpr int smallestFont = 0, threshold = (int) smallestCaptionFontHeight + 1, largestFont = 40;
     buttonTexts.fitText (smallestFont, threshold, largestFont);
 
     // A header row of a short window is lower than the header's usual font.

@@ -100,11 +100,10 @@ private:
         // Our frame with any command byte and any length.
         const int command = below (3) == 0 ? below (128) : below (41);
         const int length = below (6) == 0 ? below (kLongestRandomSysex) : below (400);
-        std::vector<std::uint8_t> bytes { kSysexStart };
-        bytes.insert (bytes.end(), kManufacturerId.begin(), kManufacturerId.end());
-        bytes.push_back (kFamilyByte);
-        bytes.push_back (data());
-        bytes.push_back ((std::uint8_t) command);
+        // The head in one list: GCC 12 at -O3 takes appending a range to the one-byte vector
+        // { F0 } for a write past its end (a false -Warray-bounds).
+        const auto [maker0, maker1, maker2] = kManufacturerId;
+        std::vector<std::uint8_t> bytes { kSysexStart, maker0, maker1, maker2, kFamilyByte, data(), (std::uint8_t) command };
         for (int i = 0; i < length; ++i)
             bytes.push_back (anyByte());
         bytes.push_back (kSysexEnd);

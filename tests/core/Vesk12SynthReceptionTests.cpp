@@ -22,21 +22,29 @@ Bytes packed (const std::uint8_t* data, std::size_t n)
     return out;
 }
 
+/** The pieces one after another, in a message sized for all of them at the start. (GCC 12
+    at -O3 takes appending to a vector that starts as the one byte F0 for a write past its
+    end, a false -Warray-bounds.) */
+Bytes joined (std::initializer_list<Bytes> pieces)
+{
+    std::size_t size = 0;
+    for (const auto& piece : pieces)
+        size += piece.size();
+
+    Bytes message;
+    message.reserve (size);
+    for (const auto& piece : pieces)
+        message.insert (message.end(), piece.begin(), piece.end());
+    return message;
+}
+
 /** F0 maker family device command, the arguments, the packed data, F7. */
 template <std::size_t N>
 Bytes reply (std::uint8_t command, Bytes arguments, const std::array<std::uint8_t, N>& data,
              Bytes maker = ourMaker, std::uint8_t family = ourFamily)
 {
-    Bytes message { 0xF0 };
-    message.insert (message.end(), maker.begin(), maker.end());
-    message.push_back (family);
-    message.push_back (0x00); // device id
-    message.push_back (command);
-    message.insert (message.end(), arguments.begin(), arguments.end());
-    const auto body = packed (data.data(), N);
-    message.insert (message.end(), body.begin(), body.end());
-    message.push_back (0xF7);
-    return message;
+    constexpr std::uint8_t deviceId = 0x00;
+    return joined ({ { 0xF0 }, maker, { family, deviceId, command }, arguments, packed (data.data(), N), { 0xF7 } });
 }
 
 Bytes editBufferDump (const part_t& deviceFormProgram, std::uint8_t format = 7)

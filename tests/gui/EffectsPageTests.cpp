@@ -561,8 +561,10 @@ TEST_F (EffectsPage, AnEmptiedCurrentSlotShowsThePickerAndAVisibleWayBack)
 }
 
 // The effect-mode buttons are squares: at the smallest window "Bypass" at the full font was
-// wider than its square and read "ypass". Every mode text fits on one line, at a readable
-// height, at the smallest, the opening and a large window's page size.
+// wider than its square and read "ypass", and then at the font that fitted the square its
+// letters stood 6 px high; there the buttons grow wider instead. Every mode text fits on one
+// line, at a readable height, at the smallest, the opening and a large window's page size,
+// and the buttons stay apart inside the selector.
 TEST_F (EffectsPage, TheModeTextsFitTheirButtonsAtEveryWindowSize)
 {
     struct Case
@@ -586,6 +588,11 @@ TEST_F (EffectsPage, TheModeTextsFitTheirButtonsAtEveryWindowSize)
             EXPECT_LE (font.getStringWidthFloat (button.getButtonText()), (float) area.getWidth());
             EXPECT_LE (font.getHeight(), (float) area.getHeight());
             EXPECT_GE (font.getHeight(), c.minimumFont);
+            EXPECT_TRUE (selector.getLocalBounds().contains (button.getBounds())) << button.getBounds().toString();
+            if (mode > 0)
+            {
+                EXPECT_LT (selector.getButton (mode - 1).getRight(), button.getX());
+            }
         }
     }
 }

@@ -2,7 +2,9 @@
 // instrument, at the smallest, the opening and a large window size: each one fits its
 // bounds (nothing cut or ellipsised) in a font no lower than the size allows, measured as
 // drawn on screen, through every transform (the effect panels are scaled into their page).
-// The heights and fits come from the same functions the components paint with.
+// The heights and fits come from the same functions the components paint with. A caption on
+// a button is measured on the button's painting as well: its letters themselves must stand
+// as high as the floor, whatever font was asked for.
 #include "EmulatedWindowTest.h"
 #include "FakeCloud.h"
 #include "WidgetTestSupport.h"
@@ -14,6 +16,7 @@
 #include "Effects/EffectPanelLayout.h"
 #include "Effects/EffectSection.h"
 #include "Effects/EffectsSectionComponent.h"
+#include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/EnvelopeValueDisplay.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/Settings/SettingsConnectionComponent.h"
@@ -39,15 +42,20 @@ struct WindowSize
     int width, height;
     float smallestTextHeight;
     float smallestDigitHeight; // of the values on the effect panels; 0: not asked for
+    int smallestCaptionHeight; // of the letters on a button, as painted; 0: not asked for
 };
 
 // The smallest window may draw text a pixel lower than the others. From the opening size on,
 // an effect value's digits themselves reach the floor: a number cannot be guessed from the
-// words around it, and a font's line height is half as high again as its digits.
+// words around it, and a font's line height is half as high again as its digits. In the
+// smallest window the letters of a caption on a button, as painted, reach the floor as well
+// (a caption is mostly capitals, a third lower than the font's line). The larger sizes do not
+// ask it yet: there the overview's compact sections draw their captions at 8 px, in capitals
+// 5 px high.
 constexpr WindowSize kSizes[] = {
-    { 800, 500, 7.0f, 0.0f },
-    { 1024, 700, 8.0f, 8.0f },
-    { 1600, 1000, 8.0f, 8.0f },
+    { 800, 500, 7.0f, 0.0f, 7 },
+    { 1024, 700, 8.0f, 8.0f, 0 },
+    { 1600, 1000, 8.0f, 8.0f, 0 },
 };
 
 /** The text a component draws, laid out as its paint lays it out; none for components
@@ -97,9 +105,11 @@ juce::AffineTransform toAncestor (const juce::Component& component, const juce::
 
 /** Walks the visible components under the root whose bounds show at least partly inside
     every parent, and lists each text that is too low as drawn on screen (every transform
-    on the way applied) or does not fit. */
+    on the way applied) or does not fit, and each button caption whose letters are painted
+    lower than the size's floor for them. */
 void collectOffenders (juce::Component& component, const juce::Component& page, juce::Rectangle<float> visibleInRoot,
-                       const juce::AffineTransform& toRoot, float smallest, const juce::String& where, juce::StringArray& offenders)
+                       const juce::AffineTransform& toRoot, const WindowSize& size, const juce::String& where,
+                       juce::StringArray& offenders)
 {
     if (! component.isVisible())
         return;
@@ -112,7 +122,7 @@ void collectOffenders (juce::Component& component, const juce::Component& page, 
     {
         const bool hasText = ! text->lines.empty();
         const float height = text->font.getHeight() * verticalScale (toRoot);
-        if (hasText && (height < smallest || ! text->fits()))
+        if (hasText && (height < size.smallestTextHeight || ! text->fits()))
         {
             juce::StringArray lines;
             for (const auto& line : text->lines)
@@ -123,8 +133,17 @@ void collectOffenders (juce::Component& component, const juce::Component& page, 
         }
     }
 
+    if (auto* button = dynamic_cast<juce::Button*> (&component);
+        button != nullptr && size.smallestCaptionHeight > 0 && button->getButtonText().isNotEmpty())
+    {
+        const int letters = widget_testing::captionInkHeight (*button, verticalScale (toRoot));
+        if (letters > 0 && letters < size.smallestCaptionHeight)
+            offenders.add (where + ": " + widget_testing::classPathOf (component, page) + " \"" + button->getButtonText()
+                           + "\" painted " + juce::String (letters) + " px high");
+    }
+
     for (auto* child : component.getChildren())
-        collectOffenders (*child, page, shown, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
+        collectOffenders (*child, page, shown, childToParent (*child).followedBy (toRoot), size, where, offenders);
 }
 
 /** The height of a digit's ink in the font. */
@@ -176,7 +195,7 @@ protected:
         for (auto* c = view.getParentComponent(); c != &content && c != nullptr; c = c->getParentComponent())
             visible = visible.getIntersection (c->getLocalBounds().toFloat().transformedBy (toAncestor (*c, content)));
         const auto toRoot = toAncestor (view, content);
-        collectOffenders (view, view, visible, toRoot, size.smallestTextHeight,
+        collectOffenders (view, view, visible, toRoot, size,
                           juce::String (size.width) + " x " + juce::String (size.height) + ", " + where, offenders);
     }
 };
@@ -198,7 +217,17 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
         check (navigation.getTabBar(), size, "tab bar", offenders);
         check (root.getStatusBar(), size, "status bar", offenders);
 
-        visitEveryView ([&] (juce::Component& view, const juce::String& where) { check (view, size, where, offenders); });
+        visitEveryView ([&] (juce::Component& view, const juce::String& where) {
+            check (view, size, where, offenders);
+
+            // The arpeggiator's settings open over its page.
+            if (auto* arpeggiator = dynamic_cast<ArpeggiatorComponent*> (&view))
+            {
+                arpeggiator->openSettings();
+                check (arpeggiator->getSettingsPanel(), size, where + " settings", offenders);
+                arpeggiator->closeSettings();
+            }
+        });
     }
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
@@ -342,7 +371,7 @@ protected:
     {
         ASSERT_TRUE (dialog.isShowing());
         collectOffenders (dialog, dialog, dialog.getParentComponent()->getLocalBounds().toFloat(),
-                          juce::AffineTransform::translation (dialog.getPosition().toFloat()), size.smallestTextHeight,
+                          juce::AffineTransform::translation (dialog.getPosition().toFloat()), size,
                           juce::String (size.width) + " x " + juce::String (size.height) + ", dialog " + where, offenders);
     }
 

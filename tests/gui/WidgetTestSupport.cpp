@@ -4,10 +4,12 @@
 #include "UI/VeskButton.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
+#include <vector>
 
 namespace widget_testing
 {
@@ -132,6 +134,58 @@ juce::Image paintToImage (juce::Component& component)
     juce::Graphics g (image);
     component.paintEntireComponent (g, true);
     return image;
+}
+
+int captionInkHeight (juce::Button& button, float scale)
+{
+    const auto paintAtScale = [&button, scale] {
+        const int width = juce::jmax (1, juce::roundToInt ((float) button.getWidth() * scale));
+        const int height = juce::jmax (1, juce::roundToInt ((float) button.getHeight() * scale));
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        button.paintEntireComponent (g, true);
+        return image;
+    };
+
+    const auto caption = button.getButtonText();
+    const auto withCaption = paintAtScale();
+    button.setButtonText ({});
+    const auto without = paintAtScale();
+    button.setButtonText (caption);
+
+    const auto difference = [&] (int x, int y) {
+        const auto a = withCaption.getPixelAt (x, y), b = without.getPixelAt (x, y);
+        return juce::jmax (channelDistance (a.getRed(), b.getRed()), channelDistance (a.getGreen(), b.getGreen()),
+                           channelDistance (a.getBlue(), b.getBlue()), channelDistance (a.getAlpha(), b.getAlpha()));
+    };
+
+    // Each row's strongest change.
+    std::vector<int> rows ((std::size_t) withCaption.getHeight(), 0);
+    for (int y = 0; y < withCaption.getHeight(); ++y)
+        for (int x = 0; x < withCaption.getWidth(); ++x)
+            rows[(std::size_t) y] = juce::jmax (rows[(std::size_t) y], difference (x, y));
+
+    const int largest = rows.empty() ? 0 : *std::max_element (rows.begin(), rows.end());
+    if (largest == 0)
+        return 0;
+
+    // A pixel changed by a quarter of the most changed one is ink: a thin upright stroke
+    // straddles two pixel columns and changes neither fully; the faint fringe of the
+    // anti-aliasing is left out.
+    const int threshold = juce::jmax (1, largest / 4);
+    int lowest = INT_MAX, band = 0;
+    for (const int change : rows)
+    {
+        if (change >= threshold)
+            ++band;
+        else if (band > 0)
+        {
+            lowest = juce::jmin (lowest, band);
+            band = 0;
+        }
+    }
+    return band > 0 ? juce::jmin (lowest, band) : lowest;
 }
 
 Vesk12LookAndFeel::TextLayout drawnTextOf (const juce::Label& label)

@@ -89,6 +89,14 @@ juce::String titleAndMessage (const juce::AlertWindow& box);
     black. The component's own alpha is ignored; its children are drawn at theirs. */
 juce::Image paintToImage (juce::Component& component);
 
+/** How high a button's caption stands on screen, measured on its real painting rather than
+    taken from a font: the button is painted at the scale it is shown at, with its caption and
+    without it, and the pixels that differ by at least a quarter of the largest difference are
+    the caption's ink. Its rows fall into one band per line of text; the result is the height
+    of the lowest band in screen pixels, or 0 when no caption is painted. The caption is put
+    back as it was. */
+int captionInkHeight (juce::Button& button, float scale);
+
 /** The label's text laid out as the look-and-feel's label routine lays it out: its font,
     inside its border. */
 Vesk12LookAndFeel::TextLayout drawnTextOf (const juce::Label& label);
