@@ -35,6 +35,17 @@ constexpr int pageHeight = 640;
 constexpr std::uint64_t firstFileRow = 8; // after the eight flash banks
 constexpr int shortTimeoutMs = 300;
 
+/** The list's selected row lies wholly inside the list's view. */
+template <typename BankList>
+void expectSelectedRowInView (BankList& banks)
+{
+    auto& table = banks.getTable();
+    const auto row = table.getRow (table.getSelectedIndexPath());
+    ASSERT_NE (row, nullptr);
+    const auto rowArea = table.getLocalArea (row.get(), row->getLocalBounds());
+    EXPECT_TRUE (table.getLocalBounds().contains (rowArea)) << rowArea.toString() << " outside " << table.getLocalBounds().toString();
+}
+
 class PresetManagerPage : public settings_testing::EmulatedGlobalSynthFixture
 {
 protected:
@@ -487,12 +498,7 @@ TEST_F (PresetManagerPage, ANewOrDuplicatedBankIsShownInViewInThePaneWhoseButton
         EXPECT_EQ (juce::String (banks.getSelectedBank()->getName()), expected);
         EXPECT_EQ (page->getPresetList (c.side).getBank(), banks.getSelectedBank());
 
-        // In view in its list.
-        auto& table = banks.getTable();
-        const auto row = table.getRow (table.getSelectedIndexPath());
-        ASSERT_NE (row, nullptr);
-        const auto rowArea = table.getLocalArea (row.get(), row->getLocalBounds());
-        EXPECT_TRUE (table.getLocalBounds().contains (rowArea)) << rowArea.toString() << " outside " << table.getLocalBounds().toString();
+        expectSelectedRowInView (banks);
 
         // The other pane keeps its bank and its preset.
         EXPECT_EQ (page->getBankList (other).getSelectedBank(), otherBank);
@@ -994,12 +1000,7 @@ TEST_F (PresetManagerPage, ADroppedBankIsSelectedAndInViewInThePaneItFellOnAndAS
         EXPECT_EQ (page->getPresetHeader (c.side).getText(), expected);
         EXPECT_EQ (page->getPresetList (c.side).getBank(), banks.getSelectedBank());
 
-        // In view in its list.
-        auto& table = banks.getTable();
-        const auto row = table.getRow (table.getSelectedIndexPath());
-        ASSERT_NE (row, nullptr);
-        const auto rowArea = table.getLocalArea (row.get(), row->getLocalBounds());
-        EXPECT_TRUE (table.getLocalBounds().contains (rowArea)) << rowArea.toString() << " outside " << table.getLocalBounds().toString();
+        expectSelectedRowInView (banks);
 
         // The other pane keeps its bank and its preset.
         EXPECT_EQ (page->getBankList (other).getSelectedBank(), otherBank);
