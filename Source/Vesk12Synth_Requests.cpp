@@ -3,6 +3,7 @@
 // programs, favourites and user category names.
 #include "Vesk12Synth.h"
 
+#include "AppConstants.h"
 #include "LinkTimings.h"
 #include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
