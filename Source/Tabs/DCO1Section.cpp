@@ -152,7 +152,7 @@ GridLayout DCO1Section::getGridLayoutForLevelOfDetail (int level)
         layout.add (pitchModFader, 0, 1, 1, 4, p, pulseWidthFader, 5, 1, 1, 4, p, aftertouchFader, 1, 3, 2, 1, p,
                     modWheelFader, 1, 4, 2, 1, p, pitchModSourceBox, 1, 2, 2, 1, p, pulseWidthSourceBox, 3, 3, 2, 1, p,
                     syncButton, 4, 1, 1, 1, p, squareButton, 4, 2, 1, 1, p, sawtoothButton, 3, 2, 1, 1, p, rangeSelector, 1,
-                    1, 2, 1, p, targetSelector, 3, 4, 2, 1, p);
+                    1, 2, 1, p, targetSelector, 3, 4, 2, 1, compactButtonPadding);
     else if (level == 2)
         layout.add (pitchModFader, 0, 1, 2, 10, p, pulseWidthFader, 10, 1, 2, 10, p, aftertouchFader, 2, 3, 2, 8, p,
                     modWheelFader, 4, 3, 2, 8, p, pitchModSourceBox, 2, 1, 4, 2, p, pulseWidthSourceBox, 6, 7, 4, 2, p,

@@ -230,11 +230,17 @@ void OverviewComponent::SectionTexts::addAll (const SectionTexts& other)
     envelopeCaptions.addAll (other.envelopeCaptions);
 }
 
-void OverviewComponent::SectionTexts::fit (float legibleHeight)
+void OverviewComponent::SectionTexts::setButtonTextInsets (int inset)
+{
+    for (auto* button : buttons.getComponents())
+        button->setTextInsets (juce::BorderSize<int> (inset));
+}
+
+void OverviewComponent::SectionTexts::fit (float legibleHeight, float legibleButtonHeight)
 {
     titles.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
     captions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
-    buttons.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
+    buttons.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleButtonHeight);
     dropDowns.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
     envelopeCaptions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
 }
@@ -259,12 +265,19 @@ void OverviewComponent::fitSizingGroups()
             behind.addAll (texts);
     }
 
+    // A compact section's button is small: its caption takes the face but for the thin
+    // border, so that it still reaches a font whose capitals can be read. A caption is mostly
+    // capitals, a third lower than the font's line: one too low to read leaves the button
+    // bare (the smallest page shows the buttons alone).
+    const bool large = isLargeSize (getWidth(), getHeight());
     const float legible = legibleTextHeightFor (getLocalBounds());
-    behind.fit (legible);
+    behind.setButtonTextInsets (large ? VeskButton::defaultTextInset : compactButtonTextInset);
+    behind.fit (legible, juce::jmax (legible, smallestCaptionFontHeight));
     if (zoomed != nullptr)
     {
         auto alone = *zoomed;
-        alone.fit (legible);
+        alone.setButtonTextInsets (VeskButton::defaultTextInset);
+        alone.fit (legible, legible);
     }
 }
 

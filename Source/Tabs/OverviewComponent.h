@@ -40,6 +40,8 @@ public:
     static constexpr float smallPageTextHeight = 7.0f;
     static constexpr int openingPageWidth = 984;
     static constexpr int openingPageHeight = 616;
+    /** The text inset of a compact section's buttons, within their thin border. */
+    static constexpr int compactButtonTextInset = 2;
 
     /** The frame behind a zoomed section: the side strips left and right, the tiled page
         background and a frame over it. Takes no clicks. */
@@ -103,7 +105,8 @@ private:
         TextSizingGroup<juce::Label> envelopeCaptions;
 
         void addAll (const SectionTexts& other);
-        void fit (float legibleHeight);
+        void setButtonTextInsets (int inset);
+        void fit (float legibleHeight, float legibleButtonHeight);
     };
 
     void fitSizingGroups();

@@ -74,3 +74,13 @@ std::shared_ptr<Binding> SectionComponent::bindFader (Vesk12Synth& synth, Overvi
 {
     return synth.bindControl<unsigned char> (parameter, &fader);
 }
+
+void SectionComponent::setPadding (GridLayout& layout, std::initializer_list<const juce::Component*> controls, float padding)
+{
+    for (auto& cell : layout.cells)
+        if (std::find (controls.begin(), controls.end(), cell.component) != controls.end())
+        {
+            cell.paddingMode = GridLayout::fractionPadding;
+            cell.paddingFraction = padding;
+        }
+}

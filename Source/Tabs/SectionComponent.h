@@ -7,7 +7,9 @@
 #include "UI/SectionHeaderLabel.h"
 #include "UI/TextSizingGroup.h"
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -24,6 +26,9 @@ public:
     /** The header's padding in its grid cell, and the usual padding of a control. */
     static constexpr float headerPadding = 0.4f;
     static constexpr float controlPadding = 0.2f;
+    /** The padding of a compact (level 0) column of buttons whose caption's widest word
+        needs the room to show in a readable font at the window's opening size. */
+    static constexpr float compactButtonPadding = 0.1f;
     static constexpr int frameInset = 8;
 
     /** Where one control sits on a section's grid. */
@@ -63,6 +68,9 @@ protected:
     /** Adds control i at cell i, padded by the fraction, for as many as both lists hold. */
     static void addCells (GridLayout& layout, const std::vector<juce::Component*>& controls, const Cell* cells,
                           std::size_t cellCount, float padding);
+
+    /** Gives the cells of these controls, as added so far, another padding fraction. */
+    static void setPadding (GridLayout& layout, std::initializer_list<const juce::Component*> controls, float padding);
 
     /** The grid with the header; at levels 0 and 2 control i also takes cell i of that
         level's table, with the usual padding. */

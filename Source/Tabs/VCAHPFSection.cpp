@@ -91,5 +91,8 @@ GridLayout VCAHPFSection::getGridLayoutForLevelOfDetail (int level)
                                                    &faders[velocityFader], &faders[panSpreadFader],
                                                    &faders[highPassFader], &bassBoostButton,
                                                    &vcaModeSelector };
-    return makeGridWithCells (level, controls, vcaHpfLevelZeroCells, vcaHpfLevelTwoCells, vcaHpfControlCount);
+    auto layout = makeGridWithCells (level, controls, vcaHpfLevelZeroCells, vcaHpfLevelTwoCells, vcaHpfControlCount);
+    if (level == 0)
+        setPadding (layout, { &bassBoostButton, &vcaModeSelector }, compactButtonPadding);
+    return layout;
 }

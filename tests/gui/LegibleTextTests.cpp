@@ -47,15 +47,13 @@ struct WindowSize
 
 // The smallest window may draw text a pixel lower than the others. From the opening size on,
 // an effect value's digits themselves reach the floor: a number cannot be guessed from the
-// words around it, and a font's line height is half as high again as its digits. In the
-// smallest window the letters of a caption on a button, as painted, reach the floor as well
-// (a caption is mostly capitals, a third lower than the font's line). The larger sizes do not
-// ask it yet: there the overview's compact sections draw their captions at 8 px, in capitals
-// 5 px high.
+// words around it, and a font's line height is half as high again as its digits. At every
+// size the letters of a caption on a button, as painted, stand 7 pixels high (a caption is
+// mostly capitals, a third lower than the font's line).
 constexpr WindowSize kSizes[] = {
     { 800, 500, 7.0f, 0.0f, 7 },
-    { 1024, 700, 8.0f, 8.0f, 0 },
-    { 1600, 1000, 8.0f, 8.0f, 0 },
+    { 1024, 700, 8.0f, 8.0f, 7 },
+    { 1600, 1000, 8.0f, 8.0f, 7 },
 };
 
 /** The text a component draws, laid out as its paint lays it out; none for components

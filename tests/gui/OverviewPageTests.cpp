@@ -9,9 +9,11 @@
 #include "RootComponent.h"
 #include "Effects/EffectModel.h"
 #include "Effects/EffectSection.h"
+#include "Tabs/DCO1Section.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/SectionComponent.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/StandardButton.h"
 #include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +369,36 @@ TEST_F (OverviewPage, APageTooSmallForItsSectionsKeepsThePreviousLayout)
 }
 
 // ------------------------------------------------------------------ zoom
+// The compact sections' buttons read at the window's opening size: every caption shows in
+// letters 7 pixels high as painted. The smallest window leaves them bare (its lower detail),
+// rather than shrink them out of reach.
+TEST_F (OverviewPage, CompactButtonsShowReadableCaptionsFromTheOpeningSizeOnly)
+{
+    const std::function<void (juce::Component&, std::vector<VeskButton*>&)> collect = [&collect] (juce::Component& c,
+                                                                                                 std::vector<VeskButton*>& found) {
+        if (auto* button = dynamic_cast<StandardButton*> (&c);
+            button != nullptr && c.isVisible() && dynamic_cast<DCO1Section::WaveformButton*> (&c) == nullptr)
+            found.push_back (button);
+        for (auto* child : c.getChildren())
+            collect (*child, found);
+    };
+
+    page->setBounds (pageInWindow (1024, 700));
+    std::vector<VeskButton*> buttons;
+    for (auto& s : page->getSections())
+        collect (*s, buttons);
+    ASSERT_GE (buttons.size(), 15u) << "LFO 1 and 2, OSC 1 and 2, VCA / HPF, VCF";
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+    {
+        EXPECT_TRUE (buttons[i]->getButtonText().isNotEmpty()) << "button " << i;
+        EXPECT_GE (widget_testing::captionInkHeight (*buttons[i], 1.0f), 7) << "\"" << buttons[i]->getButtonText() << "\"";
+    }
+
+    page->setBounds (pageInWindow (800, 500));
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_TRUE (buttons[i]->getButtonText().isEmpty()) << "button " << i << " \"" << buttons[i]->getButtonText() << "\"";
+}
+
 TEST_F (OverviewPage, AClickZoomsASectionAndAClickElsewhereClearsIt)
 {
     page->setBounds (pageInWindow (1024, 700));

@@ -24,10 +24,11 @@ struct Cell
     int column, row, columns, rows;
 };
 
-/** The block of a cell on a grid of 100 x 100 pixel cells with padding 0.2 (10 pixels). */
-Rect paddedCell (Cell c)
+/** The block of a cell on a grid of 100 x 100 pixel cells with the padding (0.2: 10 pixels). */
+Rect paddedCell (Cell c, float padding = SectionComponent::controlPadding)
 {
-    return { c.column * 100 + 10, c.row * 100 + 10, c.columns * 100 - 20, c.rows * 100 - 20 };
+    const int inset = juce::roundToInt (padding * 50.0f);
+    return { c.column * 100 + inset, c.row * 100 + inset, c.columns * 100 - 2 * inset, c.rows * 100 - 2 * inset };
 }
 
 /** A selector bound with bindControl<int>, changed by a click on its caption button. */
@@ -206,9 +207,12 @@ TEST (VoiceSectionLayout, EachLevelPlacesTheAmplifierControlsOnItsGrid)
     const std::vector<Cell> levelTwo { { 0, 1, 2, 9 }, { 2, 1, 2, 9 }, { 4, 1, 2, 9 }, { 6, 1, 2, 9 },
                                        { 8, 1, 2, 9 }, { 10, 1, 2, 2 }, { 10, 3, 2, 4 } };
 
+    // The compact column of buttons takes more of its cells, for captions readable when small.
     section.setBounds (0, 0, 600, 500);
     for (std::size_t i = 0; i < controls.size(); ++i)
-        EXPECT_EQ (controls[i]->getBounds(), paddedCell (levelZero[i])) << "level 0, control " << i;
+        EXPECT_EQ (controls[i]->getBounds(),
+                   paddedCell (levelZero[i], i >= 5 ? SectionComponent::compactButtonPadding : SectionComponent::controlPadding))
+            << "level 0, control " << i;
 
     section.setSize (1200, 1000);
     section.setLevelOfDetail (2);
