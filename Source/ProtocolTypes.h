@@ -21,6 +21,12 @@ constexpr std::size_t kProgramDumpSize       = 291;  // a whole program-dump mes
 constexpr std::size_t kProgramsPerBank       = 128;
 constexpr std::size_t kFlashBankCount        = 8;
 
+/** Whether bank and program name a program of the instrument's flash banks. */
+constexpr bool isFlashLocation (int bank, int program) noexcept
+{
+    return bank >= 0 && bank < (int) kFlashBankCount && program >= 0 && program < (int) kProgramsPerBank;
+}
+
 /** One program in the system's form (bytes 36 and 37 unsigned, 0 to 48). */
 using part_t = std::array<std::uint8_t, kProgramSize>;
 

@@ -8,20 +8,10 @@ namespace
 {
 using Kind = RequestBook::Subject::Kind;
 
-bool isFlashPlace (int bank, int program) noexcept
-{
-    return bank >= 0 && bank < (int) kFlashBankCount && program >= 0 && program < (int) kProgramsPerBank;
-}
-
-/** The command of one of our maker's messages with at least `length` bytes, if it is one. */
+/** The command of one of our maker's messages; nothing for any other message. */
 std::optional<SysexCommand> commandOf (const juce::MidiMessage& message)
 {
-    if (! isMakerSysex (message) || message.getRawDataSize() <= (int) kCommandOffset)
-        return std::nullopt;
-    const auto command = message.getRawData()[kCommandOffset];
-    if (! isSysexCommand (command))
-        return std::nullopt;
-    return static_cast<SysexCommand> (command);
+    return isMakerSysex (message) ? getSysexCommand (message) : std::nullopt;
 }
 
 std::uint8_t byteAt (const juce::MidiMessage& message, std::size_t offset) noexcept
@@ -37,13 +27,13 @@ std::optional<RequestBook::Subject> RequestBook::requestOf (const juce::MidiMess
         return std::nullopt;
 
     const auto bank = byteAt (message, kRequestBankOffset);
-    const auto inBanks = isFlashPlace (bank, 0);
+    const auto inBanks = isFlashLocation (bank, 0);
     switch (*command)
     {
         case SysexCommand::ProgramDumpRequest:
         {
             const auto program = byteAt (message, kRequestProgramOffset);
-            if (! isFlashPlace (bank, program))
+            if (! isFlashLocation (bank, program))
                 return std::nullopt;
             return Subject::ofProgram (bank, program);
         }
@@ -73,7 +63,7 @@ std::optional<RequestBook::Subject> RequestBook::writeOf (const juce::MidiMessag
         {
             const auto bank = byteAt (message, kProgramDumpBankOffset);
             const auto program = byteAt (message, kProgramDumpProgramOffset);
-            if (! isFlashPlace (bank, program))
+            if (! isFlashLocation (bank, program))
                 return std::nullopt;
             return Subject::ofProgram (bank, program);
         }

@@ -568,28 +568,38 @@ private:
     template <typename T>
     struct EchoedSetting
     {
+        explicit EchoedSetting (RequestBook::Subject::Kind kind) : subject (RequestBook::Subject::plain (kind)) {}
+
+        /** A write of the setting was sent. */
+        void wrote (const T& value)
+        {
+            sent = value;
+            askedAgain = 0;
+        }
+
+        const RequestBook::Subject subject;
         T sent {};
         RequestBook::Ticket confirmedBy = 0; // the request whose reply was last stored
         int askedAgain = 0;                  // times the echo of the last write was asked for again
     };
     /** Whether the last write of the setting has not been echoed yet. */
     template <typename T>
-    bool awaitsEcho (const EchoedSetting<T>& setting, RequestBook::Subject::Kind kind) const
+    bool awaitsEcho (const EchoedSetting<T>& setting) const
     {
-        return requestBook.lastWriteOf (RequestBook::Subject::plain (kind)) > setting.confirmedBy;
+        return requestBook.lastWriteOf (setting.subject) > setting.confirmedBy;
     }
     /** What the instrument is about to hold of the setting: the last write until its echo. */
     template <typename T>
-    const T& shownSetting (const EchoedSetting<T>& setting, const T& received, RequestBook::Subject::Kind kind) const
+    const T& shownSetting (const EchoedSetting<T>& setting, const T& received) const
     {
-        return awaitsEcho (setting, kind) ? setting.sent : received;
+        return awaitsEcho (setting) ? setting.sent : received;
     }
     /** Asks again for a setting whose write was never echoed once its request is over. */
     template <typename T>
-    void askAgainForUnechoedWrite (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind, void (Vesk12Synth::* request)());
+    void askAgainForUnechoedWrite (EchoedSetting<T>& setting, void (Vesk12Synth::* request)());
     /** A reply of the setting arrived: stored (and true returned) when it is current. */
     template <typename T>
-    bool takeEchoedSetting (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind, T& stored, const T& received);
+    bool takeEchoedSetting (EchoedSetting<T>& setting, T& stored, const T& received);
     const FavouritesSet& shownFavourites() const;
     const UserCategoryBlock& shownCategoryNames() const;
 
@@ -600,8 +610,8 @@ private:
     // the link leaves the connected state (another instrument may answer next time).
     bool favouritesKnown = false;
     bool userCategoryNamesKnown = false;
-    EchoedSetting<FavouritesSet> favouritesEcho;
-    EchoedSetting<UserCategoryBlock> categoryNamesEcho;
+    EchoedSetting<FavouritesSet> favouritesEcho { RequestBook::Subject::Kind::Favourites };
+    EchoedSetting<UserCategoryBlock> categoryNamesEcho { RequestBook::Subject::Kind::CategoryNames };
     std::array<CategoryBytes, kFlashBankCount> categoryCache {};
     DeviceUuid deviceUuid {};
     ProductKey deviceDescriptor;

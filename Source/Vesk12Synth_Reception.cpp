@@ -222,14 +222,14 @@ void Vesk12Synth::handleEditPatternDump (const juce::MidiMessage& message)
 }
 
 template <typename T>
-bool Vesk12Synth::takeEchoedSetting (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind, T& stored, const T& received)
+bool Vesk12Synth::takeEchoedSetting (EchoedSetting<T>& setting, T& stored, const T& received)
 {
-    const auto answer = requestBook.replyArrived (RequestBook::Subject::plain (kind));
+    const auto answer = requestBook.replyArrived (setting.subject);
 
     // Only the connected instrument's set is shown: one arriving without a link may be
     // another instrument's, and nothing would ever clear it. One from before our last
     // write of it says nothing of what the instrument holds now.
-    const bool taken = isConnected() && requestBook.isCurrent (answer.answered, RequestBook::Subject::plain (kind));
+    const bool taken = isConnected() && requestBook.isCurrent (answer.answered, setting.subject);
     if (taken)
     {
         stored = received;
@@ -244,7 +244,7 @@ void Vesk12Synth::handleFavoritesMemDumpResponse (const juce::MidiMessage& messa
     FavouritesSet received {};
     if (! readFavoritesMemDump (message, received))
         return;
-    if (! takeEchoedSetting (favouritesEcho, RequestBook::Subject::Kind::Favourites, favourites, received))
+    if (! takeEchoedSetting (favouritesEcho, favourites, received))
         return;
     favouritesKnown = true;
     sendActionMessage (FavouritedPresetsChangedMessageID);
@@ -255,7 +255,7 @@ void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message
     UserCategoryBlock received {};
     if (! readGetCategoryStrResponse (message, received))
         return;
-    if (! takeEchoedSetting (categoryNamesEcho, RequestBook::Subject::Kind::CategoryNames, userCategoryBlock, received))
+    if (! takeEchoedSetting (categoryNamesEcho, userCategoryBlock, received))
         return;
     userCategoryNamesKnown = true;
     sendActionMessage (PresetCategoryStringsChangedMessageID);

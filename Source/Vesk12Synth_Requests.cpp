@@ -15,11 +15,6 @@
 
 namespace
 {
-bool isFlashLocation (int bank, int program) noexcept
-{
-    return bank >= 0 && bank < (int) kFlashBankCount && program >= 0 && program < (int) kProgramsPerBank;
-}
-
 /** A future that fails with the given exception when its value is asked for. */
 template <typename T, typename Failure>
 std::future<T> failingFuture (Failure failure)
@@ -241,8 +236,8 @@ void Vesk12Synth::removeTimedOutPromises()
 
     // The requests stay in the book: a late reply is still known as theirs. A write
     // whose echo went unanswered is asked for again.
-    askAgainForUnechoedWrite (favouritesEcho, RequestBook::Subject::Kind::Favourites, &Vesk12Synth::requestFavourites);
-    askAgainForUnechoedWrite (categoryNamesEcho, RequestBook::Subject::Kind::CategoryNames, &Vesk12Synth::requestCategoryStrings);
+    askAgainForUnechoedWrite (favouritesEcho, &Vesk12Synth::requestFavourites);
+    askAgainForUnechoedWrite (categoryNamesEcho, &Vesk12Synth::requestCategoryStrings);
 
     dropTimedOutPendingMessages();
 }
@@ -264,8 +259,9 @@ void Vesk12Synth::handleProgramDumpResponse (const juce::MidiMessage& message)
     part_t received {};
     if (! unpackProgramDump (message, received))
     {
-        // Nothing of it may be used: no cache, bank or waiting request is touched. The
-        // request stays awaited until a later reply or its time-out shows it unanswered.
+        // Nothing of it may be used: no cache, bank or waiting request is touched. Its
+        // request stays in the book until a later reply proves it lost; its caller fails
+        // then or at the time-out.
         VESK_LOG (LogError, "Vesk12Synth::handleProgramDumpResponse", "Ignoring ProgramDumpResponse of format %d and %d bytes",
                   (int) bytes[kFormatOffset], message.getRawDataSize());
         return;
@@ -495,8 +491,7 @@ juce::Result Vesk12Synth::setFavourite (int bank, int program, bool on)
     setFavouriteBit (changed, bank * (int) kProgramsPerBank + program, on);
 
     send (createFavoritesMemDump (getDeviceId(), changed), true);
-    favouritesEcho.sent = changed;
-    favouritesEcho.askedAgain = 0;
+    favouritesEcho.wrote (changed);
     requestFavourites();
     sendActionMessage (FavouritedPresetsChangedMessageID);
     return juce::Result::ok();
@@ -532,8 +527,7 @@ juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int ind
     }
 
     send (createSetCategoryStrRequest (getDeviceId(), changed), true);
-    categoryNamesEcho.sent = changed;
-    categoryNamesEcho.askedAgain = 0;
+    categoryNamesEcho.wrote (changed);
     requestCategoryStrings();
     sendActionMessage (PresetCategoryStringsChangedMessageID);
     return juce::Result::ok();
@@ -543,25 +537,24 @@ juce::Result Vesk12Synth::setUserCategoryName (const juce::String& name, int ind
 const FavouritesSet& Vesk12Synth::shownFavourites() const
 {
     // Nothing is shown of a set this link has not received.
-    return favouritesKnown ? shownSetting (favouritesEcho, favourites, RequestBook::Subject::Kind::Favourites) : favourites;
+    return favouritesKnown ? shownSetting (favouritesEcho, favourites) : favourites;
 }
 
 const UserCategoryBlock& Vesk12Synth::shownCategoryNames() const
 {
     return userCategoryNamesKnown
-             ? shownSetting (categoryNamesEcho, userCategoryBlock, RequestBook::Subject::Kind::CategoryNames)
+             ? shownSetting (categoryNamesEcho, userCategoryBlock)
              : userCategoryBlock;
 }
 
 template <typename T>
-void Vesk12Synth::askAgainForUnechoedWrite (EchoedSetting<T>& setting, RequestBook::Subject::Kind kind,
-                                            void (Vesk12Synth::* request)())
+void Vesk12Synth::askAgainForUnechoedWrite (EchoedSetting<T>& setting, void (Vesk12Synth::* request)())
 {
     // A few times per write: an instrument that answers nothing is not asked for ever.
     constexpr int kMostTimesAskedAgain = 3;
-    if (! isConnected() || ! awaitsEcho (setting, kind) || setting.askedAgain >= kMostTimesAskedAgain)
+    if (! isConnected() || ! awaitsEcho (setting) || setting.askedAgain >= kMostTimesAskedAgain)
         return;
-    if (requestBook.awaitsCurrentReply (RequestBook::Subject::plain (kind), LinkTimings::now(),
+    if (requestBook.awaitsCurrentReply (setting.subject, LinkTimings::now(),
                                         (std::int64_t) LinkTimings::requestTimeoutMs()))
         return;
 

@@ -127,7 +127,7 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
 
 bool FlashPresetBank::hasWritesUnderWay() const noexcept
 {
-    return savesUnderWay > 0 || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& tickets) { return ! tickets.empty(); });
+    return savesUnderWay > 0 || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& writes) { return ! writes.empty(); });
 }
 
 void FlashPresetBank::registerWritesUnderWay()
