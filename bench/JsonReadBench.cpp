@@ -1,6 +1,6 @@
 // Reading JSON from outside: each shape a hostile cloud reply may take at the reply cap
 // (1 MiB), refused or read, must cost no more than a fraction of a second.
-#include "Models/CloudInterface/CloudExchange.h"
+#include "../tests/core/HostileJson.h"
 #include "Models/OutsideJson.h"
 
 #include <benchmark/benchmark.h>
@@ -13,22 +13,9 @@ namespace json_read_bench
 {
 namespace
 {
-juce::String toTheCap (const juce::String& head, const juce::String& piece, const juce::String& tail = {})
-{
-    const auto room = (int) CloudExchange::kMaxReplyBytes - head.length() - tail.length();
-    return head + juce::String::repeatedString (piece, room / piece.length()) + tail;
-}
-
-// An object of distinct member names: to the reply cap, or just within the member limit.
-juce::String distinctKeys (int most)
-{
-    juce::MemoryOutputStream text;
-    text << "{";
-    for (int i = 0; i < most && text.getDataSize() + 24 < CloudExchange::kMaxReplyBytes; ++i)
-        text << (i > 0 ? "," : "") << "\"k" << i << "\":0";
-    text << "}";
-    return text.toString();
-}
+// The same builders as the tests' hostile documents.
+using hostile_json::distinctKeysToTheCap;
+using hostile_json::toTheCap;
 
 const std::vector<std::pair<const char*, std::function<juce::String()>>>& shapes()
 {
@@ -36,8 +23,8 @@ const std::vector<std::pair<const char*, std::function<juce::String()>>>& shapes
         { "[-],", [] { return toTheCap ("", "[-],"); } },
         { "[-\" then [", [] { return toTheCap ("[-\",", "["); } },
         { "[", [] { return toTheCap ("", "["); } },
-        { "distinct keys", [] { return distinctKeys (1 << 30); } },
-        { "distinct keys within the limit", [] { return distinctKeys (kMaxJsonMembers); } },
+        { "distinct keys", [] { return distinctKeysToTheCap(); } },
+        { "distinct keys within the limit", [] { return distinctKeysToTheCap (kMaxJsonMembers); } },
         { "digits", [] { return toTheCap ("[", "9", "]"); } },
         { "a fraction of a million digits", [] { return toTheCap ("[0.", "3", "]"); } },
         { "zeros", [] { return toTheCap ("[0", ",0", "]"); } },
@@ -62,7 +49,7 @@ BENCHMARK (BM_ReadJson)->DenseRange (0, 9)->Unit (benchmark::kMillisecond);
 // (the other hostile shapes run it out of stack).
 void BM_JuceParseDistinctKeys (benchmark::State& state)
 {
-    const auto text = distinctKeys (1 << 30);
+    const auto text = distinctKeysToTheCap();
     for (auto _ : state)
         benchmark::DoNotOptimize (juce::JSON::parse (text));
 }

@@ -119,10 +119,9 @@ void FirmwareUpdater::downloadFinished (const juce::TemporaryFile& file, TempFil
         return;
     }
 
-    // Read into memory only when it is the size the release gives. Any other file, or one
-    // that cannot be read, leaves the data empty, and the size check fails.
-    if (file.getFile().getSize() == release.bytes)
-        file.getFile().loadFileAsData (firmwareData);
+    // The task keeps no more than the release's bytes. A file that cannot be read leaves
+    // the data empty, and the size check fails.
+    file.getFile().loadFileAsData (firmwareData);
     verifyDownload();
 }
 

@@ -40,6 +40,6 @@ OptionalResult<juce::var> readJson (const void* bytes, std::size_t size);
 /** readJson of the text's UTF-8 bytes. */
 OptionalResult<juce::var> readJson (const juce::String& text);
 
-/** readJson of the file's bytes; a file that cannot be read, or is larger than
-    kMaxJsonFileBytes, is refused without reading it. */
+/** readJson of the file's bytes; a file that cannot be opened, or is larger than
+    kMaxJsonFileBytes, is refused, having read no more than one byte past that. */
 OptionalResult<juce::var> readJsonFile (const juce::File& file);

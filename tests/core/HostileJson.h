@@ -8,6 +8,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <vector>
 
 namespace hostile_json
@@ -26,12 +27,13 @@ inline juce::String toTheCap (const juce::String& head, const juce::String& piec
     return head + juce::String::repeatedString (piece, room / piece.length()) + tail;
 }
 
-/** An object of distinct member names, filling the reply cap. */
-inline juce::String distinctKeysToTheCap()
+/** An object of distinct member names, filling the reply cap (or of `most` members, when
+    fewer fit). */
+inline juce::String distinctKeysToTheCap (int most = std::numeric_limits<int>::max())
 {
     juce::MemoryOutputStream text;
     text << "{";
-    for (int i = 0; text.getDataSize() + 24 < CloudExchange::kMaxReplyBytes; ++i)
+    for (int i = 0; i < most && text.getDataSize() + 24 < CloudExchange::kMaxReplyBytes; ++i)
         text << (i > 0 ? "," : "") << "\"k" << i << "\":0";
     text << "}";
     return text.toString();

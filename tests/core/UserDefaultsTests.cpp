@@ -229,6 +229,38 @@ TEST (UserDefaults, AnUnwritableFolderLeavesTheFileAndReportsIt)
     EXPECT_EQ (logger.lines().size(), 2) << "each failed save is reported";
 }
 
+// An unreadable file in a folder that cannot be written: no copy of it can be made, so
+// nothing takes its place, and each change says so; once the folder can be written the
+// next change keeps it first.
+TEST (UserDefaults, AnUnreadableFileInAnUnwritableFolderIsNeitherKeptNorReplaced)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create() && file.replaceWithText ("[[["));
+    UserDefaults defaults (file);
+
+    CapturingLogger logger;
+    file.getParentDirectory().setReadOnly (true);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Not written");
+    const bool saved = defaults.saveToFile();
+    file.getParentDirectory().setReadOnly (false);
+
+    EXPECT_FALSE (saved);
+    EXPECT_EQ (file.loadFileAsString(), "[[[");
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no copy, part of one or replacement beside it";
+    ASSERT_EQ (logger.lines().size(), 2) << "each failed save is reported";
+    for (const auto& line : logger.lines())
+        EXPECT_TRUE (line.contains ("Could not keep the unreadable UserDefaults file")) << line;
+
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Written");
+    EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable.json").loadFileAsString(), "[[[");
+    EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "Written");
+}
+
 TEST (UserDefaults, AFolderWhereTheFileShouldBeIsReported)
 {
     TempFolder folder;
