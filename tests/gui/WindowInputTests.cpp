@@ -9,6 +9,7 @@
 #include "EmulatedApplication.h"
 #include "LinkTimings.h"
 #include "Models/FlashPresetBank.h"
+#include "Models/WritesUnderWay.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Tabs/LFOSection.h"
@@ -21,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <utility>
 
 using testing_support::pumpUntil;
 
@@ -228,6 +231,60 @@ TEST_F (WindowInput, TheQuitQuestionGoesAndTheApplicationQuitsWhenTheTransferEnd
     })) << "the whole copy was sent";
     testing_support::pumpFor (20);
     EXPECT_EQ (app->quits, 1) << "quit once";
+}
+
+TEST_F (WindowInput, AnAnswerGivenJustAsTheTransferEndsIsTheOneThatCounts)
+{
+    /** Clicks the quit question's button once the last transfer has ended, in the message
+        that follows: before the application has looked at the question again. Listeners are
+        told last-added first, so this one's click is posted before the application's look. */
+    struct AnswerAsItEnds : WritesUnderWay::Listener
+    {
+        std::function<void()> click;
+        void writesUnderWayEnded() override { juce::MessageManager::callAsync (click); }
+    };
+
+    for (const auto& [answerText, quits] : { std::pair { "Keep working", 0 }, std::pair { "Quit", 1 } })
+    {
+        SCOPED_TRACE (answerText);
+        const int quitsBefore = app->quits;
+        auto& page = show<Page>();
+        page.getBankList (Page::leftSide).selectRow ({ 0, (std::uint64_t) (quits == 0 ? 2 : 3) }, true); // not read yet
+        page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
+
+        auto& instrument = app->getInstrument();
+        instrument.setHoldReplies (true);
+        auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
+        clickAt (copy, copy.getLocalBounds().getCentre());
+        ASSERT_TRUE (answer (page, "Replace"));
+        ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
+        closeTheWindow();
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+
+        bool clicked = false;
+        AnswerAsItEnds answerAsItEnds;
+        answerAsItEnds.click = [&, answerText = juce::String (answerText)] {
+            const auto boxes = messageBoxes (page);
+            ASSERT_EQ (boxes.size(), 1u) << "the question went before the user's click";
+            auto* peer = boxes.front()->getPeer();
+            for (auto* child : boxes.front()->getChildren())
+                if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == answerText)
+                {
+                    widget_testing::clickThroughPeer (
+                        *peer, peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat(), eventTime);
+                    clicked = true;
+                }
+        };
+        WritesUnderWay::addListener (&answerAsItEnds);
+        instrument.setHoldReplies (false);
+        instrument.releaseHeldReplies();
+        const bool answered = pumpUntil ([&] { return clicked && messageBoxes (page).empty(); });
+        WritesUnderWay::removeListener (&answerAsItEnds);
+        ASSERT_TRUE (answered);
+
+        testing_support::pumpFor (20);
+        EXPECT_EQ (app->quits, quitsBefore + quits) << "as the user answered";
+    }
 }
 
 TEST_F (WindowInput, ClosingWhileProgramsAreOnTheirWayIntoTheFlashAsksFirst)
