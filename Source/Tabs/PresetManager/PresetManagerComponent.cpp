@@ -751,13 +751,12 @@ void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
 
 juce::String PresetManagerComponent::placeOf (const Preset& preset)
 {
-    // As the status bar names a flash program (E3), and a bank file's by number and file.
+    // A flash program as the status bar names it, a bank file's by number and file.
     const auto bank = preset.getBank();
-    const juce::String number (preset.getIndex() + 1);
     if (auto* flash = dynamic_cast<const FlashPresetBank*> (bank.get()))
-        return juce::String::charToString ((juce::juce_wchar) ('A' + flash->getBankIndex())) + number;
+        return FlashPresetBank::programPlace (flash->getBankIndex(), preset.getIndex());
     const auto bankName = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String();
-    return "program " + number + " of '" + bankName + "'";
+    return "program " + juce::String (preset.getIndex() + 1) + " of '" + bankName + "'";
 }
 
 void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
