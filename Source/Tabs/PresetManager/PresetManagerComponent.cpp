@@ -852,22 +852,26 @@ void PresetManagerComponent::presetNameEdited (PresetTableViewComponent* list, T
 
     try
     {
-        const auto refusalsBefore = refusalsTold;
-        preset->setName (newName);
-        if (refusalsTold == refusalsBefore)
-            soundFollows (*preset, [&newName] (part_t& sound) { setProgramName (newName, sound); });
+        changePresetAndItsSound (*preset, [&] { preset->setName (newName); },
+                                 [&newName] (part_t& sound) { setProgramName (newName, sound); });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
     }
 }
 
-void PresetManagerComponent::soundFollows (const Preset& preset, const std::function<void (part_t&)>& change)
+void PresetManagerComponent::changePresetAndItsSound (const Preset& preset, const std::function<void()>& changePreset,
+                                                      const std::function<void (part_t&)>& changeSound)
 {
     // The sound loaded from (or last saved to) the preset takes its new name or category,
     // so that the status bar shows it and the next save keeps it. A change the bank refused
-    // at once is not given to the sound (the caller checks); one it refuses later is told,
+    // at once (told as it refused) is not given to the sound; one it refuses later is told,
     // and the sound, whose change reached the instrument, keeps it.
+    const auto refusalsBefore = refusalsTold;
+    changePreset();
+    if (refusalsTold != refusalsBefore)
+        return;
+
     auto* synth = Vesk12Synth::getInstance();
     if (synth == nullptr || ! synth->takesEdits())
         return;
@@ -876,7 +880,7 @@ void PresetManagerComponent::soundFollows (const Preset& preset, const std::func
         return;
 
     part_t sound = synth->getEditBuffer();
-    change (sound);
+    changeSound (sound);
     if (sound != synth->getEditBuffer())
         synth->sendEditBuffer (sound);
 }
@@ -962,11 +966,9 @@ void PresetManagerComponent::controlValueChanged (Vesk12Control<int>* control, i
 
     try
     {
-        const auto refusalsBefore = refusalsTold;
         const auto category = (std::uint8_t) newValue;
-        preset->setCategory (category);
-        if (refusalsTold == refusalsBefore)
-            soundFollows (*preset, [category] (part_t& sound) { sound[kCategoryOffset] = category; });
+        changePresetAndItsSound (*preset, [&] { preset->setCategory (category); },
+                                 [category] (part_t& sound) { sound[kCategoryOffset] = category; });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
