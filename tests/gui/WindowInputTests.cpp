@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -118,6 +119,24 @@ protected:
         return widget_testing::clickBoxButton (*messageBoxes (page).front(), buttonText, eventTime);
     }
 
+    /** A copy from the flash bank source into Synth Bank B, held while the source is read
+        (a bank not read yet), and the window's close button: the quit question is open. */
+    void closeDuringACopy (Page& page, int source)
+    {
+        page.getBankList (Page::leftSide).selectRow ({ 0, (std::uint64_t) source }, true);
+        page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
+
+        auto& instrument = app->getInstrument();
+        instrument.setHoldReplies (true);
+        auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
+        clickAt (copy, copy.getLocalBounds().getCentre());
+        ASSERT_TRUE (answer (page, "Replace"));
+        ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
+
+        closeTheWindow();
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    }
+
     int bankFiles() const
     {
         return home->bankFolder().getNumberOfChildFiles (juce::File::findFiles, "*.syx");
@@ -199,18 +218,8 @@ TEST_F (WindowInput, ClosingDuringACopyIntoTheInstrumentAsksFirstAndQuitsAtOnceW
 TEST_F (WindowInput, TheQuitQuestionGoesAndTheApplicationQuitsWhenTheTransferEndsWhileItIsOpen)
 {
     auto& page = show<Page>();
-    page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true); // not read yet: its read waits for the held replies
-    page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
-
+    ASSERT_NO_FATAL_FAILURE (closeDuringACopy (page, 2));
     auto& instrument = app->getInstrument();
-    instrument.setHoldReplies (true);
-    auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
-    clickAt (copy, copy.getLocalBounds().getCentre());
-    ASSERT_TRUE (answer (page, "Replace"));
-    ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
-
-    closeTheWindow();
-    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
     EXPECT_EQ (widget_testing::titleAndMessage (*messageBoxes (page).front()),
                "Transfer under way / A copy into 'Synth Bank B' is under way. Quit now and leave it partly written?");
 
@@ -241,7 +250,15 @@ TEST_F (WindowInput, AnAnswerGivenJustAsTheTransferEndsIsTheOneThatCounts)
     struct AnswerAsItEnds : WritesUnderWay::Listener
     {
         std::function<void()> click;
-        void writesUnderWayEnded() override { juce::MessageManager::callAsync (click); }
+        std::shared_ptr<bool> listening = std::make_shared<bool> (true); // a click posted late does nothing
+
+        void writesUnderWayEnded() override
+        {
+            juce::MessageManager::callAsync ([click = click, listening = listening] {
+                if (*listening)
+                    click();
+            });
+        }
     };
 
     for (const auto& [answerText, quits] : { std::pair { "Keep working", 0 }, std::pair { "Quit", 1 } })
@@ -249,17 +266,8 @@ TEST_F (WindowInput, AnAnswerGivenJustAsTheTransferEndsIsTheOneThatCounts)
         SCOPED_TRACE (answerText);
         const int quitsBefore = app->quits;
         auto& page = show<Page>();
-        page.getBankList (Page::leftSide).selectRow ({ 0, (std::uint64_t) (quits == 0 ? 2 : 3) }, true); // not read yet
-        page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
-
+        ASSERT_NO_FATAL_FAILURE (closeDuringACopy (page, quits == 0 ? 2 : 3)); // each source not read yet
         auto& instrument = app->getInstrument();
-        instrument.setHoldReplies (true);
-        auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
-        clickAt (copy, copy.getLocalBounds().getCentre());
-        ASSERT_TRUE (answer (page, "Replace"));
-        ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
-        closeTheWindow();
-        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
 
         bool clicked = false;
         AnswerAsItEnds answerAsItEnds;
@@ -280,6 +288,7 @@ TEST_F (WindowInput, AnAnswerGivenJustAsTheTransferEndsIsTheOneThatCounts)
         instrument.releaseHeldReplies();
         const bool answered = pumpUntil ([&] { return clicked && messageBoxes (page).empty(); });
         WritesUnderWay::removeListener (&answerAsItEnds);
+        *answerAsItEnds.listening = false;
         ASSERT_TRUE (answered);
 
         testing_support::pumpFor (20);
