@@ -95,6 +95,9 @@ void VESK12Application::writesUnderWayEnded()
     juce::MessageManager::callAsync ([self] {
         if (self == nullptr || ! self->askingToQuit || WritesUnderWay::quitQuestion().isNotEmpty())
             return;
+        // An answer given meanwhile, whose callback is still on its way, decides.
+        if (self->quitQuestionBox == nullptr || ! self->quitQuestionBox->isCurrentlyModal (false))
+            return;
         // Nothing is left partly written any more: the user asked to quit.
         self->withdrawQuitQuestion();
         self->quitNow();

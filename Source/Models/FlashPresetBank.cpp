@@ -231,6 +231,11 @@ std::string FlashPresetBank::getName() const
     return std::string ("Synth Bank ") + (char) ('A' + bank);
 }
 
+std::string FlashPresetBank::programPlace (int bank, int program)
+{
+    return (char) ('A' + bank) + std::to_string (program + 1);
+}
+
 void FlashPresetBank::rename (std::string)
 {
     throw std::logic_error ("FlashPresetBank can't be renamed");

@@ -60,6 +60,8 @@ public:
     bool hasWritesUnderWay() const noexcept;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
+    /** Where a flash program is, as the user is told: "E3" for program 3 (index 2) of bank E (4). */
+    static std::string programPlace (int bank, int program);
     /** Flash banks keep their names: always throws std::logic_error. */
     void rename (std::string name) override;
     /** Fetches the program, renames it and writes it back; a fetch that fails is logged

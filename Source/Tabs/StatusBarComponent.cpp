@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "Models/Binding.h"
+#include "Models/FlashPresetBank.h"
 #include "ProgramData.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/Utf8ByteLimitFilter.h"
@@ -181,7 +182,7 @@ StatusBarComponent::~StatusBarComponent()
 
 juce::String StatusBarComponent::programNumberText (int bank, int program)
 {
-    return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + bank)) + juce::String (program + 1) + ": ";
+    return juce::String (FlashPresetBank::programPlace (bank, program)) + ": ";
 }
 
 std::pair<const void*, int> StatusBarComponent::logoPicture (int modelIndex)

@@ -9,6 +9,7 @@
 #include "EmulatedApplication.h"
 #include "LinkTimings.h"
 #include "Models/FlashPresetBank.h"
+#include "Models/WritesUnderWay.h"
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Tabs/LFOSection.h"
@@ -21,7 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <utility>
 
 using testing_support::pumpUntil;
 
@@ -115,6 +119,24 @@ protected:
         return widget_testing::clickBoxButton (*messageBoxes (page).front(), buttonText, eventTime);
     }
 
+    /** A copy from the flash bank source into Synth Bank B, held while the source is read
+        (a bank not read yet), and the window's close button: the quit question is open. */
+    void closeDuringACopy (Page& page, int source)
+    {
+        page.getBankList (Page::leftSide).selectRow ({ 0, (std::uint64_t) source }, true);
+        page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
+
+        auto& instrument = app->getInstrument();
+        instrument.setHoldReplies (true);
+        auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
+        clickAt (copy, copy.getLocalBounds().getCentre());
+        ASSERT_TRUE (answer (page, "Replace"));
+        ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
+
+        closeTheWindow();
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    }
+
     int bankFiles() const
     {
         return home->bankFolder().getNumberOfChildFiles (juce::File::findFiles, "*.syx");
@@ -196,18 +218,8 @@ TEST_F (WindowInput, ClosingDuringACopyIntoTheInstrumentAsksFirstAndQuitsAtOnceW
 TEST_F (WindowInput, TheQuitQuestionGoesAndTheApplicationQuitsWhenTheTransferEndsWhileItIsOpen)
 {
     auto& page = show<Page>();
-    page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true); // not read yet: its read waits for the held replies
-    page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
-
+    ASSERT_NO_FATAL_FAILURE (closeDuringACopy (page, 2));
     auto& instrument = app->getInstrument();
-    instrument.setHoldReplies (true);
-    auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
-    clickAt (copy, copy.getLocalBounds().getCentre());
-    ASSERT_TRUE (answer (page, "Replace"));
-    ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
-
-    closeTheWindow();
-    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
     EXPECT_EQ (widget_testing::titleAndMessage (*messageBoxes (page).front()),
                "Transfer under way / A copy into 'Synth Bank B' is under way. Quit now and leave it partly written?");
 
@@ -228,6 +240,60 @@ TEST_F (WindowInput, TheQuitQuestionGoesAndTheApplicationQuitsWhenTheTransferEnd
     })) << "the whole copy was sent";
     testing_support::pumpFor (20);
     EXPECT_EQ (app->quits, 1) << "quit once";
+}
+
+TEST_F (WindowInput, AnAnswerGivenJustAsTheTransferEndsIsTheOneThatCounts)
+{
+    /** Clicks the quit question's button once the last transfer has ended, in the message
+        that follows: before the application has looked at the question again. Listeners are
+        told last-added first, so this one's click is posted before the application's look. */
+    struct AnswerAsItEnds : WritesUnderWay::Listener
+    {
+        std::function<void()> click;
+        std::shared_ptr<bool> listening = std::make_shared<bool> (true); // a click posted late does nothing
+
+        void writesUnderWayEnded() override
+        {
+            juce::MessageManager::callAsync ([click = click, listening = listening] {
+                if (*listening)
+                    click();
+            });
+        }
+    };
+
+    for (const auto& [answerText, quits] : { std::pair { "Keep working", 0 }, std::pair { "Quit", 1 } })
+    {
+        SCOPED_TRACE (answerText);
+        const int quitsBefore = app->quits;
+        auto& page = show<Page>();
+        ASSERT_NO_FATAL_FAILURE (closeDuringACopy (page, quits == 0 ? 2 : 3)); // each source not read yet
+        auto& instrument = app->getInstrument();
+
+        bool clicked = false;
+        AnswerAsItEnds answerAsItEnds;
+        answerAsItEnds.click = [&, answerText = juce::String (answerText)] {
+            const auto boxes = messageBoxes (page);
+            ASSERT_EQ (boxes.size(), 1u) << "the question went before the user's click";
+            auto* peer = boxes.front()->getPeer();
+            for (auto* child : boxes.front()->getChildren())
+                if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == answerText)
+                {
+                    widget_testing::clickThroughPeer (
+                        *peer, peer->getComponent().getLocalPoint (button, button->getLocalBounds().getCentre()).toFloat(), eventTime);
+                    clicked = true;
+                }
+        };
+        WritesUnderWay::addListener (&answerAsItEnds);
+        instrument.setHoldReplies (false);
+        instrument.releaseHeldReplies();
+        const bool answered = pumpUntil ([&] { return clicked && messageBoxes (page).empty(); });
+        WritesUnderWay::removeListener (&answerAsItEnds);
+        *answerAsItEnds.listening = false;
+        ASSERT_TRUE (answered);
+
+        testing_support::pumpFor (20);
+        EXPECT_EQ (app->quits, quitsBefore + quits) << "as the user answered";
+    }
 }
 
 TEST_F (WindowInput, ClosingWhileProgramsAreOnTheirWayIntoTheFlashAsksFirst)

@@ -751,13 +751,12 @@ void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
 
 juce::String PresetManagerComponent::placeOf (const Preset& preset)
 {
-    // As the status bar names a flash program (E3), and a bank file's by number and file.
+    // A flash program as the status bar names it, a bank file's by number and file.
     const auto bank = preset.getBank();
-    const juce::String number (preset.getIndex() + 1);
     if (auto* flash = dynamic_cast<const FlashPresetBank*> (bank.get()))
-        return juce::String::charToString ((juce::juce_wchar) ('A' + flash->getBankIndex())) + number;
+        return FlashPresetBank::programPlace (flash->getBankIndex(), preset.getIndex());
     const auto bankName = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String();
-    return "program " + number + " of '" + bankName + "'";
+    return "program " + juce::String (preset.getIndex() + 1) + " of '" + bankName + "'";
 }
 
 void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
@@ -853,22 +852,26 @@ void PresetManagerComponent::presetNameEdited (PresetTableViewComponent* list, T
 
     try
     {
-        const auto refusalsBefore = refusalsTold;
-        preset->setName (newName);
-        if (refusalsTold == refusalsBefore)
-            soundFollows (*preset, [&newName] (part_t& sound) { setProgramName (newName, sound); });
+        changePresetAndItsSound (*preset, [&] { preset->setName (newName); },
+                                 [&newName] (part_t& sound) { setProgramName (newName, sound); });
     }
     catch (const DeallocatedPresetBankAccess&)
     {
     }
 }
 
-void PresetManagerComponent::soundFollows (const Preset& preset, const std::function<void (part_t&)>& change)
+void PresetManagerComponent::changePresetAndItsSound (const Preset& preset, const std::function<void()>& changePreset,
+                                                      const std::function<void (part_t&)>& changeSound)
 {
     // The sound loaded from (or last saved to) the preset takes its new name or category,
     // so that the status bar shows it and the next save keeps it. A change the bank refused
-    // at once is not given to the sound (the caller checks); one it refuses later is told,
+    // at once (told as it refused) is not given to the sound; one it refuses later is told,
     // and the sound, whose change reached the instrument, keeps it.
+    const auto refusalsBefore = refusalsTold;
+    changePreset();
+    if (refusalsTold != refusalsBefore)
+        return;
+
     auto* synth = Vesk12Synth::getInstance();
     if (synth == nullptr || ! synth->takesEdits())
         return;
@@ -877,7 +880,7 @@ void PresetManagerComponent::soundFollows (const Preset& preset, const std::func
         return;
 
     part_t sound = synth->getEditBuffer();
-    change (sound);
+    changeSound (sound);
     if (sound != synth->getEditBuffer())
         synth->sendEditBuffer (sound);
 }
@@ -963,11 +966,9 @@ void PresetManagerComponent::controlValueChanged (Vesk12Control<int>* control, i
 
     try
     {
-        const auto refusalsBefore = refusalsTold;
         const auto category = (std::uint8_t) newValue;
-        preset->setCategory (category);
-        if (refusalsTold == refusalsBefore)
-            soundFollows (*preset, [category] (part_t& sound) { sound[kCategoryOffset] = category; });
+        changePresetAndItsSound (*preset, [&] { preset->setCategory (category); },
+                                 [category] (part_t& sound) { sound[kCategoryOffset] = category; });
     }
     catch (const DeallocatedPresetBankAccess&)
     {

@@ -196,9 +196,11 @@ private:
     void loadPreset (std::shared_ptr<Preset> preset);
     void resetPreset (std::shared_ptr<Preset> preset);
     void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination);
-    /** Gives the sound in the edit buffer the change made to the preset, when the sound
-        was loaded from or last saved to it. */
-    void soundFollows (const Preset& preset, const std::function<void (part_t&)>& change);
+    /** Makes the change to the preset (a new name, a category), then gives the sound in the
+        edit buffer the same change when the sound was loaded from or last saved to the
+        preset and the bank did not refuse the change at once. Throws what changePreset throws. */
+    void changePresetAndItsSound (const Preset& preset, const std::function<void()>& changePreset,
+                                  const std::function<void (part_t&)>& changeSound);
 
     void refreshBanks();
     /** Gives the pane's preset list its bank list's selected bank, and listens to it. */
