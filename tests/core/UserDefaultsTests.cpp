@@ -207,6 +207,20 @@ TEST (UserDefaults, ReplacementIsWholeOrNothing)
         << "no stray files next to it";
 }
 
+namespace
+{
+/** Changes a value (which saves) and saves again while the file's folder is read-only;
+    returns whether the second save succeeded. */
+bool changeInAReadOnlyFolder (UserDefaults& defaults, const juce::File& file)
+{
+    file.getParentDirectory().setReadOnly (true);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "Not written");
+    const bool saved = defaults.saveToFile();
+    file.getParentDirectory().setReadOnly (false);
+    return saved;
+}
+} // namespace
+
 TEST (UserDefaults, AnUnwritableFolderLeavesTheFileAndReportsIt)
 {
     if (::geteuid() == 0)
@@ -219,10 +233,7 @@ TEST (UserDefaults, AnUnwritableFolderLeavesTheFileAndReportsIt)
     const auto before = contentOf (file);
 
     CapturingLogger logger;
-    file.getParentDirectory().setReadOnly (true);
-    defaults.set ("MidiInputDeviceUserDefaultsKey", "Not written");
-    const bool saved = defaults.saveToFile();
-    file.getParentDirectory().setReadOnly (false);
+    const bool saved = changeInAReadOnlyFolder (defaults, file);
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (contentOf (file), before);
@@ -243,10 +254,7 @@ TEST (UserDefaults, AnUnreadableFileInAnUnwritableFolderIsNeitherKeptNorReplaced
     UserDefaults defaults (file);
 
     CapturingLogger logger;
-    file.getParentDirectory().setReadOnly (true);
-    defaults.set ("MidiInputDeviceUserDefaultsKey", "Not written");
-    const bool saved = defaults.saveToFile();
-    file.getParentDirectory().setReadOnly (false);
+    const bool saved = changeInAReadOnlyFolder (defaults, file);
 
     EXPECT_FALSE (saved);
     EXPECT_EQ (file.loadFileAsString(), "[[[");
