@@ -67,6 +67,7 @@ std::optional<RequestBook::Subject> RequestBook::writeOf (const juce::MidiMessag
                 return std::nullopt;
             return Subject::ofProgram (bank, program);
         }
+        case SysexCommand::EditBufferDumpResponse:           return Subject::plain (Kind::EditBuffer);
         case SysexCommand::sysexCmdFavoritesMemDumpResponse: return Subject::plain (Kind::Favourites);
         case SysexCommand::sysexCmdSetCategoryStrRequest:    return Subject::plain (Kind::CategoryNames);
         default:                                             return std::nullopt;
@@ -113,21 +114,12 @@ bool RequestBook::canAnswer (const Request& request, const Subject& reply) noexc
 template <typename Visit>
 void RequestBook::forEachWrittenItemOf (const Subject& reply, Visit&& visit)
 {
-    switch (reply.kind)
-    {
-        case Kind::Program:
-        case Kind::Favourites:
-        case Kind::CategoryNames:
-            visit (reply);
-            break;
-        case Kind::Names:
-        case Kind::Categories:
-            for (std::size_t program = 0; program < kProgramsPerBank; ++program)
-                visit (Subject::ofProgram (reply.bank, (std::uint8_t) program));
-            break;
-        default:
-            break; // nothing we write: a reply of it is always current
-    }
+    // A reply of something never written (the firmware version, say) is always current.
+    if (reply.kind == Kind::Names || reply.kind == Kind::Categories)
+        for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+            visit (Subject::ofProgram (reply.bank, (std::uint8_t) program));
+    else
+        visit (reply);
 }
 
 RequestBook::Answer RequestBook::replyArrived (const Subject& reply)
@@ -216,10 +208,11 @@ RequestBook::Ticket* RequestBook::lastWriteSlot (const Subject& item)
 {
     switch (item.kind)
     {
-        case Kind::Program:       return &programWrites.at (item.bank).at (item.program);
-        case Kind::Favourites:    return &favouritesWrite;
-        case Kind::CategoryNames: return &categoryNamesWrite;
-        default:                  return nullptr;
+        case Kind::Program:    return &programWrites.at (item.bank).at (item.program);
+        case Kind::Bank:
+        case Kind::Names:
+        case Kind::Categories: return nullptr; // written program by program
+        default:               return &settingWrites.at ((std::size_t) item.kind);
     }
 }
 
@@ -227,9 +220,10 @@ RequestBook::Ticket RequestBook::lastWriteLocked (const Subject& item) const
 {
     switch (item.kind)
     {
-        case Kind::Program:       return programWrites.at (item.bank).at (item.program);
-        case Kind::Favourites:    return favouritesWrite;
-        case Kind::CategoryNames: return categoryNamesWrite;
-        default:                  return 0;
+        case Kind::Program:    return programWrites.at (item.bank).at (item.program);
+        case Kind::Bank:
+        case Kind::Names:
+        case Kind::Categories: return 0;
+        default:               return settingWrites.at ((std::size_t) item.kind);
     }
 }

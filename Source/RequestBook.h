@@ -24,7 +24,8 @@
 
     A reply tells what the instrument held when it handled its request. What it
     describes (a flash program, its name or category, the favourites, the user category
-    names) is taken as current only when that request left after the last write of it;
+    names, the edit buffer, the globals, the edit pattern) is taken as current only when
+    that request left after the last write of it;
     otherwise the reply is older than the write and says nothing of what the instrument
     holds now. A reply that could answer a request from before a write or a later one
     (the older one's reply may have been lost) is taken as the older one's, and the
@@ -154,6 +155,5 @@ private:
     Ticket nextTicket = 1;
     std::deque<Request> book;
     std::array<std::array<Ticket, kProgramsPerBank>, kFlashBankCount> programWrites {};
-    Ticket favouritesWrite = 0;
-    Ticket categoryNamesWrite = 0;
+    std::array<Ticket, (std::size_t) Subject::Kind::DeviceUuid + 1> settingWrites {}; // by kind
 };

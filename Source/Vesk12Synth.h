@@ -506,6 +506,15 @@ private:
     /** The send step for a request or a write; returns its ticket in the request book,
         or 0 when the link is down and it was dropped. */
     RequestBook::Ticket sendBooked (const juce::MidiMessage& message);
+    /** What a change of the parameter writes on the instrument: the edit buffer, the
+        globals or the edit pattern; nothing for another number. */
+    static std::optional<RequestBook::Subject> settingOfParameter (int number) noexcept;
+    /** A reply of a setting the instrument sends whole (the edit buffer, the globals, the
+        edit pattern) arrived: whether it may be applied. One from before our last change
+        of it says nothing of what the instrument holds now, and would undo the change on
+        screen: it is dropped, and the setting asked for again unless a later request is
+        already on its way. */
+    bool takesSettingReply (RequestBook::Subject::Kind kind, void (Vesk12Synth::* request)());
     void sendParameterAsNrpn (int number, std::uint16_t value, std::uint8_t channel);
     /** The receive channel the stored channel parameters give for the interface type. */
     std::uint8_t receiveChannelOfImage() const;

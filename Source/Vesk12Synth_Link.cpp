@@ -131,7 +131,10 @@ bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed, RequestBo
     if (! entry.booked)
     {
         entry.booked = true;
-        const auto ticket = requestBook.messageLeft (entry.message);
+        auto ticket = requestBook.messageLeft (entry.message);
+        // The controller that completes a parameter change writes what holds the parameter.
+        if (const auto written = settingOfParameter (entry.parameter))
+            ticket = requestBook.writeLeft (*written);
         if (booked != nullptr)
             *booked = ticket;
     }
@@ -369,6 +372,18 @@ juce::String Vesk12Synth::midiInterfaceTypeString() const
 
     VESK_LOG (LogError, "Vesk12Synth::midiInterfaceTypeString", "Attempting to use unknown midi interface type");
     return "Error";
+}
+
+std::optional<RequestBook::Subject> Vesk12Synth::settingOfParameter (int number) noexcept
+{
+    using Kind = RequestBook::Subject::Kind;
+    if (number >= 0 && number < (int) kProgramSize)
+        return RequestBook::Subject::plain (Kind::EditBuffer);
+    if (number >= kFirstGlobalParameter && number <= kLastGlobalParameter)
+        return RequestBook::Subject::plain (Kind::Globals);
+    if (number >= kFirstEditPatternParameter && number <= kLastEditPatternParameter)
+        return RequestBook::Subject::plain (Kind::EditPattern);
+    return std::nullopt;
 }
 
 void Vesk12Synth::sendParameterAsNrpn (int number, std::uint16_t value, std::uint8_t channel)

@@ -2,6 +2,7 @@
 #include "Vesk12Synth.h"
 
 #include "AppConstants.h"
+#include "LinkTimings.h"
 #include "Models/Logging.h"
 #include "Models/VersionNumber.h"
 #include "ProgramData.h"
@@ -182,6 +183,8 @@ void Vesk12Synth::handleEditBufferDump (const juce::MidiMessage& message)
                   (int) message.getRawData()[kFormatOffset], message.getRawDataSize());
         return;
     }
+    if (! takesSettingReply (RequestBook::Subject::Kind::EditBuffer, &Vesk12Synth::requestEditBuffer))
+        return;
 
     if (program[kArpClockOffset] > kMaximumArpClock)
     {
@@ -193,7 +196,6 @@ void Vesk12Synth::handleEditBufferDump (const juce::MidiMessage& message)
     programFromDeviceFormat (program);
     sanitiseProgram (program);
     updateParams (program);
-    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::EditBuffer)));
 }
 
 void Vesk12Synth::handleGlobalsDump (const juce::MidiMessage& message)
@@ -201,9 +203,10 @@ void Vesk12Synth::handleGlobalsDump (const juce::MidiMessage& message)
     GlobalSettings globals {};
     if (! readGlobalsDump (message, globals))
         return;
+    if (! takesSettingReply (RequestBook::Subject::Kind::Globals, &Vesk12Synth::requestGlobals))
+        return;
     sanitiseGlobals (globals);
     updateGlobalMenuItems (globals);
-    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::Globals)));
 }
 
 void Vesk12Synth::handleUserPatternDump (const juce::MidiMessage&)
@@ -216,9 +219,21 @@ void Vesk12Synth::handleEditPatternDump (const juce::MidiMessage& message)
     EditPattern pattern {};
     if (! readEditPatternDump (message, pattern))
         return;
+    if (! takesSettingReply (RequestBook::Subject::Kind::EditPattern, &Vesk12Synth::requestEditPattern))
+        return;
     sanitiseEditPattern (pattern);
     updateEditPattern (pattern);
-    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::EditPattern)));
+}
+
+bool Vesk12Synth::takesSettingReply (RequestBook::Subject::Kind kind, void (Vesk12Synth::* request)())
+{
+    const auto subject = RequestBook::Subject::plain (kind);
+    const auto answer = requestBook.replyArrived (subject);
+    const bool current = requestBook.isCurrent (answer.answered, subject);
+    settleAnswer (answer);
+    if (! current && ! requestBook.awaitsCurrentReply (subject, LinkTimings::now(), (std::int64_t) LinkTimings::requestTimeoutMs()))
+        (this->*request)();
+    return current;
 }
 
 template <typename T>

@@ -320,6 +320,9 @@ void Vesk12Synth::settleAnswer (const RequestBook::Answer& answer)
         case Kind::Categories:    requestProgramCategories (again.bank); break;
         case Kind::Favourites:    requestFavourites(); break;
         case Kind::CategoryNames: requestCategoryStrings(); break;
+        case Kind::EditBuffer:    requestEditBuffer(); break;
+        case Kind::Globals:       requestGlobals(); break;
+        case Kind::EditPattern:   requestEditPattern(); break;
         default:                  break; // nothing else is ever written
     }
 }

@@ -526,6 +526,44 @@ TEST_F (RepliesAstray, ALateNamesReplyFromBeforeAWriteIsNotShownWhenTheLaterOneI
     EXPECT_EQ (name.get(), nameOf (markedProgram (1)));
 }
 
+TEST_F (RepliesAstray, AnEditBufferGlobalsOrPatternReplyFromBeforeAnEditNeverUndoesIt)
+{
+    struct Case
+    {
+        const char* what;
+        int parameter;
+        void (Vesk12Synth::* ask)();
+    };
+    const Case cases[] {
+        { "the edit buffer", 7, &Vesk12Synth::requestEditBuffer },
+        { "the globals", 327, &Vesk12Synth::requestGlobals },
+        { "the edit pattern", 892, &Vesk12Synth::requestEditPattern },
+    };
+    connect();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = (std::uint16_t) synth->getParameter (c.parameter);
+        const auto edited = (std::uint16_t) (before == 0 ? 1 : before - 1);
+        RecordingListener listener (c.parameter);
+        synth->addParameterListener (&listener);
+
+        // The instrument's reply is on its way when the user changes the value.
+        instrument->setHoldReplies (true);
+        (synth.get()->*c.ask)();
+        settle();
+        synth->setParameter (c.parameter, edited, true);
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        settleEverything();
+
+        EXPECT_EQ (synth->getParameter (c.parameter), edited);
+        EXPECT_EQ (std::count (listener.values.begin(), listener.values.end(), before), 0) << "the old value came back on screen";
+        EXPECT_EQ (instrument->readEmulator ([&] (InstrumentEmulator& e) { return (int) *e.state().parameter (c.parameter); }), (int) edited);
+        synth->removeParameterListener (&listener);
+    }
+}
+
 TEST_F (RepliesAstray, AStarWhoseEchoComesAfterItsRequestTimedOutIsKeptByTheNextClick)
 {
     instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });

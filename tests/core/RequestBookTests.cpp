@@ -119,6 +119,7 @@ TEST (RequestBook, ReadsTheRequestsAndWritesOfOurOwnMessages)
     part_t program {};
     EXPECT_TRUE (RequestBook::writeOf (createProgramDump (id, 5, 6, program)) == Subject::ofProgram (5, 6));
     EXPECT_TRUE (RequestBook::writeOf (createFavoritesMemDump (id, FavouritesSet {})) == Subject::plain (Kind::Favourites));
+    EXPECT_TRUE (RequestBook::writeOf (createEditBufferDump (id, program)) == Subject::plain (Kind::EditBuffer));
     EXPECT_FALSE (RequestBook::writeOf (createEditBufferDumpRequest (id)).has_value());
 }
 } // namespace request_book_tests

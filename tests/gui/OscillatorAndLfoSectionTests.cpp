@@ -179,6 +179,14 @@ TEST_F (OscillatorAndLfoSectionTests, AProgramChangeFromSyncedToFreeShowsTheStor
     connect();
     LFO1Section lfo1;
     LFO2Section lfo2;
+    // The instrument answers the connection's request for its edit buffer, and later
+    // sends it whenever it is asked, as after a program change.
+    const auto dumpOf = [this] (const part_t& program) { return synth_testing::bytesOf (createEditBufferDump (synth->getDeviceId(), program)); };
+    receive ({ dumpOf (synth->getEditBuffer()) });
+    const auto programArrives = [&] (const part_t& program) {
+        synth->requestEditBuffer();
+        receive ({ dumpOf (program) });
+    };
 
     for (auto* section : std::initializer_list<LFOSection*> { &lfo1, &lfo2 })
     {
@@ -193,7 +201,7 @@ TEST_F (OscillatorAndLfoSectionTests, AProgramChangeFromSyncedToFreeShowsTheStor
             auto program = synth->getEditBuffer();
             program[(std::size_t) p.rate] = (std::uint8_t) stored;
             program[(std::size_t) p.arpSync] = 0;
-            receive ({ synth_testing::bytesOf (createEditBufferDump (synth->getDeviceId(), program)) });
+            programArrives (program);
 
             EXPECT_FALSE (section->isArpSynced());
             EXPECT_EQ (synth->getParameter (p.rate), stored);
@@ -203,7 +211,7 @@ TEST_F (OscillatorAndLfoSectionTests, AProgramChangeFromSyncedToFreeShowsTheStor
             // And back to a synced program: the stored byte shows as its division.
             program[(std::size_t) p.arpSync] = 1;
             program[(std::size_t) p.rate] = 52;
-            receive ({ synth_testing::bytesOf (createEditBufferDump (synth->getDeviceId(), program)) });
+            programArrives (program);
             EXPECT_EQ (rate.getValueText(), "1/2") << section->getTitle();
         }
 
@@ -211,7 +219,7 @@ TEST_F (OscillatorAndLfoSectionTests, AProgramChangeFromSyncedToFreeShowsTheStor
         auto program = synth->getEditBuffer();
         program[(std::size_t) p.rate] = 100;
         program[(std::size_t) p.arpSync] = 0;
-        receive ({ synth_testing::bytesOf (createEditBufferDump (synth->getDeviceId(), program)) });
+        programArrives (program);
         clearSent();
         rate.setValue ((unsigned char) (rate.getValue() + 1), juce::sendNotificationSync);
         EXPECT_EQ (sentChannelMessages(), nrpn (synth->rxChannel(), p.rate, 101)) << section->getTitle();
