@@ -97,6 +97,47 @@ void paintOpenDropDown (juce::Graphics& g, Area area)
     }
 }
 
+// An open list walked with the keys: the value stays "Saw Up" (its box says so) while the
+// highlight stands two options further down; then one step back up.
+void paintHighlightMoved (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    const int windowWidth = (area.getWidth() - 30) / 2;
+    const int windowHeight = area.getHeight() - 40;
+
+    for (int w = 0; w < 2; ++w)
+    {
+        const Area windowArea (area.getX() + 10 + w * (windowWidth + 10), area.getY() + 30, windowWidth, windowHeight);
+        caption (g, w == 0 ? "value \"Saw Up\", Down pressed twice" : "then Up once: nothing chosen yet",
+                 windowArea.withY (area.getY() + 6).withHeight (20), juce::Justification::centredLeft);
+
+        DropDownWindow window;
+        window.setBounds (windowArea.withZeroOrigin());
+        StandardDropDownBox box;
+        box.setOptions (shapes());
+        box.setTitle ("SHAPE");
+        box.setValue (2, juce::dontSendNotification);
+        window.addAndMakeVisible (box);
+        box.setBounds (14, 20, 110, 44);
+
+        box.showPopup();
+        const int presses[] = { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::upKey };
+        for (int i = 0; i < (w == 0 ? 2 : 3); ++i)
+            box.getPopup()->keyPressed (juce::KeyPress (presses[i]), nullptr);
+
+        // The box beside the list shows the value the list leaves alone.
+        StandardDropDownBox shown;
+        shown.setOptions (shapes());
+        shown.setTitle ("SHAPE (value)");
+        shown.setValue (box.getValue(), juce::dontSendNotification);
+        window.addAndMakeVisible (shown);
+        shown.setBounds (windowWidth - 124, 20, 110, 44);
+
+        paintAt (window, g, windowArea);
+        box.closePopup();
+    }
+}
+
 // A navigation controller over seven pages with the second one shown, and a bare tab bar
 // at three widths with the selection moving.
 class Page : public NavigationController::Element
@@ -227,6 +268,8 @@ void paintSmallWidgets (juce::Graphics& g, Area area)
 const bool DropDownSubjectsRegistered = [] {
     Snapshot::add ({ "dropdown/open", "standard drop-down boxes with an open popup, under the box and moved into the window; tinted boxes",
                      820, 420, paintOpenDropDown });
+    Snapshot::add ({ "dropdown/highlight", "an open drop-down list walked with the arrow keys: the highlight moves, the value stays",
+                     760, 420, paintHighlightMoved });
     Snapshot::add ({ "navigation", "the navigation controller with seven pages, a tab clicked; tab bars at two widths", 920, 390,
                      paintNavigation });
     Snapshot::add ({ "small-widgets", "stack of value boxes, overlay, segmented control at each value", 480, 330, paintSmallWidgets });
