@@ -45,17 +45,24 @@ juce::StringArray shapes()
 // Two windows side by side: one with a popup opened under its box (the current value
 // selected), one whose box sits at the bottom right so that its popup is moved left and
 // up into the window; a tinted pair of boxes and titles sized together.
+/** Window w (0 or 1) of two side by side in the area, under its caption. */
+Area windowOfTwo (juce::Graphics& g, Area area, int w, const juce::String& text)
+{
+    const int windowWidth = (area.getWidth() - 30) / 2;
+    const Area windowArea (area.getX() + 10 + w * (windowWidth + 10), area.getY() + 30, windowWidth, area.getHeight() - 40);
+    caption (g, text, windowArea.withY (area.getY() + 6).withHeight (20), juce::Justification::centredLeft);
+    return windowArea;
+}
+
 void paintOpenDropDown (juce::Graphics& g, Area area)
 {
     ScopedLookAndFeel lookAndFeel;
-    const int windowWidth = (area.getWidth() - 30) / 2;
-    const int windowHeight = area.getHeight() - 40;
-
     for (int w = 0; w < 2; ++w)
     {
-        const Area windowArea (area.getX() + 10 + w * (windowWidth + 10), area.getY() + 30, windowWidth, windowHeight);
-        caption (g, w == 0 ? "open under its box, value \"Saw Up\" selected" : "box at the bottom right: popup moved left and up",
-                 windowArea.withY (area.getY() + 6).withHeight (20), juce::Justification::centredLeft);
+        const auto windowArea = windowOfTwo (g, area, w, w == 0 ? "open under its box, value \"Saw Up\" selected"
+                                                                : "box at the bottom right: popup moved left and up");
+        const int windowWidth = windowArea.getWidth();
+        const int windowHeight = windowArea.getHeight();
 
         DropDownWindow window;
         window.setBounds (windowArea.withZeroOrigin());
@@ -102,14 +109,10 @@ void paintOpenDropDown (juce::Graphics& g, Area area)
 void paintHighlightMoved (juce::Graphics& g, Area area)
 {
     ScopedLookAndFeel lookAndFeel;
-    const int windowWidth = (area.getWidth() - 30) / 2;
-    const int windowHeight = area.getHeight() - 40;
-
     for (int w = 0; w < 2; ++w)
     {
-        const Area windowArea (area.getX() + 10 + w * (windowWidth + 10), area.getY() + 30, windowWidth, windowHeight);
-        caption (g, w == 0 ? "value \"Saw Up\", Down pressed twice" : "then Up once: nothing chosen yet",
-                 windowArea.withY (area.getY() + 6).withHeight (20), juce::Justification::centredLeft);
+        const auto windowArea = windowOfTwo (g, area, w, w == 0 ? "value \"Saw Up\", Down pressed twice" : "then Up once: nothing chosen yet");
+        const int windowWidth = windowArea.getWidth();
 
         DropDownWindow window;
         window.setBounds (windowArea.withZeroOrigin());
