@@ -303,7 +303,7 @@ void DropDownBox::Popup::choose (int option)
 
 void DropDownBox::Popup::rowClicked (TableViewComponent*, const TableViewComponent::IndexPath& path, juce::Point<int>)
 {
-    // The click has selected the row (telling nobody here): only now is it a choice.
+    // A click chooses (it has selected the row already); a selection alone does not.
     if (path.row < static_cast<std::uint64_t> (options.size()))
         choose (static_cast<int> (path.row));
 }
