@@ -619,7 +619,7 @@ bool LocalPresetBank::deleteFile()
         return false;
     // A handle still held must not make the file again; a new file by this name is
     // another bank.
-    deleted = true;
+    markDeleted();
 
     auto& registry = BankRegistry::get();
     const std::lock_guard<std::mutex> guard (registry.lock);
@@ -627,6 +627,12 @@ bool LocalPresetBank::deleteFile()
     if (entry != registry.banks.end() && entry->second.lock().get() == this)
         registry.banks.erase (entry);
     return true;
+}
+
+void LocalPresetBank::markDeleted()
+{
+    deleted = true;
+    forgetSoundFrom();
 }
 
 //==============================================================================
@@ -716,7 +722,7 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forNewFile (const juce::File& 
     // never shown as the new file's.
     auto& slot = registry.banks[realPathOf (bankFile)];
     if (auto previous = slot.lock())
-        previous->deleted = true;
+        previous->markDeleted();
 
     auto made = std::make_shared<LocalPresetBank> (bankFile);
     slot = made;

@@ -182,6 +182,9 @@ private:
     void setFile (const juce::File& newFile);
     /** The copy of the program that getPresetData hands out. Holds ioLock. */
     const part_t& handedOutCopyLocked (std::uint8_t program);
+    /** From now on every change is refused, and the sound in the edit buffer is no longer
+        taken for one of the bank's programs. */
+    void markDeleted();
     /** A new bank for a file this process has just made: never one kept for an earlier file
         by that name, which is marked deleted instead. */
     static std::shared_ptr<LocalPresetBank> forNewFile (const juce::File& file);

@@ -28,9 +28,10 @@ std::shared_ptr<PresetBank> Preset::lockBank() const
 
 std::future<const part_t&> Preset::getData() const { return lockBank()->getPresetData (index); }
 
-void Preset::setData (const part_t& data) { lockBank()->setPresetData (index, data); }
+// Whole programs go in through replaceProgram: the sound played is no longer this one's.
+void Preset::setData (const part_t& data) { lockBank()->replaceProgram (index, data); }
 
-void Preset::reset() { lockBank()->setPresetData (index, defaultProgram()); }
+void Preset::reset() { lockBank()->replaceProgram (index, defaultProgram()); }
 
 std::future<std::string> Preset::getName() const { return lockBank()->getPresetName (index); }
 
@@ -59,7 +60,7 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
             {
                 // Done only once the program is stored: a refused or failed write fails the copy.
                 Continuation::then<void> (
-                    destination->writePresetData (program, data),
+                    destination->replaceProgram (program, data),
                     [done] { done->set_value(); },
                     [done] { done->set_exception (std::current_exception()); },
                     Continuation::deliverOnWorkerThread);

@@ -31,8 +31,9 @@ public:
 
     /** The bank's future of this program. */
     std::future<const part_t&> getData() const;
+    /** Replaces the program (PresetBank::replaceProgram). */
     void setData (const part_t& data);
-    /** Replaces the program with the default program. */
+    /** Replaces the program with the default program (PresetBank::replaceProgram). */
     void reset();
     std::future<std::string> getName() const;
     void setName (std::string name);

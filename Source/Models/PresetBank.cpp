@@ -79,6 +79,32 @@ std::future<void> PresetBank::writePresetData (std::uint8_t n, const part_t& dat
     return stored.get_future();
 }
 
+std::future<void> PresetBank::replaceProgram (std::uint8_t n, const part_t& data)
+{
+    forgetSoundFrom (n);
+    return writePresetData (n, data);
+}
+
+void PresetBank::forgetSoundFrom (std::optional<std::uint8_t> program)
+{
+    // The sound source belongs to the message thread.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::MessageManager::callAsync ([weak = weak_from_this(), program] {
+            if (auto bank = weak.lock())
+                bank->forgetSoundFrom (program);
+        });
+        return;
+    }
+
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr)
+        return;
+    const auto source = synth->getSoundSource();
+    if (source != nullptr && source->getBank().get() == this && (! program.has_value() || source->getIndex() == *program))
+        synth->setSoundSource (nullptr);
+}
+
 PresetBank::Programs PresetBank::programsInMemory()
 {
     return programs;
@@ -177,6 +203,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         const auto before = destination->programsInMemory();
         const auto copied = source->programsInMemory();
         destination->replaceProgramsInMemory (copied);
+        destination->forgetSoundFrom();
         destination->markNeedsSync();
 
         if (onStep)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -83,6 +84,11 @@ public:
         bank keeps it: it fails with ChangeFailed (told to the listeners as well) when the
         change was refused or could not be stored. Any thread. */
     virtual std::future<void> writePresetData (std::uint8_t n, const part_t& data);
+    /** Replaces program n with another whole program (a save or a copy into it, a reset):
+        writePresetData, once the sound in the edit buffer is no longer taken for program
+        n's (forgetSoundFrom). A save of that sound says afterwards that it is the program's
+        again. Message thread. */
+    std::future<void> replaceProgram (std::uint8_t n, const part_t& data);
     /** The future of program n (0-127) as the bank obtains it (from the instrument or
         from its file). */
     virtual std::future<const part_t&> getPresetData (std::uint8_t n) = 0;
@@ -127,6 +133,12 @@ public:
 protected:
     PresetBank();
 
+    /** The sound in the edit buffer (Vesk12Synth::getSoundSource) is no longer taken for
+        program n's, or without n for any program's of this bank: the program was replaced
+        by something other than a save of that sound, or the bank is gone. A new name or
+        category given to the program then leaves the sound alone. Message thread; posted
+        there from any other. */
+    void forgetSoundFrom (std::optional<std::uint8_t> program = std::nullopt);
     /** Tells the listeners that program n changed: at once on the message thread, posted
         there from any other thread (and dropped when the bank is gone by then). */
     void notifyPresetChanged (std::uint8_t n);

@@ -193,12 +193,19 @@ DropDownBox::Popup::Popup (DropDownBox& boxToShow, const juce::StringArray& opti
     content->getTable().reloadData();
     setContent (content);
 
+    // The table would take the list's keys itself; and while the list is open, keys meant
+    // for a component it blocks come to its own component.
+    content->getTable().addKeyListener (this);
+    getComponent()->addKeyListener (this);
+
     juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
 DropDownBox::Popup::~Popup()
 {
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
+    getComponent()->removeKeyListener (this);
+    content->getTable().removeKeyListener (this);
     content->getTable().removeListener (this);
 
     // The table goes before this data source does.
@@ -254,20 +261,83 @@ int DropDownBox::Popup::rowHeight (TableViewComponent&, const TableViewComponent
     return box.popupRowHeight (path.row);
 }
 
-void DropDownBox::Popup::rowSelected (TableViewComponent*, const TableViewComponent::IndexPath& path)
+bool DropDownBox::Popup::isShown (int option)
+{
+    // A delegate hides an option by giving its row no height.
+    return juce::isPositiveAndBelow (option, options.size()) && box.popupRowHeight (static_cast<std::uint64_t> (option)) > 0;
+}
+
+int DropDownBox::Popup::getHighlightedOption()
+{
+    const auto path = getTable().getSelectedIndexPath();
+    if (path.isNone() || path.row >= static_cast<std::uint64_t> (options.size()))
+        return -1;
+    const auto option = static_cast<int> (path.row);
+    return isShown (option) ? option : -1;
+}
+
+void DropDownBox::Popup::moveHighlight (bool down)
+{
+    // From no highlight, Down starts at the first option and Up at the last.
+    const int from = getHighlightedOption();
+    const int step = down ? 1 : -1;
+    int option = from >= 0 ? from + step : (down ? 0 : options.size() - 1);
+
+    while (juce::isPositiveAndBelow (option, options.size()) && ! isShown (option))
+        option += step;
+
+    if (juce::isPositiveAndBelow (option, options.size()))
+        getTable().selectRow (rowOf (option), true, false);
+}
+
+void DropDownBox::Popup::choose (int option)
 {
     // A listener of the value may close the popup itself: touch nothing of it afterwards
     // unless its component still exists.
     juce::Component::SafePointer<juce::Component> component (getComponent());
-    box.setValue (static_cast<int> (path.row), juce::sendNotification);
+    box.setValue (option, juce::sendNotification);
 
     if (component != nullptr)
         component->exitModalState (0);
 }
 
+void DropDownBox::Popup::rowClicked (TableViewComponent*, const TableViewComponent::IndexPath& path, juce::Point<int>)
+{
+    // A click chooses (it has selected the row already); a selection alone does not.
+    if (path.row < static_cast<std::uint64_t> (options.size()))
+        choose (static_cast<int> (path.row));
+}
+
 void DropDownBox::Popup::rowDoubleClicked (TableViewComponent*, const TableViewComponent::IndexPath&, juce::Point<int>)
 {
     dismiss();
+}
+
+bool DropDownBox::Popup::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // The arrows only look through the list: a choice is made by Return or a click, so
+    // that walking past an option never stores it.
+    const auto code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::downKey)
+    {
+        moveHighlight (code == juce::KeyPress::downKey);
+        return true;
+    }
+
+    if (code == juce::KeyPress::returnKey)
+    {
+        if (const int option = getHighlightedOption(); option >= 0)
+            choose (option);
+        return true;
+    }
+
+    if (code == juce::KeyPress::escapeKey)
+    {
+        dismiss();
+        return true;
+    }
+
+    return false;
 }
 
 bool DropDownBox::Popup::isInHeader (juce::Point<float> positionInContent)
@@ -289,6 +359,21 @@ void DropDownBox::Popup::mouseUp (const juce::MouseEvent& e)
 {
     if (e.eventComponent == content.get() && isInHeader (e.mouseDownPosition) && isInHeader (e.position))
         dismiss();
+}
+
+void DropDownBox::Popup::inputAttemptWhenModal()
+{
+    // A press outside closes the list before it is handled, so that it then goes on to
+    // what it hit: one click on "Load Preset" loads, as with JUCE's own menus. A press on
+    // the box is kept from it, or its release would open the list again: the global
+    // listener closes the list for that one.
+    for (const auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        auto* pressed = source.isDragging() ? source.getComponentUnderMouse() : nullptr;
+        if (pressed != nullptr && (pressed == &box || box.isParentOf (pressed)))
+            return;
+    }
+    dismiss();
 }
 
 void DropDownBox::Popup::componentMovedOrResized (bool, bool)

@@ -154,17 +154,21 @@ private:
 
 //==============================================================================
 /** The open list of a drop-down box: a private component in the window, modal, showing a
-    table of the options. It dismisses itself on a chosen row, a double click, a press
-    outside it or on its header; it follows the box when the box moves or changes size.
-    While it exists it hears every press in the application (a global mouse listener),
-    also on components that its modal state blocks.
+    table of the options. The arrow keys move its highlight over the shown options and
+    choose nothing; a click on a row or Return chooses the highlighted option, setting the
+    box's value, and closes the list. Escape, a double click, a press on its header or
+    outside it close it without a choice; a press outside goes on to what it hit, unless
+    that is the box (which would open the list again). It follows the box when the box
+    moves or changes size. While it exists it hears every press in the application (a
+    global mouse listener), also on components that its modal state blocks.
 
     Message thread only. Owned by its box. */
 class DropDownBox::Popup : public NativeComponentWrapper,
                            public TableViewComponent::DataSource,
                            public TableViewComponent::Listener,
                            public juce::ComponentMovementWatcher,
-                           public juce::MouseListener
+                           public juce::MouseListener,
+                           public juce::KeyListener
 {
 public:
     Popup (DropDownBox& box, const juce::StringArray& options);
@@ -189,11 +193,19 @@ public:
     void configureRow (TableViewComponent&, TableViewComponent::Row& row) override;
     int rowHeight (TableViewComponent&, const TableViewComponent::IndexPath& path) override;
 
-    void rowSelected (TableViewComponent*, const TableViewComponent::IndexPath& path) override;
+    /** The highlighted option, or -1 when the highlight is on no option the list shows. */
+    int getHighlightedOption();
+
+    void rowClicked (TableViewComponent*, const TableViewComponent::IndexPath& path, juce::Point<int>) override;
     void rowDoubleClicked (TableViewComponent*, const TableViewComponent::IndexPath&, juce::Point<int>) override;
+
+    /** Up, Down, Return and Escape, heard before the table (which would take them) and
+        wherever the keys go while the list is open. */
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
+    void inputAttemptWhenModal() override;
 
     using juce::ComponentMovementWatcher::componentMovedOrResized;
     using juce::ComponentMovementWatcher::componentVisibilityChanged;
@@ -203,6 +215,11 @@ public:
 
 private:
     bool isInHeader (juce::Point<float> positionInContent);
+    bool isShown (int option);
+    /** Moves the highlight to the next shown option down (or up), telling nobody. */
+    void moveHighlight (bool down);
+    /** Sets the box's value to the option, with notification, and closes the list. */
+    void choose (int option);
 
     DropDownBox& box;
     juce::StringArray options;

@@ -4,7 +4,7 @@
 class NativeComponentWrapper::Pimpl : public juce::Component
 {
 public:
-    Pimpl() = default;
+    explicit Pimpl (NativeComponentWrapper& wrapperToTell) : wrapper (wrapperToTell) {}
 
     ~Pimpl() override
     {
@@ -35,16 +35,17 @@ public:
     }
 
     // A press outside a modal wrapper is how its user dismisses it (a popup list), not a
-    // mistake to beep at.
-    void inputAttemptWhenModal() override {}
+    // mistake to beep at: the wrapper's user decides.
+    void inputAttemptWhenModal() override { wrapper.inputAttemptWhenModal(); }
 
 private:
+    NativeComponentWrapper& wrapper; // owns this component, so outlives it
     std::shared_ptr<juce::Component> content;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Pimpl)
 };
 
-NativeComponentWrapper::NativeComponentWrapper() : pimpl (std::make_shared<Pimpl>()) {}
+NativeComponentWrapper::NativeComponentWrapper() : pimpl (std::make_shared<Pimpl> (*this)) {}
 
 NativeComponentWrapper::~NativeComponentWrapper() = default;
 

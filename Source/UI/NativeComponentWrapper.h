@@ -13,7 +13,7 @@ class NativeComponentWrapper
 {
 public:
     NativeComponentWrapper();
-    ~NativeComponentWrapper();
+    virtual ~NativeComponentWrapper();
 
     /** The private component. */
     juce::Component* getComponent() const;
@@ -22,6 +22,11 @@ public:
         (if any) is added visible and given the private component's bounds. */
     void setContent (std::shared_ptr<juce::Component> content);
     std::shared_ptr<juce::Component> getContent() const;
+
+    /** Called while the private component is modal and input is attempted elsewhere (a
+        press on a component it blocks, say). If this ends the modal state, the input goes
+        on to where it was aimed; by default nothing happens and the input is dropped. */
+    virtual void inputAttemptWhenModal() {}
 
 private:
     class Pimpl;

@@ -63,6 +63,13 @@ struct DropDown : ::testing::Test, Vesk12Control<int>::Listener
 
     void clickBox() { window.clickAt (box.getBounds().getCentre()); }
 
+    /** A key through the window's peer, as the window system delivers it. */
+    void press (int keyCode)
+    {
+        ASSERT_NE (window.getPeer(), nullptr);
+        window.getPeer()->handleKeyPress (juce::KeyPress (keyCode));
+    }
+
     /** Waits until the modal callback has released the popup and its component has gone. */
     bool closesThroughTheModalCallback()
     {
@@ -150,14 +157,100 @@ TEST_F (DropDown, ALongListIsScrolledToTheValueAndNavigatedByWheelAndKeys)
     EXPECT_EQ (box.getValue(), 3);
     ASSERT_TRUE (closesThroughTheModalCallback());
 
-    // The list's keys: Down chooses the next option, which closes the popup.
+    // Down walks the highlight to the bottom, scrolling the rows into view as it goes.
     clickBox();
     ASSERT_TRUE (box.isPopupOpen());
     EXPECT_TRUE (table().getWantsKeyboardFocus());
-    EXPECT_TRUE (table().keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    for (int i = 0; i < 20; ++i)
+        press (juce::KeyPress::downKey);
+    EXPECT_EQ (selectedRows(), std::vector<int> { 19 });
+    const auto lastRow = table().getLocalArea (&row (19), row (19).getLocalBounds());
+    EXPECT_TRUE (table().getLocalBounds().contains (lastRow)) << lastRow.toString();
+    EXPECT_EQ (box.getValue(), 3);
+    EXPECT_TRUE (box.isPopupOpen());
+}
+
+// What the keys do in an open list: the arrows move the highlight and nothing else, Return
+// chooses the highlighted option, Escape closes the list as it was; and the next click acts.
+TEST_F (DropDown, ArrowKeysOnlyMoveTheHighlightReturnChoosesAndEscapeClosesUnchanged)
+{
+    box.setOptions (numberedOptions (5));
+    box.setValue (1, juce::dontSendNotification);
+    clickBox();
+    ASSERT_TRUE (box.isPopupOpen());
+
+    const struct
+    {
+        int key;
+        int highlighted;
+    } walk[] = {
+        { juce::KeyPress::downKey, 2 }, { juce::KeyPress::downKey, 3 }, { juce::KeyPress::upKey, 2 },
+        { juce::KeyPress::upKey, 1 },   { juce::KeyPress::upKey, 0 },   { juce::KeyPress::upKey, 0 }, // stays on the first
+        { juce::KeyPress::downKey, 1 }, { juce::KeyPress::downKey, 2 },
+    };
+    for (const auto& step : walk)
+    {
+        press (step.key);
+        SCOPED_TRACE (juce::KeyPress (step.key).getTextDescription());
+        ASSERT_TRUE (box.isPopupOpen());
+        EXPECT_EQ (selectedRows(), std::vector<int> { step.highlighted });
+        EXPECT_EQ (popup().getHighlightedOption(), step.highlighted);
+        EXPECT_EQ (box.getValue(), 1);
+        EXPECT_EQ (box.getValueLabel().getText(), "Item 1");
+    }
+    EXPECT_TRUE (notified.empty());
+
+    press (juce::KeyPress::returnKey);
+    EXPECT_EQ (box.getValue(), 2);
+    EXPECT_EQ (notified, std::vector<int> { 2 });
+    ASSERT_TRUE (closesThroughTheModalCallback());
+
+    // Escape after a walk: closed, the value as it was; the next click is the window's.
+    clickBox();
+    ASSERT_TRUE (box.isPopupOpen());
+    press (juce::KeyPress::downKey);
+    press (juce::KeyPress::downKey);
+    press (juce::KeyPress::escapeKey);
+    ASSERT_TRUE (closesThroughTheModalCallback());
+    EXPECT_EQ (box.getValue(), 2);
+    EXPECT_EQ (notified, std::vector<int> { 2 });
+    window.clickAt ({ 400, 300 });
+    EXPECT_EQ (window.mouseDownsReceived, 1);
+
+    // Down at the last option stays there; Return on the value's own row notifies nobody.
+    box.setValue (4, juce::dontSendNotification);
+    clickBox();
+    ASSERT_TRUE (box.isPopupOpen());
+    press (juce::KeyPress::downKey);
+    EXPECT_EQ (selectedRows(), std::vector<int> { 4 });
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (closesThroughTheModalCallback());
     EXPECT_EQ (box.getValue(), 4);
-    EXPECT_EQ (notified, (std::vector<int> { 3, 4 }));
-    EXPECT_TRUE (closesThroughTheModalCallback());
+    EXPECT_EQ (notified, std::vector<int> { 2 });
+}
+
+TEST_F (DropDown, WithNoOptionHighlightedDownStartsAtTheFirstUpAtTheLastAndReturnChoosesNothing)
+{
+    // A shorter list keeps the value beyond its options: no row shows it.
+    box.setOptions (numberedOptions (5));
+    box.setValue (4, juce::dontSendNotification);
+    box.setOptions (numberedOptions (4));
+
+    for (const auto& [key, highlighted] : { std::pair { (int) juce::KeyPress::downKey, 0 }, std::pair { (int) juce::KeyPress::upKey, 3 } })
+    {
+        clickBox();
+        ASSERT_TRUE (box.isPopupOpen());
+        EXPECT_EQ (popup().getHighlightedOption(), -1);
+        press (juce::KeyPress::returnKey);
+        EXPECT_TRUE (box.isPopupOpen());
+
+        press (key);
+        EXPECT_EQ (selectedRows(), std::vector<int> { highlighted });
+        press (juce::KeyPress::escapeKey);
+        ASSERT_TRUE (closesThroughTheModalCallback());
+    }
+    EXPECT_EQ (box.getValue(), 4);
+    EXPECT_TRUE (notified.empty());
 }
 
 TEST (DropDownPopupPlacement, CoversTheBoxFromItsTopAndStaysInsideTheWindow)
@@ -228,11 +321,28 @@ TEST_F (DropDown, APopupWidenedForItsOptionsKeepsTheirTextsClearOfTheSideBars)
 
 TEST_F (DropDown, AClickOutsideOrOnTheHeaderClosesWithoutChangingTheValue)
 {
+    // Outside: closes, and goes on to what it hit, as with JUCE's own menus.
     clickBox();
     ASSERT_TRUE (box.isPopupOpen());
     window.clickAt ({ 400, 300 });
-    EXPECT_EQ (window.mouseDownsReceived, 0);   // blocked: the press only closed the popup
+    EXPECT_EQ (window.mouseDownsReceived, 1);
     ASSERT_TRUE (closesThroughTheModalCallback());
+
+    // On the box itself (a box taller than its list of one): closes only; the click does
+    // not open the list again.
+    box.setOptions ({ "Sine" });
+    box.setSize (100, 44 + 51 + 40);
+    clickBox();
+    ASSERT_TRUE (box.isPopupOpen());
+    const auto belowTheList = box.getBounds().getBottomLeft() + Point (50, -10);
+    ASSERT_FALSE (popupComponent().getBounds().contains (belowTheList));
+    window.clickAt (belowTheList);
+    ASSERT_TRUE (closesThroughTheModalCallback());
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (box.isPopupOpen());
+    EXPECT_EQ (window.mouseDownsReceived, 1);
+    box.setOptions ({ "Sine", "Saw", "Sqr" });
+    box.setSize (100, 44);
 
     clickBox();
     ASSERT_TRUE (box.isPopupOpen());
@@ -281,6 +391,18 @@ TEST_F (DropDown, ADelegatesZeroHeightHidesAnOption)
     // Where the hidden row would start lies the third one.
     window.clickAt (window.getLocalPoint (&row (2), Point (50, 1)));
     EXPECT_EQ (box.getValue(), 2);
+    ASSERT_TRUE (closesThroughTheModalCallback());
+
+    // The keys pass over it, both ways.
+    clickBox();
+    ASSERT_TRUE (box.isPopupOpen());
+    press (juce::KeyPress::upKey);
+    EXPECT_EQ (selectedRows(), std::vector<int> { 0 });
+    press (juce::KeyPress::downKey);
+    EXPECT_EQ (selectedRows(), std::vector<int> { 2 });
+    press (juce::KeyPress::upKey);
+    press (juce::KeyPress::returnKey);
+    EXPECT_EQ (box.getValue(), 0);
     ASSERT_TRUE (closesThroughTheModalCallback());
     box.setLayoutDelegate (nullptr);
 }

@@ -1,7 +1,8 @@
 // The sound in the edit buffer and the preset it was loaded from or last saved to, on the
 // preset manager page against the emulated instrument: a new name or category given to
 // that preset in its list is the sound's as well, so that the status bar shows it and the
-// next save keeps it; the sound of another preset, or a blend, keeps its own.
+// next save keeps it; the sound of another preset, a blend, or a preset whose program was
+// replaced since keeps its own.
 #include "PresetPageDriving.h"
 
 #include "Models/LocalPresetBank.h"
@@ -32,6 +33,7 @@ protected:
     {
         PresetPageFixture::SetUp();
         bankFile = writeBank ("Mine", 40);
+        writeBank ("Other", 80);
         connect();
         makePage();
         statusBarWindow.emplace (juce::Rectangle<int> (40, 700, 900, 60));
@@ -77,6 +79,14 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
     }
 
+    /** Clicks the button of the open message box that bears the text. */
+    bool answer (const juce::String& buttonText)
+    {
+        if (! pumpUntil ([&] { return ! messageBoxes().empty(); }))
+            return false;
+        return widget_testing::clickBoxButton (*messageBoxes().front(), buttonText, lastBoxClick);
+    }
+
     part_t instrumentEditBuffer()
     {
         return instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().editBuffer; });
@@ -88,6 +98,7 @@ protected:
     }
 
     juce::File bankFile;
+    juce::int64 lastBoxClick = 0;
     StatusBarComponent statusBar;
     std::optional<widget_testing::DesktopWindow> statusBarWindow;
 };
@@ -182,5 +193,81 @@ TEST_F (SoundSource, ThePresetLastSavedToIsTheSoundsAndAnotherPresetOrABlendKeep
     settle();
     EXPECT_EQ (nameOf (synth->getEditBuffer()), "Blend");
     EXPECT_TRUE (messageBoxes().empty()) << dismissedMessageBox();
+}
+// Loaded from a program of the file, which something else then replaces: the sound is no
+// longer that program's, so a new name given to the program is not the sound's, and the
+// status bar and the next save keep the sound's own.
+TEST_F (SoundSource, AProgramReplacedAfterItsSoundWasLoadedNoLongerRenamesTheSound)
+{
+    const auto file = [&] { return LocalPresetBank::forFile (bankFile); };
+    const auto otherRow = fileRow + 1;
+    const struct Case
+    {
+        const char* what;
+        std::uint8_t program;
+        std::function<void()> replace;
+        bool renamable; // a deleted bank refuses every change
+    } cases[] {
+        { "a flash program copied over it", 1,
+          [&] {
+              page->getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
+              page->getPresetList (Page::rightSide).selectRow ({ 0, 7 }, true);
+              clickOn (page->getPresetButton (Page::rightSide, Page::copyPresetButton));
+              ASSERT_TRUE (pumpUntil ([&] { return file()->rawPresetData (1) == flashProgram (1, 7); }));
+          },
+          true },
+        { "reset", 2,
+          [&] {
+              clickOn (page->getPresetButton (Page::leftSide, Page::resetPresetButton));
+              ASSERT_TRUE (answer ("Reset"));
+              ASSERT_TRUE (pumpUntil ([&] { return file()->rawPresetData (2) == Vesk12Synth::getDefaultProgram(); }));
+          },
+          true },
+        { "a whole bank copied over it", 3,
+          [&] {
+              page->getBankList (Page::rightSide).selectRow ({ 0, otherRow }, true);
+              ASSERT_EQ (page->getBankList (Page::rightSide).getSelectedBank()->getName(), "Other");
+              clickOn (page->getBankButton (Page::rightSide, Page::copyBankButton));
+              ASSERT_TRUE (answer ("Replace"));
+              ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && ! file()->isModified(); }));
+              ASSERT_EQ (nameOf (file()->rawPresetData (3)), "Marked 83");
+          },
+          true },
+        { "its bank deleted", 4,
+          [&] {
+              clickOn (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+              ASSERT_TRUE (answer ("Delete"));
+              ASSERT_TRUE (pumpUntil ([&] { return ! bankFile.exists(); }));
+          },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        showBank (fileRow, c.program);
+        const auto bank = page->getPresetList (Page::leftSide).getBank();
+        const auto played = nameOf (bank->rawPresetData (c.program));
+        doubleClickOn (c.program);
+        ASSERT_TRUE (pumpUntil ([&] { return synth->getSoundSource() == bank->getPreset (c.program); }));
+        ASSERT_EQ (nameOf (synth->getEditBuffer()), played);
+        settle();
+
+        ASSERT_NO_FATAL_FAILURE (c.replace());
+        settle();
+        EXPECT_EQ (synth->getSoundSource(), nullptr);
+        EXPECT_TRUE (messageBoxes().empty()) << dismissedMessageBox();
+        if (! c.renamable)
+            continue;
+
+        // The program renamed: it keeps the name, the sound keeps its own.
+        const auto newName = "Lead " + juce::String (c.program);
+        renameInList (c.program, newName);
+        ASSERT_TRUE (pumpUntil ([&] { return nameOf (bank->rawPresetData (c.program)) == newName; }));
+        settle();
+        EXPECT_EQ (nameOf (synth->getEditBuffer()), played);
+        EXPECT_EQ (nameOf (instrumentEditBuffer()), played);
+        EXPECT_EQ (statusBar.getNameLabel().getText().trimEnd(), played);
+    }
 }
 } // namespace sound_source_tests

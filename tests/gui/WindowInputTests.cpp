@@ -1,6 +1,7 @@
 // What the user does to the whole window against the emulated instrument: closing it while
-// a transfer into the instrument is under way, Escape after a drop-down in a zoomed
-// section, and a double click given through the display server.
+// a transfer into the instrument is under way, keys in an open drop-down list and the click
+// that closes it, Escape after a drop-down in a zoomed section, and a double click given
+// through the display server.
 #include "InProcessApplication.h"
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
@@ -11,6 +12,7 @@
 #include "Models/FlashPresetBank.h"
 #include "Models/WritesUnderWay.h"
 #include "MainWindow.h"
+#include "ProgramData.h"
 #include "RootComponent.h"
 #include "Tabs/LFOSection.h"
 #include "Tabs/OverviewComponent.h"
@@ -320,6 +322,69 @@ TEST_F (WindowInput, ClosingWhileProgramsAreOnTheirWayIntoTheFlashAsksFirst)
 }
 
 //==============================================================================
+TEST_F (WindowInput, KeysInAnOpenCategoryListOnlyMoveUntilReturnAndTheClickThatClosesItActs)
+{
+    constexpr int first = 2, second = 1; // programs of Synth Bank A
+    auto& instrument = app->getInstrument();
+    const auto stored = [&instrument] (int program) {
+        return instrument.readEmulator ([program] (InstrumentEmulator& e) { return (int) e.state().program (0, program)[kCategoryOffset]; });
+    };
+    const int category = stored (first);
+    ASSERT_LT (category + 1, (int) Vesk12Synth::getInstance()->getCategoryNames().size());
+    auto* synth = Vesk12Synth::getInstance();
+    const auto loaded = [synth] (int program) { return synth->getCurrentBank() == 0 && synth->getCurrentProgram() == program; };
+    const auto press = [this] (int key) {
+        ASSERT_NE (window().getPeer(), nullptr);
+        window().getPeer()->handleKeyPress (juce::KeyPress (key));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    };
+
+    auto& page = show<Page>();
+    ASSERT_EQ (page.getBankList (Page::leftSide).getSelectedBank()->getName(), "Synth Bank A");
+    page.getPresetList (Page::leftSide).selectRow ({ 0, first }, true);
+    auto& box = page.getCategoryBox (Page::leftSide);
+    ASSERT_TRUE (pumpUntil ([&] { return box.getValue() == category; }));
+    ASSERT_FALSE (loaded (first));
+
+    // Down moves the highlight only: nothing is stored and the list stays open.
+    clickAt (box, box.getLocalBounds().getCentre());
+    ASSERT_TRUE (box.isPopupOpen());
+    press (juce::KeyPress::downKey);
+    ASSERT_TRUE (box.isPopupOpen()) << "Down closed the list";
+    EXPECT_EQ (box.getPopup()->getHighlightedOption(), category + 1);
+    EXPECT_EQ (box.getValue(), category);
+    app->getPorts().waitUntilDelivered();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (stored (first), category);
+
+    // Return chooses the highlighted category, and the preset stores it.
+    press (juce::KeyPress::returnKey);
+    ASSERT_TRUE (pumpUntil ([&] { return ! box.isPopupOpen(); }));
+    EXPECT_EQ (box.getValue(), category + 1);
+    EXPECT_TRUE (pumpUntil ([&] { return stored (first) == category + 1; }));
+
+    // Escape closes the list as it was; the next click, on "Load Preset", loads.
+    auto& load = page.getPresetButton (Page::leftSide, Page::loadPresetButton);
+    clickAt (box, box.getLocalBounds().getCentre());
+    ASSERT_TRUE (box.isPopupOpen());
+    press (juce::KeyPress::downKey);
+    press (juce::KeyPress::escapeKey);
+    EXPECT_TRUE (pumpUntil ([&] { return ! box.isPopupOpen(); })) << "Escape leaves the list open";
+    EXPECT_EQ (box.getValue(), category + 1);
+    clickAt (load, load.getLocalBounds().getCentre());
+    EXPECT_TRUE (pumpUntil ([&] { return loaded (first); })) << "the click after Escape did nothing";
+
+    // A click outside the open list closes it and acts as well.
+    page.getPresetList (Page::leftSide).selectRow ({ 0, second }, true);
+    ASSERT_TRUE (pumpUntil ([&] { return box.getValue() == stored (second); }));
+    clickAt (box, box.getLocalBounds().getCentre());
+    ASSERT_TRUE (box.isPopupOpen());
+    clickAt (load, load.getLocalBounds().getCentre());
+    EXPECT_TRUE (pumpUntil ([&] { return ! box.isPopupOpen(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return loaded (second); })) << "the click that closed the list did nothing else";
+    EXPECT_EQ (stored (first), category + 1);
+}
+
 TEST_F (WindowInput, EscapeClosesAZoomedSectionAfterADropDownInItWasUsed)
 {
     ASSERT_EQ (window().getWidth(), MainWindow::kDefaultWidth);
@@ -328,9 +393,9 @@ TEST_F (WindowInput, EscapeClosesAZoomedSectionAfterADropDownInItWasUsed)
     auto* section = dynamic_cast<LFOSection*> (lfo1.get());
     ASSERT_NE (section, nullptr);
 
-    for (int round = 0; round < 2; ++round)
+    for (int round = 0; round < 3; ++round)
     {
-        SCOPED_TRACE (round == 0 ? "an option chosen" : "the list closed by a click outside it");
+        SCOPED_TRACE (round == 0 ? "an option chosen" : round == 1 ? "the list closed by a click on its header" : "the list closed by Escape");
         clickAt (overview, lfo1->getBounds().getCentre());
         ASSERT_EQ (overview.getZoomedSection(), lfo1) << "a click zooms the section";
 
@@ -345,16 +410,22 @@ TEST_F (WindowInput, EscapeClosesAZoomedSectionAfterADropDownInItWasUsed)
             clickAt (*row, row->getLocalBounds().getCentre());
             EXPECT_NE (box.getValue(), before);
         }
-        else
+        else if (round == 1)
         {
             auto& header = box.getPopup()->getPopupContent().getHeader();
             clickAt (header, header.getLocalBounds().getCentre());
         }
+        auto* peer = window().getPeer();
+        ASSERT_NE (peer, nullptr);
+        if (round == 2)
+        {
+            // The list's Escape is its own: the section stays zoomed.
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+            EXPECT_EQ (box.getValue(), before);
+        }
         ASSERT_TRUE (pumpUntil ([&] { return ! box.isPopupOpen(); }));
         ASSERT_EQ (overview.getZoomedSection(), lfo1);
 
-        auto* peer = window().getPeer();
-        ASSERT_NE (peer, nullptr);
         peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
         ASSERT_TRUE (widget_testing::handlePostedMessages());
         EXPECT_EQ (overview.getZoomedSection(), nullptr) << "Escape closes the zoomed section";

@@ -45,17 +45,24 @@ juce::StringArray shapes()
 // Two windows side by side: one with a popup opened under its box (the current value
 // selected), one whose box sits at the bottom right so that its popup is moved left and
 // up into the window; a tinted pair of boxes and titles sized together.
+/** Window w (0 or 1) of two side by side in the area, under its caption. */
+Area windowOfTwo (juce::Graphics& g, Area area, int w, const juce::String& text)
+{
+    const int windowWidth = (area.getWidth() - 30) / 2;
+    const Area windowArea (area.getX() + 10 + w * (windowWidth + 10), area.getY() + 30, windowWidth, area.getHeight() - 40);
+    caption (g, text, windowArea.withY (area.getY() + 6).withHeight (20), juce::Justification::centredLeft);
+    return windowArea;
+}
+
 void paintOpenDropDown (juce::Graphics& g, Area area)
 {
     ScopedLookAndFeel lookAndFeel;
-    const int windowWidth = (area.getWidth() - 30) / 2;
-    const int windowHeight = area.getHeight() - 40;
-
     for (int w = 0; w < 2; ++w)
     {
-        const Area windowArea (area.getX() + 10 + w * (windowWidth + 10), area.getY() + 30, windowWidth, windowHeight);
-        caption (g, w == 0 ? "open under its box, value \"Saw Up\" selected" : "box at the bottom right: popup moved left and up",
-                 windowArea.withY (area.getY() + 6).withHeight (20), juce::Justification::centredLeft);
+        const auto windowArea = windowOfTwo (g, area, w, w == 0 ? "open under its box, value \"Saw Up\" selected"
+                                                                : "box at the bottom right: popup moved left and up");
+        const int windowWidth = windowArea.getWidth();
+        const int windowHeight = windowArea.getHeight();
 
         DropDownWindow window;
         window.setBounds (windowArea.withZeroOrigin());
@@ -94,6 +101,43 @@ void paintOpenDropDown (juce::Graphics& g, Area area)
         boxes[0]->showPopup();
         paintAt (window, g, windowArea);
         boxes[0]->closePopup();
+    }
+}
+
+// An open list walked with the keys: the value stays "Saw Up" (its box says so) while the
+// highlight stands two options further down; then one step back up.
+void paintHighlightMoved (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    for (int w = 0; w < 2; ++w)
+    {
+        const auto windowArea = windowOfTwo (g, area, w, w == 0 ? "value \"Saw Up\", Down pressed twice" : "then Up once: nothing chosen yet");
+        const int windowWidth = windowArea.getWidth();
+
+        DropDownWindow window;
+        window.setBounds (windowArea.withZeroOrigin());
+        StandardDropDownBox box;
+        box.setOptions (shapes());
+        box.setTitle ("SHAPE");
+        box.setValue (2, juce::dontSendNotification);
+        window.addAndMakeVisible (box);
+        box.setBounds (14, 20, 110, 44);
+
+        box.showPopup();
+        const int presses[] = { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::upKey };
+        for (int i = 0; i < (w == 0 ? 2 : 3); ++i)
+            box.getPopup()->keyPressed (juce::KeyPress (presses[i]), nullptr);
+
+        // The box beside the list shows the value the list leaves alone.
+        StandardDropDownBox shown;
+        shown.setOptions (shapes());
+        shown.setTitle ("SHAPE (value)");
+        shown.setValue (box.getValue(), juce::dontSendNotification);
+        window.addAndMakeVisible (shown);
+        shown.setBounds (windowWidth - 124, 20, 110, 44);
+
+        paintAt (window, g, windowArea);
+        box.closePopup();
     }
 }
 
@@ -227,6 +271,8 @@ void paintSmallWidgets (juce::Graphics& g, Area area)
 const bool DropDownSubjectsRegistered = [] {
     Snapshot::add ({ "dropdown/open", "standard drop-down boxes with an open popup, under the box and moved into the window; tinted boxes",
                      820, 420, paintOpenDropDown });
+    Snapshot::add ({ "dropdown/highlight", "an open drop-down list walked with the arrow keys: the highlight moves, the value stays",
+                     760, 420, paintHighlightMoved });
     Snapshot::add ({ "navigation", "the navigation controller with seven pages, a tab clicked; tab bars at two widths", 920, 390,
                      paintNavigation });
     Snapshot::add ({ "small-widgets", "stack of value boxes, overlay, segmented control at each value", 480, 330, paintSmallWidgets });
