@@ -222,13 +222,13 @@ TEST (UserDefaults, AnUnreadableFileIsReplacedOnlyOnceAWholeCopyIsKept)
         return (defaults.saveToFile() ? saved : 0) | (told ? toldInTheLog : 0);
     });
     EXPECT_EQ (outcome, toldInTheLog) << "not saved, and told";
-    EXPECT_EQ (file.loadFileAsString(), original);
+    EXPECT_TRUE (file.loadFileAsString() == original) << "the file is as it was";
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
         << "no part of a copy beside it";
 
     UserDefaults defaults (file);
     defaults.set ("MidiInputDeviceUserDefaultsKey", "X");
-    EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable.json").loadFileAsString(), original);
+    EXPECT_TRUE (file.getSiblingFile ("UserDefaults.unreadable.json").loadFileAsString() == original) << "kept whole";
     EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "X");
 }
 
@@ -249,7 +249,7 @@ TEST (UserDefaults, AChangeTheDiskCannotHoldLeavesTheFileAsItWas)
         return (defaults.saveToFile() ? saved : 0) | (told ? toldInTheLog : 0);
     });
     EXPECT_EQ (outcome, toldInTheLog) << "not saved, and told";
-    EXPECT_EQ (contentOf (file), before);
+    EXPECT_TRUE (contentOf (file) == before) << "the file is as it was";
 }
 
 // Two running copies of the application share the file: a change of one keeps what the
