@@ -188,44 +188,39 @@ std::string jsonOfDepth (int depth, std::mt19937& rng)
     return depth > 0 ? value : "[" + value + "]";
 }
 
-// Bytes made of JSON's own tokens and of what a reader might mistake for them, put
-// together at random, with now and then a long run of one of them.
+// Up to `most` of the pieces put together at random, now and then with a long run of one.
+template <std::size_t n>
+std::string soupOf (const char* const (&pieces)[n], int most, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> piece (0, (int) n - 1), count (0, most), rare (0, 1999), run (1000, 100000);
+
+    std::string bytes;
+    for (int c = count (rng); c > 0; --c)
+    {
+        const std::string text = pieces[piece (rng)];
+        const int times = rare (rng) == 0 ? run (rng) / (int) text.size() : 1;
+        for (int t = 0; t < times; ++t)
+            bytes += text;
+    }
+    return bytes;
+}
+
+// Bytes made of JSON's own tokens and of what a reader might mistake for them.
 std::string tokenSoup (std::mt19937& rng)
 {
     static const char* const tokens[] = { "[", "]", "{", "}", ",", ":", "\"", "'", "\\", "-", "0", "9", "1e", "400",
                                           ".5", "true", "null", "\"k\"", " ", "\xe9", "\xc3\xa9", "\\u00", "[-],", "[-\"," };
-    std::uniform_int_distribution<int> token (0, (int) std::size (tokens) - 1), count (0, 300), rare (0, 1999),
-        run (1000, 100000);
-
-    std::string bytes;
-    for (int n = count (rng); n > 0; --n)
-    {
-        const std::string piece = tokens[token (rng)];
-        const int times = rare (rng) == 0 ? run (rng) / (int) piece.size() : 1;
-        for (int t = 0; t < times; ++t)
-            bytes += piece;
-    }
-    return bytes;
+    return soupOf (tokens, 300, rng);
 }
+
 // A response path of the pieces addresses and their queries are made of, and of what a
-// JSON text or a URL parser may trip on, now and then with a long run of one of them.
+// JSON text or a URL parser may trip on.
 std::string responsePathSoup (std::mt19937& rng)
 {
     static const char* const pieces[] = { "https://", "svc.example.org", ":8443", "[::1]", "/", "api/v1/r", "?", "&", "=",
                                           "#", "%", "%2B", "%zz", "+", " ", "a", "\\\"", "\\\\", "\\u0000",
                                           "\xc3\xa9", "\xe9" };
-    std::uniform_int_distribution<int> piece (0, (int) std::size (pieces) - 1), count (0, 40), rare (0, 1999),
-        run (1000, 100000);
-
-    std::string path;
-    for (int n = count (rng); n > 0; --n)
-    {
-        const std::string text = pieces[piece (rng)];
-        const int times = rare (rng) == 0 ? run (rng) / (int) text.size() : 1;
-        for (int t = 0; t < times; ++t)
-            path += text;
-    }
-    return path;
+    return soupOf (pieces, 40, rng);
 }
 } // namespace
 
