@@ -72,11 +72,12 @@ CloudInterface::~CloudInterface()
 
     downloads.clear();
 
-    // No cancel reaches a worker that is reading a reply it has received, and a thread
-    // cannot be stopped safely from outside; quitting must not wait for it either. So each
-    // worker owns what it uses (its exchange, copies of the settings and the token, its
-    // functions), and reaches the client only through the weak lifetime under the posting
-    // lock: after a short wait, one still running is let go of and ends on its own.
+    // A thread cannot be stopped safely from outside, no cancel reaches a worker busy with
+    // a reply it has received, and quitting must not wait for it. So the workers follow
+    // the usual safe form for a thread that may outlive its owner: each owns everything it
+    // uses (its exchange, copies of the settings and the token, its functions) and reaches
+    // the client only through the weak lifetime, under the posting lock. After a short
+    // wait, one still running is let go of and ends on its own.
     LambdaThread::letGo (std::move (threads), kShutdownWaitMs);
 }
 
