@@ -54,9 +54,11 @@ public:
     };
 
     static constexpr std::size_t kMessageSize = 290;
-    /** The largest firmware file the updater takes: it counts the file's messages in an
-        int. A release that announces a larger size is unreadable. */
-    static constexpr juce::int64 kMaxFirmwareBytes = (juce::int64) kMessageSize * std::numeric_limits<int>::max();
+    /** The largest firmware file the updater takes (and the cloud client downloads). A
+        release that announces a larger size is unreadable. */
+    static constexpr juce::int64 kMaxFirmwareBytes = FirmwareUpdateMetadata::kMaxBytes;
+    static_assert (kMaxFirmwareBytes / (juce::int64) kMessageSize <= std::numeric_limits<int>::max(),
+                   "the messages of a file are counted in an int");
     static constexpr std::size_t kTagOffset = 8;              // echoed by the acknowledgement
     static constexpr std::size_t kAckStatusOffset = 9;
     static constexpr std::size_t kAckMinimumLength = 11;      // F0, frame, command, 0, tag, status, F7

@@ -44,6 +44,38 @@ LinkDestination destinationOfLinks (const juce::File& file)
     return { juce::File (juce::String ((exists ? path : *named).lexically_normal().string())), exists && ! failed };
 }
 
+bool writeWholeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
+{
+    juce::int64 intended = 0;
+    {
+        juce::FileOutputStream out (file);
+        if (! out.openedOk())
+            return false;
+        const bool written = write (out);
+        out.flush(); // reaches the disk before anyone relies on it
+        if (! written || ! out.getStatus().wasOk())
+            return false;
+        intended = out.getPosition();
+    }
+    return file.getSize() == intended;
+}
+
+bool copyToNewFile (const juce::File& source, const juce::File& target)
+{
+    juce::FileInputStream in (source);
+    if (in.failedToOpen() || ! createNewFileExclusively (target))
+        return false;
+
+    // The count that writeFromInputStream gives is of the bytes read: it tells that the
+    // source was read whole, and writeWholeFile that they all arrived.
+    const auto size = in.getTotalLength();
+    if (writeWholeFile (target, [&in, size] (juce::OutputStream& out) { return out.writeFromInputStream (in, -1) == size; }))
+        return true;
+
+    target.deleteFile();
+    return false;
+}
+
 bool replaceFileAtomically (const juce::File& linkedTarget,
                             const std::function<bool (juce::OutputStream&)>& write,
                             const std::function<bool (const juce::File& replacement)>& beforeReplacing)
@@ -58,16 +90,7 @@ bool replaceFileAtomically (const juce::File& linkedTarget,
 
     // Never truncate the file in place: a crash mid-write would lose what it held.
     juce::TemporaryFile replacement (target, juce::TemporaryFile::useHiddenFile);
-    bool written = false;
-    {
-        juce::FileOutputStream out (replacement.getFile());
-        if (out.openedOk())
-        {
-            written = write (out);
-            out.flush(); // reaches the disk before the rename makes it the file
-            written = written && out.getStatus().wasOk();
-        }
-    }
+    const bool written = writeWholeFile (replacement.getFile(), write);
 
     if (written && beforeReplacing != nullptr && ! beforeReplacing (replacement.getFile()))
         return false;

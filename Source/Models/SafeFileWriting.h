@@ -25,8 +25,20 @@ struct LinkDestination
 };
 LinkDestination destinationOfLinks (const juce::File& file);
 
-/** Writes the new content through `write` into a hidden temporary sibling, flushes it,
-    then puts it in the target's place with one rename. A target reached through links is
+/** Writes through `write` into the file, which must be empty or new, and flushes it to the
+    disk. True only when every byte arrived: the stream's status is checked, and so is the
+    size on disk, since JUCE's stream drops the error of a short write in its last flush
+    (a nearly full disk, a file-size limit). Whatever was written stays; the caller deletes
+    a file that is not whole. */
+bool writeWholeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write);
+
+/** Copies the file to a name that nothing holds yet (made as createNewFileExclusively
+    does), through writeWholeFile. False when the source could not be read whole or the
+    copy is not whole; no copy, nor part of one, is left then. */
+bool copyToNewFile (const juce::File& source, const juce::File& target);
+
+/** Writes the new content through `write` into a hidden temporary sibling (with
+    writeWholeFile), then puts it in the target's place with one rename. A target reached through links is
     replaced where they lead, and the links stay; a link that leads nowhere is never
     replaced by a file (nothing is written). Returns false when any step
     failed (or `beforeReplacing`, a test hook called between the flush and the rename,

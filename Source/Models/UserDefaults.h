@@ -8,11 +8,17 @@
 extern const juce::String LastEnteredIPAddressUserDefaultsKey;
 
 /** The application's own persistent settings: text values under text keys, kept in
-    one JSON file and written back whole on every change. Message thread only.
+    one JSON file and written back on every change. Message thread only.
 
     The file is replaced atomically: the new content is written and flushed to a
     hidden sibling file, which then takes the old file's place in one rename, so a
-    crash or a full disk mid-write leaves the previous file whole. */
+    crash or a full disk mid-write leaves the previous file whole.
+
+    Other running copies of the application share the file: each change reads it again
+    just before the new content is written, and replaces only the keys changed here, so
+    what another copy stored for other keys stays. Members this store cannot hold (a
+    value that is not a text, a zero character in a name or a text) are skipped when
+    read and written back as they were. */
 class UserDefaults
 {
 public:
@@ -25,15 +31,17 @@ public:
     /** The default location of the file. */
     static juce::File defaultFile();
 
-    /** Replaces the values with the file's. A file that holds no JSON object (it is not
-        JSON, or the reader refuses it) gives none and is logged; it stays as it is until the
-        first change, which copies it beside it as "UserDefaults.unreadable.json" (numbered
-        when that name is taken) before it writes the file anew. */
+    /** Replaces the values with the file's; each member skipped is logged. A file that
+        holds no JSON object (it is not JSON, or the reader refuses it) gives none and is
+        logged; it stays as it is until the first change, which copies it beside it as
+        "UserDefaults.unreadable.json" (numbered when that name is taken) before it writes
+        the file anew. */
     void loadDefaultsFromFile();
 
-    /** Writes every value to the file. Returns false (and logs) when the file could not be
-        replaced, or an unreadable file could not be kept first; the previous file is then
-        untouched. */
+    /** Writes every value over the file's, keeping the file's other members. Returns false
+        (and logs) when the file could not be replaced, or an unreadable file could not be
+        kept whole first; the previous file is then untouched. After a save the values are
+        the texts the file holds. */
     bool saveToFile();
 
     bool contains (const juce::String& key) const;
@@ -41,7 +49,8 @@ public:
     /** The key's value, or an empty text. Never creates the key. */
     juce::String get (const juce::String& key) const;
 
-    /** Stores the value and saves the file when the key is new or its value differs. */
+    /** Stores the value when the key is new or its value differs, and saves it with every
+        change not saved yet, over what the file holds now. */
     void set (const juce::String& key, const juce::String& value);
 
     const juce::File& getFile() const noexcept { return file; }
@@ -52,11 +61,12 @@ public:
     std::function<bool (const juce::File& replacement)> beforeReplacingFile;
 
 private:
+    bool save (const std::map<juce::String, juce::String>& changes);
     bool keepUnreadableFile();
 
     juce::File file;
     std::map<juce::String, juce::String> values;
-    bool unreadableFileToKeep = false; // the file on disk could not be read and is not kept yet
+    std::map<juce::String, juce::String> unsaved; // changes the file does not hold yet
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserDefaults)
 };

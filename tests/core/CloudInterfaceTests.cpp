@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -133,6 +136,9 @@ TEST_F (CloudFixture, TokenExchangeErrors)
         { "top level", [] (FakeCloud& c) { c.setTokenMode (FakeCloud::TokenMode::ChallengeAtTopLevel); }, "Couldn't parse client token creation response", false },
         { "not JSON", [] (FakeCloud& c) { c.setTokenReplyBody ("this is not JSON"); }, "Couldn't parse client token creation response", false },
         { "answer elsewhere", [] (FakeCloud& c) { c.setResponsePath (c.baseAddress ("localhost") + "auth/tokens/respond"); }, "Couldn't validate server response", false },
+        // Parsed as a query, this path would keep the worker busy for seconds.
+        { "a path of 30,000 '&'", [] (FakeCloud& c) { c.setResponsePath (c.baseAddress() + "auth/tokens/respond?" + juce::String::repeatedString ("&", 30000)); },
+          "Couldn't parse client token creation response", false },
         { "no token", [] (FakeCloud& c) { c.setAnswerBody ("{}"); }, "Couldn't praase token response", true },
         { "number token", [] (FakeCloud& c) { c.setAnswerBody ("{\"token\": 42}"); }, "Couldn't praase token response", true },
     };
@@ -702,6 +708,120 @@ TEST_F (CloudFixture, ShutdownWithARequestInFlightDoesNotWait)
     ASSERT_TRUE (pumpUntil ([&] { return ! cloud.isStalling(); }));
     testing_support::pumpFor (50);
     EXPECT_FALSE (completed); // nothing reaches a destroyed client
+}
+
+namespace
+{
+/** Holds the thread other than the message thread that writes a line containing the text,
+    inside the log call, until released: there it is out of reach of any cancel, as a
+    worker reading a reply it has received is. A generous limit ends the hold should the
+    test fail, so that a failure does not hang. */
+class HoldingLogger : public juce::Logger
+{
+public:
+    explicit HoldingLogger (juce::String textToHold) : text (std::move (textToHold))
+    {
+        previous = juce::Logger::getCurrentLogger();
+        juce::Logger::setCurrentLogger (this);
+    }
+    ~HoldingLogger() override { juce::Logger::setCurrentLogger (previous); }
+
+    bool isHolding() const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return holding;
+    }
+
+    void release()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        released = true;
+        wake.notify_all();
+    }
+
+protected:
+    void logMessage (const juce::String& message) override
+    {
+        if (! message.contains (text) || juce::MessageManager::getInstance()->isThisTheMessageThread())
+            return;
+        std::unique_lock<std::mutex> guard (lock);
+        holding = true;
+        wake.wait_for (guard, std::chrono::seconds (60), [this] { return released; });
+        holding = false;
+    }
+
+private:
+    const juce::String text;
+    juce::Logger* previous = nullptr;
+    mutable std::mutex lock;
+    std::condition_variable wake;
+    bool holding = false;
+    bool released = false;
+};
+} // namespace
+
+TEST_F (CloudFixture, DestructionDoesNotWaitForAWorkerNoCancelReaches)
+{
+    cloud.setTokenStatus (403);
+    HoldingLogger logger ("Error authenticating");
+    auto client = makeClient();
+
+    // The completion is held by the worker alone; `ran` is the test's.
+    auto ran = std::make_shared<std::atomic<bool>> (false);
+    auto heldByTheWorker = std::make_shared<int> (0);
+    const std::weak_ptr<int> watch = heldByTheWorker;
+    client->updateToken ([ran, heldByTheWorker] { *ran = true; });
+    heldByTheWorker.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return logger.isHolding(); }));
+
+    client.reset();
+    EXPECT_TRUE (logger.isHolding()) << "the destructor waited for the worker";
+
+    // Let go of, the worker ends on its own and releases what it holds; nothing of it
+    // reaches the client that is gone.
+    logger.release();
+    ASSERT_TRUE (pumpUntil ([&] { return watch.expired(); }));
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (ran->load());
+}
+
+TEST_F (CloudFixture, AReleaseAnnouncingMoreThanAnyFirmwareIsRefusedBeforeTheFileIsAskedFor)
+{
+    struct FailureListener : CloudInterface::Listener
+    {
+        void latestFirmwareReceived (ProductKey, FirmwareUpdateMetadata) override { ++releases; }
+        void latestFirmwareCheckFailed (ProductKey, juce::String error) override { errors.add (error); }
+        int releases = 0;
+        juce::StringArray errors;
+    };
+
+    constexpr juce::int64 kOneGigabyte = 1 << 30;
+    const auto data = firmwareBytes (2900);
+    cloud.setBinary (data, true);
+    auto announced = juce::JSON::parse (cloud.metadataJson (data));
+    announced.getDynamicObject()->setProperty ("bytes", kOneGigabyte);
+    cloud.setLatestReply (200, juce::JSON::toString (announced));
+    auto client = makeClient();
+
+    // The look-up refuses it: nothing is cached for an update to take.
+    FailureListener listener;
+    client->addListener (&listener);
+    client->checkLatestFirmware (kKey, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return (listener.releases > 0 || ! listener.errors.isEmpty()) && drained (*client); }));
+    client->removeListener (&listener);
+    EXPECT_EQ (listener.releases, 0);
+    EXPECT_EQ (listener.errors, juce::StringArray ("Couldn't parse firmware update metadata"));
+    EXPECT_FALSE (client->hasLatestFirmware (kKey));
+
+    // A release of that size from anywhere else is not downloaded either.
+    auto release = releaseOf (data, cloud.binaryUrl());
+    release.bytes = kOneGigabyte;
+    const auto requestsBefore = cloud.getRequests().size();
+    DownloadOutcome outcome;
+    download (*client, release, outcome);
+    EXPECT_TRUE (outcome.hadError);
+    EXPECT_EQ (cloud.countRequests (FakeCloud::kBinaryPath), 0);
+    EXPECT_EQ (cloud.getRequests().size(), requestsBefore);
 }
 
 //==============================================================================

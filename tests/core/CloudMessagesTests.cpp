@@ -89,6 +89,27 @@ TEST (CloudMessages, TokenChallengeNeedsFourTextsInsideClient)
     }
 }
 
+// Any host a redirected token request reaches can send the path: it is taken as written,
+// or refused when longer than any real address, never parsed.
+TEST (CloudMessages, AResponsePathIsTakenAsWrittenUpToTheLongestAddress)
+{
+    const auto challengeWith = [] (const juce::String& path)
+    {
+        return parseTokenChallenge (json (R"({"client": {"responsePath": ")" + path
+                                          + R"(", "proof": "aa", "proofSalt": "bb", "salt": "cc"}})"));
+    };
+    const juce::String start ("https://svc.example.org/api/v1/r?X-Sig=ab+c/d%2B==&flag=");
+    const auto longest = start + juce::String::repeatedString ("&", CloudSettings::kMaxAddressLength - start.length());
+
+    const auto taken = challengeWith (longest);
+    ASSERT_TRUE (taken.hasValue());
+    EXPECT_EQ (taken.getValue().responsePath.toString (true), longest);
+
+    const auto refused = challengeWith (longest + "&");
+    ASSERT_FALSE (refused.hasValue());
+    EXPECT_EQ (refused.getError(), "Couldn't parse client token creation response");
+}
+
 TEST (CloudMessages, OutsideBytesBecomeValidText)
 {
     const std::pair<std::string, juce::String> cases[] {
@@ -148,15 +169,18 @@ TEST (FirmwareUpdateMetadata, TheSizeIsAWholeNumberTheUpdaterTakes)
 {
     const auto largest = juce::String (FirmwareUpdater::kMaxFirmwareBytes);
     constexpr juce::int64 refused = -1;
+    EXPECT_EQ (FirmwareUpdater::kMaxFirmwareBytes, 64 * 1024 * 1024);
     const std::pair<juce::String, juce::int64> cases[] {
         { "2900", 2900 },
         { "1", 1 },
         { "2900.0", 2900 },
         { "2.9e3", 2900 },
-        { "3000000000", 3000000000 },
-        { "4294967586", 4294967586 },
+        { "6.7e7", 67000000 },
         { largest, FirmwareUpdater::kMaxFirmwareBytes },
         { juce::String (FirmwareUpdater::kMaxFirmwareBytes + 1), refused },
+        { "1073741824", refused }, // 1 GiB: no firmware of this family comes near
+        { "3000000000", refused },
+        { "4294967586", refused },
         { "1e30", refused },
         { "1e400", refused },
         { "18446744073709580616", refused }, // 2^64 + 29,000: wrapped, it would pass as 29,000
@@ -311,6 +335,46 @@ TEST (CloudSettings, FileReadOnlyWhenPrivateAndEnvironmentOverrides)
     }
 
     EXPECT_FALSE (CloudSettings::load (folder.get().getChildFile ("missing.json"), noEnvironment).isConfigured());
+}
+
+// The base address is parsed on the message thread at start-up: one longer than any real
+// address is dropped before that, from the file as from the environment.
+TEST (CloudSettings, ABaseAddressLongerThanAnyRealOneIsDroppedAndLogged)
+{
+    testing_support::TempFolder folder;
+    const auto file = folder.get().getChildFile ("CloudSettings.json");
+    const juce::String base ("https://cloud.example.org/api/v1/");
+    const auto longest = base + juce::String::repeatedString ("a", CloudSettings::kMaxAddressLength - base.length());
+    const auto tooLong = base + "?" + juce::String::repeatedString ("&", 30000);
+    const auto write = [&file] (const juce::String& address)
+    {
+        EXPECT_TRUE (file.replaceWithText ("{\"baseAddress\": \"" + address + "\", \"clientId\": \"ID-1\", \"clientSecret\": \"00ff\"}"));
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+    };
+    const auto environment = [] (const juce::String& address)
+    {
+        return [address] (const char* name) { return juce::String (name) == "SORVANTA_CLOUD_BASE_ADDRESS" ? address : juce::String(); };
+    };
+
+    write (longest);
+    EXPECT_TRUE (CloudSettings::load (file, environment ({})).isConfigured());
+    EXPECT_TRUE (CloudSettings::load (file, environment (longest)).isConfigured());
+
+    write (tooLong);
+    const auto fromTheFile = CloudSettings::load (file, environment ({}));
+    write (longest);
+    const auto fromTheEnvironment = CloudSettings::load (file, environment (tooLong));
+    for (const auto* loaded : { &fromTheFile, &fromTheEnvironment })
+    {
+        EXPECT_FALSE (loaded->isConfigured());
+        EXPECT_TRUE (loaded->baseAddress.toString (true).isEmpty());
+        EXPECT_EQ (loaded->clientId, "ID-1");
+    }
+
+    testing_support::CapturingLogger log;
+    (void) CloudSettings::load (file, environment (tooLong));
+    ASSERT_EQ (log.lines().size(), 1);
+    EXPECT_TRUE (log.lines()[0].contains ("Ignoring the cloud base address from SORVANTA_CLOUD_BASE_ADDRESS")) << log.lines()[0];
 }
 
 TEST (CloudSettings, ConfiguredNeedsAHexSecretAndASafeAddress)

@@ -87,4 +87,42 @@ TEST (LambdaThread, DestructionWaitsForTheFunctionsToFinish)
     thread.reset();
     EXPECT_TRUE (completionRan);
 }
+
+// An owner that must not wait long lets its threads go: one whose work no request to exit
+// reaches goes on alone after the wait, then releases what its functions hold.
+TEST (LambdaThread, ALetGoThreadGoesOnAloneAndReleasesItsFunctionsWhenDone)
+{
+    struct Gate
+    {
+        std::atomic<bool> workStarted { false };
+        std::atomic<bool> mayFinish { false };
+        std::atomic<bool> completionRan { false };
+    };
+    const auto gate = std::make_shared<Gate>();
+    auto held = std::make_shared<int> (0);
+    const std::weak_ptr<int> watch = held;
+
+    std::vector<std::unique_ptr<LambdaThread>> threads;
+    threads.push_back (std::make_unique<LambdaThread> (
+        "CloudAuthenticationThread",
+        [gate, held] (juce::Thread&)
+        {
+            gate->workStarted = true;
+            while (! gate->mayFinish)
+                juce::Thread::yield();
+        },
+        [gate, held] (juce::Thread&) { gate->completionRan = true; },
+        0));
+    held.reset();
+    ASSERT_TRUE (threads.front()->startThread());
+    ASSERT_TRUE (pumpUntil ([&] { return gate->workStarted.load(); }));
+
+    LambdaThread::letGo (std::move (threads), 10);
+    EXPECT_FALSE (gate->completionRan) << "letGo waited for the work";
+    EXPECT_FALSE (watch.expired());
+
+    gate->mayFinish = true;
+    ASSERT_TRUE (pumpUntil ([&] { return watch.expired(); }));
+    EXPECT_TRUE (gate->completionRan);
+}
 } // namespace

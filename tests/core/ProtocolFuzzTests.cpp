@@ -1,7 +1,10 @@
 // Random and truncated byte strings fed to every reader of the protocol, of JSON from
-// outside (the cloud's replies and the settings files), of version texts and of names. Run
+// outside (the cloud's replies, among them the token challenge's path, and the settings
+// files), of version texts and of names. Run
 // under the sanitiser build as well: a read past the end of a message or a bad conversion
 // fails it.
+#include "Models/CloudInterface/CloudMessages.h"
+#include "Models/CloudInterface/CloudSettings.h"
 #include "Models/OutsideJson.h"
 #include "Models/PresetBank.h"
 #include "Models/ValueNames.h"
@@ -185,26 +188,76 @@ std::string jsonOfDepth (int depth, std::mt19937& rng)
     return depth > 0 ? value : "[" + value + "]";
 }
 
-// Bytes made of JSON's own tokens and of what a reader might mistake for them, put
-// together at random, with now and then a long run of one of them.
+// Up to `most` of the pieces put together at random, now and then with a long run of one.
+template <std::size_t n>
+std::string soupOf (const char* const (&pieces)[n], int most, std::mt19937& rng)
+{
+    std::uniform_int_distribution<int> piece (0, (int) n - 1), count (0, most), rare (0, 1999), run (1000, 100000);
+
+    std::string bytes;
+    for (int c = count (rng); c > 0; --c)
+    {
+        const std::string text = pieces[piece (rng)];
+        const int times = rare (rng) == 0 ? run (rng) / (int) text.size() : 1;
+        for (int t = 0; t < times; ++t)
+            bytes += text;
+    }
+    return bytes;
+}
+
+// Bytes made of JSON's own tokens and of what a reader might mistake for them.
 std::string tokenSoup (std::mt19937& rng)
 {
     static const char* const tokens[] = { "[", "]", "{", "}", ",", ":", "\"", "'", "\\", "-", "0", "9", "1e", "400",
                                           ".5", "true", "null", "\"k\"", " ", "\xe9", "\xc3\xa9", "\\u00", "[-],", "[-\"," };
-    std::uniform_int_distribution<int> token (0, (int) std::size (tokens) - 1), count (0, 300), rare (0, 1999),
-        run (1000, 100000);
+    return soupOf (tokens, 300, rng);
+}
 
-    std::string bytes;
-    for (int n = count (rng); n > 0; --n)
-    {
-        const std::string piece = tokens[token (rng)];
-        const int times = rare (rng) == 0 ? run (rng) / (int) piece.size() : 1;
-        for (int t = 0; t < times; ++t)
-            bytes += piece;
-    }
-    return bytes;
+// A response path of the pieces addresses and their queries are made of, and of what a
+// JSON text or a URL parser may trip on.
+std::string responsePathSoup (std::mt19937& rng)
+{
+    static const char* const pieces[] = { "https://", "svc.example.org", ":8443", "[::1]", "/", "api/v1/r", "?", "&", "=",
+                                          "#", "%", "%2B", "%zz", "+", " ", "a", "\\\"", "\\\\", "\\u0000",
+                                          "\xc3\xa9", "\xe9" };
+    return soupOf (pieces, 40, rng);
 }
 } // namespace
+
+// The path is taken as the reply's text reads, or refused when it is longer than any real
+// address; either at once, whatever it holds.
+TEST (ProtocolFuzz, ChallengeResponsePathsAreTakenAsWrittenOrRefused)
+{
+    std::mt19937 rng (kSeed + 5);
+    std::uniform_int_distribution<int> byte (0, 255), percent (0, 99);
+
+    for (int i = 0; i < kTextCases; ++i)
+    {
+        auto reply = R"({"client": {"proof": "aa", "proofSalt": "bb", "salt": "cc", "responsePath": ")"
+                   + responsePathSoup (rng) + "\"}}";
+        const bool mutated = percent (rng) < 20;
+        if (mutated)
+            reply[std::uniform_int_distribution<std::size_t> (0, reply.size() - 1) (rng)] = (char) byte (rng);
+
+        const auto read = readJson (reply.data(), reply.size());
+        const auto parsed = parseTokenChallenge (read ? read.getValue() : juce::var());
+        const auto path = read ? read.getValue()["client"]["responsePath"] : juce::var();
+        if (parsed)
+        {
+            EXPECT_LE (path.toString().length(), CloudSettings::kMaxAddressLength) << reply.substr (0, 200);
+            EXPECT_EQ (parsed.getValue().responsePath.toString (true), path.toString()) << reply.substr (0, 200);
+        }
+        else
+        {
+            EXPECT_EQ (parsed.getError(), "Couldn't parse client token creation response");
+        }
+        if (! mutated && read)
+        {
+            EXPECT_EQ (parsed.hasValue(), path.toString().isNotEmpty() && path.toString().length() <= CloudSettings::kMaxAddressLength)
+                << reply.substr (0, 200);
+        }
+    }
+}
 
 TEST (ProtocolFuzz, RandomJsonIsReadOnlyWithinItsLimits)
 {

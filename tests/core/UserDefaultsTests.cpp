@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing_support::CapturingLogger;
 
@@ -50,6 +55,32 @@ ino_t inodeOf (const juce::File& file)
     ::stat (file.getFullPathName().toRawUTF8(), &info);
     return info.st_ino;
 }
+
+/** Runs the body in a child process whose files cannot grow past `limit` bytes, as on a
+    nearly full disk (root is held to the limit too); the body's exit code, or -1 when it
+    did not exit. */
+int inAChildWithFileSizeLimit (rlim_t limit, const std::function<int()>& body)
+{
+    const auto child = ::fork();
+    if (child == 0)
+    {
+        // A write past the limit then fails with an error instead of ending the process.
+        std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limits { limit, limit };
+        ::_exit (::setrlimit (RLIMIT_FSIZE, &limits) == 0 ? body() : 100);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid (child, &status, 0) != child || ! WIFEXITED (status))
+        return -1;
+    return WEXITSTATUS (status);
+}
+
+// What a child reports of one change it made.
+enum ChangeOutcome
+{
+    saved = 1,
+    toldInTheLog = 2
+};
 } // namespace
 
 TEST (UserDefaults, LivesInTheApplicationDataFolder)
@@ -171,6 +202,128 @@ TEST (UserDefaults, AFileItCannotReadIsLoggedAndKeptBeforeTheNextChangeReplacesI
     defaults.set ("MidiInputDeviceUserDefaultsKey", "X");
     EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable.json").loadFileAsString(), "kept before");
     EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable(2).json").loadFileAsString(), "[[[");
+}
+
+// The copy of a file the store cannot read is made through a checked write: cut short by
+// a nearly full disk, it is no copy, and the file stays. Once there is room, it is kept whole.
+TEST (UserDefaults, AnUnreadableFileIsReplacedOnlyOnceAWholeCopyIsKept)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    const auto original = "not JSON " + juce::String::repeatedString ("x", 40000);
+    ASSERT_TRUE (file.create() && file.replaceWithText (original));
+
+    const auto outcome = inAChildWithFileSizeLimit (8192, [&file]
+    {
+        CapturingLogger logger;
+        UserDefaults defaults (file);
+        defaults.set ("MidiInputDeviceUserDefaultsKey", "X");
+        const bool told = logger.lines().joinIntoString ("\n").contains ("Could not keep the unreadable UserDefaults file");
+        return (defaults.saveToFile() ? saved : 0) | (told ? toldInTheLog : 0);
+    });
+    EXPECT_EQ (outcome, toldInTheLog) << "not saved, and told";
+    EXPECT_TRUE (file.loadFileAsString() == original) << "the file is as it was";
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no part of a copy beside it";
+
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "X");
+    EXPECT_TRUE (file.getSiblingFile ("UserDefaults.unreadable.json").loadFileAsString() == original) << "kept whole";
+    EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "X");
+}
+
+// The same check guards the replacement itself: one cut short never takes the file's place.
+TEST (UserDefaults, AChangeTheDiskCannotHoldLeavesTheFileAsItWas)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "Kept");
+    const auto before = contentOf (file);
+
+    const auto outcome = inAChildWithFileSizeLimit (8192, [&file]
+    {
+        CapturingLogger logger;
+        UserDefaults defaults (file);
+        defaults.set (LastEnteredIPAddressUserDefaultsKey, juce::String::repeatedString ("1", 12000));
+        const bool told = logger.lines().joinIntoString ("\n").contains ("Failed to write UserDefaults file");
+        return (defaults.saveToFile() ? saved : 0) | (told ? toldInTheLog : 0);
+    });
+    EXPECT_EQ (outcome, toldInTheLog) << "not saved, and told";
+    EXPECT_TRUE (contentOf (file) == before) << "the file is as it was";
+}
+
+// Two running copies of the application share the file: a change of one keeps what the
+// other stored for other keys, and takes it up.
+TEST (UserDefaults, TwoStoresOnOneFileKeepEachOthersChanges)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults first (file);
+    UserDefaults second (file);
+
+    first.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    second.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+    first.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+
+    const std::pair<juce::String, juce::String> expected[] {
+        { LastEnteredIPAddressUserDefaultsKey, "10.0.0.7" },
+        { "MidiOutputDeviceUserDefaultsKey", "Out 1" },
+        { "MidiInputDeviceUserDefaultsKey", "In 1" },
+    };
+    const UserDefaults reader (file);
+    for (const auto& [key, value] : expected)
+    {
+        EXPECT_EQ (reader.get (key), value) << key;
+        EXPECT_EQ (first.get (key), value) << key;
+    }
+
+    // A key both change: the later change holds.
+    second.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.8");
+    first.set ("MidiInputDeviceUserDefaultsKey", "In 2");
+    EXPECT_EQ (UserDefaults (file).get (LastEnteredIPAddressUserDefaultsKey), "10.0.0.8");
+    EXPECT_EQ (UserDefaults (file).get ("MidiOutputDeviceUserDefaultsKey"), "Out 1");
+}
+
+// What the store skips when it reads (a value that is no text, a zero character in a name
+// or a text: written by a later version, or by hand) is written back as it was.
+TEST (UserDefaults, MembersItCannotHoldAreWrittenBackAsTheyWere)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create());
+    ASSERT_TRUE (file.replaceWithText (R"({ "LastEnteredIPAddressUserDefaultsKey": "10.0.0.7", "Count": 42, "Ratio": 0.25,
+                                           "Nested": {"a": [1, true, null]}, "A\u0000B": "x", "Zero": "a\u0000b" })"));
+
+    CapturingLogger logger;
+    UserDefaults defaults (file);
+    EXPECT_EQ (defaults.get (LastEnteredIPAddressUserDefaultsKey), "10.0.0.7");
+    for (const auto* skipped : { "Count", "Ratio", "Nested", "A", "Zero" })
+        EXPECT_FALSE (defaults.contains (skipped)) << skipped;
+    EXPECT_EQ (logger.lines().size(), 5) << "each skipped member is told";
+
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    const auto block = contentOf (file);
+    EXPECT_EQ (std::string (static_cast<const char*> (block.getData()), block.getSize()),
+               "{\r\n"
+               "  \"LastEnteredIPAddressUserDefaultsKey\": \"10.0.0.7\",\r\n"
+               "  \"MidiInputDeviceUserDefaultsKey\": \"In 1\",\r\n"
+               "  \"Count\": 42,\r\n"
+               "  \"Ratio\": 0.25,\r\n"
+               "  \"Nested\": {\r\n"
+               "    \"a\": [\r\n"
+               "      1,\r\n"
+               "      true,\r\n"
+               "      null\r\n"
+               "    ]\r\n"
+               "  },\r\n"
+               "  \"A\\u0000B\": \"x\",\r\n"
+               "  \"Zero\": \"a\\u0000b\"\r\n"
+               "}");
+
+    // A text given to a skipped name takes its place.
+    defaults.set ("Count", "many");
+    EXPECT_EQ (UserDefaults (file).get ("Count"), "many");
+    EXPECT_TRUE (file.loadFileAsString().contains ("\"Ratio\": 0.25"));
 }
 
 TEST (UserDefaults, ReplacementIsWholeOrNothing)

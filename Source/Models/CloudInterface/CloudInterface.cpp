@@ -57,17 +57,28 @@ CloudInterface::CloudInterface (CloudSettings cloudSettings)
 CloudInterface::~CloudInterface()
 {
     stopTimer();
-    // Results still on their way to the message thread find nobody.
-    lifetime.reset();
+    {
+        // Results still on their way to the message thread find nobody, and no worker
+        // posts another.
+        const std::lock_guard<std::mutex> guard (*postingLock);
+        lifetime.reset();
+    }
 
     // The workers do not look for a request to stop: cancelling their exchanges ends
-    // the requests in progress, so waiting for the threads below is short.
+    // the requests in progress.
     for (const auto& weak : watchedExchanges)
         if (const auto exchange = weak.lock())
             exchange->cancel();
 
     downloads.clear();
-    threads.clear();
+
+    // A thread cannot be stopped safely from outside, no cancel reaches a worker busy with
+    // a reply it has received, and quitting must not wait for it. So the workers follow
+    // the usual safe form for a thread that may outlive its owner: each owns everything it
+    // uses (its exchange, copies of the settings and the token, its functions) and reaches
+    // the client only through the weak lifetime, under the posting lock. After a short
+    // wait, one still running is let go of and ends on its own.
+    LambdaThread::letGo (std::move (threads), kShutdownWaitMs);
 }
 
 void CloudInterface::setDeviceUuidSource (std::function<DeviceUuid()> source)
@@ -142,10 +153,16 @@ void CloudInterface::startWorker (const juce::String& name,
     watch (exchange);
 
     const std::weak_ptr<CloudInterface*> weak = lifetime;
-    auto thread = std::make_unique<LambdaThread> (name, [exchange, work = std::move (work), weak] (juce::Thread& self)
+    auto thread = std::make_unique<LambdaThread> (name, [exchange, work = std::move (work), weak, posting = postingLock] (juce::Thread& self)
     {
         auto deliver = work (*exchange);
         const juce::Thread* finished = &self;
+
+        // A client that is gone (and the message loop after it, when the application
+        // quits) is not posted to: the destructor takes this lock to end the lifetime.
+        const std::lock_guard<std::mutex> guard (*posting);
+        if (weak.expired())
+            return;
         juce::MessageManager::callAsync ([weak, deliver = std::move (deliver), finished]
         {
             if (const auto alive = weak.lock())
@@ -341,6 +358,15 @@ CloudInterface::DownloadHandle CloudInterface::downloadFirmware (const FirmwareU
     if (! CloudSettings::isAcceptableAddress (release.binary))
     {
         VESK_LOG (LogError, "CloudInterface::downloadFirmware", "Refusing to download firmware over an insecure address");
+        fail();
+        return handle;
+    }
+
+    // Nothing is asked for a size no firmware of this family comes near.
+    if (! release.hasAcceptableSize())
+    {
+        VESK_LOG (LogError, "CloudInterface::downloadFirmware", "Refusing to download a firmware file of %lld bytes: the most is %lld",
+                  (long long) release.bytes, (long long) FirmwareUpdateMetadata::kMaxBytes);
         fail();
         return handle;
     }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -29,7 +30,9 @@
     Each exchange runs on a named worker thread of its own and hands its result back to
     the message thread, where the token and the cache live; posted calls hold the client
     weakly. Exchanges that receive nothing for the read time-out of LinkTimings are
-    cancelled, and destroying the client cancels every exchange and waits for its threads.
+    cancelled. Destroying the client cancels every exchange and waits a moment at most
+    (kShutdownWaitMs) for its worker threads: one still busy then ends on its own, and
+    nothing it does reaches the client any more.
 
     Without a complete configuration (CloudSettings) every operation logs
     "Cloud service not configured" and sends nothing; a download then fails at once. */
@@ -99,9 +102,11 @@ public:
     /** Downloads the release's file. The bearer token goes only to the service's own
         host; a file elsewhere over https is fetched without it, and plain http away from
         the loopback host is refused. When the token attempts run out, or the address is
-        refused, the finished callback reports an error. No more than the release's
-        `bytes` is taken: a file host that announces or sends more is cut off there, and
-        the task reports exceededSize. 0 attempts does nothing.
+        refused, or the release announces a size no firmware may have
+        (FirmwareUpdateMetadata::hasAcceptableSize), the finished callback reports an error
+        and nothing is requested. No more than the release's `bytes` is taken: a file
+        host that announces or sends more is cut off there, and the task reports
+        exceededSize. 0 attempts does nothing.
         The handle calls the download off. */
     DownloadHandle downloadFirmware (const FirmwareUpdateMetadata& release,
                            TempFileDownloadTask::ProgressCallback progress,
@@ -122,6 +127,9 @@ public:
 
     /** How many token exchanges the update report may make when there is no token. */
     static constexpr int kReportTokenAttempts = 3;
+
+    /** The longest the destructor waits for the worker threads, all together. */
+    static constexpr int kShutdownWaitMs = 200;
 
 private:
     void timerCallback() override;
@@ -152,6 +160,9 @@ private:
 
     // Released first in the destructor; posted calls hold it weakly.
     std::shared_ptr<CloudInterface*> lifetime;
+    // Held by every worker: it posts its result under this lock, and only while the
+    // lifetime above is there, so none posts once the destructor has begun.
+    std::shared_ptr<std::mutex> postingLock = std::make_shared<std::mutex>();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CloudInterface)
 };

@@ -1,5 +1,7 @@
 #include "CloudMessages.h"
 
+#include "CloudSettings.h"
+
 #include "../OutsideText.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -51,7 +53,9 @@ OptionalResult<TokenChallenge> parseTokenChallenge (const juce::var& reply)
 
     const auto client = reply.getProperty ("client", {});
     const auto responsePath = textProperty (client, "responsePath");
-    if (! responsePath)
+    // Any host a redirected token request reaches can send this: a path longer than any
+    // real address is refused before it is looked at.
+    if (! responsePath || responsePath->length() > CloudSettings::kMaxAddressLength)
         return failure;
 
     const auto proof = textProperty (client, "proof");
@@ -60,7 +64,9 @@ OptionalResult<TokenChallenge> parseTokenChallenge (const juce::var& reply)
     if (! proof || ! proofSalt || ! salt)
         return failure;
 
-    return TokenChallenge { juce::URL (*responsePath), *proof, *proofSalt, *salt };
+    // Kept as written, in one pass: juce::URL's parsing walks the query from its start for
+    // every '&', and it would re-encode the query of a signed address.
+    return TokenChallenge { juce::URL::createWithoutParsing (*responsePath), *proof, *proofSalt, *salt };
 }
 
 juce::String toUpperHexString (const std::uint8_t* bytes, std::size_t count)

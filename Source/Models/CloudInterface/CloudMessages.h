@@ -22,7 +22,7 @@ juce::String textFromOutsideBytes (const void* data, std::size_t size);
 /** The parsed answer to the first token request. */
 struct TokenChallenge
 {
-    juce::URL responsePath; // absolute: where the answer to the challenge goes
+    juce::URL responsePath; // absolute, as the service wrote it: where the answer to the challenge goes
     juce::String proof;
     juce::String proofSalt;
     juce::String salt;
@@ -36,7 +36,8 @@ juce::String makeJsonObjectString (const juce::String& name, const juce::String&
 juce::String sha256HexOfHexText (const juce::String& hexText);
 
 /** The challenge in a reply: "responsePath", "proof", "proofSalt" and "salt" inside
-    "client", each a non-empty text; else "Couldn't parse client token creation response". */
+    "client", each a non-empty text, the path no longer than CloudSettings::kMaxAddressLength
+    and kept as written; else "Couldn't parse client token creation response". */
 OptionalResult<TokenChallenge> parseTokenChallenge (const juce::var& reply);
 
 /** Each byte as two upper-case hexadecimal digits, no separators. */

@@ -74,6 +74,17 @@ bool isLoopbackHost (const juce::String& host)
 {
     return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
+
+// The base address as a URL, or none when it is too long to be a real one: it is parsed
+// on the message thread at start-up.
+juce::URL baseAddressFrom (const juce::String& text, const char* source)
+{
+    if (text.length() <= CloudSettings::kMaxAddressLength)
+        return juce::URL (text);
+    VESK_LOG (LogError, "CloudSettings::load", "Ignoring the cloud base address from %s: it is longer than %d characters",
+              source, CloudSettings::kMaxAddressLength);
+    return {};
+}
 } // namespace
 
 bool CloudSettings::isConfigured() const
@@ -115,7 +126,7 @@ CloudSettings CloudSettings::load (const juce::File& file, const std::function<j
                 VESK_LOG (LogError, "CloudSettings::load", "Ignoring cloud settings file %s: %s",
                           file.getFullPathName().toRawUTF8(), read.getError().toRawUTF8());
             const auto parsed = read ? read.getValue() : juce::var();
-            settings.baseAddress = juce::URL (parsed.getProperty (kBaseAddressKey, {}).toString());
+            settings.baseAddress = baseAddressFrom (parsed.getProperty (kBaseAddressKey, {}).toString(), "the settings file");
             settings.clientId = parsed.getProperty (kClientIdKey, {}).toString();
             settings.clientSecret = parsed.getProperty (kClientSecretKey, {}).toString();
         }
@@ -124,7 +135,7 @@ CloudSettings CloudSettings::load (const juce::File& file, const std::function<j
     if (environment != nullptr)
     {
         if (const auto value = environment (kBaseAddressVariable); value.isNotEmpty())
-            settings.baseAddress = juce::URL (value);
+            settings.baseAddress = baseAddressFrom (value, kBaseAddressVariable);
         if (const auto value = environment (kClientIdVariable); value.isNotEmpty())
             settings.clientId = value;
         if (const auto value = environment (kClientSecretVariable); value.isNotEmpty())

@@ -19,6 +19,12 @@ struct CloudSettings
         hexadecimal digits. */
     bool isConfigured() const;
 
+    /** The longest address taken from outside: the base address from the file or the
+        environment, and the response path of a token challenge. Real ones have a few dozen
+        characters, signed ones a few hundred; a longer one is refused before it is parsed,
+        since parsing a query costs time that grows with the square of its parameters. */
+    static constexpr int kMaxAddressLength = 2048;
+
     /** "CloudSettings.json" in the application's folder of the user application-data folder. */
     static juce::File defaultFile();
 
@@ -28,7 +34,8 @@ struct CloudSettings
 
     /** The settings from the file (keys "baseAddress", "clientId", "clientSecret"),
         each replaced by the environment's value when that is set and not empty. A file
-        that others than its owner may read or write is ignored (and logged). */
+        that others than its owner may read or write is ignored (and logged); a base address
+        longer than kMaxAddressLength is dropped (and logged), leaving none. */
     static CloudSettings load (const juce::File& file, const std::function<juce::String (const char* name)>& environment);
 
     /** https, or plain http to a loopback host (127.0.0.1, ::1, localhost). */

@@ -1,7 +1,5 @@
 #include "FirmwareUpdateMetadata.h"
 
-#include "../FirmwareUpdater.h"
-
 #include <cmath>
 #include <optional>
 
@@ -11,11 +9,11 @@ namespace
 const char* const kMetadataKeys[] = { "brand", "family", "model", "version", "updatedAt",
                                       "createdAt", "binary", "md5", "bytes", "notes" };
 
-// A whole number of bytes the updater can take, or nothing: a size that wrapped or was cut
-// to fit a narrower type could pass as a small release.
+// A whole number of bytes a release may announce, or nothing: a size that wrapped or was
+// cut to fit a narrower type could pass as a small release.
 std::optional<juce::int64> firmwareFileSize (const juce::var& value)
 {
-    constexpr auto largest = FirmwareUpdater::kMaxFirmwareBytes;
+    constexpr auto largest = FirmwareUpdateMetadata::kMaxBytes;
     if (value.isDouble())
     {
         const auto number = static_cast<double> (value);

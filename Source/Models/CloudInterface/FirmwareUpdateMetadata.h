@@ -28,6 +28,14 @@ struct FirmwareUpdateMetadata
     juce::int64 bytes = 0;
     juce::String notes;
 
+    /** The largest firmware file a release may announce: the files of this instrument
+        family are a few MB, and this leaves ample room. It bounds what a download may
+        write to the disk and what the updater holds in memory. */
+    static constexpr juce::int64 kMaxBytes = 64 * 1024 * 1024;
+
+    /** Whether `bytes` is a size a release may announce: from 1 to kMaxBytes. */
+    bool hasAcceptableSize() const noexcept { return bytes >= 1 && bytes <= kMaxBytes; }
+
     /** All ten fields equal (texts exactly). */
     bool operator== (const FirmwareUpdateMetadata& other) const;
     bool operator!= (const FirmwareUpdateMetadata& other) const { return ! operator== (other); }
@@ -39,6 +47,5 @@ bool isEmptyJsonValue (const juce::var& value);
 
 /** The release described by a parsed reply, or "Couldn't parse firmware update metadata"
     at the first of the ten keys that is missing, or when "bytes" is not a whole number
-    from 1 to the largest file the updater takes (FirmwareUpdater::kMaxFirmwareBytes).
-    Any thread. */
+    from 1 to FirmwareUpdateMetadata::kMaxBytes. Any thread. */
 OptionalResult<FirmwareUpdateMetadata> parseFirmwareUpdateMetadata (const juce::var& reply);
