@@ -636,6 +636,347 @@ TEST_F (RepliesAstray, AReadTheInstrumentAnsweredSucceedsThoughAnOlderRequestWen
 }
 
 //==============================================================================
+// A request counts from when it leaves: messages waiting for the link across a resync or
+// a relink, a book that had to forget, connection data whose reply is lost, and the
+// messages a healthy link needs.
+namespace
+{
+bool isProgramDumpReply (const juce::MidiMessage& m)
+{
+    return isMakerSysex (m) && getSysexCommand (m) == SysexCommand::ProgramDumpResponse;
+}
+
+class RequestsInFlight : public RepliesAstray
+{
+protected:
+    /** Program dumps come late; the next Identity Reply is lost when `handshakeLost`. */
+    void programRepliesLate (bool handshakeLost)
+    {
+        instrument->setReplyFilter ([handshakeLost] (const juce::MidiMessage& m) {
+            if (isUniversalSysex (m))
+                return handshakeLost ? Fate::Drop : Fate::Deliver;
+            return isProgramDumpReply (m) ? Fate::Hold : Fate::Deliver;
+        });
+    }
+
+    /** The output port goes and comes back (another port picked and this one again). */
+    void relinkOutput()
+    {
+        synth->setOutputDevice (-1, false);
+        ASSERT_EQ (synth->getConnectionState(), ConnectionState::Disconnected);
+        synth->setOutputDeviceByName (kInstrumentName, false);
+        ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
+    }
+
+    void resyncAndWait()
+    {
+        synth->startHandshake();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settleEverything();
+    }
+
+    /** A read that remembers what its caller got, read on the message thread. */
+    struct Read
+    {
+        std::shared_ptr<std::optional<part_t>> got = std::make_shared<std::optional<part_t>>();
+        std::shared_ptr<bool> ended = std::make_shared<bool> (false);
+    };
+    Read read (FlashPresetBank& bank, std::uint8_t program)
+    {
+        Read r;
+        Continuation::then<const part_t&> (
+            bank.getPresetData (program), [got = r.got, ended = r.ended] (const part_t& p) { *got = p; *ended = true; },
+            [ended = r.ended] { *ended = true; }, Continuation::deliverOnMessageThread);
+        return r;
+    }
+};
+} // namespace
+
+TEST_F (RequestsInFlight, AReadOrRenameAcrossAResyncIsNeverHandedAWriteThatWaitsForTheLink)
+{
+    constexpr std::uint8_t bankNumber = 6, program = 30;
+    for (const bool rename : { false, true })
+    {
+        SCOPED_TRACE (rename ? "a rename" : "a read");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+
+        // The read's reply is late; Resync is pressed, and its Identity Reply is lost.
+        programRepliesLate (true);
+        Read asked;
+        if (rename)
+            bank->setPresetName (program, "Renamed");
+        else
+            asked = read (*bank, program);
+        settle();
+        synth->startHandshake();
+        settle();
+
+        // A write waits for the link; the read's reply arrives meanwhile.
+        auto written = bank->writePresetData (program, markedProgram (1));
+        timePasses (timeout() * 2 / 3);
+        instrument->releaseHeldReplies();
+        settleEverything();
+        if (! rename)
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+            ASSERT_TRUE (asked.got->has_value());
+            EXPECT_EQ (**asked.got, markedProgram (5)) << "handed a program the instrument was never sent";
+        }
+
+        // The link never came up in time: the write fails, and says so.
+        timePasses (timeout() / 3 + 1ms);
+        ASSERT_TRUE (settles (written));
+        EXPECT_ANY_THROW (written.get());
+
+        // A later Resync lets whatever still waits leave: the instrument never gets the
+        // failed write's sound, under any name.
+        instrument->setReplyFilter ({});
+        resyncAndWait();
+        const auto held = emulatorProgram (bankNumber, program);
+        EXPECT_TRUE (sameButTheName (held, markedProgram (5))) << "the instrument's sound was replaced";
+        if (rename)
+        {
+            EXPECT_EQ (held, renamed (markedProgram (5), "Renamed"));
+        }
+        EXPECT_EQ (bank->rawPresetData (program), held);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, AfterTheOutputGoesAndComesBackAReplyOfTheOldLinkAnswersNoRequestOfTheNewOne)
+{
+    constexpr std::uint8_t bankNumber = 2, program = 17;
+    enum class Then { read, rename, names };
+    for (const auto then : { Then::read, Then::rename, Then::names })
+    {
+        SCOPED_TRACE (then == Then::read ? "a read" : then == Then::rename ? "a rename" : "the names");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+
+        // Asked before a write reaches the instrument; the reply is on its way when the
+        // output port goes. For the names, the instrument's panel changes the program
+        // after the write.
+        instrument->setHoldReplies (true);
+        if (then == Then::names)
+        {
+            ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+            synth->getAllFlashPresetNamesForBank (bankNumber);
+            settle();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+        }
+        else
+        {
+            (void) bank->getPresetData (program);
+            settle();
+            ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+        }
+        relinkOutput();
+        if (HasFatalFailure())
+            return;
+
+        // Asked again while the new link comes up.
+        Read asked;
+        std::future<std::string> name;
+        if (then == Then::read)
+            asked = read (*bank, program);
+        else if (then == Then::rename)
+            bank->setPresetName (program, "Renamed");
+        else
+            name = bank->getPresetName (program);
+
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settleEverything();
+
+        const auto held = emulatorProgram (bankNumber, program);
+        switch (then)
+        {
+            case Then::read:
+                ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+                ASSERT_TRUE (asked.got->has_value());
+                EXPECT_EQ (**asked.got, markedProgram (1)) << "got the program the write replaced";
+                EXPECT_EQ (bank->rawPresetData (program), markedProgram (1));
+                break;
+            case Then::rename:
+                EXPECT_EQ (held, renamed (markedProgram (1), "Renamed")) << "wrote the replaced program back";
+                break;
+            case Then::names:
+            {
+                ASSERT_TRUE (settles (name));
+                auto again = bank->getPresetName (program);
+                ASSERT_TRUE (settles (again));
+                EXPECT_EQ (again.get(), nameOf (markedProgram (2))) << "the list keeps a name the instrument no longer holds";
+                break;
+            }
+        }
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, AReplyOfARequestTheBookForgotIsNeverTakenForALaterOnes)
+{
+    constexpr std::uint8_t bankNumber = 4, program = 8, other = 9;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // A read whose reply is late, then more requests than the book keeps, a write, and a
+    // read after the write.
+    instrument->setHoldReplies (true);
+    (void) bank->getPresetData (program);
+    for (std::size_t n = 0; n < RequestBook::kMostRequests; ++n)
+        synth->requestProgramDump (bankNumber, other);
+    settle();
+    ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+    auto after = read (*bank, program);
+    settle();
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settleEverything();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *after.ended; }));
+    ASSERT_TRUE (after.got->has_value());
+    EXPECT_EQ (**after.got, markedProgram (1)) << "the replaced program, from the forgotten read";
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (1));
+}
+
+TEST_F (RequestsInFlight, ConnectionDataWhoseReplyIsLostIsAskedForAgainUntilItArrives)
+{
+    struct Case
+    {
+        const char* what;
+        SysexCommand request, reply;
+        std::function<bool (Vesk12Synth&)> arrived;
+    };
+    constexpr int globalParameter = 327, programParameter = 7;
+    const Case cases[] {
+        { "the favourites", SysexCommand::sysexCmdFavoritesMemDumpRequest, SysexCommand::sysexCmdFavoritesMemDumpResponse,
+          [] (Vesk12Synth& s) { return s.areFavouritesKnown(); } },
+        { "the user category names", SysexCommand::sysexCmdGetCategoryStrRequest, SysexCommand::sysexCmdGetCategoryStrResponse,
+          [] (Vesk12Synth& s) { return s.areUserCategoryNamesKnown(); } },
+        { "the edit buffer", SysexCommand::EditBufferDumpRequest, SysexCommand::EditBufferDumpResponse,
+          [] (Vesk12Synth& s) { return s.getParameter (programParameter) == 77; } },
+        { "the globals", SysexCommand::GlobalsDumpRequest, SysexCommand::GlobalsDumpResponse,
+          [] (Vesk12Synth& s) { return s.getParameter (globalParameter) == 1; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        // The first reply of it is lost: a later reply of the burst proves it lost at
+        // once, or (the last one asked for) its time-out does.
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) {
+            *e.state().parameter (programParameter) = 77;
+            *e.state().parameter (globalParameter) = 1;
+        });
+        instrument->setReplyFilter ([reply = (std::uint8_t) c.reply, dropped = std::make_shared<bool> (false)] (const juce::MidiMessage& m) {
+            if (! isMakerSysex (m) || m.getRawData()[kCommandOffset] != reply || *dropped)
+                return Fate::Deliver;
+            *dropped = true;
+            return Fate::Drop;
+        });
+        connect();
+        settleEverything();
+        if (! c.arrived (*synth))
+            timePasses (timeout() + 1ms);
+
+        EXPECT_TRUE (c.arrived (*synth)) << "never asked for again";
+        EXPECT_EQ (countHeard ((std::uint8_t) c.request), 2) << "asked for again once";
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, AHealthyLinkWithLatencySendsNoMoreThanEachActionNeeds)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
+    connect();
+    EXPECT_EQ (countHeard ((std::uint8_t) SysexCommand::GlobalsDumpRequest), 1) << "the globals, once per connection";
+    auto bank = synth->getFlashPresetBank (3);
+
+    // Each action's replies come one round trip later, all of them.
+    const auto roundTrip = [&] (const std::function<void()>& action) {
+        instrument->clearReceived();
+        instrument->setHoldReplies (true);
+        action();
+        settle();
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        settleEverything();
+    };
+
+    roundTrip ([&] { (void) bank->load ({}); });
+    EXPECT_EQ (heard().size(), 1u) << "a bank load: one request";
+
+    roundTrip ([&] { ASSERT_TRUE (synth->toggleFavourite (0, 1).wasOk()); });
+    EXPECT_EQ (countHeard ((std::uint8_t) SysexCommand::sysexCmdFavoritesMemDumpResponse), 1);
+    EXPECT_EQ (countHeard ((std::uint8_t) SysexCommand::sysexCmdFavoritesMemDumpRequest), 1);
+    EXPECT_EQ (heard().size(), 2u) << "a star click: its write and one request";
+
+    constexpr int clicks = 5;
+    roundTrip ([&] {
+        for (int star = 2; star < 2 + clicks; ++star)
+            ASSERT_TRUE (synth->toggleFavourite (0, star).wasOk());
+    });
+    settleEverything(); // what was asked again has come
+    EXPECT_LE (countHeard ((std::uint8_t) SysexCommand::sysexCmdFavoritesMemDumpRequest), clicks + 1);
+    for (int star = 1; star < 2 + clicks; ++star)
+        EXPECT_TRUE (synth->isFavourite (0, star)) << "star " << star;
+    EXPECT_EQ (emulatorFavourites(), synth->isFavourite (0, 0) ? FavouritesSet {} : [&] {
+        FavouritesSet expected {};
+        for (int star = 1; star < 2 + clicks; ++star)
+            setFavouriteBit (expected, star, true);
+        return expected;
+    }());
+}
+
+TEST_F (RequestsInFlight, AKnobDraggedWhileTheEditBufferIsOnItsWayAsksForItOnceTheDragSettles)
+{
+    constexpr int parameter = 7;
+    connect();
+    RecordingListener listener (parameter);
+    synth->addParameterListener (&listener);
+    instrument->clearReceived();
+
+    // The edit buffer is asked for; every reply takes a while (a round trip is four
+    // changes of the drag), and the drag moves the value 200 times, 5 ms apart.
+    instrument->setHoldReplies (true);
+    synth->requestEditBuffer();
+    settle();
+    std::vector<std::uint16_t> dragged;
+    for (int change = 0; change < 200; ++change)
+    {
+        const auto value = (std::uint16_t) (10 + change % 50);
+        dragged.push_back (value);
+        synth->setParameter (parameter, value, true);
+        clock.advance (5ms);
+        if (change % 4 == 3)
+            instrument->releaseHeldReplies();
+        settle();
+        ASSERT_EQ (synth->getParameter (parameter), value) << "change " << change;
+    }
+
+    // The drag ends; the edit buffer is asked for once it has settled.
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settleEverything();
+    timePasses (std::chrono::milliseconds (LinkTimings::kSettingSettleMs));
+    settleEverything();
+
+    EXPECT_LE (countHeard ((std::uint8_t) SysexCommand::EditBufferDumpRequest), 3);
+    EXPECT_EQ (listener.values, dragged) << "the screen showed a value from before the drag";
+    EXPECT_EQ (synth->getParameter (parameter), dragged.back());
+    EXPECT_EQ (synth->getEditBuffer(), instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().editBuffer; }));
+    synth->removeParameterListener (&listener);
+}
+
+//==============================================================================
 namespace
 {
 /** A program as the instrument held it from the moment it had heard `at` messages on. */
