@@ -362,13 +362,14 @@ public:
     // a place outside the banks, fails at once; one the instrument leaves unanswered
     // fails once it is older than the request time-out.
 
-    /** One program, as stored in the flash bank when its dump arrives. A read that left
-        before a write of the program gets the bank's program, which the write put there;
-        a later one waits for its own reply. A reply that may answer an older read from
-        before the write is taken as that one's, and the program is asked for again, so
-        the later read gets a reply of its own. The value refers into the bank, which
-        the future keeps alive: read it on the message thread (a continuation delivered
-        there copies it there). */
+    /** One program, as the instrument holds it: its dump when the request left after
+        the program's last write; for a read that left before a write, the program that
+        write sent there. A read still waiting for the link is answered only by a reply
+        of its own, and nobody is ever handed a program the instrument was not sent. A
+        reply that may answer an older read from before the write is taken as that
+        one's, and the program is asked for again, so the later read gets a reply of
+        its own. The value refers to a copy kept for this read alone, which the future
+        keeps alive and nothing changes. */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */
