@@ -10,6 +10,7 @@
 #include "Models/Preset.h"
 #include "SysexMessages.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -1043,6 +1044,57 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
     return text;
 }
 
+/** How a random run goes astray: the share of the instrument's replies lost and late,
+    and of the steps that resync or take the output port away and back (percent). */
+struct Rates
+{
+    int lost = 20;
+    int late = 12;
+    int resync = 6;
+    int relink = 3;
+};
+
+/** A percentage from the environment, or the fallback when it is not set. */
+int percentFromEnvironment (const char* name, int fallback)
+{
+    const auto* text = std::getenv (name);
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    return std::clamp ((int) std::strtol (text, nullptr, 10), 0, 100);
+}
+
+/** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK), the
+    others as the fallback has them. */
+Rates ratesFromEnvironment (const Rates& fallback)
+{
+    return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
+             percentFromEnvironment ("LOST_REPLIES_LATE", fallback.late),
+             percentFromEnvironment ("LOST_REPLIES_RESYNC", fallback.resync),
+             percentFromEnvironment ("LOST_REPLIES_RELINK", fallback.relink) };
+}
+
+/** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
+    as "3,17,40-45" or "1-1000"), else the table. */
+std::vector<std::uint32_t> seedsFromEnvironment (std::vector<std::uint32_t> table)
+{
+    if (const auto* one = std::getenv ("LOST_REPLIES_SEED"))
+        return { (std::uint32_t) std::strtoul (one, nullptr, 10) };
+    const auto* list = std::getenv ("LOST_REPLIES_SEEDS");
+    if (list == nullptr)
+        return table;
+
+    std::vector<std::uint32_t> seeds;
+    for (const auto& item : juce::StringArray::fromTokens (list, ",", ""))
+    {
+        const auto first = (std::uint32_t) item.upToFirstOccurrenceOf ("-", false, false).trim().getLargeIntValue();
+        const auto last = item.containsChar ('-') ? (std::uint32_t) item.fromFirstOccurrenceOf ("-", false, false).trim().getLargeIntValue()
+                                                  : first;
+        for (auto seed = first; seed <= last; ++seed)
+            seeds.push_back (seed);
+    }
+    return seeds;
+}
+
 class LostRepliesAtRandom : public LostReplies
 {
 protected:
@@ -1106,14 +1158,17 @@ protected:
         every caller hear of it (a rename then writes), until nothing more happens. */
     void quiesce (LinkTimings::ManualClock& clock)
     {
-        for (int round = 0; round < 100; ++round)
+        for (int round = 0; round < 1000; ++round)
         {
             const auto before = instrument->getReceived().size();
             instrument->releaseHeldReplies();
             settle();
             clock.advance (timeout() + 1ms);
             synth->removeTimedOutPromises();
-            ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
+            // While the link is not up (a handshake's reply lost), what a caller sends on
+            // hearing of its request waits in the pending queue until a later round's
+            // time-out, and its worker with it.
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return Continuation::workerCount() == 0 || synth->getNumPendingMessages() > 0; }));
             testing_support::pumpFor (5); // what the workers posted to the message thread
             settle();
             if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
@@ -1123,15 +1178,29 @@ protected:
         FAIL() << "the link never came to rest";
     }
 
-    /** Runs 50 random steps while the instrument loses `lostPercent` of its replies and
-        is late with `latePercent` of them. */
-    void runSequence (std::uint32_t seed, int lostPercent = 20, int latePercent = 12)
+    /** A model and an instrument of their own for each seed: what one seed leaves in
+        them (cached programs, requests in the book) never changes the next one's run. */
+    void startAfresh()
+    {
+        synth.reset();
+        instrument.reset();
+        setConnectedModelIndex (kUnknownModelIndex);
+        instrument = std::make_unique<EmulatedInstrument> (ports, kInstrumentName);
+        synth = std::make_unique<Vesk12Synth> (ports);
+    }
+
+    /** Runs 50 random steps while the instrument loses and delays replies at the rates
+        given, and the link is resynced or relinked before some steps. */
+    void runSequence (std::uint32_t seed, const Rates& rates)
     {
         std::mt19937 random (seed);
+        // The link's events come from a stream of their own: a seed runs the same
+        // operations whatever the rates of resyncs and relinks.
+        std::mt19937 linkEvents (seed + 2000);
         const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
         const auto pick = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
 
-        instrument->reset();
+        startAfresh();
         instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
         connect();
         instrument->clearReceived();
@@ -1159,17 +1228,42 @@ protected:
 
         LinkTimings::ManualClock clock;
         // Replies go astray at random, in order: a held one keeps the later ones behind it.
-        instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000), lostPercent, latePercent] (const juce::MidiMessage&) {
+        // The handshake's replies too.
+        instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000), rates] (const juce::MidiMessage&) {
             const auto roll = std::uniform_int_distribution<int> (0, 99) (*faults);
-            return roll < lostPercent ? Fate::Drop : roll < lostPercent + latePercent ? Fate::Hold : Fate::Deliver;
+            return roll < rates.lost ? Fate::Drop : roll < rates.lost + rates.late ? Fate::Hold : Fate::Deliver;
         });
+        const bool tracing = std::getenv ("LOST_REPLIES_TRACE") != nullptr;
 
         for (int step = 0; step < 50; ++step)
         {
+            const auto linkRoll = std::uniform_int_distribution<int> (0, 99) (linkEvents);
+            if (linkRoll < rates.resync + rates.relink)
+            {
+                if (tracing)
+                    std::cerr << "step " << step << ": " << (linkRoll < rates.resync ? "resync" : "relink") << "\n";
+                if (linkRoll < rates.resync)
+                {
+                    // Resync pressed on the connections page: the book is kept, and what is on
+                    // its way from before arrives ahead of the new handshake's replies.
+                    synth->startHandshake();
+                }
+                else
+                {
+                    // The cable to the instrument's input pulled and plugged in again: the
+                    // output goes and the link with it, and the port is opened again by name
+                    // as the device watcher does. Replies already on their way still arrive.
+                    synth->setOutputDevice (-1, false);
+                    settle();
+                    synth->setOutputDeviceByName (kInstrumentName, false);
+                }
+                settle();
+            }
+
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
             const auto operation = pickOperation (percent());
-            if (std::getenv ("LOST_REPLIES_TRACE") != nullptr)
+            if (tracing)
                 std::cerr << "step " << step << ": operation " << (int) operation << ", program " << program << ", heard " << heardAt << "\n";
             switch (operation)
             {
@@ -1344,16 +1438,18 @@ protected:
 
 TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProgramOrSetWhileRepliesGoAstray)
 {
-    // A seed to try again comes from the environment; CI runs the table, whose last
-    // seeds between them reached the lost program and favourites replies of the past.
-    std::vector<std::uint32_t> seeds { 1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 21 };
-    if (const char* chosen = std::getenv ("LOST_REPLIES_SEED"))
-        seeds = { (std::uint32_t) std::strtoul (chosen, nullptr, 10) };
-
-    for (const auto seed : seeds)
+    // The rates and seeds may come from the environment (CI runs this at several rates,
+    // and bench/lost_replies_long_run.py at many seeds). The table's first seeds between
+    // them reached the lost program and favourites replies of the past without resyncs;
+    // its last ones gave a read, a rename and a copy a program the instrument never held
+    // around a resync or relink.
+    const auto rates = ratesFromEnvironment ({});
+    for (const auto seed : seedsFromEnvironment ({ 1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 21, 15, 61, 144 }))
     {
-        SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
-        runSequence (seed);
+        SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " LOST_REPLIES_LOST=" << rates.lost
+                                         << " LOST_REPLIES_LATE=" << rates.late << " LOST_REPLIES_RESYNC=" << rates.resync
+                                         << " LOST_REPLIES_RELINK=" << rates.relink << " runs it alone)");
+        runSequence (seed, rates);
         if (HasFatalFailure())
             return;
     }
@@ -1361,15 +1457,12 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
 
 TEST_F (LostRepliesAtRandom, LostRepliesAloneNeverStoreAnOldProgramOrSet)
 {
-    // No reply is late here: a third of them are lost on the way, nothing more.
-    std::vector<std::uint32_t> seeds { 31, 32, 33, 34, 35, 36, 37, 38 };
-    if (const char* chosen = std::getenv ("LOST_REPLIES_SEED"))
-        seeds = { (std::uint32_t) std::strtoul (chosen, nullptr, 10) };
-
-    for (const auto seed : seeds)
+    // No reply is late here and the link stays up: a third of the replies are lost on
+    // the way, nothing more.
+    for (const auto seed : seedsFromEnvironment ({ 31, 32, 33, 34, 35, 36, 37, 38 }))
     {
         SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
-        runSequence (seed, 30, 0);
+        runSequence (seed, { 30, 0, 0, 0 });
         if (HasFatalFailure())
             return;
     }
