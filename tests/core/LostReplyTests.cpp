@@ -1388,19 +1388,24 @@ protected:
             EXPECT_TRUE (heldBetween (histories[m[9]], asked, i, written, true))
                 << "the rename " << name << " wrote an old program over program " << (int) m[9];
         }
+        // A write reported as failed never reached it, under any name.
         for (auto& write : writes)
         {
             ASSERT_TRUE (settles (write.result));
+            bool stored = true;
             try
             {
                 write.result.get();
-                if (write.content != part_t {})
-                {
-                    EXPECT_TRUE (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, false))
-                        << "a write of program " << write.program << " reported as stored never reached the instrument";
-                }
             }
-            catch (...) {}
+            catch (...)
+            {
+                stored = false;
+            }
+            if (write.content == part_t {})
+                continue;
+            EXPECT_EQ (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
+                << "a write of program " << write.program
+                << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
         EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
 
