@@ -13,6 +13,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultDeviceScanIntervalMs = 3000;
 constexpr int kDefaultRequestTimeoutMs = 15000;
 constexpr int kDefaultFlashSaveIntervalMs = 200;
+/** How long after our last change of a setting an old reply of it dropped meanwhile is
+    asked for again: a knob being dragged changes it every few milliseconds, and every
+    reply asked for during the drag would be old by the time it came. */
+constexpr int kSettingSettleMs = 250;
 
 /** The pause between two scans of the MIDI devices, and before the first one. */
 int deviceScanIntervalMs() noexcept;

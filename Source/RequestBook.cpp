@@ -90,7 +90,7 @@ RequestBook::Ticket RequestBook::requestLeft (const Subject& request)
     const auto ticket = nextTicket++;
     book.push_back ({ ticket, request, LinkTimings::now(), {} });
     if (book.size() > kMostRequests)
-        book.pop_front();
+        forgetOldest();
     return ticket;
 }
 
@@ -100,7 +100,40 @@ RequestBook::Ticket RequestBook::writeLeft (const Subject& written)
     const auto ticket = nextTicket++;
     if (auto* slot = lastWriteSlot (written))
         *slot = ticket;
+    if (written.kind != Kind::Program)
+        settingWriteTimes.at ((std::size_t) written.kind) = LinkTimings::now();
     return ticket;
+}
+
+std::uint32_t RequestBook::keyOfReply (const Subject& reply) noexcept
+{
+    // A bank request is owed program dumps: it is kept under each program's key.
+    const auto kind = reply.kind == Kind::Bank ? Kind::Program : reply.kind;
+    return ((std::uint32_t) kind << 16) | ((std::uint32_t) reply.bank << 8) | reply.program;
+}
+
+void RequestBook::forgetOldest()
+{
+    // Its reply may still come: it must then be judged as the old request's it is, not
+    // taken for a later request's, which may have left after a write the reply predates.
+    const auto oldest = book.front();
+    book.pop_front();
+
+    const auto owe = [&] (const Subject& reply) {
+        auto& owed = owedToForgotten[keyOfReply (reply)];
+        if (owed.count++ == 0)
+            owed.oldest = oldest.ticket;
+    };
+    if (oldest.subject.kind == Kind::Bank)
+    {
+        for (std::size_t program = 0; program < kProgramsPerBank; ++program)
+            if (! oldest.received[program])
+                owe (Subject::ofProgram (oldest.subject.bank, (std::uint8_t) program));
+    }
+    else
+    {
+        owe (oldest.subject);
+    }
 }
 
 //==============================================================================
@@ -127,6 +160,16 @@ RequestBook::Answer RequestBook::replyArrived (const Subject& reply)
     const std::lock_guard<std::mutex> guard (lock);
     Answer answer;
 
+    // A forgotten request is older than any in the book: its reply comes first.
+    if (const auto owed = owedToForgotten.find (keyOfReply (reply)); owed != owedToForgotten.end())
+    {
+        answer.answered = owed->second.oldest;
+        if (--owed->second.count == 0)
+            owedToForgotten.erase (owed);
+        findRequestToAskAgain (reply, answer);
+        return answer;
+    }
+
     const auto found = std::find_if (book.begin(), book.end(), [&] (const Request& r) { return canAnswer (r, reply); });
     if (found == book.end())
         return answer;
@@ -148,20 +191,29 @@ RequestBook::Answer RequestBook::replyArrived (const Subject& reply)
         book.pop_front();
     }
 
+    findRequestToAskAgain (reply, answer);
+    return answer;
+}
+
+void RequestBook::findRequestToAskAgain (const Subject& reply, Answer& answer) const
+{
     // Taken as the older request's, the reply may still be a later one's whose older
     // reply was lost; when that later one left after a write this reply predates, only
-    // another reply can tell: it is asked for again.
+    // another reply can tell. Were it the only such request, no reply from after the
+    // write would come: it is asked for again. With more of them, another one is still
+    // answered whichever this was.
     forEachWrittenItemOf (reply, [&] (const Subject& item) {
         const auto written = lastWriteLocked (item);
         if (answer.askAgain.has_value() || written == 0 || answer.answered > written)
             return;
-        const auto later = std::find_if (book.begin(), book.end(), [&] (const Request& r) {
-            return r.ticket > written && canAnswer (r, reply);
-        });
-        if (later != book.end())
+        const Request* later = nullptr;
+        int waiting = 0;
+        for (const auto& r : book)
+            if (r.ticket > written && canAnswer (r, reply) && waiting++ == 0)
+                later = &r;
+        if (waiting == 1)
             answer.askAgain = later->subject.kind == Kind::Bank ? reply : later->subject;
     });
-    return answer;
 }
 
 bool RequestBook::isCurrent (Ticket answered, const Subject& item) const
@@ -186,6 +238,14 @@ bool RequestBook::awaitsCurrentReply (const Subject& item, LinkTimings::Clock::t
     });
 }
 
+bool RequestBook::awaitsReply (const Subject& request, LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return std::any_of (book.begin(), book.end(), [&] (const Request& r) {
+        return r.subject == request && millisecondsSince (r.sentAt, now) <= timeoutMs;
+    });
+}
+
 bool RequestBook::awaits (const Subject& request) const
 {
     const std::lock_guard<std::mutex> guard (lock);
@@ -196,6 +256,13 @@ void RequestBook::linkEnded()
 {
     const std::lock_guard<std::mutex> guard (lock);
     book.clear();
+    owedToForgotten.clear();
+}
+
+LinkTimings::Clock::time_point RequestBook::lastWriteTimeOf (const Subject& setting) const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return setting.kind == Kind::Program ? LinkTimings::Clock::time_point {} : settingWriteTimes.at ((std::size_t) setting.kind);
 }
 
 std::vector<RequestBook::Request> RequestBook::requests() const

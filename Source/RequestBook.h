@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -32,10 +33,11 @@
     later request is named so that the caller asks again: the next reply then sorts it
     out.
 
-    The book learns what leaves from the bytes of each message on the send step, so no
-    request or write of any caller is missed. Requests and writes are counted by one
-    ticket in the order they leave. The handshake's messages are left out: they bypass
-    the queue that keeps everything else in order, and their replies prove nothing.
+    The book learns what leaves from the bytes of each message as the send step puts it
+    on the output, so no request or write of any caller is missed, and a message still
+    waiting for the link is neither asked nor written yet. Requests and writes are
+    counted by one ticket in the order they leave. The handshake's messages are left
+    out: their replies prove nothing, and nothing else leaves while they are on their way.
 
     Any thread: one lock guards it. The synth model books from its send step and reads
     replies on the message thread. */
@@ -97,7 +99,9 @@ public:
         /** The requests that left before it and are now known never to be answered. */
         std::vector<Request> lost;
         /** A later request this reply might also have answered, one that left after a
-            write the reply may predate: send it again, so that its own reply comes. */
+            write the reply may predate, and the only such request in the book: send it
+            again, so that a reply from after the write comes whichever this one was.
+            (With two or more of them waiting, one is still answered either way.) */
         std::optional<Subject> askAgain;
     };
 
@@ -128,6 +132,8 @@ public:
     /** Whether a request that could answer for the item, and that left after its last
         write, is still in the book and younger than the time-out. */
     bool awaitsCurrentReply (const Subject& item, LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const;
+    /** Whether a request of this subject younger than the time-out is in the book. */
+    bool awaitsReply (const Subject& request, LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const;
     /** Whether any request of this subject is still in the book. */
     bool awaits (const Subject& request) const;
 
@@ -138,11 +144,23 @@ public:
     /** The requests in the book, oldest first. */
     std::vector<Request> requests() const;
 
-    /** More requests than this are never awaited at once: the oldest beyond it is
-        taken out as lost (an instrument that answers nothing at all). */
+    /** When the last write of a setting (the edit buffer, the globals, the edit pattern,
+        the favourites, the user category names) left; the clock's epoch when none did. */
+    LinkTimings::Clock::time_point lastWriteTimeOf (const Subject& setting) const;
+
+    /** More requests than this are never kept in the book at once (an instrument that
+        answers nothing at all): the oldest beyond it is forgotten. Its late reply is still
+        taken as a reply of that old request, never as a later one's. */
     static constexpr std::size_t kMostRequests = 2048;
 
 private:
+    /** What a reply carries, as a key: a program dump, a bank's names or categories, a setting. */
+    static std::uint32_t keyOfReply (const Subject& reply) noexcept;
+    /** Takes the oldest request out of the book, remembering what replies it still awaited. */
+    void forgetOldest();
+    /** Finds, once a reply is known to answer `answered`, a later request to send again. */
+    void findRequestToAskAgain (const Subject& reply, Answer& answer) const;
+
     static bool canAnswer (const Request& request, const Subject& reply) noexcept;
     /** Where the last write of the item is kept; null for what we never write. */
     Ticket* lastWriteSlot (const Subject& item);
@@ -156,4 +174,15 @@ private:
     std::deque<Request> book;
     std::array<std::array<Ticket, kProgramsPerBank>, kFlashBankCount> programWrites {};
     std::array<Ticket, (std::size_t) Subject::Kind::DeviceUuid + 1> settingWrites {}; // by kind
+    std::array<LinkTimings::Clock::time_point, (std::size_t) Subject::Kind::DeviceUuid + 1> settingWriteTimes {};
+
+    /** Replies still owed to requests the book forgot: how many, and the oldest ticket
+        among those requests, which a reply owed to them is judged by (never newer than
+        it may be). */
+    struct Owed
+    {
+        Ticket oldest = 0;
+        std::uint32_t count = 0;
+    };
+    std::map<std::uint32_t, Owed> owedToForgotten; // by keyOfReply
 };

@@ -362,13 +362,14 @@ public:
     // a place outside the banks, fails at once; one the instrument leaves unanswered
     // fails once it is older than the request time-out.
 
-    /** One program, as stored in the flash bank when its dump arrives. A read that left
-        before a write of the program gets the bank's program, which the write put there;
-        a later one waits for its own reply. A reply that may answer an older read from
-        before the write is taken as that one's, and the program is asked for again, so
-        the later read gets a reply of its own. The value refers into the bank, which
-        the future keeps alive: read it on the message thread (a continuation delivered
-        there copies it there). */
+    /** One program, as the instrument holds it: its dump when the request left after
+        the program's last write; for a read that left before a write, the program that
+        write sent there. A read still waiting for the link is answered only by a reply
+        of its own, and nobody is ever handed a program the instrument was not sent. A
+        reply that may answer an older read from before the write is taken as that
+        one's, and the program is asked for again, so the later read gets a reply of
+        its own. The value refers to a copy kept for this read alone, which the future
+        keeps alive and nothing changes. */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */
@@ -479,9 +480,24 @@ private:
     void forEachListenerOf (int number, Call&& call);
     int channelParameterNumber (bool receive, const char* caller) const;
     const std::uint8_t* findParameter (int number) const noexcept;
-    /** A message waiting for the link: what it is, the parameter change it completes
-        (its last controller), and the promise of a caller that waits for it to leave,
-        with the time it was made, by which that caller's wait is aged. */
+    using FlashLocation = std::pair<std::uint8_t, std::uint8_t>; // bank, program
+
+    /** The ticket a request got in the request book when it left for the instrument: 0
+        while it waits for the link, and for good when it never left. Written under the
+        send lock (on whichever thread sends), read on the message thread. */
+    using Departure = std::shared_ptr<std::atomic<RequestBook::Ticket>>;
+
+    /** A program on its way into a flash place, as the instrument is sent it. */
+    struct FlashWrite
+    {
+        FlashLocation location;
+        part_t program {};
+    };
+
+    /** A message on the send step: what it is, the parameter change it completes (its
+        last controller), the promise of a caller that waits for it to leave, with the
+        time it was made, by which that caller's wait is aged, where the ticket of a
+        request is told when it leaves, and the program of a flash write. */
     struct PendingMessage
     {
         PendingMessage (juce::MidiMessage m, int changedParameter = -1, std::uint16_t changedValue = 0,
@@ -492,7 +508,8 @@ private:
         std::uint16_t value = 0;
         std::shared_ptr<std::promise<void>> left;
         std::chrono::steady_clock::time_point madeAt;
-        bool booked = false; // the request book has it already
+        Departure departure;
+        std::shared_ptr<const FlashWrite> flashWrite;
     };
 
     /** Takes out of the pending queue every message whose caller has waited longer than
@@ -500,21 +517,43 @@ private:
     void dropTimedOutPendingMessages();
 
     /** The send step for one message; false when it was dropped because the link is down.
-        A message that goes on (now or from the pending queue) is booked as it is routed;
-        its ticket is written to `booked` when given (0 for neither a request nor a write). */
-    bool route (PendingMessage&& entry, bool queueingAllowed, RequestBook::Ticket* booked = nullptr);
-    /** The send step for a request or a write; returns its ticket in the request book,
-        or 0 when the link is down and it was dropped. */
-    RequestBook::Ticket sendBooked (const juce::MidiMessage& message);
+        A message is booked in the request book when it leaves through the output, not
+        before: one waiting in the pending queue has neither asked nor written anything. */
+    bool route (PendingMessage&& entry, bool queueingAllowed);
+    /** Books a message that is leaving now. Called under the send lock. */
+    void bookLeaving (const PendingMessage& entry);
+    /** The send step for a request; its departure tells the request's ticket once it
+        leaves (it stays 0 when the link is down and it was dropped). */
+    Departure sendBooked (const juce::MidiMessage& message);
+    /** Whether a write of the setting waits in the pending queue for the link. */
+    bool writeWaitsForTheLink (const RequestBook::Subject& setting) const;
     /** What a change of the parameter writes on the instrument: the edit buffer, the
         globals or the edit pattern; nothing for another number. */
     static std::optional<RequestBook::Subject> settingOfParameter (int number) noexcept;
     /** A reply of a setting the instrument sends whole (the edit buffer, the globals, the
         edit pattern) arrived: whether it may be applied. One from before our last change
         of it says nothing of what the instrument holds now, and would undo the change on
-        screen: it is dropped, and the setting asked for again unless a later request is
-        already on its way. */
-    bool takesSettingReply (RequestBook::Subject::Kind kind, void (Vesk12Synth::* request)());
+        screen: it is dropped, and the setting asked for again once our changes of it have
+        settled (a knob being dragged would make every reply old), unless a later request
+        is already on its way. */
+    bool takesSettingReply (RequestBook::Subject::Kind kind);
+
+    /** A setting the link reads whole from the instrument at every connection. */
+    struct ReadSetting
+    {
+        RequestBook::Subject::Kind kind;
+        void (Vesk12Synth::* request)();
+        bool arrived = false;         // a reply of it was taken on this connection
+        int askedAgain = 0;           // times asked for again on this connection, its reply lost
+        bool askWhenSettled = false;  // a reply older than our last change of it was dropped
+    };
+    ReadSetting& readSetting (RequestBook::Subject::Kind kind);
+    /** A reply of the setting was taken on this connection. */
+    void settingArrived (RequestBook::Subject::Kind kind) { readSetting (kind).arrived = true; }
+    /** The tick's part: asks again, a few times, for what the connection asked for and
+        never received, and for a setting whose old reply was dropped once our changes of
+        it have settled. */
+    void askAgainForSettings();
     void sendParameterAsNrpn (int number, std::uint16_t value, std::uint8_t channel);
     /** The receive channel the stored channel parameters give for the interface type. */
     std::uint8_t receiveChannelOfImage() const;
@@ -539,12 +578,15 @@ private:
                                            Value (Vesk12Synth::* cached) (std::uint8_t, std::uint8_t) const,
                                            void (Vesk12Synth::* requestBank) (std::uint8_t));
     std::string cachedFlashPresetName (std::uint8_t bank, std::uint8_t program) const;
-    /** Sends the request of the program's dump; returns its ticket in the request book
-        (0 without a link). */
-    RequestBook::Ticket askForProgramDump (std::uint8_t bank, std::uint8_t program);
+    /** Sends the request of the program's dump; returns its departure. */
+    Departure askForProgramDump (std::uint8_t bank, std::uint8_t program);
     /** A program dump answered the request of this ticket: stored in the bank when the
-        request left after the program's last write, and handed to the reads it answers. */
+        request left after the program's last write, and handed to the reads it answers
+        as what the instrument holds: the program received, or, for a reply older than a
+        write, the program last sent there. */
     void storeProgramReply (std::uint8_t bank, std::uint8_t program, const part_t& received, RequestBook::Ticket answered);
+    /** The program last sent into the flash place, if any was. */
+    std::optional<part_t> programLastSentTo (const FlashLocation& location) const;
     /** After a reply was handled: the callers of the requests it proved lost fail, and a
         request it may have answered in a later one's place is sent again. */
     void settleAnswer (const RequestBook::Answer& answer);
@@ -591,11 +633,11 @@ private:
         RequestBook::Ticket confirmedBy = 0; // the request whose reply was last stored
         int askedAgain = 0;                  // times the echo of the last write was asked for again
     };
-    /** Whether the last write of the setting has not been echoed yet. */
+    /** Whether the last write of the setting has not been echoed yet (or not even left). */
     template <typename T>
     bool awaitsEcho (const EchoedSetting<T>& setting) const
     {
-        return requestBook.lastWriteOf (setting.subject) > setting.confirmedBy;
+        return requestBook.lastWriteOf (setting.subject) > setting.confirmedBy || writeWaitsForTheLink (setting.subject);
     }
     /** What the instrument is about to hold of the setting: the last write until its echo. */
     template <typename T>
@@ -619,6 +661,15 @@ private:
     // the link leaves the connected state (another instrument may answer next time).
     bool favouritesKnown = false;
     bool userCategoryNamesKnown = false;
+    std::array<ReadSetting, 7> readSettings { {
+        { RequestBook::Subject::Kind::EditBuffer, &Vesk12Synth::requestEditBuffer },
+        { RequestBook::Subject::Kind::Globals, &Vesk12Synth::requestGlobals },
+        { RequestBook::Subject::Kind::EditPattern, &Vesk12Synth::requestEditPattern },
+        { RequestBook::Subject::Kind::Favourites, &Vesk12Synth::requestFavourites },
+        { RequestBook::Subject::Kind::CategoryNames, &Vesk12Synth::requestCategoryStrings },
+        { RequestBook::Subject::Kind::FirmwareVersion, &Vesk12Synth::requestFirmwareVersion },
+        { RequestBook::Subject::Kind::DeviceUuid, &Vesk12Synth::requestDeviceUuid },
+    } };
     EchoedSetting<FavouritesSet> favouritesEcho { RequestBook::Subject::Kind::Favourites };
     EchoedSetting<UserCategoryBlock> categoryNamesEcho { RequestBook::Subject::Kind::CategoryNames };
     std::array<CategoryBytes, kFlashBankCount> categoryCache {};
@@ -632,13 +683,16 @@ private:
     std::array<FetchState, kFlashBankCount> categoryFetchState {};
 
     // Requests waiting for their replies; destroying one fails its future.
-    using FlashLocation = std::pair<std::uint8_t, std::uint8_t>; // bank, program
-    /** A pending program request and its ticket in the request book (0 without a link). */
+    /** A pending program request: its departure, the promise, and the place that keeps
+        the program it is answered with for as long as its future exists. */
     struct ProgramDumpPromise
     {
-        RequestBook::Ticket ticket = 0;
+        Departure departure;
+        std::shared_ptr<part_t> answer;
         TimedPromise<const part_t&> promise;
     };
+    /** A program request's promise, answered into a place of its own. */
+    static ProgramDumpPromise makeProgramDumpPromise (Departure departure);
     std::map<FlashLocation, std::vector<ProgramDumpPromise>> programDumpPromises;
     std::map<std::uint8_t, std::vector<FlashNamePromisePair>> programNamePromises;
     std::map<std::uint8_t, std::vector<TimedPromise<void>>> bankNamePromises;
@@ -677,6 +731,7 @@ private:
 
     mutable std::mutex sendLock;
     std::vector<PendingMessage> pendingQueue; // guarded by sendLock
+    std::map<FlashLocation, part_t> programsSent; // guarded by sendLock: the last program sent to each place
 
     // The device id and the 0-based receive channel, as the image gives them.
     std::atomic<std::uint8_t> linkDeviceId { 0 };

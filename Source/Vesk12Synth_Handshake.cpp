@@ -125,8 +125,8 @@ void Vesk12Synth::makeConnectionBindings()
 
 void Vesk12Synth::requestConnectionData()
 {
+    // The globals were asked for by their binding's first delivery.
     programChanged();
-    requestGlobals();
     requestFirmwareVersion();
     notifyParameterListeners (kDeviceIdParameter);
     requestDeviceUuid();

@@ -77,10 +77,15 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
 
     if (newState == ConnectionState::Connected)
     {
-        // The waiting messages leave first, in the order they were asked for: the
-        // request book takes the order in which messages are routed as the order they
-        // leave in. Then the bindings' first deliveries ask for the pattern, the
-        // favourites and the globals, and the rest of the burst follows.
+        // Nothing of this connection has arrived yet.
+        for (auto& setting : readSettings)
+            setting = { setting.kind, setting.request };
+
+        // The waiting messages leave first, in the order they were asked for, and are
+        // booked as they leave: every reply of the link before arrived before the
+        // AppNotifyResponse, since the instrument answers in order. Then the bindings'
+        // first deliveries ask for the pattern, the favourites and the globals, and the
+        // rest of the burst follows.
         sendPendingMessages();
         makeConnectionBindings();
         requestConnectionData();
@@ -104,11 +109,13 @@ void Vesk12Synth::send (const juce::MidiMessage& message, bool queueingAllowed)
     route ({ message }, queueingAllowed);
 }
 
-RequestBook::Ticket Vesk12Synth::sendBooked (const juce::MidiMessage& message)
+Vesk12Synth::Departure Vesk12Synth::sendBooked (const juce::MidiMessage& message)
 {
-    RequestBook::Ticket ticket = 0;
-    route ({ message }, true, &ticket);
-    return ticket;
+    PendingMessage entry { message };
+    entry.departure = std::make_shared<std::atomic<RequestBook::Ticket>> (0);
+    auto departure = entry.departure;
+    route (std::move (entry), true);
+    return departure;
 }
 
 Vesk12Synth::PendingMessage::PendingMessage (juce::MidiMessage m, int changedParameter, std::uint16_t changedValue,
@@ -118,26 +125,13 @@ Vesk12Synth::PendingMessage::PendingMessage (juce::MidiMessage m, int changedPar
 {
 }
 
-bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed, RequestBook::Ticket* booked)
+bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed)
 {
     const std::lock_guard<std::mutex> guard (sendLock);
 
     const auto state = connectionState.load();
     if (state == ConnectionState::Disconnected)
         return false;
-
-    // Booked once, where its place in the line is decided: the pending queue keeps that
-    // order, and only the handshake's messages (never booked) pass it.
-    if (! entry.booked)
-    {
-        entry.booked = true;
-        auto ticket = requestBook.messageLeft (entry.message);
-        // The controller that completes a parameter change writes what holds the parameter.
-        if (const auto written = settingOfParameter (entry.parameter))
-            ticket = requestBook.writeLeft (*written);
-        if (booked != nullptr)
-            *booked = ticket;
-    }
 
     if ((queueingAllowed && state != ConnectionState::Connected) || takeover.load() != nullptr)
     {
@@ -148,12 +142,35 @@ bool Vesk12Synth::route (PendingMessage&& entry, bool queueingAllowed, RequestBo
     VESK_LOG (LogDebug, "Vesk12Synth::send", "0x%x send(%s)", logAddress (this),
               describeMidiMessage (entry.message).toRawUTF8());
 
+    // Booked as it leaves, under the lock that keeps the book in the order of the wire.
+    bookLeaving (entry);
     if (midiOutput != nullptr)
         midiOutput->sendMessageNow (entry.message);
 
     if (entry.left != nullptr)
         entry.left->set_value();
     return true;
+}
+
+void Vesk12Synth::bookLeaving (const PendingMessage& entry)
+{
+    auto ticket = requestBook.messageLeft (entry.message);
+    // The controller that completes a parameter change writes what holds the parameter.
+    if (const auto written = settingOfParameter (entry.parameter))
+        ticket = requestBook.writeLeft (*written);
+    if (entry.departure != nullptr)
+        entry.departure->store (ticket);
+    if (entry.flashWrite != nullptr)
+        programsSent[entry.flashWrite->location] = entry.flashWrite->program;
+}
+
+bool Vesk12Synth::writeWaitsForTheLink (const RequestBook::Subject& setting) const
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+    return std::any_of (pendingQueue.begin(), pendingQueue.end(), [&] (const PendingMessage& entry) {
+        const auto written = RequestBook::writeOf (entry.message);
+        return written.has_value() && *written == setting;
+    });
 }
 
 void Vesk12Synth::sendPendingMessages()
@@ -180,7 +197,9 @@ void Vesk12Synth::sendPendingMessages()
         const int parameter = entry.parameter;
         const auto value = entry.value;
         PendingMessage readdressed { std::move (addressed), parameter, value, std::move (entry.left) };
-        readdressed.booked = entry.booked;
+        readdressed.madeAt = entry.madeAt;
+        readdressed.departure = std::move (entry.departure);
+        readdressed.flashWrite = std::move (entry.flashWrite);
         if (! route (std::move (readdressed), false) || parameter < 0)
             continue;
 

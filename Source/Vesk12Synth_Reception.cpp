@@ -183,7 +183,7 @@ void Vesk12Synth::handleEditBufferDump (const juce::MidiMessage& message)
                   (int) message.getRawData()[kFormatOffset], message.getRawDataSize());
         return;
     }
-    if (! takesSettingReply (RequestBook::Subject::Kind::EditBuffer, &Vesk12Synth::requestEditBuffer))
+    if (! takesSettingReply (RequestBook::Subject::Kind::EditBuffer))
         return;
 
     if (program[kArpClockOffset] > kMaximumArpClock)
@@ -203,7 +203,7 @@ void Vesk12Synth::handleGlobalsDump (const juce::MidiMessage& message)
     GlobalSettings globals {};
     if (! readGlobalsDump (message, globals))
         return;
-    if (! takesSettingReply (RequestBook::Subject::Kind::Globals, &Vesk12Synth::requestGlobals))
+    if (! takesSettingReply (RequestBook::Subject::Kind::Globals))
         return;
     sanitiseGlobals (globals);
     updateGlobalMenuItems (globals);
@@ -219,20 +219,22 @@ void Vesk12Synth::handleEditPatternDump (const juce::MidiMessage& message)
     EditPattern pattern {};
     if (! readEditPatternDump (message, pattern))
         return;
-    if (! takesSettingReply (RequestBook::Subject::Kind::EditPattern, &Vesk12Synth::requestEditPattern))
+    if (! takesSettingReply (RequestBook::Subject::Kind::EditPattern))
         return;
     sanitiseEditPattern (pattern);
     updateEditPattern (pattern);
 }
 
-bool Vesk12Synth::takesSettingReply (RequestBook::Subject::Kind kind, void (Vesk12Synth::* request)())
+bool Vesk12Synth::takesSettingReply (RequestBook::Subject::Kind kind)
 {
     const auto subject = RequestBook::Subject::plain (kind);
     const auto answer = requestBook.replyArrived (subject);
     const bool current = requestBook.isCurrent (answer.answered, subject);
     settleAnswer (answer);
-    if (! current && ! requestBook.awaitsCurrentReply (subject, LinkTimings::now(), (std::int64_t) LinkTimings::requestTimeoutMs()))
-        (this->*request)();
+    if (current)
+        settingArrived (kind);
+    else
+        readSetting (kind).askWhenSettled = true;
     return current;
 }
 
@@ -262,6 +264,7 @@ void Vesk12Synth::handleFavoritesMemDumpResponse (const juce::MidiMessage& messa
     if (! takeEchoedSetting (favouritesEcho, favourites, received))
         return;
     favouritesKnown = true;
+    settingArrived (RequestBook::Subject::Kind::Favourites);
     sendActionMessage (FavouritedPresetsChangedMessageID);
 }
 
@@ -273,6 +276,7 @@ void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message
     if (! takeEchoedSetting (categoryNamesEcho, userCategoryBlock, received))
         return;
     userCategoryNamesKnown = true;
+    settingArrived (RequestBook::Subject::Kind::CategoryNames);
     sendActionMessage (PresetCategoryStringsChangedMessageID);
 }
 
@@ -281,6 +285,7 @@ void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& mes
     if (! readFirmwareGetVersionResponse (message, firmwareVersionBlock))
         return;
     settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::FirmwareVersion)));
+    settingArrived (RequestBook::Subject::Kind::FirmwareVersion);
     setConnectedModelIndex ((int) firmwareModelIndex (firmwareVersionBlock));
     sendActionMessage (Vesk12SynthVersionStringDataChange);
     sendActionMessage (ConnectedHardwareChangedMessageID);
@@ -288,6 +293,8 @@ void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& mes
 
 void Vesk12Synth::handleGetDeviceUuidResponse (const juce::MidiMessage& message)
 {
-    if (readGetDeviceUuidResponse (message, deviceUuid))
-        settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::DeviceUuid)));
+    if (! readGetDeviceUuidResponse (message, deviceUuid))
+        return;
+    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::DeviceUuid)));
+    settingArrived (RequestBook::Subject::Kind::DeviceUuid);
 }

@@ -11,6 +11,7 @@
 #include "ProgramData.h"
 #include "SysexMessages.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
@@ -65,12 +66,20 @@ std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, s
     if (getConnectionState() == ConnectionState::Disconnected)
         return failingFuture<const part_t&> (LinkDown());
 
-    // The value will point into the flash bank: the future keeps the bank alive.
-    TimedPromise<const part_t&> promise (LinkTimings::now(), getFlashPresetBank (bank));
-    auto future = promise.getFuture();
-    const auto ticket = askForProgramDump (bank, program);
-    programDumpPromises[{ bank, program }].push_back ({ ticket, std::move (promise) });
+    auto pending = makeProgramDumpPromise (askForProgramDump (bank, program));
+    auto future = pending.promise.getFuture();
+    programDumpPromises[{ bank, program }].push_back (std::move (pending));
     return future;
+}
+
+Vesk12Synth::ProgramDumpPromise Vesk12Synth::makeProgramDumpPromise (Departure departure)
+{
+    // The value points into a place of the request's own, which the future keeps alive:
+    // what the caller reads is the program it was answered with, whatever the bank shows
+    // or receives meanwhile.
+    auto answer = std::make_shared<part_t>();
+    TimedPromise<const part_t&> promise (LinkTimings::now(), answer);
+    return { std::move (departure), std::move (answer), std::move (promise) };
 }
 
 std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, std::function<void (float)> progress)
@@ -81,16 +90,14 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
     if (getConnectionState() == ConnectionState::Disconnected)
         return failingFuture<void> (LinkDown());
 
-    const auto now = LinkTimings::now();
-    const auto flashBank = getFlashPresetBank (bank);
-    const auto ticket = sendBooked (createBankDumpRequest (getDeviceId(), bank));
+    const auto departure = sendBooked (createBankDumpRequest (getDeviceId(), bank));
     std::vector<std::future<const part_t&>> futures;
     futures.reserve (kProgramsPerBank);
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
     {
-        TimedPromise<const part_t&> promise (now, flashBank);
-        futures.push_back (promise.getFuture());
-        programDumpPromises[{ bank, (std::uint8_t) program }].push_back ({ ticket, std::move (promise) });
+        auto pending = makeProgramDumpPromise (departure);
+        futures.push_back (pending.promise.getFuture());
+        programDumpPromises[{ bank, (std::uint8_t) program }].push_back (std::move (pending));
     }
 
     return Continuation::whenAll (std::move (futures), std::move (progress));
@@ -196,7 +203,7 @@ void Vesk12Synth::requestProgramDump (std::uint8_t bank, std::uint8_t program)
     askForProgramDump (bank, program);
 }
 
-RequestBook::Ticket Vesk12Synth::askForProgramDump (std::uint8_t bank, std::uint8_t program)
+Vesk12Synth::Departure Vesk12Synth::askForProgramDump (std::uint8_t bank, std::uint8_t program)
 {
     return sendBooked (createProgramDumpRequest (getDeviceId(), bank, program));
 }
@@ -238,6 +245,7 @@ void Vesk12Synth::removeTimedOutPromises()
     // whose echo went unanswered is asked for again.
     askAgainForUnechoedWrite (favouritesEcho, &Vesk12Synth::requestFavourites);
     askAgainForUnechoedWrite (categoryNamesEcho, &Vesk12Synth::requestCategoryStrings);
+    askAgainForSettings();
 
     dropTimedOutPendingMessages();
 }
@@ -292,13 +300,31 @@ void Vesk12Synth::storeProgramReply (std::uint8_t bank, std::uint8_t program, co
     if (waiting == programDumpPromises.end())
         return;
 
-    // A current reply answers every read of the program: each left after the write too.
-    // An older one answers the reads that left before the write with the bank's program,
-    // which the write put there; later ones wait for their own reply.
-    const part_t& stored = flashBank->rawPresetData (program);
+    // Only requests that left are answered: one still waiting for the link gets a reply
+    // of its own. A current reply answers every one of them (each left after the write
+    // too) with what the instrument holds, never with a program the bank shows on its
+    // way in. An older one answers the requests that left before the write with the
+    // program last sent there, which the instrument got after them; later ones wait for
+    // their own reply.
+    const auto answer = current ? std::optional<part_t> (received) : programLastSentTo ({ bank, program });
+    if (! answer.has_value())
+        return;
     findProcessErase (waiting->second,
-                      [&] (const ProgramDumpPromise& p) { return current || (answered != 0 && p.ticket <= answered); },
-                      [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (stored); });
+                      [&] (const ProgramDumpPromise& p) {
+                          const auto left = p.departure->load();
+                          return left != 0 && (current || left <= answered);
+                      },
+                      [&] (ProgramDumpPromise& p) {
+                          *p.answer = *answer;
+                          p.promise.getPromise().set_value (*p.answer);
+                      });
+}
+
+std::optional<part_t> Vesk12Synth::programLastSentTo (const FlashLocation& location) const
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+    const auto found = programsSent.find (location);
+    return found != programsSent.end() ? std::optional<part_t> (found->second) : std::nullopt;
 }
 
 void Vesk12Synth::settleAnswer (const RequestBook::Answer& answer)
@@ -335,7 +361,7 @@ void Vesk12Synth::failWaitersOf (const RequestBook::Request& lost)
         const auto waiting = programDumpPromises.find ({ bank, program });
         if (waiting == programDumpPromises.end())
             return;
-        findProcessErase (waiting->second, [&] (const ProgramDumpPromise& p) { return p.ticket == lost.ticket; },
+        findProcessErase (waiting->second, [&] (const ProgramDumpPromise& p) { return p.departure->load() == lost.ticket; },
                           [&] (ProgramDumpPromise&) {
                               VESK_LOG (LogDebug, "Vesk12Synth::failWaitersOf", "Program dump for bank=%d, program=%d was lost",
                                         (int) bank, (int) program);
@@ -447,7 +473,9 @@ std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8
     part_t playable = data;
     correctPolyModeForConnectedModel (playable);
 
-    if (! route ({ createProgramDump (getDeviceId(), bank, program, playable), -1, 0, left }, true))
+    PendingMessage write { createProgramDump (getDeviceId(), bank, program, playable), -1, 0, left };
+    write.flashWrite = std::make_shared<const FlashWrite> (FlashWrite { { bank, program }, playable });
+    if (! route (std::move (write), true))
     {
         VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData",
                   "Not writing bank = %d, program = %d: the link to the instrument is down", (int) bank, (int) program);
@@ -548,6 +576,49 @@ const UserCategoryBlock& Vesk12Synth::shownCategoryNames() const
     return userCategoryNamesKnown
              ? shownSetting (categoryNamesEcho, userCategoryBlock)
              : userCategoryBlock;
+}
+
+Vesk12Synth::ReadSetting& Vesk12Synth::readSetting (RequestBook::Subject::Kind kind)
+{
+    const auto found = std::find_if (readSettings.begin(), readSettings.end(), [kind] (const ReadSetting& s) { return s.kind == kind; });
+    jassert (found != readSettings.end());
+    return found != readSettings.end() ? *found : readSettings.front();
+}
+
+void Vesk12Synth::askAgainForSettings()
+{
+    if (! isConnected())
+        return;
+
+    const auto now = LinkTimings::now();
+    const auto timeout = (std::int64_t) LinkTimings::requestTimeoutMs();
+    for (auto& setting : readSettings)
+    {
+        const auto subject = RequestBook::Subject::plain (setting.kind);
+        if (requestBook.awaitsCurrentReply (subject, now, timeout))
+        {
+            setting.askWhenSettled = false; // its reply will show what we changed
+            continue;
+        }
+
+        if (setting.askWhenSettled)
+        {
+            // Its reply came, too old to be used: asked again once our changes pause.
+            if (millisecondsSince (requestBook.lastWriteTimeOf (subject), now) < LinkTimings::kSettingSettleMs)
+                continue;
+            setting.askWhenSettled = false;
+            (this->*setting.request)();
+            continue;
+        }
+
+        // Its reply never came: asked again a few times per connection, so an instrument
+        // that answers nothing is not asked for ever.
+        constexpr int kMostTimesAskedAgain = 3;
+        if (setting.arrived || setting.askedAgain >= kMostTimesAskedAgain || requestBook.awaitsReply (subject, now, timeout))
+            continue;
+        ++setting.askedAgain;
+        (this->*setting.request)();
+    }
 }
 
 template <typename T>

@@ -13,7 +13,8 @@ using namespace link_testing;
 
 namespace
 {
-/** What the instrument hears when the link comes up: the handshake and the burst. */
+/** What the instrument hears when the link comes up: the handshake and the burst, each
+    thing asked for once. */
 std::vector<Bytes> handshakeAndBurst (std::uint8_t id, std::uint8_t bank, std::uint8_t program)
 {
     return {
@@ -24,7 +25,6 @@ std::vector<Bytes> handshakeAndBurst (std::uint8_t id, std::uint8_t bank, std::u
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x05, 0xF7 },                // GlobalsDumpRequest (889)
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x03, 0xF7 },                // EditBufferDumpRequest
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x01, bank, program, 0xF7 }, // ProgramDumpRequest
-        { 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x05, 0xF7 },                // GlobalsDumpRequest again
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x73, 0xF7 },                // firmware version
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x75, 0xF7 },                // device identifier
         { 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x24, 0xF7 },                // category names

@@ -10,6 +10,7 @@
 #include "Models/Preset.h"
 #include "SysexMessages.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -636,6 +637,347 @@ TEST_F (RepliesAstray, AReadTheInstrumentAnsweredSucceedsThoughAnOlderRequestWen
 }
 
 //==============================================================================
+// A request counts from when it leaves: messages waiting for the link across a resync or
+// a relink, a book that had to forget, connection data whose reply is lost, and the
+// messages a healthy link needs.
+namespace
+{
+bool isProgramDumpReply (const juce::MidiMessage& m)
+{
+    return isMakerSysex (m) && getSysexCommand (m) == SysexCommand::ProgramDumpResponse;
+}
+
+class RequestsInFlight : public RepliesAstray
+{
+protected:
+    /** Program dumps come late; the next Identity Reply is lost when `handshakeLost`. */
+    void programRepliesLate (bool handshakeLost)
+    {
+        instrument->setReplyFilter ([handshakeLost] (const juce::MidiMessage& m) {
+            if (isUniversalSysex (m))
+                return handshakeLost ? Fate::Drop : Fate::Deliver;
+            return isProgramDumpReply (m) ? Fate::Hold : Fate::Deliver;
+        });
+    }
+
+    /** The output port goes and comes back (another port picked and this one again). */
+    void relinkOutput()
+    {
+        synth->setOutputDevice (-1, false);
+        ASSERT_EQ (synth->getConnectionState(), ConnectionState::Disconnected);
+        synth->setOutputDeviceByName (kInstrumentName, false);
+        ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
+    }
+
+    void resyncAndWait()
+    {
+        synth->startHandshake();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settleEverything();
+    }
+
+    /** A read that remembers what its caller got, read on the message thread. */
+    struct Read
+    {
+        std::shared_ptr<std::optional<part_t>> got = std::make_shared<std::optional<part_t>>();
+        std::shared_ptr<bool> ended = std::make_shared<bool> (false);
+    };
+    Read read (FlashPresetBank& bank, std::uint8_t program)
+    {
+        Read r;
+        Continuation::then<const part_t&> (
+            bank.getPresetData (program), [got = r.got, ended = r.ended] (const part_t& p) { *got = p; *ended = true; },
+            [ended = r.ended] { *ended = true; }, Continuation::deliverOnMessageThread);
+        return r;
+    }
+};
+} // namespace
+
+TEST_F (RequestsInFlight, AReadOrRenameAcrossAResyncIsNeverHandedAWriteThatWaitsForTheLink)
+{
+    constexpr std::uint8_t bankNumber = 6, program = 30;
+    for (const bool rename : { false, true })
+    {
+        SCOPED_TRACE (rename ? "a rename" : "a read");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+
+        // The read's reply is late; Resync is pressed, and its Identity Reply is lost.
+        programRepliesLate (true);
+        Read asked;
+        if (rename)
+            bank->setPresetName (program, "Renamed");
+        else
+            asked = read (*bank, program);
+        settle();
+        synth->startHandshake();
+        settle();
+
+        // A write waits for the link; the read's reply arrives meanwhile.
+        auto written = bank->writePresetData (program, markedProgram (1));
+        timePasses (timeout() * 2 / 3);
+        instrument->releaseHeldReplies();
+        settleEverything();
+        if (! rename)
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+            ASSERT_TRUE (asked.got->has_value());
+            EXPECT_EQ (**asked.got, markedProgram (5)) << "handed a program the instrument was never sent";
+        }
+
+        // The link never came up in time: the write fails, and says so.
+        timePasses (timeout() / 3 + 1ms);
+        ASSERT_TRUE (settles (written));
+        EXPECT_ANY_THROW (written.get());
+
+        // A later Resync lets whatever still waits leave: the instrument never gets the
+        // failed write's sound, under any name.
+        instrument->setReplyFilter ({});
+        resyncAndWait();
+        const auto held = emulatorProgram (bankNumber, program);
+        EXPECT_TRUE (sameButTheName (held, markedProgram (5))) << "the instrument's sound was replaced";
+        if (rename)
+        {
+            EXPECT_EQ (held, renamed (markedProgram (5), "Renamed"));
+        }
+        EXPECT_EQ (bank->rawPresetData (program), held);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, AfterTheOutputGoesAndComesBackAReplyOfTheOldLinkAnswersNoRequestOfTheNewOne)
+{
+    constexpr std::uint8_t bankNumber = 2, program = 17;
+    enum class Then { read, rename, names };
+    for (const auto then : { Then::read, Then::rename, Then::names })
+    {
+        SCOPED_TRACE (then == Then::read ? "a read" : then == Then::rename ? "a rename" : "the names");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+
+        // Asked before a write reaches the instrument; the reply is on its way when the
+        // output port goes. For the names, the instrument's panel changes the program
+        // after the write.
+        instrument->setHoldReplies (true);
+        if (then == Then::names)
+        {
+            ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+            synth->getAllFlashPresetNamesForBank (bankNumber);
+            settle();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (2); });
+        }
+        else
+        {
+            (void) bank->getPresetData (program);
+            settle();
+            ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+        }
+        relinkOutput();
+        if (HasFatalFailure())
+            return;
+
+        // Asked again while the new link comes up.
+        Read asked;
+        std::future<std::string> name;
+        if (then == Then::read)
+            asked = read (*bank, program);
+        else if (then == Then::rename)
+            bank->setPresetName (program, "Renamed");
+        else
+            name = bank->getPresetName (program);
+
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        settleEverything();
+
+        const auto held = emulatorProgram (bankNumber, program);
+        switch (then)
+        {
+            case Then::read:
+                ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+                ASSERT_TRUE (asked.got->has_value());
+                EXPECT_EQ (**asked.got, markedProgram (1)) << "got the program the write replaced";
+                EXPECT_EQ (bank->rawPresetData (program), markedProgram (1));
+                break;
+            case Then::rename:
+                EXPECT_EQ (held, renamed (markedProgram (1), "Renamed")) << "wrote the replaced program back";
+                break;
+            case Then::names:
+            {
+                ASSERT_TRUE (settles (name));
+                auto again = bank->getPresetName (program);
+                ASSERT_TRUE (settles (again));
+                EXPECT_EQ (again.get(), nameOf (markedProgram (2))) << "the list keeps a name the instrument no longer holds";
+                break;
+            }
+        }
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, AReplyOfARequestTheBookForgotIsNeverTakenForALaterOnes)
+{
+    constexpr std::uint8_t bankNumber = 4, program = 8, other = 9;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // A read whose reply is late, then more requests than the book keeps, a write, and a
+    // read after the write.
+    instrument->setHoldReplies (true);
+    (void) bank->getPresetData (program);
+    for (std::size_t n = 0; n < RequestBook::kMostRequests; ++n)
+        synth->requestProgramDump (bankNumber, other);
+    settle();
+    ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+    auto after = read (*bank, program);
+    settle();
+
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settleEverything();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *after.ended; }));
+    ASSERT_TRUE (after.got->has_value());
+    EXPECT_EQ (**after.got, markedProgram (1)) << "the replaced program, from the forgotten read";
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (1));
+}
+
+TEST_F (RequestsInFlight, ConnectionDataWhoseReplyIsLostIsAskedForAgainUntilItArrives)
+{
+    struct Case
+    {
+        const char* what;
+        SysexCommand request, reply;
+        std::function<bool (Vesk12Synth&)> arrived;
+    };
+    constexpr int globalParameter = 327, programParameter = 7;
+    const Case cases[] {
+        { "the favourites", SysexCommand::sysexCmdFavoritesMemDumpRequest, SysexCommand::sysexCmdFavoritesMemDumpResponse,
+          [] (Vesk12Synth& s) { return s.areFavouritesKnown(); } },
+        { "the user category names", SysexCommand::sysexCmdGetCategoryStrRequest, SysexCommand::sysexCmdGetCategoryStrResponse,
+          [] (Vesk12Synth& s) { return s.areUserCategoryNamesKnown(); } },
+        { "the edit buffer", SysexCommand::EditBufferDumpRequest, SysexCommand::EditBufferDumpResponse,
+          [] (Vesk12Synth& s) { return s.getParameter (programParameter) == 77; } },
+        { "the globals", SysexCommand::GlobalsDumpRequest, SysexCommand::GlobalsDumpResponse,
+          [] (Vesk12Synth& s) { return s.getParameter (globalParameter) == 1; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        // The first reply of it is lost: a later reply of the burst proves it lost at
+        // once, or (the last one asked for) its time-out does.
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) {
+            *e.state().parameter (programParameter) = 77;
+            *e.state().parameter (globalParameter) = 1;
+        });
+        instrument->setReplyFilter ([reply = (std::uint8_t) c.reply, dropped = std::make_shared<bool> (false)] (const juce::MidiMessage& m) {
+            if (! isMakerSysex (m) || m.getRawData()[kCommandOffset] != reply || *dropped)
+                return Fate::Deliver;
+            *dropped = true;
+            return Fate::Drop;
+        });
+        connect();
+        settleEverything();
+        if (! c.arrived (*synth))
+            timePasses (timeout() + 1ms);
+
+        EXPECT_TRUE (c.arrived (*synth)) << "never asked for again";
+        EXPECT_EQ (countHeard ((std::uint8_t) c.request), 2) << "asked for again once";
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, AHealthyLinkWithLatencySendsNoMoreThanEachActionNeeds)
+{
+    instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
+    connect();
+    EXPECT_EQ (countHeard ((std::uint8_t) SysexCommand::GlobalsDumpRequest), 1) << "the globals, once per connection";
+    auto bank = synth->getFlashPresetBank (3);
+
+    // Each action's replies come one round trip later, all of them.
+    const auto roundTrip = [&] (const std::function<void()>& action) {
+        instrument->clearReceived();
+        instrument->setHoldReplies (true);
+        action();
+        settle();
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        settleEverything();
+    };
+
+    roundTrip ([&] { (void) bank->load ({}); });
+    EXPECT_EQ (heard().size(), 1u) << "a bank load: one request";
+
+    roundTrip ([&] { ASSERT_TRUE (synth->toggleFavourite (0, 1).wasOk()); });
+    EXPECT_EQ (countHeard ((std::uint8_t) SysexCommand::sysexCmdFavoritesMemDumpResponse), 1);
+    EXPECT_EQ (countHeard ((std::uint8_t) SysexCommand::sysexCmdFavoritesMemDumpRequest), 1);
+    EXPECT_EQ (heard().size(), 2u) << "a star click: its write and one request";
+
+    constexpr int clicks = 5;
+    roundTrip ([&] {
+        for (int star = 2; star < 2 + clicks; ++star)
+            ASSERT_TRUE (synth->toggleFavourite (0, star).wasOk());
+    });
+    settleEverything(); // what was asked again has come
+    EXPECT_LE (countHeard ((std::uint8_t) SysexCommand::sysexCmdFavoritesMemDumpRequest), clicks + 1);
+    for (int star = 1; star < 2 + clicks; ++star)
+        EXPECT_TRUE (synth->isFavourite (0, star)) << "star " << star;
+    EXPECT_EQ (emulatorFavourites(), synth->isFavourite (0, 0) ? FavouritesSet {} : [&] {
+        FavouritesSet expected {};
+        for (int star = 1; star < 2 + clicks; ++star)
+            setFavouriteBit (expected, star, true);
+        return expected;
+    }());
+}
+
+TEST_F (RequestsInFlight, AKnobDraggedWhileTheEditBufferIsOnItsWayAsksForItOnceTheDragSettles)
+{
+    constexpr int parameter = 7;
+    connect();
+    RecordingListener listener (parameter);
+    synth->addParameterListener (&listener);
+    instrument->clearReceived();
+
+    // The edit buffer is asked for; every reply takes a while (a round trip is four
+    // changes of the drag), and the drag moves the value 200 times, 5 ms apart.
+    instrument->setHoldReplies (true);
+    synth->requestEditBuffer();
+    settle();
+    std::vector<std::uint16_t> dragged;
+    for (int change = 0; change < 200; ++change)
+    {
+        const auto value = (std::uint16_t) (10 + change % 50);
+        dragged.push_back (value);
+        synth->setParameter (parameter, value, true);
+        clock.advance (5ms);
+        if (change % 4 == 3)
+            instrument->releaseHeldReplies();
+        settle();
+        ASSERT_EQ (synth->getParameter (parameter), value) << "change " << change;
+    }
+
+    // The drag ends; the edit buffer is asked for once it has settled.
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settleEverything();
+    timePasses (std::chrono::milliseconds (LinkTimings::kSettingSettleMs));
+    settleEverything();
+
+    EXPECT_LE (countHeard ((std::uint8_t) SysexCommand::EditBufferDumpRequest), 3);
+    EXPECT_EQ (listener.values, dragged) << "the screen showed a value from before the drag";
+    EXPECT_EQ (synth->getParameter (parameter), dragged.back());
+    EXPECT_EQ (synth->getEditBuffer(), instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().editBuffer; }));
+    synth->removeParameterListener (&listener);
+}
+
+//==============================================================================
 namespace
 {
 /** A program as the instrument held it from the moment it had heard `at` messages on. */
@@ -702,6 +1044,57 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
     return text;
 }
 
+/** How a random run goes astray: the share of the instrument's replies lost and late,
+    and of the steps that resync or take the output port away and back (percent). */
+struct Rates
+{
+    int lost = 20;
+    int late = 12;
+    int resync = 6;
+    int relink = 3;
+};
+
+/** A percentage from the environment, or the fallback when it is not set. */
+int percentFromEnvironment (const char* name, int fallback)
+{
+    const auto* text = std::getenv (name);
+    if (text == nullptr || *text == '\0')
+        return fallback;
+    return std::clamp ((int) std::strtol (text, nullptr, 10), 0, 100);
+}
+
+/** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK), the
+    others as the fallback has them. */
+Rates ratesFromEnvironment (const Rates& fallback)
+{
+    return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
+             percentFromEnvironment ("LOST_REPLIES_LATE", fallback.late),
+             percentFromEnvironment ("LOST_REPLIES_RESYNC", fallback.resync),
+             percentFromEnvironment ("LOST_REPLIES_RELINK", fallback.relink) };
+}
+
+/** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
+    as "3,17,40-45" or "1-1000"), else the table. */
+std::vector<std::uint32_t> seedsFromEnvironment (std::vector<std::uint32_t> table)
+{
+    if (const auto* one = std::getenv ("LOST_REPLIES_SEED"))
+        return { (std::uint32_t) std::strtoul (one, nullptr, 10) };
+    const auto* list = std::getenv ("LOST_REPLIES_SEEDS");
+    if (list == nullptr)
+        return table;
+
+    std::vector<std::uint32_t> seeds;
+    for (const auto& item : juce::StringArray::fromTokens (list, ",", ""))
+    {
+        const auto first = (std::uint32_t) item.upToFirstOccurrenceOf ("-", false, false).trim().getLargeIntValue();
+        const auto last = item.containsChar ('-') ? (std::uint32_t) item.fromFirstOccurrenceOf ("-", false, false).trim().getLargeIntValue()
+                                                  : first;
+        for (auto seed = first; seed <= last; ++seed)
+            seeds.push_back (seed);
+    }
+    return seeds;
+}
+
 class LostRepliesAtRandom : public LostReplies
 {
 protected:
@@ -765,14 +1158,17 @@ protected:
         every caller hear of it (a rename then writes), until nothing more happens. */
     void quiesce (LinkTimings::ManualClock& clock)
     {
-        for (int round = 0; round < 100; ++round)
+        for (int round = 0; round < 1000; ++round)
         {
             const auto before = instrument->getReceived().size();
             instrument->releaseHeldReplies();
             settle();
             clock.advance (timeout() + 1ms);
             synth->removeTimedOutPromises();
-            ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
+            // While the link is not up (a handshake's reply lost), what a caller sends on
+            // hearing of its request waits in the pending queue until a later round's
+            // time-out, and its worker with it.
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return Continuation::workerCount() == 0 || synth->getNumPendingMessages() > 0; }));
             testing_support::pumpFor (5); // what the workers posted to the message thread
             settle();
             if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
@@ -782,15 +1178,29 @@ protected:
         FAIL() << "the link never came to rest";
     }
 
-    /** Runs 50 random steps while the instrument loses `lostPercent` of its replies and
-        is late with `latePercent` of them. */
-    void runSequence (std::uint32_t seed, int lostPercent = 20, int latePercent = 12)
+    /** A model and an instrument of their own for each seed: what one seed leaves in
+        them (cached programs, requests in the book) never changes the next one's run. */
+    void startAfresh()
+    {
+        synth.reset();
+        instrument.reset();
+        setConnectedModelIndex (kUnknownModelIndex);
+        instrument = std::make_unique<EmulatedInstrument> (ports, kInstrumentName);
+        synth = std::make_unique<Vesk12Synth> (ports);
+    }
+
+    /** Runs 50 random steps while the instrument loses and delays replies at the rates
+        given, and the link is resynced or relinked before some steps. */
+    void runSequence (std::uint32_t seed, const Rates& rates)
     {
         std::mt19937 random (seed);
+        // The link's events come from a stream of their own: a seed runs the same
+        // operations whatever the rates of resyncs and relinks.
+        std::mt19937 linkEvents (seed + 2000);
         const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
         const auto pick = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
 
-        instrument->reset();
+        startAfresh();
         instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
         connect();
         instrument->clearReceived();
@@ -818,17 +1228,42 @@ protected:
 
         LinkTimings::ManualClock clock;
         // Replies go astray at random, in order: a held one keeps the later ones behind it.
-        instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000), lostPercent, latePercent] (const juce::MidiMessage&) {
+        // The handshake's replies too.
+        instrument->setReplyFilter ([faults = std::make_shared<std::mt19937> (seed + 1000), rates] (const juce::MidiMessage&) {
             const auto roll = std::uniform_int_distribution<int> (0, 99) (*faults);
-            return roll < lostPercent ? Fate::Drop : roll < lostPercent + latePercent ? Fate::Hold : Fate::Deliver;
+            return roll < rates.lost ? Fate::Drop : roll < rates.lost + rates.late ? Fate::Hold : Fate::Deliver;
         });
+        const bool tracing = std::getenv ("LOST_REPLIES_TRACE") != nullptr;
 
         for (int step = 0; step < 50; ++step)
         {
+            const auto linkRoll = std::uniform_int_distribution<int> (0, 99) (linkEvents);
+            if (linkRoll < rates.resync + rates.relink)
+            {
+                if (tracing)
+                    std::cerr << "step " << step << ": " << (linkRoll < rates.resync ? "resync" : "relink") << "\n";
+                if (linkRoll < rates.resync)
+                {
+                    // Resync pressed on the connections page: the book is kept, and what is on
+                    // its way from before arrives ahead of the new handshake's replies.
+                    synth->startHandshake();
+                }
+                else
+                {
+                    // The cable to the instrument's input pulled and plugged in again: the
+                    // output goes and the link with it, and the port is opened again by name
+                    // as the device watcher does. Replies already on their way still arrive.
+                    synth->setOutputDevice (-1, false);
+                    settle();
+                    synth->setOutputDeviceByName (kInstrumentName, false);
+                }
+                settle();
+            }
+
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
             const auto operation = pickOperation (percent());
-            if (std::getenv ("LOST_REPLIES_TRACE") != nullptr)
+            if (tracing)
                 std::cerr << "step " << step << ": operation " << (int) operation << ", program " << program << ", heard " << heardAt << "\n";
             switch (operation)
             {
@@ -953,19 +1388,24 @@ protected:
             EXPECT_TRUE (heldBetween (histories[m[9]], asked, i, written, true))
                 << "the rename " << name << " wrote an old program over program " << (int) m[9];
         }
+        // A write reported as failed never reached it, under any name.
         for (auto& write : writes)
         {
             ASSERT_TRUE (settles (write.result));
+            bool stored = true;
             try
             {
                 write.result.get();
-                if (write.content != part_t {})
-                {
-                    EXPECT_TRUE (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, false))
-                        << "a write of program " << write.program << " reported as stored never reached the instrument";
-                }
             }
-            catch (...) {}
+            catch (...)
+            {
+                stored = false;
+            }
+            if (write.content == part_t {})
+                continue;
+            EXPECT_EQ (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
+                << "a write of program " << write.program
+                << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
         EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
 
@@ -1003,16 +1443,18 @@ protected:
 
 TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProgramOrSetWhileRepliesGoAstray)
 {
-    // A seed to try again comes from the environment; CI runs the table, whose last
-    // seeds between them reached the lost program and favourites replies of the past.
-    std::vector<std::uint32_t> seeds { 1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 21 };
-    if (const char* chosen = std::getenv ("LOST_REPLIES_SEED"))
-        seeds = { (std::uint32_t) std::strtoul (chosen, nullptr, 10) };
-
-    for (const auto seed : seeds)
+    // The rates and seeds may come from the environment (CI runs this at several rates,
+    // and bench/lost_replies_long_run.py at many seeds). The table's first seeds between
+    // them reached the lost program and favourites replies of the past without resyncs;
+    // its last ones gave a read, a rename and a copy a program the instrument never held
+    // around a resync or relink.
+    const auto rates = ratesFromEnvironment ({});
+    for (const auto seed : seedsFromEnvironment ({ 1, 2, 3, 4, 5, 6, 7, 8, 12, 14, 21, 15, 61, 144 }))
     {
-        SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
-        runSequence (seed);
+        SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " LOST_REPLIES_LOST=" << rates.lost
+                                         << " LOST_REPLIES_LATE=" << rates.late << " LOST_REPLIES_RESYNC=" << rates.resync
+                                         << " LOST_REPLIES_RELINK=" << rates.relink << " runs it alone)");
+        runSequence (seed, rates);
         if (HasFatalFailure())
             return;
     }
@@ -1020,15 +1462,12 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
 
 TEST_F (LostRepliesAtRandom, LostRepliesAloneNeverStoreAnOldProgramOrSet)
 {
-    // No reply is late here: a third of them are lost on the way, nothing more.
-    std::vector<std::uint32_t> seeds { 31, 32, 33, 34, 35, 36, 37, 38 };
-    if (const char* chosen = std::getenv ("LOST_REPLIES_SEED"))
-        seeds = { (std::uint32_t) std::strtoul (chosen, nullptr, 10) };
-
-    for (const auto seed : seeds)
+    // No reply is late here and the link stays up: a third of the replies are lost on
+    // the way, nothing more.
+    for (const auto seed : seedsFromEnvironment ({ 31, 32, 33, 34, 35, 36, 37, 38 }))
     {
         SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " runs it alone)");
-        runSequence (seed, 30, 0);
+        runSequence (seed, { 30, 0, 0, 0 });
         if (HasFatalFailure())
             return;
     }

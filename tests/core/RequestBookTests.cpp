@@ -84,6 +84,55 @@ TEST (RequestBook, AReplyIsCurrentOnlyWhenItsRequestLeftAfterTheLastWriteOfWhatI
     EXPECT_FALSE (book.isCurrent (0, Subject::plain (Kind::Favourites)));
 }
 
+TEST (RequestBook, AReplyIsAskedForAgainOnlyWhenTheLaterRequestItMayHaveAnsweredIsTheOnlyOne)
+{
+    // Clicks within one round trip: each write is followed by its request.
+    RequestBook book;
+    const auto favourites = Subject::plain (Kind::Favourites);
+    std::vector<RequestBook::Ticket> requests;
+    for (int click = 0; click < 3; ++click)
+    {
+        book.writeLeft (favourites);
+        requests.push_back (book.requestLeft (favourites));
+    }
+
+    // The first reply may be the last request's (the others lost): that one is asked
+    // again. Once a second request follows the last write, any reply leaves one to come.
+    const auto first = book.replyArrived (favourites);
+    EXPECT_EQ (first.answered, requests[0]);
+    ASSERT_TRUE (first.askAgain.has_value());
+    book.requestLeft (favourites);
+    EXPECT_FALSE (book.replyArrived (favourites).askAgain.has_value());
+    EXPECT_FALSE (book.replyArrived (favourites).askAgain.has_value()) << "the last click's own reply";
+}
+
+TEST (RequestBook, ARequestForgottenToKeepTheBookBoundedStillOwnsItsLateReply)
+{
+    RequestBook book;
+    const auto program = Subject::ofProgram (1, 2);
+    const auto early = book.requestLeft (program);
+    const auto bank = book.requestLeft (Subject::ofBank (Kind::Bank, 1));
+    for (std::size_t n = 0; n < RequestBook::kMostRequests; ++n)
+        book.requestLeft (Subject::plain (Kind::Globals));
+    book.writeLeft (program);
+    const auto late = book.requestLeft (program);
+    EXPECT_EQ (book.requests().size(), RequestBook::kMostRequests);
+
+    // The forgotten requests' replies come first, judged as old as those requests are;
+    // nothing in the book is proved lost by them.
+    const auto forEarly = book.replyArrived (program);
+    EXPECT_EQ (forEarly.answered, early);
+    EXPECT_TRUE (forEarly.lost.empty());
+    EXPECT_FALSE (book.isCurrent (forEarly.answered, program));
+    EXPECT_EQ (book.replyArrived (program).answered, early) << "the forgotten bank request's program, judged no newer";
+    EXPECT_EQ (book.replyArrived (Subject::ofProgram (1, 3)).answered, bank);
+
+    // Then the later request's own reply, which is current.
+    const auto own = book.replyArrived (program);
+    EXPECT_EQ (own.answered, late);
+    EXPECT_TRUE (book.isCurrent (own.answered, program));
+}
+
 TEST (RequestBook, ATimedOutRequestIsNoLongerAwaitedButStaysUntilALaterReplyOrTheEndOfTheLink)
 {
     LinkTimings::ManualClock clock;

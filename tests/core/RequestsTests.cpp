@@ -142,9 +142,9 @@ TEST_F (Requests, AProgramDumpFulfilsEveryWaitingRequestWithTheStoredProgram)
     ASSERT_TRUE (isReady (second));
     EXPECT_TRUE (isPending (other));
     const part_t& value = first.get();
-    EXPECT_EQ (&value, &bank->rawPresetData (5)) << "the stored program itself";
     EXPECT_EQ (value, receivedProgram (42, 7));
-    EXPECT_EQ (&second.get(), &bank->rawPresetData (5));
+    EXPECT_EQ (second.get(), receivedProgram (42, 7));
+    EXPECT_EQ (bank->rawPresetData (5), receivedProgram (42, 7));
     EXPECT_EQ (listener.changed, std::vector<std::uint8_t> { 5 });
 
     // A dump nobody asked for is stored too, and keeps the category cache up to date.
@@ -154,6 +154,7 @@ TEST_F (Requests, AProgramDumpFulfilsEveryWaitingRequestWithTheStoredProgram)
     receive ({ programDump (2, 5, 43, 11) });
     EXPECT_EQ (bank->rawPresetData (5), receivedProgram (43, 11));
     EXPECT_EQ (synth->getFlashPresetCategory (2, 5).get(), 11);
+    EXPECT_EQ (value, receivedProgram (42, 7)) << "a caller keeps the program it was answered with";
     bank->removeListener (&listener);
 }
 
@@ -436,6 +437,7 @@ TEST_F (Requests, AFavouriteShowsAsSentUntilTheInstrumentSendsItsSetBack)
 {
     connect();
     receive ({ emptyFavouritesDump() }); // the instrument's set, as the connection asks for it
+    clearSent(); // what the connection asked for before it, left unanswered, is asked for again
     ActionRecorder recorder (*synth);
     EXPECT_TRUE (synth->setFavourite (1, 3, true).wasOk());
 
@@ -475,6 +477,7 @@ TEST_F (Requests, AUserCategoryNameShowsAsSentUntilTheInstrumentSendsItsNamesBac
 {
     connect();
     receive ({ emptyCategoryNamesReply() });
+    clearSent(); // what the connection asked for before it, left unanswered, is asked for again
     EXPECT_TRUE (synth->setUserCategoryName ("Drumloops", 14).wasOk());
 
     // Slot 1 is block bytes 8-15: "Drumloo" and a zero. Bytes 8-13 are data bytes 1-6 of
@@ -623,7 +626,7 @@ TEST_F (Requests, AProgramDeliveredAfterItsModelIsGoneIsStillTheProgramReceived)
     EXPECT_EQ (*delivered, receivedProgram (42, 12));
 }
 
-TEST_F (Requests, AProgramIsCopiedForTheMessageThreadWhereItsBankIsWritten)
+TEST_F (Requests, AProgramIsHandedOnAsItWasAnsweredWhateverTheBankReceivesMeanwhile)
 {
     connect();
     auto bank = synth->getFlashPresetBank (2);
@@ -639,7 +642,8 @@ TEST_F (Requests, AProgramIsCopiedForTheMessageThreadWhereItsBankIsWritten)
     testing_support::pumpFor (30);
 
     ASSERT_EQ (delivered.size(), 1u);
-    EXPECT_EQ (delivered[0], bank->rawPresetData (5)) << "read on the message thread, as the bank stands then";
+    EXPECT_EQ (delivered[0], receivedProgram (42, 12)) << "the reply to its own request";
+    EXPECT_EQ (bank->rawPresetData (5), receivedProgram (43, 12));
 }
 
 //==============================================================================

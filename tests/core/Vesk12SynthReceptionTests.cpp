@@ -131,6 +131,7 @@ TEST_F (Reception, EditBufferDumpTellsOnlyTheListenersOfChangedBytes)
     ActionRecorder recorder (*synth);
 
     program[223] = 'X';
+    clearSent(); // the connection's requests the first dump proved lost are asked again
     receive ({ editBufferDump (program), editBufferDump (program) });
 
     EXPECT_TRUE (unchanged.values.empty());
@@ -152,7 +153,10 @@ TEST_F (Reception, ArpClockAboveTwelveIsClampedAndSentBackOnce)
     receive ({ editBufferDump (program) });
 
     EXPECT_EQ (synth->getParameter (158), 12);
-    EXPECT_EQ (sent(), (std::vector<Bytes> { { 0xB0, 99, 1 }, { 0xB0, 98, 30 }, { 0xB0, 6, 0 }, { 0xB0, 38, 12 } }));
+    // Then the connection's requests the dump proved lost are asked for again.
+    auto sentBack = sent();
+    sentBack.resize (std::min<std::size_t> (sentBack.size(), 5));
+    EXPECT_EQ (sentBack, (std::vector<Bytes> { { 0xB0, 99, 1 }, { 0xB0, 98, 30 }, { 0xB0, 6, 0 }, { 0xB0, 38, 12 }, { 0xF0, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x05, 0xF7 } }));
 }
 
 TEST_F (Reception, EditBufferDumpThatDoesNotUnpackChangesNothing)
