@@ -111,8 +111,8 @@ TextSizingGroup<juce::Label> DCO1Section::getCaptionSizingGroup()
     TextSizingGroup<juce::Label> group;
     group.add (pitchModFader.getTitleLabel().get(), juce::StringArray { "PITCH MOD", "P. MOD" });
     group.add (pulseWidthFader.getTitleLabel().get(), juce::StringArray { "PWM" });
-    group.add (aftertouchFader.getTitleLabel().get(), juce::StringArray { "AFT > P.MOD", "AF > P.MD", "AF>P.MD", "A > P" });
-    group.add (modWheelFader.getTitleLabel().get(), juce::StringArray { "MOD > P.MOD", "MD > P.MD", "MD>P.MD", "M > P" });
+    group.add (aftertouchFader.getTitleLabel().get(), juce::StringArray { "AFT > P.MOD", "AF>P.MD", "A > P" });
+    group.add (modWheelFader.getTitleLabel().get(), juce::StringArray { "MOD > P.MOD", "MD>P.MD", "M > P" });
     return group;
 }
 
