@@ -142,7 +142,7 @@ void EffectsSectionComponent::BypassStateControl::resized()
 {
     // A short window makes the squares narrower than "Bypass" in the smallest font a caption
     // may have: the buttons then grow wider than high, as far as their columns allow.
-    const juce::Font smallest (smallestCaptionFontHeight);
+    const juce::Font smallest (legibleTextHeight);
     int captionWidth = 0;
     for (auto& button : buttons)
         captionWidth = juce::jmax (captionWidth, (int) std::ceil (smallest.getStringWidthFloat (button.getButtonText())) + 1

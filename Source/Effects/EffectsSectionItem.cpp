@@ -4,6 +4,7 @@
 #include "Models/Bindings.h"
 #include "UI/LayoutHelpers.h"
 #include "UI/PictureCatalogue.h"
+#include "UI/TextSizingGroup.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -88,7 +89,7 @@ void EffectsSectionItem::fitName()
     const int room = nameLabel.getWidth();
     const auto largestFittingHeight = [room] (const juce::String& text) {
         float height = SliderBackgroundLabel::fontHeight;
-        while (height > minimumNameFontHeight && textRoomFor (text, juce::Font (height)) > room)
+        while (height > legibleTextHeight && textRoomFor (text, juce::Font (height)) > room)
             height -= nameFontStep;
         return height;
     };
@@ -106,20 +107,36 @@ void EffectsSectionItem::fitName()
     nameLabel.setFont (juce::Font (SliderBackgroundLabel::fontHeight).withHeight (height));
 }
 
+namespace
+{
+/** The room the widest of the catalogue's names takes at the legible height. */
+int widestRoomOf (const char* EffectModel::*name)
+{
+    const juce::Font smallest (legibleTextHeight);
+    int widest = 0;
+    for (int type = 0; type <= fxSelfCal; ++type)
+        widest = juce::jmax (widest, textRoomFor (EffectModels::getModel (type).*name, smallest));
+    return widest;
+}
+} // namespace
+
 int EffectsSectionItem::widestNameNeed()
 {
-    static const int need = [] {
-        const juce::Font smallest (minimumNameFontHeight);
-        int widest = 0;
-        for (int type = 0; type <= fxSelfCal; ++type)
-            widest = juce::jmax (widest, textRoomFor (EffectModels::getModel (type).displayName, smallest));
-        return widest;
-    }();
+    static const int need = widestRoomOf (&EffectModel::displayName);
     return need;
 }
 
-EffectsSectionItem::Layout EffectsSectionItem::layoutFor (juce::Rectangle<int> bounds, int nameNeed, int mixLabelNeed)
+int EffectsSectionItem::widestShortNameNeed()
 {
+    static const int need = widestRoomOf (&EffectModel::shortName);
+    return need;
+}
+
+EffectsSectionItem::Layout EffectsSectionItem::layoutFor (juce::Rectangle<int> bounds, int nameNeed, int mixLabelNeed,
+                                                            int leastNameNeed)
+{
+    if (leastNameNeed < 0)
+        leastNameNeed = nameNeed;
     const auto shares = columnsByWeights ({ numberShare, nameShare, mixLabelShare, mixSliderShare }, bounds, 0);
     int number = shares[0].getWidth(), name = shares[1].getWidth(), mix = shares[2].getWidth(), bar = shares[3].getWidth();
     bool mixShown = true;
@@ -131,7 +148,7 @@ EffectsSectionItem::Layout EffectsSectionItem::layoutFor (juce::Rectangle<int> b
     };
     take (mix, mixLabelNeed);
     take (bar, minimumMixSliderWidth);
-    if (name < nameNeed)
+    if (name < leastNameNeed)
     {
         // The caption goes; what the name does not need of its room goes back to the bar.
         mixShown = false;
@@ -152,7 +169,8 @@ EffectsSectionItem::Layout EffectsSectionItem::layoutFor (juce::Rectangle<int> b
 
 void EffectsSectionItem::resized()
 {
-    const auto layout = layoutFor (getLocalBounds(), widestNameNeed(), textRoomFor (mixLabel.getText(), mixLabel.getFont()));
+    const auto layout = layoutFor (getLocalBounds(), widestNameNeed(), textRoomFor (mixLabel.getText(), mixLabel.getFont()),
+                                   widestShortNameNeed());
     numberLabel.setBounds (layout.number);
     nameLabel.setBounds (layout.name);
     mixLabel.setBounds (layout.mixLabel);

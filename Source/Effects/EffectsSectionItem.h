@@ -21,9 +21,6 @@ public:
     static constexpr int mixFillInset = 4;
     static constexpr int mixLevelOfDetail = 0;
     static constexpr float dimmedAlpha = 0.2f;
-    /** A long name shrinks its font to fit its column, down to this height; a name that
-        does not fit even then shows the type's short name. */
-    static constexpr float minimumNameFontHeight = 8.0f;
     /** Room the texts leave free at their left and right. */
     static constexpr int textMargin = 2;
     /** The narrowest mix bar a name takes room from. */
@@ -41,12 +38,16 @@ public:
 
     /** The columns by their shares, as long as the name's column holds nameNeed; otherwise
         the name takes what it lacks from the caption's room beyond mixLabelNeed, then from
-        the bar down to its narrowest, then the caption's whole column (hidden), in that
-        order. Every line gets the same layout, so the columns line up in the list. */
-    static Layout layoutFor (juce::Rectangle<int> bounds, int nameNeed, int mixLabelNeed);
+        the bar down to its narrowest, then, when it still lacks leastNameNeed (nameNeed
+        when not given), the caption's whole column (hidden), in that order. Every line gets
+        the same layout, so the columns line up in the list. */
+    static Layout layoutFor (juce::Rectangle<int> bounds, int nameNeed, int mixLabelNeed, int leastNameNeed = -1);
 
-    /** The room the widest name of the catalogue takes at the smallest font. */
+    /** The room the widest name of the catalogue takes at the legible height. */
     static int widestNameNeed();
+    /** The room the widest short name takes at the legible height: a line keeps its "MIX"
+        caption while its name column holds that, and a name too wide shows its short form. */
+    static int widestShortNameNeed();
 
     /** A slot outside 0 to 3 binds nothing and reads as an empty slot. */
     explicit EffectsSectionItem (int slot);
@@ -67,8 +68,8 @@ public:
     void resized() override;
 
 private:
-    /** The name in the largest font that fits its column, down to the smallest, or the
-        short name. */
+    /** The name in the largest font that fits its column, down to the legible height, or
+        the short name. */
     void fitName();
 
     int slot;

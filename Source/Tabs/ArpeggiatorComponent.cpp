@@ -159,7 +159,7 @@ void ArpeggiatorComponent::resized()
 
     // Shorter captions only at a caption's smallest font or lower, where the full ones no
     // longer fit: the opening window still shows them whole.
-    constexpr int smallestFont = 0, threshold = (int) smallestCaptionFontHeight + 1, largestFont = 40;
+    constexpr int smallestFont = 0, threshold = (int) legibleTextHeight + 1, largestFont = 40;
     buttonTexts.fitText (smallestFont, threshold, largestFont);
 
     // A header row of a short window is lower than the header's usual font.

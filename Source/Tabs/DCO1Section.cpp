@@ -53,7 +53,7 @@ DCO1Section::DCO1Section()
     pitchModSourceBox.setOptions (toStringArray (oscPitchModSourceNames()));
     pulseWidthSourceBox.setOptions (toStringArray (oscModSourceNames()));
     rangeSelector.setOptions (oscRangeNames());
-    targetSelector.setOptions (oscPitchModTargetNames());
+    targetSelector.setOptions (oscPitchModTargetNames(), { "1+2", "1" });
 
     sawtoothButton.setIconScale (iconScale);
     squareButton.setIconScale (iconScale);
@@ -111,8 +111,8 @@ TextSizingGroup<juce::Label> DCO1Section::getCaptionSizingGroup()
     TextSizingGroup<juce::Label> group;
     group.add (pitchModFader.getTitleLabel().get(), juce::StringArray { "PITCH MOD", "P. MOD" });
     group.add (pulseWidthFader.getTitleLabel().get(), juce::StringArray { "PWM" });
-    group.add (aftertouchFader.getTitleLabel().get(), juce::StringArray { "AFT > P.MOD", "AF > P.MD", "A > P" });
-    group.add (modWheelFader.getTitleLabel().get(), juce::StringArray { "MOD > P.MOD", "MD > P.MD", "M > P" });
+    group.add (aftertouchFader.getTitleLabel().get(), juce::StringArray { "AFT > P.MOD", "AF>P.MD", "A > P" });
+    group.add (modWheelFader.getTitleLabel().get(), juce::StringArray { "MOD > P.MOD", "MD>P.MD", "M > P" });
     return group;
 }
 

@@ -29,8 +29,8 @@ const std::array<DCO2Section::FaderInfo, DCO2Section::faderCount>& DCO2Section::
         { 27, { "PITCH", "P." } },
         { 26, { "LEVEL", "LVL" } },
         { 33, { "NOISE", "NSE" } },
-        { 30, { "AFT > LFO", "A > L" } },
-        { 31, { "MOD > LFO", "M > L" } },
+        { 30, { "AFT > LFO", "AF>LFO", "A > L" } },
+        { 31, { "MOD > LFO", "MD>LFO", "M > L" } },
     } };
     return info;
 }

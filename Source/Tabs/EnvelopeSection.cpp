@@ -67,7 +67,8 @@ TextSizingGroup<juce::Label> EnvelopeSection::getCaptionSizingGroup()
     for (auto& display : displays)
     {
         group.add (&display->getValueCaption(), display->getName());
-        group.add (&display->getCurveCaption(), display->getName() + " CURVE");
+        // Under the stage's own caption, its curve's may say "CURVE" alone.
+        group.add (&display->getCurveCaption(), juce::StringArray { display->getName() + " CURVE", "CURVE" });
     }
     return group;
 }

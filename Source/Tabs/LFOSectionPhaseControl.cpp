@@ -1,5 +1,6 @@
 #include "Tabs/LFOSectionPhaseControl.h"
 
+#include "UI/FittedFont.h"
 #include "UI/LayoutHelpers.h"
 
 #include <BinaryData.h>
@@ -12,9 +13,11 @@ LFOSectionPhaseControl::Labels::Labels()
 
 void LFOSectionPhaseControl::Labels::resized()
 {
+    // A lamp smaller than its name at the legible height takes more of its row.
+    const auto need = legibleLabelSizeFor ({ "POLY", "MONO" }, labelBorder);
     const auto rows = rowsScaled (getLocalBounds(), 2, 1.0f);
-    poly.setBounds (scaleAroundCentre (rows[0], labelScale, labelScale));
-    mono.setBounds (scaleAroundCentre (rows[1], labelScale, labelScale));
+    poly.setBounds (scaleAroundCentreAtLeast (rows[0], labelScale, need));
+    mono.setBounds (scaleAroundCentreAtLeast (rows[1], labelScale, need));
 }
 
 LFOSectionPhaseControl::LFOSectionPhaseControl()

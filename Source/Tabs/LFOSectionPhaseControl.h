@@ -22,8 +22,8 @@ public:
     static constexpr unsigned char monoValue = 1;
     static constexpr unsigned char firstPhaseValue = 2;
     static constexpr unsigned char faderEnd = 253;
-    static constexpr float labelFontHeight = 8.0f;
-    static constexpr int labelBorder = 2;
+    static constexpr float labelFontHeight = legibleTextHeight;
+    static constexpr int labelBorder = 1;
     static constexpr int pictureInset = 8;
     static constexpr float childPadding = 0.4f;
     static constexpr float dimmedAlpha = 0.2f;

@@ -236,19 +236,13 @@ void OverviewComponent::SectionTexts::setButtonTextInsets (int inset)
         button->setTextInsets (juce::BorderSize<int> (inset));
 }
 
-void OverviewComponent::SectionTexts::fit (float legibleHeight, float legibleButtonHeight)
+void OverviewComponent::SectionTexts::fit()
 {
-    titles.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
-    captions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
-    buttons.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleButtonHeight);
-    dropDowns.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
-    envelopeCaptions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleHeight);
-}
-
-float OverviewComponent::legibleTextHeightFor (juce::Rectangle<int> page) noexcept
-{
-    return page.getWidth() < openingPageWidth || page.getHeight() < openingPageHeight ? smallPageTextHeight
-                                                                                      : legibleTextHeight;
+    titles.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleTextHeight);
+    captions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleTextHeight);
+    buttons.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleTextHeight);
+    dropDowns.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleTextHeight);
+    envelopeCaptions.fitLegibleText (textMinimumHeight, textThresholdHeight, textMaximumHeight, legibleTextHeight);
 }
 
 void OverviewComponent::fitSizingGroups()
@@ -266,18 +260,17 @@ void OverviewComponent::fitSizingGroups()
     }
 
     // A compact section's button is small: its caption takes the face but for the thin
-    // border, so that it still reaches a font whose capitals can be read. A caption is mostly
-    // capitals, a third lower than the font's line: one too low to read leaves the button
-    // bare (the smallest page shows the buttons alone).
+    // border, so that it still reaches a font whose capitals can be read. A group whose
+    // common font comes out lower than that shows no text (the smallest page shows the
+    // buttons alone).
     const bool large = isLargeSize (getWidth(), getHeight());
-    const float legible = legibleTextHeightFor (getLocalBounds());
     behind.setButtonTextInsets (large ? VeskButton::defaultTextInset : compactButtonTextInset);
-    behind.fit (legible, juce::jmax (legible, smallestCaptionFontHeight));
+    behind.fit();
     if (zoomed != nullptr)
     {
         auto alone = *zoomed;
         alone.setButtonTextInsets (VeskButton::defaultTextInset);
-        alone.fit (legible, legible);
+        alone.fit();
     }
 }
 

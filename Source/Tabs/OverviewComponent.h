@@ -35,11 +35,6 @@ public:
     static constexpr int textMinimumHeight = 0;
     static constexpr int textThresholdHeight = 16;
     static constexpr int textMaximumHeight = 40;
-    /** The lowest text the page draws; a group whose common font comes out lower shows no
-        text. A page smaller than the one the opening window gives may go a pixel lower. */
-    static constexpr float smallPageTextHeight = 7.0f;
-    static constexpr int openingPageWidth = 984;
-    static constexpr int openingPageHeight = 616;
     /** The text inset of a compact section's buttons, within their thin border. */
     static constexpr int compactButtonTextInset = 2;
 
@@ -67,8 +62,6 @@ public:
     static juce::Rectangle<int> zoomedBoundsFor (juce::Rectangle<int> page, GridLayout::Size fullSize);
     /** The holder around a zoomed section's bounds. */
     static juce::Rectangle<int> holderBoundsFor (juce::Rectangle<int> zoomedSection);
-    /** The lowest text height the page draws at this size. */
-    static float legibleTextHeightFor (juce::Rectangle<int> page) noexcept;
     static bool isLargeSize (int width, int height) noexcept { return width >= largeWidth && height >= largeHeight; }
 
     OverviewComponent();
@@ -106,7 +99,8 @@ private:
 
         void addAll (const SectionTexts& other);
         void setButtonTextInsets (int inset);
-        void fit (float legibleHeight, float legibleButtonHeight);
+        /** Each group at its largest common font, its texts left out below the legible height. */
+        void fit();
     };
 
     void fitSizingGroups();

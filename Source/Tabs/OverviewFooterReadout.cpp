@@ -1,54 +1,32 @@
 #include "Tabs/OverviewFooterReadout.h"
 
-#include <BinaryData.h>
+#include "UI/TextSizingGroup.h"
+#include "UI/Vesk12LookAndFeel.h"
 
-#include <cmath>
+#include <BinaryData.h>
 
 namespace
 {
-/** The width a text's widest line takes at the height, with the margins. */
-int roomFor (const juce::String& text, float height)
+/** The room a label leaves its text: the picture's rim at the sides, a pixel above and below. */
+juce::BorderSize<int> textBorder()
 {
-    juce::StringArray lines;
-    lines.addLines (text);
-    float width = 0.0f;
-    for (const auto& line : lines)
-        width = juce::jmax (width, juce::Font (height).getStringWidthFloat (line));
-    return static_cast<int> (std::ceil (width)) + 2 * OverviewFooterReadout::valueTextMargin;
+    return { OverviewFooterReadout::valueTextBorder, OverviewFooterReadout::valueTextMargin,
+             OverviewFooterReadout::valueTextBorder, OverviewFooterReadout::valueTextMargin };
 }
 
-/** The title wraps at blanks: only its widest word must fit across. */
-juce::String wordPerLine (const juce::String& text)
+bool fitsLegibly (const juce::String& text, juce::Rectangle<int> label)
 {
-    return text.replaceCharacter (' ', '\n');
+    return OverviewFooterReadout::fittedFontHeight (text, label) > 0.0f;
 }
 
-/** A title above its value has the readout's width: one line. */
-juce::String oneLine (const juce::String& text)
+/** The narrowest label of the bounds' height, no wider than the bounds, in which the text
+    is drawn whole at the font height; 0 when none is. */
+int narrowestFor (const juce::String& text, juce::Rectangle<int> bounds, float height)
 {
-    return text.replaceCharacter ('\n', ' ');
-}
-
-/** The height a label of the height leaves its text. */
-int textHeightIn (int labelHeight)
-{
-    return labelHeight - 2 * OverviewFooterReadout::valueTextBorder;
-}
-
-/** The largest font, from the usual height down to the smallest, at which the text fits
-    the label across and its lines fit it down. */
-juce::Font fittedFont (const juce::String& text, juce::Rectangle<int> label)
-{
-    juce::StringArray lines;
-    lines.addLines (text);
-    const auto room = static_cast<float> (textHeightIn (label.getHeight()));
-    const auto tooHigh = [room, count = static_cast<float> (lines.size())] (float height) { return count * height > room; };
-
-    float height = OverviewFooterReadout::fontHeight;
-    while (height > OverviewFooterReadout::minimumValueFontHeight
-           && (roomFor (text, height) > label.getWidth() || tooHigh (height)))
-        height -= 0.5f;
-    return juce::Font (height);
+    for (int width = 1; width <= bounds.getWidth(); ++width)
+        if (Vesk12LookAndFeel::layOutText (text, juce::Font (height), textBorder().subtractedFrom (bounds.withWidth (width))).fits())
+            return width;
+    return 0;
 }
 
 ResizableImage footerPicture (const void* data, int size)
@@ -68,7 +46,7 @@ OverviewFooterReadout::OverviewFooterReadout()
         label->setFont (juce::Font (fontHeight));
         label->setJustificationType (juce::Justification::centred);
         // The fitting above leaves the text these margins, not the label's usual wider ones.
-        label->setBorderSize (juce::BorderSize<int> (valueTextBorder, valueTextMargin, valueTextBorder, valueTextMargin));
+        label->setBorderSize (textBorder());
         addAndMakeVisible (*label);
     }
 
@@ -115,61 +93,89 @@ void OverviewFooterReadout::applyLook()
     valueLabel.repaint();
 }
 
-void OverviewFooterReadout::valueChanged()
+void OverviewFooterReadout::setShortValueTexts (std::vector<juce::String> texts)
 {
-    const auto value = getValue();
-    const auto range = getRange();
-    valueLabel.setText (valueMapper.getText (value, getNormalisedValue()), juce::dontSendNotification);
-    setLit (value == 1 && range.getEnd() == 1);
+    shortValueTexts = std::move (texts);
     layOutLabels();
 }
 
-int OverviewFooterReadout::valueWidthFor (int width, const juce::String& title, const juce::String& value)
+void OverviewFooterReadout::valueChanged()
 {
-    const int shared = static_cast<int> (valueWidthShare * static_cast<float> (width));
-    const int needed = roomFor (value, minimumValueFontHeight);
-    if (needed <= shared)
-        return shared;
-    return juce::jmax (shared, juce::jmin (needed, width - roomFor (wordPerLine (title), minimumValueFontHeight)));
+    setLit (getValue() == 1 && getRange().getEnd() == 1);
+    layOutLabels();
+}
+
+float OverviewFooterReadout::fittedFontHeight (const juce::String& text, juce::Rectangle<int> label)
+{
+    constexpr float step = 0.5f;
+    const auto area = textBorder().subtractedFrom (label);
+    for (float height = fontHeight; height >= legibleTextHeight; height -= step)
+        if (Vesk12LookAndFeel::layOutText (text, juce::Font (height), area).fits())
+            return height;
+    return 0.0f;
 }
 
 OverviewFooterReadout::Layout OverviewFooterReadout::layoutFor (juce::Rectangle<int> bounds, const juce::String& title,
-                                                                const juce::String& value)
+                                                                const juce::StringArray& valueForms)
 {
     const int width = bounds.getWidth();
-    const int valueWidth = valueWidthFor (width, title, value);
-    // Beside the title a value may wrap at its blanks; above it, it has the whole width.
-    const bool wordTooWide = roomFor (wordPerLine (value), minimumValueFontHeight) > valueWidth;
-    const bool fitsAcross = roomFor (value, minimumValueFontHeight) <= width;
-    const bool halvesHighEnough = textHeightIn (bounds.getHeight() / 2) >= static_cast<int> (minimumValueFontHeight);
+    const int share = static_cast<int> (valueWidthShare * static_cast<float> (width));
 
-    Layout layout;
-    if (wordTooWide && fitsAcross && halvesHighEnough)
+    // Side by side: the value at its share, or wider when it needs it for the usual font,
+    // else for the legible one, else as narrow as it may be, so that the title has the rest.
+    for (int form = 0; form < valueForms.size(); ++form)
     {
-        layout.stacked = true;
-        layout.title = bounds.withHeight (bounds.getHeight() / 2);
-        layout.value = bounds.withTrimmedTop (layout.title.getHeight());
-        return layout;
+        const int needed = narrowestFor (valueForms[form], bounds, legibleTextHeight);
+        if (needed == 0)
+            continue;
+        // 0 when the usual font does not fit at any width: then the legible width is tried.
+        const int neededForUsualFont = narrowestFor (valueForms[form], bounds, fontHeight);
+        for (const int valueWidth : { juce::jmax (share, neededForUsualFont, needed), juce::jmax (share, needed), needed })
+        {
+            const auto titleArea = bounds.withWidth (width - valueWidth);
+            if (fitsLegibly (title, titleArea))
+                return { titleArea, bounds.withTrimmedLeft (width - valueWidth), false, true, true, form };
+        }
     }
 
-    layout.value = bounds.withTrimmedLeft (width - valueWidth);
-    layout.title = bounds.withWidth (width - valueWidth);
-    return layout;
+    const auto top = bounds.withHeight (bounds.getHeight() / 2);
+    const auto bottom = bounds.withTrimmedTop (top.getHeight());
+    if (fitsLegibly (title, top))
+        for (int form = 0; form < valueForms.size(); ++form)
+            if (fitsLegibly (valueForms[form], bottom))
+                return { top, bottom, true, true, true, form };
+
+    for (int form = 0; form < valueForms.size(); ++form)
+        if (fitsLegibly (valueForms[form], bounds))
+            return { {}, bounds, false, false, true, form };
+
+    return { {}, {}, false, false, false, 0 };
+}
+
+juce::StringArray OverviewFooterReadout::valueForms() const
+{
+    juce::StringArray forms (valueMapper.getText (getValue(), getNormalisedValue()));
+    const auto index = static_cast<std::size_t> (getValue() - getRange().getStart());
+    if (index < shortValueTexts.size() && shortValueTexts[index].isNotEmpty())
+        forms.addIfNotAlreadyThere (shortValueTexts[index]);
+    return forms;
 }
 
 void OverviewFooterReadout::layOutLabels()
 {
-    const auto layout = layoutFor (getLocalBounds(), titleLabel.getText(), valueLabel.getText());
+    const auto forms = valueForms();
+    const auto layout = layoutFor (getLocalBounds(), titleLabel.getText(), forms);
+    valueLabel.setText (forms[layout.valueForm], juce::dontSendNotification);
     valueLabel.setBounds (layout.value);
     titleLabel.setBounds (layout.title);
-    fitFonts (layout.stacked);
-}
+    valueLabel.setVisible (layout.valueShown);
+    titleLabel.setVisible (layout.titleShown);
 
-void OverviewFooterReadout::fitFonts (bool stacked)
-{
-    valueLabel.setFont (fittedFont (valueLabel.getText(), valueLabel.getBounds()));
-    const auto title = titleLabel.getText();
-    titleLabel.setFont (fittedFont (stacked ? oneLine (title) : wordPerLine (title), titleLabel.getBounds()));
+    for (auto* label : { &valueLabel, &titleLabel })
+    {
+        const float height = fittedFontHeight (label->getText(), label->getBounds());
+        label->setFont (juce::Font (height > 0.0f ? height : legibleTextHeight));
+    }
 }
 
 void OverviewFooterReadout::resized()

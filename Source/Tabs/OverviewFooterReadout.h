@@ -4,49 +4,59 @@
 #include "Models/Vesk12ControlComponent.h"
 #include "UI/ResizableImageLabel.h"
 
+#include <vector>
+
 /** One labelled value of the overview footer's summaries: a caption on the dark summary
     background at the left and the value's text on a segment picture at the right. It shows
     the value of the parameter its section binds it to and never changes it. On/off
     readouts (range 0..1) light up while on.
+
+    Its texts are never drawn lower than the legible height: where the title and the value
+    do not both fit beside each other, the title goes above the value; where that does not
+    fit either, a shorter form of the value is tried, and last the value is shown alone
+    (a small window leaves the title out).
 
     Message thread only. */
 class OverviewFooterReadout : public Vesk12ControlComponent<unsigned char>
 {
 public:
     static constexpr float fontHeight = 12.0f;
-    /** A text too wide for its label ("UP-DOWN", "Key&Loop On") shrinks its font to fit,
-        down to this height. */
-    static constexpr float minimumValueFontHeight = 8.0f;
-    /** Room the text leaves free on each side of the value label, for the picture's rim. */
+    /** Room the text leaves free on each side of a label, for the picture's rim. */
     static constexpr int valueTextMargin = 2;
     /** Room above and below the text. */
     static constexpr int valueTextBorder = 1;
     static constexpr int pictureInset = 16;
-    /** The value label's share of the width, at the right. A value text that would not fit
-        it even at the smallest font takes what it needs from the title's side, as long as
-        the title's text keeps room at the smallest font. */
+    /** The value label's share of the width, at the right, when the value fits it. */
     static constexpr float valueWidthShare = 0.4f;
 
-    /** The width of the value label in a readout of the width, for the texts shown. */
-    static int valueWidthFor (int width, const juce::String& title, const juce::String& value);
-
-    /** Where the title and the value go. */
+    /** Where the title and the value go, and which form of the value is shown. */
     struct Layout
     {
         juce::Rectangle<int> title, value;
         bool stacked = false;
+        bool titleShown = true;
+        bool valueShown = true;
+        int valueForm = 0;
     };
 
-    /** The title at the left and the value at the right (valueWidthFor); where the value
-        cannot have the room it needs at the smallest font beside the title ("AS-PLAYED" in
-        a narrow window), the title goes above the value, each on a half of the height, as
-        long as the halves are high enough for the smallest font. */
-    static Layout layoutFor (juce::Rectangle<int> bounds, const juce::String& title, const juce::String& value);
+    /** The first arrangement, in this order, in which the title and a form of the value
+        (the full text first, then the shorter ones) both fit at the legible height or
+        higher: side by side, the value at its share of the width or the room it needs; the
+        title above the value, each on a half of the height; the value alone. Neither is
+        shown when no form of the value fits the whole readout. */
+    static Layout layoutFor (juce::Rectangle<int> bounds, const juce::String& title, const juce::StringArray& valueForms);
+
+    /** The largest font from fontHeight down to the legible height, in half pixels, at which
+        the text is drawn whole in a label of these bounds; none (0) when it is not. */
+    static float fittedFontHeight (const juce::String& text, juce::Rectangle<int> label);
 
     OverviewFooterReadout();
     ~OverviewFooterReadout() override;
 
     void setTitle (const juce::String& text);
+    /** Shorter forms of the value's texts, by value from the start of the range, for a
+        readout too small for the full ones; an empty entry has none. */
+    void setShortValueTexts (std::vector<juce::String> texts);
     /** Lit: black text on the amber segment; unlit: white text on the dark segment. Only a
         change of state changes the look. */
     void setLit (bool shouldBeLit);
@@ -65,12 +75,13 @@ public:
 private:
     void applyLook();
     void layOutLabels();
-    /** Each label's text in the largest font that fits it, down to the smallest. */
-    void fitFonts (bool stacked);
+    /** The value's text and its shorter form, if it has one. */
+    juce::StringArray valueForms() const;
 
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;
     ValueMapper<unsigned char, float> valueMapper;
+    std::vector<juce::String> shortValueTexts;
     bool lit = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverviewFooterReadout)

@@ -53,6 +53,24 @@ std::vector<juce::String> wrappable (std::vector<juce::String> list)
     return list;
 }
 
+/** The names without their last word ("Key & Loop On" as "Key & Loop"): every one of them
+    ends in the same "On", which says nothing the others do not. */
+std::vector<juce::String> withoutLastWord (std::vector<juce::String> list)
+{
+    for (auto& name : list)
+        name = name.upToLastOccurrenceOf (" ", false, false);
+    return list;
+}
+
+/** The names breakable after their hyphens ("AS-PLAYED" over two lines as "AS-" and
+    "PLAYED"), for a readout too narrow for them on one line. */
+std::vector<juce::String> breakableAtHyphens (std::vector<juce::String> list)
+{
+    for (auto& name : list)
+        name = name.contains ("-") ? name.replace ("-", "-\n") : juce::String();
+    return list;
+}
+
 std::vector<juce::String> offOn()
 {
     return { "Off", "On" };
@@ -79,6 +97,7 @@ OverviewFooterSection::OverviewFooterSection (const juce::String& title, std::un
         readout->setTitle (spec.title);
         readout->setRange ((unsigned char) 0, spec.rangeEnd, (unsigned char) 0);
         spec.configure (readout->getValueMapper());
+        readout->setShortValueTexts (spec.shortValueTexts);
         addAndMakeVisible (*readout);
         readouts.push_back (std::move (readout));
     }
@@ -140,7 +159,8 @@ ArpeggiatorSection::ArpeggiatorSection()
                                  { "Steps", arpPatternLengthParameter, 31, offsetBy (1.0f), 9, 1 },
                                  { "Key Sync", arpKeySyncParameter, 1, names (offOn()), 3, 2 },
                                  { "Gate", arpGateParameter, 255, plain(), 5, 2 },
-                                 { "Mode", arpModeParameter, lastIndex (arpModeNames()), names (arpModeNames()), 7, 2 },
+                                 { "Mode", arpModeParameter, lastIndex (arpModeNames()), names (arpModeNames()), 7, 2,
+                                   breakableAtHyphens (arpModeNames()) },
                                  { "Clock", arpClockDivisionParameter, lastIndex (arpClockDivisionNames()),
                                    names (arpClockDivisionNames()), 9, 2 },
                              })
@@ -163,7 +183,8 @@ ControlSequencerSection::ControlSequencerSection()
                                    names (clockDivisionNames()), 5, 1 },
                                  { "Step", seqLengthParameter, 32, offsetBy ((float) ControlSequencerDisplay::shortestLength), 7, 1 },
                                  { "Slew", seqSlewParameter, 255, plain(), 3, 2 },
-                                 { "Key\nLoop", seqSyncParameter, lastIndex (ctrlSeqSyncNames()), names (wrappable (ctrlSeqSyncNames())), 5, 2 },
+                                 { "Key\nLoop", seqSyncParameter, lastIndex (ctrlSeqSyncNames()), names (wrappable (ctrlSeqSyncNames())), 5, 2,
+                                   withoutLastWord (wrappable (ctrlSeqSyncNames())) },
                                  { "Swing", seqSwingParameter, swingRangeEnd, offsetBy (swingOffset), 7, 2 },
                              })
 {

@@ -13,7 +13,7 @@
 #include <vector>
 
 /** What one footer readout shows: its caption, the parameter it follows, the range and how
-    its value is written. */
+    its value is written, and shorter forms of the value texts for a narrow readout. */
 struct FooterReadoutSpec
 {
     const char* title;
@@ -21,6 +21,7 @@ struct FooterReadoutSpec
     unsigned char rangeEnd;
     std::function<void (ValueMapper<unsigned char, float>&)> configure;
     int column, row;
+    std::vector<juce::String> shortValueTexts = {};
 };
 
 /** A summary strip of the overview footer: a header, a step display and readouts bound to

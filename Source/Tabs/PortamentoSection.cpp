@@ -22,7 +22,7 @@ const FaderInfo faderInfo[PortamentoSection::faderCount] = {
     { 34, { "TIME" } },
     { 331, { "GLOBAL TUNE", "GLB TUNE", "GLB TN" } },
     { 87, { "UNISON DETUNE", "UNI DET" } },
-    { 241, { "TRANSPOSE", "TRANS" } },
+    { 241, { "TRANSPOSE", "TRANS", "TRNS" } },
     { 36, { "P, BEND+" } },
     { 37, { "P, BEND-" } },
     { 91, { "PORTA> OSC BAL", "PORTA BAL" } },

@@ -1,5 +1,6 @@
 #include "Tabs/ReadoutSelectorControl.h"
 
+#include "UI/FittedFont.h"
 #include "UI/LayoutHelpers.h"
 
 #include <BinaryData.h>
@@ -50,13 +51,7 @@ void ReadoutSelectorControl::setOptions (const std::vector<juce::String>& option
 
 juce::Point<int> ReadoutSelectorControl::lampNeedFor (const std::vector<juce::String>& names)
 {
-    // A text fits its area when it is narrower and its line lower than the area: a pixel
-    // more than the text each way, inside the borders.
-    const juce::Font font (legibleTextHeight);
-    int widest = 0;
-    for (const auto& name : names)
-        widest = juce::jmax (widest, font.getStringWidth (name));
-    return { widest + 1 + 2 * optionBorder, static_cast<int> (legibleTextHeight) + 1 + 2 * optionBorder };
+    return legibleLabelSizeFor (names, optionBorder);
 }
 
 ReadoutSelectorControl::Layout ReadoutSelectorControl::layoutFor (juce::Rectangle<int> bounds, int arrangement,
@@ -75,14 +70,8 @@ ReadoutSelectorControl::Layout ReadoutSelectorControl::layoutFor (juce::Rectangl
     layout.button = buttonPart;
 
     const auto rows = rowsScaled (pairPart, 2, 1.0f);
-    const auto lampIn = [lampNeed] (juce::Rectangle<int> row) {
-        const auto preferred = scaleAroundCentre (row, optionScale, optionScale);
-        const int width = juce::jmin (row.getWidth(), juce::jmax (preferred.getWidth(), lampNeed.x));
-        const int height = juce::jmin (row.getHeight(), juce::jmax (preferred.getHeight(), lampNeed.y));
-        return row.withSizeKeepingCentre (width, height);
-    };
-    layout.firstOption = lampIn (rows[0]);
-    layout.secondOption = lampIn (rows[1]);
+    layout.firstOption = scaleAroundCentreAtLeast (rows[0], optionScale, lampNeed);
+    layout.secondOption = scaleAroundCentreAtLeast (rows[1], optionScale, lampNeed);
     return layout;
 }
 

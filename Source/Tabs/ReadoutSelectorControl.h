@@ -23,8 +23,8 @@ public:
         buttonLeft = 1
     };
 
-    static constexpr float optionFontHeight = 9.0f;
-    static constexpr int optionBorder = 2;
+    static constexpr float optionFontHeight = legibleTextHeight;
+    static constexpr int optionBorder = 1;
     static constexpr int pictureInset = 8;
     /** The lamps' share of their row, each way, where the row has room to spare. */
     static constexpr float optionScale = 0.8f;

@@ -6,6 +6,7 @@
 #include "ProgramData.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/Utf8ByteLimitFilter.h"
+#include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -77,9 +78,6 @@ void StatusBarComponent::VoicesDisplay::setVoiceCount (int n)
         lamps.push_back (std::move (lamp));
     }
 
-    for (std::size_t i = 0; i < numberLabels.size(); ++i)
-        numberLabels[i]->setText (juce::String (static_cast<int> (i) + 1), juce::dontSendNotification);
-
     resized();
     showMask();
 }
@@ -120,6 +118,19 @@ void StatusBarComponent::VoicesDisplay::resized()
     std::tie (labelCells, lampCells) = cellsFor (getLocalBounds(), getVoiceCount());
     applyBoundsToComponents (labelCells, numberLabels);
     applyBoundsToComponents (lampCells, lamps);
+
+    // Numbers whose cells are too small for them at the legible height are left out
+    // together: the lamps keep their order.
+    const juce::Font font (kNumberFontHeight);
+    bool legible = true;
+    for (std::size_t i = 0; i < numberLabels.size() && legible; ++i)
+    {
+        const auto& label = *numberLabels[i];
+        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        legible = Vesk12LookAndFeel::layOutText (juce::String (static_cast<int> (i) + 1), font, area).fits();
+    }
+    for (std::size_t i = 0; i < numberLabels.size(); ++i)
+        numberLabels[i]->setText (legible ? juce::String (static_cast<int> (i) + 1) : juce::String(), juce::dontSendNotification);
 }
 
 void StatusBarComponent::VoicesDisplay::parentHierarchyChanged()

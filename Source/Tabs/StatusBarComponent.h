@@ -47,7 +47,8 @@ public:
     class VoicesDisplay : public juce::Component
     {
     public:
-        static constexpr float kNumberFontHeight = 8.0f;
+        /** The numbers' font: the legible height; cells too small for it show no numbers. */
+        static constexpr float kNumberFontHeight = legibleTextHeight;
 
         explicit VoicesDisplay (int voiceCount);
         ~VoicesDisplay() override;

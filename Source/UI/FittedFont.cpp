@@ -1,5 +1,7 @@
 #include "UI/FittedFont.h"
 
+#include "UI/TextSizingGroup.h"
+
 #include <cmath>
 
 float fittedFontHeight (const juce::String& text, int width, float largest, float smallest)
@@ -39,4 +41,13 @@ float fittedWrappedFontHeight (const juce::String& text, const juce::Font& font,
         if (Vesk12LookAndFeel::layOutText (text, font.withHeight (height), area, blanks).fits())
             break;
     return height;
+}
+
+juce::Point<int> legibleLabelSizeFor (const std::vector<juce::String>& texts, int border)
+{
+    const juce::Font font (legibleTextHeight);
+    int widest = 0;
+    for (const auto& text : texts)
+        widest = juce::jmax (widest, font.getStringWidth (text));
+    return { widest + 1 + 2 * border, static_cast<int> (legibleTextHeight) + 1 + 2 * border };
 }

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The largest font height, at most largest and in steps of half a pixel, at which the text
     fits the width on one line; 0 when it does not fit even at smallest (the caller then
     leaves the text out or keeps what it has, rather than run it into its neighbours).
@@ -23,3 +25,8 @@ void fitLabelFont (juce::Label& label, float largest, float smallest);
     button's wrapped caption). Message thread only. */
 float fittedWrappedFontHeight (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area, float largest,
                                float smallest, Vesk12LookAndFeel::Blanks blanks = Vesk12LookAndFeel::Blanks::collapse);
+
+/** The smallest label, inside a border of this width, that shows each of the texts on one
+    line at the legible height (legibleTextHeight): a pixel more than the text each way, as
+    text sizing groups ask. Message thread only. */
+juce::Point<int> legibleLabelSizeFor (const std::vector<juce::String>& texts, int border);

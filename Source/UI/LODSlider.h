@@ -57,10 +57,12 @@ private:
 
     int cellWidth = 0;
     int cellHeight = 0;
-    // Vertical: a title as tall as the cell at every level, a value label only at level 2.
-    // Horizontal: a title of 0.3 of the cell, a value label from level 1 on.
+    // Vertical: a title as tall as the cell, a value label only at level 2. Horizontal: a title
+    // of 0.3 of the cell, a value label from level 1 on. Where the cells are small the titles
+    // take more, so that their texts reach a readable font: the compact level's horizontal
+    // title 0.4 of a cell, the detailed level's vertical one room for two lines.
     FactorTable valueLabelSizeFactors { { { 0.0f, 0.0f, 1.0f }, { 0.0f, 1.0f, 1.0f } } };
-    FactorTable titleLabelSizeFactors { { { 1.0f, 1.0f, 1.0f }, { 0.3f, 0.3f, 0.3f } } };
+    FactorTable titleLabelSizeFactors { { { 1.0f, 1.0f, 1.25f }, { 0.4f, 0.3f, 0.3f } } };
     std::array<int, levelCount> orientationForLevel { { vertical, vertical, vertical } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LODSlider)

@@ -303,6 +303,14 @@ juce::Rectangle<int> scaleAroundCentre (juce::Rectangle<int> rectangle, float wi
              width, height };
 }
 
+juce::Rectangle<int> scaleAroundCentreAtLeast (juce::Rectangle<int> rectangle, float factor, juce::Point<int> least)
+{
+    const auto preferred = scaleAroundCentre (rectangle, factor, factor);
+    const int width = juce::jmin (rectangle.getWidth(), juce::jmax (preferred.getWidth(), least.x));
+    const int height = juce::jmin (rectangle.getHeight(), juce::jmax (preferred.getHeight(), least.y));
+    return rectangle.withSizeKeepingCentre (width, height);
+}
+
 juce::Rectangle<int> fitRectangleToAspectRatio (float ratio, juce::Rectangle<int> bounds)
 {
     const float boundsRatio = static_cast<float> (bounds.getWidth()) / static_cast<float> (bounds.getHeight());

@@ -98,6 +98,10 @@ juce::Rectangle<int> trimRectangle (juce::Rectangle<int> rectangle, int margin);
 /** The rectangle scaled per axis about its centre. */
 juce::Rectangle<int> scaleAroundCentre (juce::Rectangle<int> rectangle, float widthFactor, float heightFactor);
 
+/** The rectangle scaled about its centre by the factor each way, but no smaller than `least`
+    where the rectangle has the room (a lamp that must still hold its name). */
+juce::Rectangle<int> scaleAroundCentreAtLeast (juce::Rectangle<int> rectangle, float factor, juce::Point<int> least);
+
 /** The largest rectangle of this width / height ratio centred in bounds. */
 juce::Rectangle<int> fitRectangleToAspectRatio (float ratio, juce::Rectangle<int> bounds);
 

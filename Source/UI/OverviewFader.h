@@ -2,6 +2,7 @@
 
 #include "UI/LODSlider.h"
 #include "UI/ResizableImageComponent.h"
+#include "UI/TextSizingGroup.h"
 
 /** The fader of the voice sections, footer summaries and the arpeggiator and
     control-sequencer pages: a tiled track, a cap that shows its pressed picture while held,
@@ -19,7 +20,9 @@ public:
     static constexpr float thinTick = 1.0f;
     static constexpr float tickInsetDivisor = 4.0f; ///< ticks leave a quarter free on each side
     static constexpr int valueLabelGapPixels = 10;
-    static constexpr float titleFontHeight = 10.0f;
+    /** The caption's font where no sizing group sets it: the legible height, whose capitals
+        stand 7 pixels high. */
+    static constexpr float titleFontHeight = legibleTextHeight;
     static constexpr float valueFontHeight = 14.0f;
     static const juce::Colour tickColour;
 

@@ -1,6 +1,7 @@
 #include "UI/SegmentedControl.h"
 
 #include "UI/LayoutHelpers.h"
+#include "UI/TextSizingGroup.h"
 
 namespace
 {
@@ -23,6 +24,7 @@ void SegmentedControl::setSegments (const juce::StringArray& names)
     {
         auto label = std::make_shared<ResizableImageLabel>();
         label->setFont (juce::Font (segmentFontHeight));
+        label->setBorderSize (juce::BorderSize<int> (0, textMargin, 0, textMargin));
         label->setText (name, juce::dontSendNotification);
         addAndMakeVisible (label.get());
         segmentLabels.push_back (std::move (label));
@@ -57,9 +59,55 @@ void SegmentedControl::valueChanged()
     }
 }
 
+std::vector<juce::Rectangle<int>> SegmentedControl::columnsFor (juce::Rectangle<int> bounds, const std::vector<int>& needs)
+{
+    const auto equal = columnsScaled (bounds, needs.size(), 1.0f);
+    int total = 0;
+    bool equalFit = true;
+    for (std::size_t i = 0; i < needs.size(); ++i)
+    {
+        total += needs[i];
+        equalFit = equalFit && equal[i].getWidth() >= needs[i];
+    }
+
+    const int spare = bounds.getWidth() - total;
+    if (equalFit || spare < 0)
+        return equal;
+
+    const int count = static_cast<int> (needs.size());
+    std::vector<int> widths;
+    for (int i = 0; i < count; ++i)
+        widths.push_back (needs[(std::size_t) i] + spare / count + (i < spare % count ? 1 : 0));
+    return columnsByWidths (widths, bounds);
+}
+
+std::vector<int> SegmentedControl::segmentNeeds (const juce::Font& font) const
+{
+    std::vector<int> needs;
+    for (const auto& name : segmentNames)
+        needs.push_back (font.getStringWidth (name) + 1 + 2 * textMargin);
+    return needs;
+}
+
+juce::Font SegmentedControl::fontForWidth (int width) const
+{
+    for (float height = segmentFontHeight; height > legibleTextHeight; height -= fontStep)
+    {
+        int total = 0;
+        for (const int need : segmentNeeds (juce::Font (height)))
+            total += need;
+        if (total <= width)
+            return juce::Font (height);
+    }
+    return juce::Font (legibleTextHeight);
+}
+
 void SegmentedControl::resized()
 {
-    applyBoundsToComponents (columnsScaled (getLocalBounds(), segmentLabels.size(), 1.0f), segmentLabels);
+    const auto font = fontForWidth (getWidth());
+    for (auto& label : segmentLabels)
+        label->setFont (font);
+    applyBoundsToComponents (columnsFor (getLocalBounds(), segmentNeeds (font)), segmentLabels);
 }
 
 int SegmentedControl::segmentAt (juce::Point<float> position) const
@@ -70,8 +118,11 @@ int SegmentedControl::segmentAt (juce::Point<float> position) const
     if (getWidth() <= 0 || count == 0 || ! getLocalBounds().toFloat().contains (position))
         return -1;
 
-    const float fraction = position.x / static_cast<float> (getWidth());
-    return juce::jlimit (0, count - 1, static_cast<int> (fraction * static_cast<float> (count)));
+    const auto columns = columnsFor (getLocalBounds(), segmentNeeds (fontForWidth (getWidth())));
+    for (int i = 0; i < count; ++i)
+        if (position.x < static_cast<float> (columns[(std::size_t) i].getRight()))
+            return i;
+    return count - 1;
 }
 
 void SegmentedControl::mouseUp (const juce::MouseEvent& e)

@@ -28,7 +28,7 @@ StandardDropDownBox::StandardDropDownBox()
     titleLabel.setFont (juce::Font (labelFontHeight));
     titleLabel.setColour (juce::Label::textColourId, juce::Colours::white);
     titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.setBorderSize (juce::BorderSize<int> (titleBorder, titleBorder, 0, titleBorder));
+    titleLabel.setBorderSize (juce::BorderSize<int> (titleTopBorder, titleBorder, 0, titleBorder));
     titleLabel.setBufferedToImage (true);
     titleLabel.setBackgroundImage (
         titleFrame (decodePicture (BinaryData::dropdown_title_frame_png, BinaryData::dropdown_title_frame_pngSize)));
@@ -59,12 +59,13 @@ void StandardDropDownBox::setTitleFont (const juce::Font& font)
 
 juce::Rectangle<int> StandardDropDownBox::getTitleTextArea() const
 {
-    return titleLabel.getBorderSize().subtractedFrom (titleLabel.getLocalBounds());
+    return titleLabel.getBorderSize().subtractedFrom (juce::Rectangle<int> (getWidth(), getHeight() / 2));
 }
 
 void StandardDropDownBox::updateTitle()
 {
     titleLabel.setText (getTitle(), juce::dontSendNotification);
+    layOutLabels();
 }
 
 void StandardDropDownBox::updateOptions()
@@ -83,9 +84,14 @@ void StandardDropDownBox::valueChanged()
 void StandardDropDownBox::resized()
 {
     DropDownBox::resized();
+    layOutLabels();
+}
 
-    const int titleHeight = getHeight() / 2;
-    const auto [top, bottom] = sliceTop (titleHeight, getLocalBounds(), 0);
+void StandardDropDownBox::layOutLabels()
+{
+    const bool titled = getTitle().isNotEmpty();
+    const auto [top, bottom] = sliceTop (titled ? getHeight() / 2 : 0, getLocalBounds(), 0);
     titleLabel.setBounds (top);
+    titleLabel.setVisible (titled);
     valueLabel.setBounds (bottom);
 }

@@ -6,8 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The drop-down box of every page: the title on a dark frame above the current option on
-    a light one, the box split into two halves. Neither label takes clicks, so a click
-    anywhere opens the popup. A value beyond the options shows an empty text.
+    a light one, the box split into two halves. A box without a title (a sizing group leaves
+    it out where it would be too small to read) gives the option the whole box. Neither
+    label takes clicks, so a click anywhere opens the popup. A value beyond the options
+    shows an empty text.
 
     Message thread only. */
 class StandardDropDownBox : public DropDownBox
@@ -16,6 +18,9 @@ public:
     static constexpr float labelFontHeight = 11.0f;
     static constexpr int frameInset = 64;
     static constexpr int titleBorder = 4;
+    /** Above the title only the frame's thin transparent edge: a compact section's box is
+        low, and its title still reaches a readable font. */
+    static constexpr int titleTopBorder = 2;
 
     StandardDropDownBox();
     ~StandardDropDownBox() override = default;
@@ -28,6 +33,7 @@ public:
     ResizableImageLabel& getValueLabel() noexcept { return valueLabel; }
 
     void setTitleFont (const juce::Font& font) override;
+    /** Where the title's text goes in its half, with or without a title now. */
     juce::Rectangle<int> getTitleTextArea() const override;
     void updateTitle() override;
 
@@ -39,6 +45,8 @@ public:
     void resized() override;
 
 private:
+    void layOutLabels();
+
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;
 

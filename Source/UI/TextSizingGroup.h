@@ -7,14 +7,10 @@
 #include <cstddef>
 #include <vector>
 
-/** The lowest font height at which a text is drawn for the user to read, at the window's
-    opening size and above. */
-inline constexpr float legibleTextHeight = 8.0f;
-
-/** The lowest font height of a caption on a button, in the smallest window too: a caption is
-    mostly capitals, which the bundled face draws 0.63 of the font's height high, so they
-    then stand 7 pixels high, as high as the lowest text of the smallest window. */
-inline constexpr float smallestCaptionFontHeight = 11.0f;
+/** The lowest font height at which a text is drawn for the user to read, in every window:
+    the bundled face draws its capitals and digits 0.63 of the font's height high, so they
+    then stand 7 pixels high. A text that cannot have it is left out rather than drawn lower. */
+inline constexpr float legibleTextHeight = 11.0f;
 
 /** How a text sizing group reaches one kind of member: where its text is laid out, and how
     its text and font are set. Specialised per member type; the drop-down boxes bring

@@ -522,9 +522,16 @@ TEST (StandardDropDownBox, SplitsIntoTitleAndValueHalvesAndEveryClickReachesItsB
     box.setBounds (0, 0, 90, 45);
     box.setVisible (true);
 
+    // Without a title (a sizing group leaves it out where it would be too small to read),
+    // the value has the whole box; the title's text area stays where the title would go.
+    EXPECT_FALSE (box.getTitleLabel().isVisible());
+    EXPECT_EQ (box.getValueLabel().getBounds(), Rect (0, 0, 90, 45));
+    box.setTitle ("Clock");
+    EXPECT_TRUE (box.getTitleLabel().isVisible());
+
     EXPECT_EQ (box.getTitleLabel().getBounds(), Rect (0, 0, 90, 22));
     EXPECT_EQ (box.getValueLabel().getBounds(), Rect (0, 22, 90, 23));   // the odd pixel below
-    EXPECT_EQ (box.getTitleTextArea(), Rect (4, 4, 82, 18));
+    EXPECT_EQ (box.getTitleTextArea(), Rect (4, 2, 82, 20));
     EXPECT_EQ (box.getTitleLabel().getFont().getHeight(), 11.0f);
     EXPECT_EQ (box.getTitleLabel().findColour (juce::Label::textColourId), juce::Colours::white);
     EXPECT_EQ (box.getValueLabel().findColour (juce::Label::textColourId), juce::Colours::black);

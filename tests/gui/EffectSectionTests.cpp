@@ -58,14 +58,14 @@ TEST (EffectSectionAlone, OnlyTheCompactLevelLaysOutTheSlotsAndTheRouting)
     EXPECT_TRUE (section.getList().isVisible());
 
     // Lines of a quarter of the list each; columns 2 : 4 : 3 : 5 of the line, except that the
-    // name's column grows to hold the longest type name at the smallest font (64), from the
-    // room the "MIX" caption does not need.
+    // name's column grows to hold the longest type name at the legible font (86), from the
+    // room the "MIX" caption does not need, then from the bar.
     auto& line = section.getList().getItem (1);
     EXPECT_EQ (line.getBounds(), juce::Rectangle<int> (0, 15, 190, 15));
     EXPECT_EQ (line.getNumberLabel().getBounds(), juce::Rectangle<int> (0, 0, 27, 15));
-    EXPECT_EQ (line.getNameLabel().getBounds(), juce::Rectangle<int> (27, 0, 64, 15));
-    EXPECT_EQ (line.getMixLabel().getBounds(), juce::Rectangle<int> (91, 0, 30, 15));
-    EXPECT_EQ (line.getMixSlider().getBounds(), juce::Rectangle<int> (121 + 2, 2, 67 - 4, 11));
+    EXPECT_EQ (line.getNameLabel().getBounds(), juce::Rectangle<int> (27, 0, 86, 15));
+    EXPECT_EQ (line.getMixLabel().getBounds(), juce::Rectangle<int> (113, 0, 23, 15));
+    EXPECT_EQ (line.getMixSlider().getBounds(), juce::Rectangle<int> (136 + 2, 2, 52 - 4, 11));
     EXPECT_FALSE (line.getMixSlider().isVertical());
 
     // The mode above the routing, 1 : 3, the mode scaled to 95 % x 90 % about its centre.
@@ -117,6 +117,14 @@ TEST (EffectSectionAlone, ALineGivesTheNameItsRoomBeforeTheCaptionAndTheBar)
         EXPECT_EQ (layout.mixSlider, c.mixSlider);
         EXPECT_EQ (layout.mixLabelShown, c.mixLabelShown);
     }
+
+    // A name column that holds every short name keeps the caption: a longer name then shows
+    // its short form.
+    const auto keeping = EffectsSectionItem::layoutFor ({ 0, 0, 136, 15 }, 86, 22, 45);
+    EXPECT_TRUE (keeping.mixLabelShown);
+    EXPECT_EQ (keeping.name, Rect (19, 0, 73, 15));
+    EXPECT_EQ (keeping.mixLabel.getWidth(), 22);
+    EXPECT_EQ (keeping.mixSlider.getWidth(), EffectsSectionItem::minimumMixSliderWidth);
 }
 
 TEST (EffectSectionAlone, RoutingShowsAsTextWhereTheDiagramWouldBeIllegible)

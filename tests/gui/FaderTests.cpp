@@ -62,7 +62,7 @@ TEST (OverviewFader, BuildsItsCaptionBelowAndItsReadoutAbove)
     ASSERT_NE (readout, nullptr);
     EXPECT_EQ (caption->getParentComponent(), &fader);
     EXPECT_EQ (readout->getParentComponent(), &fader);
-    EXPECT_FLOAT_EQ (caption->getFont().getHeight(), 10.0f);
+    EXPECT_FLOAT_EQ (caption->getFont().getHeight(), legibleTextHeight);
     EXPECT_FLOAT_EQ (readout->getFont().getHeight(), 14.0f);
     EXPECT_EQ (readout->getBackgroundImage().getImageHeight(), 96);
     EXPECT_EQ (readout->getBackgroundImage().getInsets(), PictureCatalogue::find ("readout.png")->insets);
@@ -71,14 +71,15 @@ TEST (OverviewFader, BuildsItsCaptionBelowAndItsReadoutAbove)
     EXPECT_EQ (fader.getValueLabelGap(), 10);
     EXPECT_EQ (readout->getText(), "0");
 
-    // In a cell 20 high at level 2: caption 20 below, read-out 20 above after a gap of 10.
+    // In a cell 20 high at level 2: caption 25 below (room for two lines of a readable
+    // font), read-out 20 above after a gap of 10.
     fader.setCellSize (40, 20);
     fader.setLevelOfDetail (2);
     fader.setSize (40, 250);
     EXPECT_EQ (readout->getBounds(), Rect (0, 0, 40, 20));
-    EXPECT_EQ (caption->getBounds(), Rect (0, 230, 40, 20));
-    EXPECT_EQ (fader.computeLayout().control, Rect (0, 30, 40, 200));
-    EXPECT_EQ (fader.getCap().getBounds(), Rect (0, 212, 40, 18)) << "the cap at the bottom of the control area";
+    EXPECT_EQ (caption->getBounds(), Rect (0, 225, 40, 25));
+    EXPECT_EQ (fader.computeLayout().control, Rect (0, 30, 40, 195));
+    EXPECT_EQ (fader.getCap().getBounds(), Rect (0, 207, 40, 18)) << "the cap at the bottom of the control area";
 
     fader.setVisible (true);
     EXPECT_EQ (fader.getComponentAt (20, 10), &fader) << "the labels let the mouse through";

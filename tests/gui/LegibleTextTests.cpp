@@ -1,10 +1,12 @@
 // Every text the user reads, on every page of the whole window linked to the emulated
-// instrument, at the smallest, the opening and a large window size: each one fits its
-// bounds (nothing cut or ellipsised) in a font no lower than the size allows, measured as
-// drawn on screen, through every transform (the effect panels are scaled into their page).
-// The heights and fits come from the same functions the components paint with. A caption on
-// a button is measured on the button's painting as well: its letters themselves must stand
-// as high as the floor, whatever font was asked for.
+// instrument, at the smallest, the opening and a large window size, as the window draws it:
+// each component's paint goes through a recorder that keeps every line of glyphs with its
+// font, where it lands on screen through every transform (the effect panels are scaled into
+// their page) and whether a clip cut it. A text's capitals stand at least 7 pixels high;
+// nothing is cut by its component, by a parent or by the rim of the picture it lies on; and a
+// text stands no lower in a larger window. Labels, buttons, drop-down boxes and whatever a
+// display or a footer draws in its own paint are all read alike.
+#include "DrawnTextRecorder.h"
 #include "EmulatedWindowTest.h"
 #include "FakeCloud.h"
 #include "WidgetTestSupport.h"
@@ -17,66 +19,61 @@
 #include "Effects/EffectSection.h"
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
-#include "Tabs/EnvelopeValueDisplay.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/Settings/SettingsConnectionComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
-#include "UI/LEDButton.h"
+#include "UI/LODElement.h"
 #include "UI/NavigationController.h"
-#include "UI/Vesk12LookAndFeel.h"
+#include "UI/ResizableImageLabel.h"
+#include "UI/SelectableLabel.h"
+#include "UI/SliderBackgroundLabel.h"
 #include "UI/Vesk12Slider.h"
-#include "UI/VeskButton.h"
 #include "Vesk12Synth.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 using testing_support::pumpUntil;
+using widget_testing::DrawnText;
 
 namespace
 {
 struct WindowSize
 {
     int width, height;
-    float smallestTextHeight;
     float smallestDigitHeight; // of the values on the effect panels; 0: not asked for
-    int smallestCaptionHeight; // of the letters on a button, as painted; 0: not asked for
+    int smallestPanelCapitalHeight; // of the texts on and in the effect panels
 };
 
-// The smallest window may draw text a pixel lower than the others. From the opening size on,
-// an effect value's digits themselves reach the floor: a number cannot be guessed from the
-// words around it, and a font's line height is half as high again as its digits. At every
-// size the letters of a caption on a button, as painted, stand 7 pixels high (a caption is
-// mostly capitals, a third lower than the font's line).
+// A text's capitals, as drawn on screen and counted to the nearest whole pixel, stand at
+// least this high at every size: the smallest window leaves out what its level of detail
+// lets go rather than draw it lower.
+constexpr int smallestCapitalHeight = 7;
+
+// From the opening size on, an effect value's digits themselves reach the floor: a number
+// cannot be guessed from the words around it. The smallest window shows an effect panel, its
+// picture with the captions printed in it and its values, at about 0.7 of its size, which
+// takes its texts' capitals to 5 pixels: the effects page would need another layout there.
 constexpr WindowSize kSizes[] = {
-    { 800, 500, 7.0f, 0.0f, 7 },
-    { 1024, 700, 8.0f, 8.0f, 7 },
-    { 1600, 1000, 8.0f, 8.0f, 7 },
+    { 800, 500, 0.0f, 5 },
+    { 1024, 700, 8.0f, smallestCapitalHeight },
+    { 1600, 1000, 8.0f, smallestCapitalHeight },
 };
 
-/** The text a component draws, laid out as its paint lays it out; none for components
-    that draw no text of their own. */
-std::optional<Vesk12LookAndFeel::TextLayout> drawnText (juce::Component& component)
+bool isLowerThan (float capitalHeight, int floor)
 {
-    if (auto* led = dynamic_cast<LEDButton*> (&component))
-        return led->getTextLayout();
+    return static_cast<int> (std::floor (capitalHeight + 0.5f)) < floor;
+}
 
-    if (auto* button = dynamic_cast<VeskButton*> (&component))
-        return widget_testing::drawnTextOf (*button);
-
-    if (auto* readout = dynamic_cast<EnvelopeValueDisplay::Slider*> (&component))
-        return readout->getReadoutLayout();
-
-    if (auto* label = dynamic_cast<juce::Label*> (&component))
-    {
-        if (label->isBeingEdited())
-            return std::nullopt;
-        return widget_testing::drawnTextOf (*label);
-    }
-
-    return std::nullopt;
+juce::String sizeName (const WindowSize& size)
+{
+    return juce::String (size.width) + " x " + juce::String (size.height);
 }
 
 /** How much a component's own coordinates are enlarged on screen: the vertical scale of the
@@ -101,57 +98,186 @@ juce::AffineTransform toAncestor (const juce::Component& component, const juce::
     return transform;
 }
 
-/** Walks the visible components under the root whose bounds show at least partly inside
-    every parent, and lists each text that is too low as drawn on screen (every transform
-    on the way applied) or does not fit, and each button caption whose letters are painted
-    lower than the size's floor for them. */
-void collectOffenders (juce::Component& component, const juce::Component& page, juce::Rectangle<float> visibleInRoot,
-                       const juce::AffineTransform& toRoot, const WindowSize& size, const juce::String& where,
-                       juce::StringArray& offenders)
+/** How far in from each edge a picture's face begins, in picture pixels: along the middle
+    row and column, the first pixel from the edge that is opaque and of the colour of the
+    picture's centre, within a tolerance (a face may shade a little toward its rim). */
+juce::BorderSize<int> faceInsetsOf (const juce::Image& picture)
 {
-    if (! component.isVisible())
-        return;
-
-    const auto shown = visibleInRoot.getIntersection (component.getLocalBounds().toFloat().transformedBy (toRoot));
-    if (shown.isEmpty())
-        return;
-
-    if (const auto text = drawnText (component))
-    {
-        const bool hasText = ! text->lines.empty();
-        const float height = text->font.getHeight() * verticalScale (toRoot);
-        if (hasText && (height < size.smallestTextHeight || ! text->fits()))
-        {
-            juce::StringArray lines;
-            for (const auto& line : text->lines)
-                lines.add (line.text);
-            offenders.add (where + ": " + widget_testing::classPathOf (component, page) + " \"" + lines.joinIntoString (" / ") + "\" at "
-                           + juce::String (height, 1) + " px" + (text->fits() ? juce::String() : juce::String (", cut"))
-                           + " in " + juce::String (text->area.getWidth()) + " x " + juce::String (text->area.getHeight()));
-        }
-    }
-
-    if (auto* button = dynamic_cast<juce::Button*> (&component);
-        button != nullptr && size.smallestCaptionHeight > 0 && button->getButtonText().isNotEmpty())
-    {
-        const int letters = widget_testing::captionInkHeight (*button, verticalScale (toRoot));
-        if (letters > 0 && letters < size.smallestCaptionHeight)
-            offenders.add (where + ": " + widget_testing::classPathOf (component, page) + " \"" + button->getButtonText()
-                           + "\" painted " + juce::String (letters) + " px high");
-    }
-
-    for (auto* child : component.getChildren())
-        collectOffenders (*child, page, shown, childToParent (*child).followedBy (toRoot), size, where, offenders);
+    constexpr int tolerance = 64;
+    const int w = picture.getWidth(), h = picture.getHeight();
+    const auto centre = picture.getPixelAt (w / 2, h / 2);
+    const auto isFace = [&] (int x, int y) {
+        const auto c = picture.getPixelAt (x, y);
+        return c.getAlpha() == 255 && std::abs (c.getRed() - centre.getRed()) <= tolerance
+               && std::abs (c.getGreen() - centre.getGreen()) <= tolerance && std::abs (c.getBlue() - centre.getBlue()) <= tolerance;
+    };
+    int left = 0, right = 0, top = 0, bottom = 0;
+    while (left < w / 2 && ! isFace (left, h / 2))
+        ++left;
+    while (right < w / 2 && ! isFace (w - 1 - right, h / 2))
+        ++right;
+    while (top < h / 2 && ! isFace (w / 2, top))
+        ++top;
+    while (bottom < h / 2 && ! isFace (w / 2, h - 1 - bottom))
+        ++bottom;
+    return { top, left, bottom, right };
 }
 
-/** The height of a digit's ink in the font. */
-float digitHeight (const juce::Font& font)
+/** The picture a label is drawn on, if any. */
+const ResizableImage* pictureUnder (const juce::Component& component)
+{
+    if (auto* selectable = dynamic_cast<const SelectableLabel*> (&component))
+        return &selectable->getImageForState();
+    if (auto* label = dynamic_cast<const ResizableImageLabel*> (&component))
+        return &label->getBackgroundImage();
+    return nullptr;
+}
+
+/** Where the picture under a label shows its face, in the label's coordinates: its bounds
+    less the rim and shadow the picture draws in its fixed borders. A text that reaches over
+    them is cut by them to the eye (black text over a dark rim, or beyond a rounded corner). */
+std::optional<juce::Rectangle<float>> pictureFaceOf (const juce::Component& component)
+{
+    const auto* picture = pictureUnder (component);
+    if (picture == nullptr || ! picture->isValid() || ResizableImage::drawsStretched (picture->getDrawMode(), picture->getInsets()))
+        return std::nullopt;
+
+    const auto insets = picture->getInsets();
+    const auto face = faceInsetsOf (picture->getImage());
+    const auto scale = static_cast<float> (insets.scale);
+    const auto onScreen = [scale] (int faceInset, int band) { return static_cast<float> (juce::jmin (faceInset, band)) / scale; };
+    return juce::BorderSize<float> (onScreen (face.getTop(), insets.top), onScreen (face.getLeft(), insets.left),
+                                    onScreen (face.getBottom(), insets.bottom), onScreen (face.getRight(), insets.right))
+        .subtractedFrom (component.getLocalBounds().toFloat());
+}
+
+/** The level of detail a component is shown at: its own, or its nearest owner's; -1 for
+    one outside any level-of-detail layout. */
+int levelOfDetailOf (const juce::Component& component)
+{
+    for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (auto* element = dynamic_cast<const LODElement*> (c))
+            return element->getLevelOfDetail();
+    return -1;
+}
+
+/** The texts of a component and its siblings, as labels and buttons hold them: a text sizing
+    group may give a sibling a longer text in a larger window, and the common font shrinks. */
+juce::String textsBeside (const juce::Component& component)
+{
+    juce::StringArray texts;
+    const auto add = [&texts] (const juce::Component& c) {
+        if (auto* label = dynamic_cast<const juce::Label*> (&c))
+            texts.add (label->getText());
+        else if (auto* button = dynamic_cast<const juce::Button*> (&c))
+            texts.add (button->getButtonText());
+    };
+    if (auto* parent = component.getParentComponent())
+        for (auto* sibling : parent->getChildren())
+            add (*sibling);
+    else
+        add (component);
+    return texts.joinIntoString ("|");
+}
+
+/** One text as a walk saw it: in which view, which component at which level of detail among
+    which texts, how high its capitals stood. */
+struct SeenText
+{
+    juce::String view;
+    const juce::Component* component;
+    int levelOfDetail;
+    juce::String beside;
+    juce::String text;
+    float capitalHeight;
+};
+
+/** A walk over the visible components of a view: paints each one's own texts through a
+    recorder and lists each text whose capitals stand lower than the floor on screen (every
+    transform on the way applied) or that is cut. */
+struct TextWalk
+{
+    const juce::Component& view;
+    juce::String viewName;
+    juce::String where;
+    juce::StringArray& offenders;
+    std::vector<SeenText>* seen = nullptr;
+    int floor = smallestCapitalHeight;
+    // The texts in and under this component may stand as low as this instead.
+    const juce::Component* lowerFloorFrom = nullptr;
+    int lowerFloor = smallestCapitalHeight;
+
+    /** The component and its children whose bounds show at least partly inside every parent
+        (visibleInRoot); scrolled: a parent scrolls them, and its edges may cut a row. */
+    void visit (juce::Component& component, juce::Rectangle<float> visibleInRoot, const juce::AffineTransform& toRoot,
+                bool scrolled, int floorHere)
+    {
+        if (! component.isVisible())
+            return;
+
+        const auto shown = visibleInRoot.getIntersection (component.getLocalBounds().toFloat().transformedBy (toRoot));
+        if (shown.isEmpty())
+            return;
+
+        // An editor shows the text being typed; its label draws none meanwhile.
+        if (dynamic_cast<juce::TextEditor*> (&component) != nullptr)
+            return;
+
+        if (&component == lowerFloorFrom)
+            floorHere = lowerFloor;
+
+        auto face = pictureFaceOf (component);
+        if (face.has_value())
+            face = face->transformedBy (toRoot);
+
+        for (const auto& text : widget_testing::textsDrawnBy (component, toRoot))
+        {
+            if (! text.ink.intersects (visibleInRoot))
+                continue; // hidden by a parent: scrolled away, or under a parent's edge
+
+            const bool low = isLowerThan (text.capitalHeight, floorHere);
+            const bool cut = isCut (text, visibleInRoot, scrolled, face);
+            if (low || cut)
+                offenders.add (where + ": " + widget_testing::classPathOf (component, view) + " \"" + text.text + "\" capitals "
+                               + juce::String (text.capitalHeight, 1) + " px" + (cut ? ", cut" : ""));
+            if (seen != nullptr)
+                seen->push_back ({ viewName, &component, levelOfDetailOf (component), textsBeside (component), text.text,
+                                   text.capitalHeight });
+        }
+
+        const bool scrolls = scrolled || dynamic_cast<juce::Viewport*> (&component) != nullptr;
+        for (auto* child : component.getChildren())
+            visit (*child, shown, childToParent (*child).followedBy (toRoot), scrolls, floorHere);
+    }
+
+    /** A text is cut when its component's clip cut it, when it ends in the ellipsis of a line
+        too long for its room, when it reaches over the rim of the picture it lies on, or when
+        a parent hides part of it (a scrolled list may: its rows slide under its edges). */
+    static bool isCut (const DrawnText& text, juce::Rectangle<float> visibleInRoot, bool scrolled,
+                       const std::optional<juce::Rectangle<float>>& faceInRoot)
+    {
+        if (faceInRoot.has_value() && ! faceInRoot->expanded (0.5f).contains (text.ink))
+            return true;
+        if (text.clipped || text.text.endsWith ("...") || text.text.endsWith (juce::CharPointer_UTF8 ("\xe2\x80\xa6")))
+            return true;
+        return ! scrolled && ! visibleInRoot.expanded (0.5f).contains (text.ink);
+    }
+};
+
+/** The height of a character's ink in the font. */
+float inkHeight (const juce::Font& font, const juce::String& character)
 {
     juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, "0", 0.0f, 0.0f);
+    glyphs.addLineOfText (font, character, 0.0f, 0.0f);
     juce::Path outline;
     glyphs.createPath (outline);
     return outline.getBounds().getHeight();
+}
+
+/** For the text printed into pictures, which no recorder sees. */
+float capitalHeightOf (const juce::Font& font)
+{
+    return inkHeight (font, "H");
 }
 
 /** Lists the value texts of the sliders under the component whose digits show lower than
@@ -170,7 +296,7 @@ void collectLowValues (juce::Component& component, const juce::AffineTransform& 
         else if (label != nullptr)
         {
             const auto labelToRoot = childToParent (*label).followedBy (toRoot);
-            const float height = digitHeight (label->getLookAndFeel().getLabelFont (*label)) * verticalScale (labelToRoot);
+            const float height = inkHeight (label->getLookAndFeel().getLabelFont (*label), "0") * verticalScale (labelToRoot);
             if (height < smallest)
                 offenders.add (where + ": " + widget_testing::classNameOf (*slider) + " \"" + label->getText() + "\" digits at "
                                + juce::String (height, 1) + " px");
@@ -181,10 +307,36 @@ void collectLowValues (juce::Component& component, const juce::AffineTransform& 
         collectLowValues (*child, childToParent (*child).followedBy (toRoot), smallest, where, offenders);
 }
 
+/** Whether a parent of the component scrolls its content. */
+bool isInScrolledView (const juce::Component& component)
+{
+    for (auto* c = component.getParentComponent(); c != nullptr; c = c->getParentComponent())
+        if (dynamic_cast<const juce::Viewport*> (c) != nullptr)
+            return true;
+    return false;
+}
+
+/** The texts seen at one size: in each view, each component's lowest drawing of each text
+    at its level of detail among the same texts. */
+using SeenAtSize = std::map<std::tuple<juce::String, const juce::Component*, int, juce::String, juce::String>, float>;
+
+SeenAtSize lowestOf (const std::vector<SeenText>& seen)
+{
+    SeenAtSize lowest;
+    for (const auto& text : seen)
+    {
+        const auto key = std::make_tuple (text.view, text.component, text.levelOfDetail, text.beside, text.text);
+        const auto found = lowest.find (key);
+        lowest[key] = found == lowest.end() ? text.capitalHeight : juce::jmin (found->second, text.capitalHeight);
+    }
+    return lowest;
+}
+
 class LegibleText : public widget_testing::EmulatedWindowTest
 {
 protected:
-    void check (juce::Component& view, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
+    /** Walks the view where it lies in the window. */
+    void check (TextWalk walk, juce::Component& view)
     {
         // The view's place in the window, through every parent's position and transform,
         // and the part of it the parents leave visible.
@@ -192,11 +344,50 @@ protected:
         auto visible = content.getLocalBounds().toFloat();
         for (auto* c = view.getParentComponent(); c != &content && c != nullptr; c = c->getParentComponent())
             visible = visible.getIntersection (c->getLocalBounds().toFloat().transformedBy (toAncestor (*c, content)));
-        const auto toRoot = toAncestor (view, content);
-        collectOffenders (view, view, visible, toRoot, size,
-                          juce::String (size.width) + " x " + juce::String (size.height) + ", " + where, offenders);
+        walk.visit (view, visible, toAncestor (view, content), isInScrolledView (view), walk.floor);
+    }
+
+    void check (juce::Component& view, const WindowSize& size, const juce::String& where, juce::StringArray& offenders,
+                std::vector<SeenText>* seen = nullptr)
+    {
+        check (TextWalk { view, where, sizeName (size) + ", " + where, offenders, seen }, view);
+    }
+
+    std::shared_ptr<NavigationController::Element> pageOfType (const std::function<bool (NavigationController::Element&)>& isIt)
+    {
+        for (const auto& page : window().getRootComponent().getChildElements())
+            if (isIt (*page))
+                return page;
+        return nullptr;
     }
 };
+
+// The recorder the walks read through: a text's capitals as high as the font's, times every
+// scale on the way to the screen; a text wider than its label is cut by the label's edge.
+TEST (DrawnTextRecorder, SeesATextWhereAndHowHighItIsDrawnAndWhetherItsLabelCutsIt)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    SliderBackgroundLabel label;
+    label.setFont (juce::Font (11.0f));
+    label.setText ("SEND", juce::dontSendNotification);
+    label.setBounds (10, 20, 100, 20);
+
+    const auto toScreen = juce::AffineTransform::translation (10.0f, 20.0f).scaled (2.0f);
+    auto texts = widget_testing::textsDrawnBy (label, toScreen);
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0].text, "SEND");
+    EXPECT_NEAR (texts[0].capitalHeight, 2.0f * capitalHeightOf (juce::Font (11.0f)), 0.01f);
+    EXPECT_TRUE (juce::Rectangle<float> (20.0f, 40.0f, 200.0f, 40.0f).contains (texts[0].ink)) << texts[0].ink.toString();
+    EXPECT_FALSE (texts[0].clipped);
+
+    // A word wider than the label is drawn whole, centred, across both its edges.
+    label.setText ("SENDINGS", juce::dontSendNotification);
+    label.setSize (30, 20);
+    texts = widget_testing::textsDrawnBy (label, {});
+    ASSERT_EQ (texts.size(), 1u);
+    EXPECT_EQ (texts[0].text, "SENDINGS");
+    EXPECT_TRUE (texts[0].clipped) << "wider than its 30 pixels";
+}
 
 TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
 {
@@ -204,29 +395,45 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
     auto& content = *window().getContentComponent();
     auto& navigation = dynamic_cast<NavigationController&> (content);
     auto& root = window().getRootComponent();
+    std::vector<SeenAtSize> seenAtSizes;
 
     for (const auto& size : kSizes)
     {
         window().setSize (size.width, size.height);
         ASSERT_EQ (content.getBounds().getWidth(), size.width);
         ASSERT_EQ (content.getBounds().getHeight(), size.height);
+        std::vector<SeenText> seen;
 
         // The tab bar and the status bar, once per size.
-        check (navigation.getTabBar(), size, "tab bar", offenders);
-        check (root.getStatusBar(), size, "status bar", offenders);
+        check (navigation.getTabBar(), size, "tab bar", offenders, &seen);
+        check (root.getStatusBar(), size, "status bar", offenders, &seen);
 
         visitEveryView ([&] (juce::Component& view, const juce::String& where) {
-            check (view, size, where, offenders);
+            check (view, size, where, offenders, &seen);
 
             // The arpeggiator's settings open over its page.
             if (auto* arpeggiator = dynamic_cast<ArpeggiatorComponent*> (&view))
             {
                 arpeggiator->openSettings();
-                check (arpeggiator->getSettingsPanel(), size, where + " settings", offenders);
+                check (arpeggiator->getSettingsPanel(), size, where + " settings", offenders, &seen);
                 arpeggiator->closeSettings();
             }
         });
+
+        seenAtSizes.push_back (lowestOf (seen));
     }
+
+    // A text drawn at two sizes at the same level of detail, among the same texts, stands at
+    // least as high in the larger window (a section in full detail has more to show, and a
+    // longer text beside it shares its font).
+    for (std::size_t larger = 1; larger < seenAtSizes.size(); ++larger)
+        for (const auto& [key, height] : seenAtSizes[larger])
+            if (const auto before = seenAtSizes[larger - 1].find (key);
+                before != seenAtSizes[larger - 1].end() && height < before->second - 0.05f)
+                offenders.add (sizeName (kSizes[larger]) + ", " + std::get<0> (key) + ": "
+                               + widget_testing::classNameOf (*std::get<1> (key)) + " \"" + std::get<4> (key) + "\" capitals "
+                               + juce::String (height, 1) + " px, " + juce::String (before->second, 1)
+                               + " px in the smaller window");
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
                                       << offenders.joinIntoString ("\n");
@@ -234,22 +441,22 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
 
 // The default sound leaves every slot empty, so the walk above never meets a panel: here each
 // effect type fills all four slots in turn (the page's slot items name it in every position),
-// and its panel is read on each of its pages, as scaled into the page.
+// and its panel is read on each of its pages, as scaled into the page; so is the overview
+// footer's list of the four slots.
 TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
 {
     juce::StringArray offenders;
     auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    std::shared_ptr<NavigationController::Element> effectsPage;
-    for (const auto& page : window().getRootComponent().getChildElements())
-        if (dynamic_cast<EffectsSectionComponent*> (page.get()) != nullptr)
-            effectsPage = page;
+    const auto effectsPage = pageOfType ([] (auto& page) { return dynamic_cast<EffectsSectionComponent*> (&page) != nullptr; });
+    const auto overviewPage = pageOfType ([] (auto& page) { return dynamic_cast<OverviewComponent*> (&page) != nullptr; });
     ASSERT_NE (effectsPage, nullptr);
+    ASSERT_NE (overviewPage, nullptr);
     auto& effects = dynamic_cast<EffectsSectionComponent&> (*effectsPage);
+    auto& footerEffects = dynamic_cast<OverviewComponent&> (*overviewPage).getFooter().getEffectSection();
 
     for (const auto& size : kSizes)
     {
         window().setSize (size.width, size.height);
-        navigation.showElement (effectsPage);
 
         for (int type = fxNone + 1; type < fxSelfCal; ++type)
         {
@@ -258,6 +465,21 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
             // Set on the instrument, so that a sound it sends later holds the same types.
             for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
                 app->getInstrument().frontPanelChange (EffectParameterNumbers::type (slot), type);
+
+            const auto& model = EffectModels::getModel (type);
+            const auto namesTheType = [&] {
+                for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
+                    if (const auto shown = footerEffects.getList().getItem (slot).getNameLabel().getText();
+                        shown != model.displayName && shown != model.shortName)
+                        return false;
+                return true;
+            };
+            navigation.showElement (overviewPage);
+            ASSERT_TRUE (pumpUntil (namesTheType)) << name;
+            settle();
+            check (footerEffects, size, "footer with " + name, offenders);
+
+            navigation.showElement (effectsPage);
             effects.selectSlot (0);
             ASSERT_TRUE (pumpUntil ([&] {
                 const auto& panel = effects.getHolder().getEffectComponent();
@@ -273,17 +495,21 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
                 pageSelector.setValue ((unsigned char) page, juce::sendNotificationSync);
                 settle();
                 ASSERT_EQ (panel->getPage(), page) << name;
-                const auto where = juce::String (size.width) + " x " + juce::String (size.height) + ", " + name + " page "
-                                   + juce::String (page + 1);
-                check (*effectsPage, size, name + " page " + juce::String (page + 1), offenders);
+                const auto where = name + " page " + juce::String (page + 1);
+                TextWalk walk { *effectsPage, where, sizeName (size) + ", " + where, offenders };
+                walk.lowerFloorFrom = &effects.getHolder();
+                walk.lowerFloor = size.smallestPanelCapitalHeight;
+                check (walk, *effectsPage);
+
                 const auto panelToRoot = toAncestor (*panel, *window().getContentComponent());
                 if (size.smallestDigitHeight > 0.0f)
-                    collectLowValues (*panel, panelToRoot, size.smallestDigitHeight, where, offenders);
+                    collectLowValues (*panel, panelToRoot, size.smallestDigitHeight, walk.where, offenders);
 
                 // The captions printed in the panel's picture are text as well.
-                const float captions = EffectPanelLayout::captionFontHeight * verticalScale (panelToRoot);
-                if (captions < size.smallestTextHeight)
-                    offenders.add (where + ": the picture's captions at " + juce::String (captions, 1) + " px");
+                const float captions = capitalHeightOf (juce::Font (EffectPanelLayout::captionFontHeight, juce::Font::bold))
+                                       * verticalScale (panelToRoot);
+                if (isLowerThan (captions, size.smallestPanelCapitalHeight))
+                    offenders.add (walk.where + ": the picture's captions, capitals " + juce::String (captions, 1) + " px");
             }
         }
     }
@@ -324,16 +550,18 @@ TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)
 
         if (pictureShown)
         {
-            EXPECT_GE ((float) picture.getHeight() * EffectSection::RoutingSection::pictureTextShare, size.smallestTextHeight)
+            const auto font = juce::Font ((float) picture.getHeight() * EffectSection::RoutingSection::pictureTextShare);
+            EXPECT_FALSE (isLowerThan (capitalHeightOf (font), smallestCapitalHeight))
                 << "diagram " << picture.getWidth() << " x " << picture.getHeight();
         }
         else
         {
             ASSERT_TRUE (text.isVisible());
-            const auto layout = *drawnText (const_cast<SliderBackgroundLabel&> (text));
-            EXPECT_GE (layout.font.getHeight(), size.smallestTextHeight);
-            EXPECT_TRUE (layout.fits()) << text.getText() << " in " << text.getWidth() << " x " << text.getHeight();
-            EXPECT_EQ (text.getText(), "Routing " + juce::String ((int) selector.getValue() + 1));
+            const auto drawn = widget_testing::textsDrawnBy (const_cast<SliderBackgroundLabel&> (text), {});
+            ASSERT_EQ (drawn.size(), 1u);
+            EXPECT_FALSE (isLowerThan (drawn[0].capitalHeight, smallestCapitalHeight)) << drawn[0].capitalHeight;
+            EXPECT_FALSE (drawn[0].clipped) << text.getText() << " in " << text.getWidth() << " x " << text.getHeight();
+            EXPECT_EQ (drawn[0].text, "Routing " + juce::String ((int) selector.getValue() + 1));
         }
     }
 }
@@ -368,9 +596,9 @@ protected:
     void checkDialog (FirmwareUpdateComponent& dialog, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
     {
         ASSERT_TRUE (dialog.isShowing());
-        collectOffenders (dialog, dialog, dialog.getParentComponent()->getLocalBounds().toFloat(),
-                          juce::AffineTransform::translation (dialog.getPosition().toFloat()), size,
-                          juce::String (size.width) + " x " + juce::String (size.height) + ", dialog " + where, offenders);
+        TextWalk walk { dialog, where, sizeName (size) + ", dialog " + where, offenders };
+        walk.visit (dialog, dialog.getParentComponent()->getLocalBounds().toFloat(),
+                    juce::AffineTransform::translation (dialog.getPosition().toFloat()), false, walk.floor);
     }
 
     /** Asks again, as "Resync" does: the look-up runs when the instrument tells its versions. */

@@ -91,14 +91,18 @@ protected:
         for (const auto& size : windowSizes)
         {
             window = juce::String (size.x) + " x " + juce::String (size.y);
+            smallestWindow = size == windowSizes[0];
             footer.setBounds (0, 0, pageInWindow (size.x, size.y).getWidth(), OverviewComponent::footerHeight);
             check();
         }
     }
 
-    /** Notes the label's text, laid out as its paint lays it out, when it is cut or low. */
+    /** Notes the label's text, laid out as its paint lays it out, when it is cut or low; a
+        label left out draws nothing. */
     void expectLegible (const juce::Label& label, const juce::String& context)
     {
+        if (! label.isVisible())
+            return;
         const auto drawn = widget_testing::drawnTextOf (label);
         if (! drawn.fits() || drawn.font.getHeight() < legibleTextHeight)
             offenders.add (window + ": \"" + label.getText().replace ("\n", " ") + "\" at " + juce::String (drawn.font.getHeight(), 1)
@@ -108,10 +112,13 @@ protected:
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     OverviewFooterComponent footer;
     juce::String window;
+    bool smallestWindow = false;
     juce::StringArray offenders;
 };
 
-// Every value a readout can show, not only the default sound's: whole, and no lower than the floor.
+// Every value a readout can show, not only the default sound's: whole, and no lower than the
+// floor; always shown, and with its title from the opening size on (the smallest window may
+// leave the title out where the value needs the whole readout).
 TEST_F (OverviewFooterAtWindowSizes, EveryValueOfEveryReadoutFits)
 {
     forEachWindowSize ([this] {
@@ -128,6 +135,9 @@ TEST_F (OverviewFooterAtWindowSizes, EveryValueOfEveryReadoutFits)
                     const auto context = "a readout at " + readout.getBounds().toString();
                     expectLegible (readout.getTitleLabel(), context);
                     expectLegible (readout.getValueLabel(), context);
+                    if (! readout.getValueLabel().isVisible() || (! smallestWindow && ! readout.getTitleLabel().isVisible()))
+                        offenders.add (window + ": " + readout.getTitleLabel().getText().replace ("\n", " ") + " = "
+                                       + juce::String (value) + " left out of " + context);
                 }
             }
         }
@@ -203,7 +213,7 @@ TEST_F (OverviewFooterBound, ReadoutsFollowTheParametersWithTheirTexts)
         { false, 2, "Step", 119, 0, "2", false },
         { false, 2, "Step", 119, 30, "32", false },
         { false, 3, "Slew", 122, 200, "200", false },
-        { false, 4, "Key\nLoop", 121, 2, "Key & Loop On", false }, // wraps at its blanks
+        { false, 4, "Key\nLoop", 121, 2, "Key & Loop", false }, // a readout of this footer is too narrow for "Key & Loop On"
         { false, 5, "Swing", 120, 10, "60", false },
     };
 

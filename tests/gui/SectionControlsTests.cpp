@@ -96,18 +96,19 @@ TEST (ReadoutSelectorControl, ArrangementsPlaceTheButtonAboveOrLeftOfLampsRoomyE
           { 0, 0, 100, 50 }, { 10, 52, 80, 20 }, { 10, 77, 80, 20 } },
         { "left, roomy", ReadoutSelectorControl::buttonLeft, { 0, 0, 100, 100 }, { "LFO-1", "LFO-2" },
           { 0, 0, 50, 100 }, { 55, 5, 40, 40 }, { 55, 55, 40, 40 } },
-        // 80 % of the row is narrower than "Transparent" at the floor: the lamps widen.
+        // 80 % of the row is narrower than "Transparent" at the floor: the lamps widen, the
+        // pair taking what it needs from the button.
         { "left, wide name", ReadoutSelectorControl::buttonLeft, { 0, 0, 100, 100 }, { "Transparent", "Ballsy" },
-          { 0, 0, 50, 100 }, { 52, 5, 46, 40 }, { 52, 55, 46, 40 } },
-        // The compact cells at the opening size: the lamps grow to their whole rows and the
-        // pair takes a little from the button.
+          { 0, 0, 41, 100 }, { 41, 5, 59, 40 }, { 41, 55, 59, 40 } },
+        // Compact cells at the opening size: the lamps grow to their whole rows and the pair
+        // takes from the button.
         { "left, compact", ReadoutSelectorControl::buttonLeft, { 0, 0, 68, 28 }, { "OSC1+2", "OSC1" },
-          { 0, 0, 33, 28 }, { 33, 0, 35, 13 }, { 33, 14, 35, 13 } },
+          { 0, 0, 28, 28 }, { 28, 0, 40, 14 }, { 28, 14, 40, 14 } },
         { "above, compact", ReadoutSelectorControl::buttonAbove, { 0, 0, 31, 62 }, { "Transp", "Ballsy" },
-          { 0, 0, 31, 31 }, { 1, 32, 28, 13 }, { 1, 47, 28, 13 } },
+          { 0, 0, 31, 31 }, { 0, 31, 31, 14 }, { 0, 46, 31, 14 } },
         // Never more than 60 % for the lamps, however long the names.
         { "left, too narrow", ReadoutSelectorControl::buttonLeft, { 0, 0, 50, 28 }, { "Transparent", "Ballsy" },
-          { 0, 0, 20, 28 }, { 20, 0, 30, 13 }, { 20, 14, 30, 13 } },
+          { 0, 0, 20, 28 }, { 20, 0, 30, 14 }, { 20, 14, 30, 14 } },
     };
 
     for (const auto& c : cases)
@@ -119,14 +120,20 @@ TEST (ReadoutSelectorControl, ArrangementsPlaceTheButtonAboveOrLeftOfLampsRoomyE
         EXPECT_EQ (layout.secondOption, c.second);
     }
 
-    // The control applies the layout, and its lamps then name their options.
+    // The control applies the layout. The compact cell is too narrow for the whole names at
+    // the legible height beside a button that keeps its caption: the lamps name their
+    // options in short; a roomier one shows them whole.
     ScopedVeskLookAndFeel lookAndFeel;
     ReadoutSelectorControl selector;
-    selector.setOptions ({ "OSC1+2", "OSC1" });
+    selector.setOptions ({ "OSC1+2", "OSC1" }, { "1+2", "1" });
     selector.setBounds (0, 0, 68, 28);
-    EXPECT_EQ (selector.getOptionLabel (0).getBounds(), Rect (33, 0, 35, 13));
+    EXPECT_EQ (selector.getButton().getBounds(), Rect (0, 0, 34, 28));
+    EXPECT_EQ (selector.getOptionLabel (0).getText(), "1+2");
+    EXPECT_EQ (selector.getOptionLabel (1).getText(), "1");
+    selector.setBounds (0, 0, 120, 40);
     EXPECT_EQ (selector.getOptionLabel (0).getText(), "OSC1+2");
     EXPECT_EQ (selector.getOptionLabel (1).getText(), "OSC1");
+    EXPECT_GE (selector.getOptionLabel (0).getFont().getHeight(), legibleTextHeight);
 }
 
 TEST (ScreenSelectorControl, ClicksStepThroughTheNamesAndWrapToTheFirst)

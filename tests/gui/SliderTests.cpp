@@ -405,7 +405,7 @@ TEST (LODSlider, LabelSizesFollowTheGridCellHeightPerLevelAndOrientation)
     const Case cases[] = {
         { 0, Vesk12Slider::vertical, 60, 0 },
         { 1, Vesk12Slider::horizontal, 18, 60 }, // 0.3 of the cell; a value label from level 1 on
-        { 2, Vesk12Slider::vertical, 60, 60 },
+        { 2, Vesk12Slider::vertical, 75, 60 }, // room for two lines of a caption in a small cell
     };
     for (const auto& c : cases)
     {
@@ -448,6 +448,6 @@ TEST (LODSlider, LevelsAndOrientationsOutsideTheTablesAreClampedOrIgnored)
     EXPECT_EQ (slider.getOrientationForLevel (0), Vesk12Slider::vertical);
     EXPECT_EQ (slider.getOrientationForLevel (3), Vesk12Slider::horizontal);
     EXPECT_FLOAT_EQ (slider.getValueLabelSizeFactor (5, 0), 1.0f);
-    EXPECT_FLOAT_EQ (slider.getTitleLabelSizeFactor (0, 2), 0.3f);
+    EXPECT_FLOAT_EQ (slider.getTitleLabelSizeFactor (0, 2), 0.4f);
     EXPECT_FLOAT_EQ (slider.getTitleLabelSizeFactor (-1, -1), 1.0f);
 }

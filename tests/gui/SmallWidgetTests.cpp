@@ -8,6 +8,7 @@
 #include "UI/KeyboardController_fallback.h"
 #include "UI/NativeComponentWrapper.h"
 #include "UI/SegmentedControl.h"
+#include "UI/TextSizingGroup.h"
 #include "UI/StackComponent.h"
 #include "UI/ValueBox.h"
 
@@ -282,6 +283,28 @@ TEST_F (SegmentedControlHits, ReleasesOffTheControlOrWithNothingToHitAreIgnored)
     control.setValue (9, juce::dontSendNotification);
     for (const auto& label : control.getSegmentLabels())
         EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
+}
+
+// A row too narrow for equal segments to hold their texts gives each the room its text needs
+// and shares the rest; a release selects the segment drawn under it.
+TEST_F (SegmentedControlHits, ANarrowRowGivesEachSegmentTheRoomItsTextNeeds)
+{
+    using Columns = std::vector<Rect>;
+    EXPECT_EQ (SegmentedControl::columnsFor ({ 0, 0, 90, 13 }, { 19, 29, 24 }), (Columns { { 0, 0, 30, 13 }, { 30, 0, 30, 13 }, { 60, 0, 30, 13 } }));
+    EXPECT_EQ (SegmentedControl::columnsFor ({ 0, 0, 74, 13 }, { 19, 29, 24 }), (Columns { { 0, 0, 20, 13 }, { 20, 0, 30, 13 }, { 50, 0, 24, 13 } }));
+    EXPECT_EQ (SegmentedControl::columnsFor ({ 0, 0, 60, 13 }, { 19, 29, 24 }), (Columns { { 0, 0, 20, 13 }, { 20, 0, 20, 13 }, { 40, 0, 20, 13 } }))
+        << "needs beyond the row: equal columns";
+
+    // The footer's row in the smallest window: too narrow for the texts at 12 px, they take 11.
+    control.setBounds (50, 10, 74, 13);
+    const auto& labels = control.getSegmentLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i)
+    {
+        const auto area = labels[i]->getBorderSize().subtractedFrom (labels[i]->getLocalBounds());
+        EXPECT_GE (labels[i]->getFont().getHeight(), legibleTextHeight);
+        EXPECT_GT (area.getWidth(), labels[i]->getFont().getStringWidth (labels[i]->getText())) << labels[i]->getText();
+        EXPECT_EQ (control.segmentAt (labels[i]->getBounds().getCentre().toFloat()), (int) i);
+    }
 }
 
 TEST (ColouredComponent, PaintsItsColourAndReportsPressesEvenWhenTransparent)

@@ -1221,7 +1221,8 @@ void PresetManagerComponent::resized()
         }
     }
 
-    captionSizing.fitText (captionMinimumFont, captionThresholdFont, captionMaximumFont);
+    // Captions too small to read leave the icons alone (the smallest window).
+    captionSizing.fitLegibleText (captionMinimumFont, captionThresholdFont, captionMaximumFont, legibleTextHeight);
 
     // A list keeps its scroll offset through a resize, which can leave the chosen bank (or
     // preset) below a list that just got shorter: bring it back into view.

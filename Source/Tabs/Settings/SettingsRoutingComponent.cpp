@@ -166,6 +166,8 @@ SettingsRoutingComponent::SettingsRoutingComponent()
         auto& title = switches[i].getTitleLabel();
         title.setText (entry.title, juce::dontSendNotification);
         switchSizing.add (&title, entry.title);
+        const juce::String whole (entry.title);
+        shortSwitchSizing.add (&title, whole.contains (">") ? whole.upToLastOccurrenceOf (" Thru", false, false) : whole);
         layout.add (switches[i], entry.column, entry.row, kBoxColumns, kBoxRows, kCellPadding);
         addAndMakeVisible (switches[i]);
     }
@@ -218,7 +220,10 @@ void SettingsRoutingComponent::resized()
 {
     layout.layoutComponents (getLocalBounds());
     boxSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
-    switchSizing.fitText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight);
+    // Titles too small to read take their short forms at the legible height; smaller still,
+    // the switches show alone.
+    if (! switchSizing.fitLegibleText (kMinimumFontHeight, kThresholdFontHeight, kMaximumFontHeight, legibleTextHeight))
+        shortSwitchSizing.fitLegibleText (kMinimumFontHeight, kThresholdFontHeight, (int) legibleTextHeight, legibleTextHeight);
 }
 
 void SettingsRoutingComponent::actionListenerCallback (const juce::String& message)

@@ -99,6 +99,9 @@ private:
     GridLayout layout { kGridColumns, kGridRows };
     TextSizingGroup<StandardDropDownBox> boxSizing;
     TextSizingGroup<juce::Label> switchSizing;
+    // The titles without the "Thru" every switch between two ports shares, for a window too
+    // small for the whole ones at a readable font.
+    TextSizingGroup<juce::Label> shortSwitchSizing;
     // Last, so that the bindings go before the controls they point at.
     std::vector<std::shared_ptr<Binding>> bindings;
 
