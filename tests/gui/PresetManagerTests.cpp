@@ -1382,23 +1382,30 @@ TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)
         juce::Rectangle<int> paintedAfterClosing;
     };
 
-    writeBank ("Mine", 30);
     makePage();
     showPageInWindow();
+    connectAndReshow();
     PaintProbe probe (*page);
     window->addAndMakeVisible (probe);
     probe.setBounds (page->getBounds());
-    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+    selectBank (Page::leftSide, 2);
     testing_support::pumpFor (50);
 
+    // A flash bank not read yet: its duplicate waits for the held replies, so that the
+    // progress window is still open when looked for.
+    instrument->setHoldReplies (true);
     clickOn (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 1; }));
     auto* progress = page->getProgressWindow();
     ASSERT_NE (progress, nullptr);
     const auto covered = window->getLocalArea (nullptr, progress->getScreenBounds()).getIntersection (page->getBounds());
     ASSERT_FALSE (covered.isEmpty()) << "the window lies over the page";
     probe.armed = true;
 
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
     ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr; }));
+    EXPECT_TRUE (messageBoxes().empty()) << widget_testing::titleAndMessage (*messageBoxes().front());
     EXPECT_TRUE (pumpUntil ([&] { return probe.paintedAfterClosing.contains (covered); }))
         << probe.paintedAfterClosing.toString() << " does not hold " << covered.toString();
     window->removeChildComponent (&probe);
