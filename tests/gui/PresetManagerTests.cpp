@@ -1074,9 +1074,14 @@ TEST_F (PresetManagerPage, TellsOfEveryFailureWhenTheInstrumentStaysSilent)
     instrument->withEmulator ([] (InstrumentEmulator& e) { e.setSilent (true); });
 
     // Duplicating a flash bank: the progress window, then the box, and no file left behind.
-    click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
-    ASSERT_NE (page->getProgressWindow(), nullptr);
-    EXPECT_EQ (page->getProgressWindow()->getName(), "Duplicating Bank");
+    {
+        // Its requests age only when the test says, so that the window is still open when
+        // looked for however slowly the click was handled.
+        LinkTimings::ManualClock clock;
+        click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+        ASSERT_NE (page->getProgressWindow(), nullptr);
+        EXPECT_EQ (page->getProgressWindow()->getName(), "Duplicating Bank");
+    }
     EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / App timed out while updating bank data");
     EXPECT_EQ (page->getProgressWindow(), nullptr);
     EXPECT_FALSE (home->bankFolder().getChildFile ("Synth Bank A Copy.syx").exists());
