@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "RootComponent.h"
+#include "UI/MessageBoxes.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
 
@@ -22,10 +23,13 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
     setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
     centreWithSize (kDefaultWidth, kDefaultHeight);
     setVisible (true);
+    MessageBoxes::setMainWindow (this);
 }
 
 MainWindow::~MainWindow()
 {
+    MessageBoxes::setMainWindow (nullptr);
+
     // The pages and their bindings go while the look-and-feel they may still point at
     // exists; only then does it stop being the default and go.
     clearContentComponent();

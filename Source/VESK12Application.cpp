@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "Models/Continuation.h"
 #include "Models/WritesUnderWay.h"
+#include "UI/MessageBoxes.h"
 #include "Vesk12Synth.h"
 
 #include <utility>
@@ -38,6 +39,10 @@ void VESK12Application::initialise (const juce::String&)
 
 void VESK12Application::shutdown()
 {
+    // A question still open goes before what it shows.
+    withdrawQuitQuestion();
+    delete quitQuestionBox.getComponent();
+
     // The window goes first so that its pages unregister while the model still exists.
     mainWindow.reset();
 
@@ -67,10 +72,11 @@ void VESK12Application::systemRequestedQuit()
     if (std::exchange (askingToQuit, true))
         return;
 
-    // Made as the look-and-feel makes every message box, but kept, so that the end of the
-    // transfer can take it away again.
-    auto* box = juce::LookAndFeel::getDefaultLookAndFeel().createAlertWindow (
-        quitQuestionTitle, question, quitText, keepWorkingText, {}, juce::MessageBoxIconType::NoIcon, 2, nullptr);
+    // Kept, so that the end of the transfer can take it away again. It stands over the
+    // window and covers the transfer's own progress there, so it shows that progress too.
+    auto* box = MessageBoxes::make (quitQuestionTitle, question, { quitText, keepWorkingText }, mainWindow.get()).release();
+    quitProgress = WritesUnderWay::progress();
+    box->addProgressBarComponent (quitProgress);
     quitQuestionBox = box;
     juce::WeakReference<VESK12Application> self (this);
     box->enterModalState (true, juce::ModalCallbackFunction::create ([self] (int result) {
@@ -102,6 +108,11 @@ void VESK12Application::writesUnderWayEnded()
         self->withdrawQuitQuestion();
         self->quitNow();
     });
+}
+
+void VESK12Application::writesUnderWayProgressed()
+{
+    quitProgress = WritesUnderWay::progress();
 }
 
 void VESK12Application::withdrawQuitQuestion()

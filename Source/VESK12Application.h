@@ -34,7 +34,8 @@ public:
         into its flash, a program on its way there, a firmware transfer): then asks first
         whether to quit and leave it partly written (Quit) or not (Keep working). When the
         transfer ends while the question is open, the question goes and the application
-        quits, as the user asked. */
+        quits, as the user asked. The question stands over the main window and shows how
+        far the transfer has got, as it goes. */
     void systemRequestedQuit() override;
 
     /** The question asked before quitting now; empty when nothing would be cut short. */
@@ -56,6 +57,7 @@ protected:
 
 private:
     void writesUnderWayEnded() override;
+    void writesUnderWayProgressed() override;
     /** Closes the open quit question, whose answer then does nothing. */
     void withdrawQuitQuestion();
 
@@ -65,6 +67,7 @@ private:
     juce::File userDefaultsFile;
     bool askingToQuit = false;
     juce::Component::SafePointer<juce::AlertWindow> quitQuestionBox;
+    double quitProgress = -1.0; // the question's bar: the transfer's progress, below 0 while unknown
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VESK12Application)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VESK12Application)

@@ -270,6 +270,8 @@ void FirmwareUpdater::handleAcknowledgement (std::uint8_t tag, std::uint8_t stat
     ++acceptedCount;
     sendsOfCurrentMessage = 0;
     answeredTag = tag;
+    if (transferUnderWay != nullptr && messageCount > 0)
+        transferUnderWay->setProgress ((double) acceptedCount / (double) messageCount);
     sendActionMessage (kStateChanged);
 
     if (sentCount == messageCount)
@@ -398,7 +400,10 @@ void FirmwareUpdater::setState (State newState)
 
     // Quitting while the instrument takes its firmware leaves it half written: asked first.
     if (state == State::Transferring && transferUnderWay == nullptr)
+    {
         transferUnderWay = WritesUnderWay::begin (kQuitQuestion);
+        transferUnderWay->setProgress (0.0);
+    }
     else if (state != State::Transferring)
         transferUnderWay.reset();
 

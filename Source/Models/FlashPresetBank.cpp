@@ -121,6 +121,7 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     ++self->savesUnderWay;
     self->registerWritesUnderWay();
+    self->underWay->setProgress (0.0);
     self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
     return result;
 }
@@ -191,8 +192,11 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
 
                 // The instrument needs the pause to write its flash before the next program.
                 juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, program, progress, done] {
+                    const auto fraction = (float) program / (float) kProgramsPerBank;
                     if (*progress)
-                        (*progress) ((float) program / (float) kProgramsPerBank);
+                        (*progress) (fraction);
+                    if (self->underWay != nullptr)
+                        self->underWay->setProgress (fraction);
                     self->saveFrom (program + 1, progress, done);
                 });
             });

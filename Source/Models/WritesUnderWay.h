@@ -18,6 +18,8 @@ public:
         ~Registration();
         /** The transfer is over; again does nothing. */
         void end();
+        /** How far the transfer has got, from 0 to 1; after end() it does nothing. */
+        void setProgress (double fraction);
 
     private:
         friend class WritesUnderWay;
@@ -33,6 +35,10 @@ public:
     /** The question of the earliest transfer still under way; empty when there is none. */
     static juce::String quitQuestion();
 
+    /** How far the earliest transfer still under way has got, from 0 to 1; below 0 when
+        it has not said, or when there is none. */
+    static double progress();
+
     /** Told when the last transfer under way has ended, on the message thread, from
         within that transfer's end(): a listener that acts on it should post the work. */
     class Listener
@@ -40,6 +46,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void writesUnderWayEnded() = 0;
+        /** The earliest transfer under way told how far it has got, or it ended and
+            another one is the earliest now. */
+        virtual void writesUnderWayProgressed() {}
     };
 
     static void addListener (Listener* listener);

@@ -485,6 +485,12 @@ TEST_F (UpdaterFixture, QuittingIsAskedAboutOnlyWhileTheFirmwareIsBeingSent)
     EXPECT_EQ (WritesUnderWay::quitQuestion(),
                "A firmware update is under way. Quit now and leave the instrument's firmware partly written?");
 
+    // The question shows how far the transfer has got: one part taken.
+    EXPECT_EQ (WritesUnderWay::progress(), 0.0);
+    instrument->releaseHeldReplies (1);
+    ASSERT_TRUE (pumpUntil ([&] { return firmwareSent().size() == 2; }));
+    EXPECT_DOUBLE_EQ (WritesUnderWay::progress(), 1.0 / kMessages);
+
     // Ended one way or another (cancelled, or the updater gone): nothing to ask.
     updater->cancel();
     EXPECT_TRUE (WritesUnderWay::quitQuestion().isEmpty());

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace
 {
 using Tab = SettingsConnectionComponent;
@@ -501,6 +504,39 @@ TEST_F (FirmwareOffer, EachFailureSaysWhatHappenedAndWhetherAnythingReachedTheIn
         offer ("1.2.4");
         reofferIfChanged();
     }
+}
+
+// A busy message thread may hear of a resync only once its handshake has ended: the
+// release is looked up again all the same.
+TEST_F (FirmwareOffer, AResyncHeardOfOnlyAfterItsHandshakeEndedLooksUpTheReleaseAgain)
+{
+    offer ("1.2.4");
+    showAndConnect();
+    const auto lookUps = [&] {
+        int count = 0;
+        for (const auto& request : cloud.getRequests())
+            if (request.path.contains ("/latest"))
+                ++count;
+        return count;
+    };
+    const int before = lookUps();
+    ASSERT_GE (before, 1);
+
+    // The test hands the instrument's answers to the model as they come, before the
+    // message loop runs again.
+    click (tab->getResyncButton());
+    ASSERT_FALSE (synth->isConnected()) << "the handshake started";
+    for (int step = 0; step < 10 && ! synth->isConnected(); ++step)
+    {
+        for (int wait = 0; wait < 10000 && synth->getNumIncomingMessages() == 0; ++wait)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        synth->processIncomingMessages();
+    }
+    ASSERT_TRUE (synth->isConnected());
+
+    EXPECT_TRUE (pumpUntil ([&] { return lookUps() > before; })) << "no look-up after the resync";
+    ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
+    EXPECT_TRUE (tab->getFirmwareButton().isVisible());
 }
 
 // Where the offer would stand, a look-up that failed says so in one line, with the reason.

@@ -1074,9 +1074,14 @@ TEST_F (PresetManagerPage, TellsOfEveryFailureWhenTheInstrumentStaysSilent)
     instrument->withEmulator ([] (InstrumentEmulator& e) { e.setSilent (true); });
 
     // Duplicating a flash bank: the progress window, then the box, and no file left behind.
-    click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
-    ASSERT_NE (page->getProgressWindow(), nullptr);
-    EXPECT_EQ (page->getProgressWindow()->getName(), "Duplicating Bank");
+    {
+        // Its requests age only when the test says, so that the window is still open when
+        // looked for however slowly the click was handled.
+        LinkTimings::ManualClock clock;
+        click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+        ASSERT_NE (page->getProgressWindow(), nullptr);
+        EXPECT_EQ (page->getProgressWindow()->getName(), "Duplicating Bank");
+    }
     EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / App timed out while updating bank data");
     EXPECT_EQ (page->getProgressWindow(), nullptr);
     EXPECT_FALSE (home->bankFolder().getChildFile ("Synth Bank A Copy.syx").exists());
@@ -1382,23 +1387,30 @@ TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)
         juce::Rectangle<int> paintedAfterClosing;
     };
 
-    writeBank ("Mine", 30);
     makePage();
     showPageInWindow();
+    connectAndReshow();
     PaintProbe probe (*page);
     window->addAndMakeVisible (probe);
     probe.setBounds (page->getBounds());
-    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+    selectBank (Page::leftSide, 2);
     testing_support::pumpFor (50);
 
+    // A flash bank not read yet: its duplicate waits for the held replies, so that the
+    // progress window is still open when looked for.
+    instrument->setHoldReplies (true);
     clickOn (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 1; }));
     auto* progress = page->getProgressWindow();
     ASSERT_NE (progress, nullptr);
     const auto covered = window->getLocalArea (nullptr, progress->getScreenBounds()).getIntersection (page->getBounds());
     ASSERT_FALSE (covered.isEmpty()) << "the window lies over the page";
     probe.armed = true;
 
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
     ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr; }));
+    EXPECT_TRUE (messageBoxes().empty()) << widget_testing::titleAndMessage (*messageBoxes().front());
     EXPECT_TRUE (pumpUntil ([&] { return probe.paintedAfterClosing.contains (covered); }))
         << probe.paintedAfterClosing.toString() << " does not hold " << covered.toString();
     window->removeChildComponent (&probe);

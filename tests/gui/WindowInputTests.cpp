@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "ProgramData.h"
 #include "RootComponent.h"
+#include "SysexMessages.h"
 #include "Tabs/LFOSection.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
@@ -137,6 +138,16 @@ protected:
 
         closeTheWindow();
         ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    }
+
+    /** The box lies inside the window, centred on it. */
+    void expectCentredOnTheWindow (const juce::Component& box)
+    {
+        const auto windowArea = window().getScreenBounds();
+        const auto boxArea = box.getScreenBounds();
+        EXPECT_TRUE (windowArea.contains (boxArea)) << box.getName() << ": " << boxArea.toString() << " outside " << windowArea.toString();
+        EXPECT_NEAR (boxArea.getCentreX(), windowArea.getCentreX(), 1) << box.getName();
+        EXPECT_NEAR (boxArea.getCentreY(), windowArea.getCentreY(), 1) << box.getName();
     }
 
     int bankFiles() const
@@ -454,6 +465,87 @@ bool xdotoolWhileTheWindowWaits (const juce::StringArray& arguments)
     juce::StringArray command { "xdotool" };
     command.addArray (arguments);
     return process.start (command, 0) && process.waitForProcessToFinish (60000) && process.getExitCode() == 0;
+}
+
+TEST_F (WindowInput, MessageBoxesStandOnTheWindowAndTheQuitQuestionShowsTheCopyGoingOn)
+{
+    // Away from the screen's centre: a box centred on the screen stands half beside it.
+    window().setTopLeftPosition (24, 32);
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    ASSERT_FALSE (window().getScreenBounds().contains (screen.withSizeKeepingCentre (400, 200)));
+    auto& page = show<Page>();
+
+    // A refusal: one program's dump dropped on a bank list from another application,
+    // which has the focus.
+    ASSERT_TRUE (xdotool ({ "search", "--maxdepth", "0", "--name", ".*", "windowfocus" })) << "the screen's own window takes the focus";
+    ASSERT_TRUE (pumpUntil ([&] { return ! window().isActiveWindow(); }));
+    testing_support::TempFolder drops;
+    const auto single = drops.get().getChildFile ("single.syx");
+    const auto dump = buildProgramDump (0x7F, 0, 0, bank_testing::markedProgram (9));
+    ASSERT_TRUE (single.replaceWithData (dump.data(), dump.size()));
+    juce::ComponentPeer::DragInfo drop;
+    drop.files = { single.getFullPathName() };
+    auto& bankList = page.getBankList (Page::rightSide);
+    drop.position = window().getLocalPoint (&bankList, bankList.getLocalBounds().getCentre());
+    ASSERT_TRUE (window().getPeer()->handleDragDrop (drop));
+    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    EXPECT_TRUE (widget_testing::titleAndMessage (*messageBoxes (page).front()).startsWith ("Couldn't import bank files / single.syx"));
+    expectCentredOnTheWindow (*messageBoxes (page).front());
+    widget_testing::closeMessageBoxes();
+
+    // A copy into Synth Bank B: its question, then its progress window, held while the
+    // source is read.
+    page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
+    page.getBankList (Page::rightSide).selectRow ({ 0, 1 }, true);
+    auto& instrument = app->getInstrument();
+    instrument.setHoldReplies (true);
+    auto& copy = page.getBankButton (Page::leftSide, Page::copyBankButton);
+    clickAt (copy, copy.getLocalBounds().getCentre());
+    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    expectCentredOnTheWindow (*messageBoxes (page).front());
+    ASSERT_TRUE (answer (page, "Replace"));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument.getNumHeldReplies() >= 1; }));
+    ASSERT_NE (page.getProgressWindow(), nullptr);
+    expectCentredOnTheWindow (*page.getProgressWindow());
+
+    // The quit question stands over the progress window, and so shows the progress itself.
+    closeTheWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); }));
+    auto& question = *messageBoxes (page).front();
+    ASSERT_EQ (question.getName(), VESK12Application::quitQuestionTitle);
+    expectCentredOnTheWindow (question);
+
+    juce::ProgressBar* bar = nullptr;
+    for (auto* child : question.getChildren())
+        if (auto* found = dynamic_cast<juce::ProgressBar*> (child))
+            bar = found;
+    ASSERT_NE (bar, nullptr) << "the question shows no progress";
+    EXPECT_TRUE (bar->isShowing());
+    EXPECT_TRUE (question.getLocalBounds().contains (bar->getBoundsInParent()));
+    const auto shown = [bar] {
+        auto* handler = bar->getAccessibilityHandler();
+        return handler != nullptr && handler->getValueInterface() != nullptr ? handler->getValueInterface()->getCurrentValue() : -2.0;
+    };
+    EXPECT_EQ (shown(), page.getProgress());
+
+    // The source's programs come in a few at a time: the bar follows the window's.
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        const auto before = page.getProgress();
+        instrument.releaseHeldReplies (10);
+        EXPECT_TRUE (pumpUntil ([&] { return page.getProgress() > before && shown() == page.getProgress(); }))
+            << "shows " << shown() << ", the copy is at " << page.getProgress();
+    }
+    EXPECT_EQ (messageBoxes (page).size(), 1u);
+
+    // Answered, the copy goes on to its end.
+    ASSERT_TRUE (answer (page, "Keep working"));
+    instrument.setHoldReplies (false);
+    instrument.releaseHeldReplies();
+    EXPECT_TRUE (pumpUntil ([&] { return page.getProgressWindow() == nullptr; }));
+    EXPECT_EQ (app->quits, 0);
 }
 
 TEST_F (WindowInput, ADoubleClickThroughTheDisplayServerActsOncePerClickAtTheTimeOfTheClick)

@@ -10,6 +10,7 @@
 #include "ProgramData.h"
 #include "Tabs/PageParts.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/MessageBoxes.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -631,12 +632,26 @@ void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, 
     // Quitting before a copy into the instrument ends leaves that bank half overwritten.
     std::shared_ptr<WritesUnderWay::Registration> underWay;
     if (isFlash (destination.get()))
+    {
         underWay = WritesUnderWay::begin ("A copy into '" + juce::String::fromUTF8 (destination->getName().c_str())
                                           + "' is under way. Quit now and leave it partly written?");
+        underWay->setProgress (0.0);
+    }
+
+    // The quit question shows how far the copy has got, as the progress window does.
+    auto progress = makeProgressCallback();
+    if (underWay != nullptr)
+        progress = [toWindow = std::move (progress), told = std::weak_ptr<WritesUnderWay::Registration> (underWay)] (float fraction) {
+            toWindow (fraction);
+            Continuation::onMessageThread ([told, fraction] {
+                if (const auto registration = told.lock())
+                    registration->setProgress (fraction);
+            });
+        };
 
     juce::Component::SafePointer<PresetManagerComponent> self (this);
     whenDone (
-        PresetBank::copy (source, destination, makeProgressCallback(), makeStepCallback()),
+        PresetBank::copy (source, destination, std::move (progress), makeStepCallback()),
         [self, underWay] {
             if (underWay != nullptr)
                 underWay->end();
@@ -1130,7 +1145,7 @@ void PresetManagerComponent::showProgress (const juce::String& title, const juce
     hideProgress();
     ++progressGeneration;
     progress = 0.0;
-    progressWindow = std::make_unique<juce::AlertWindow> (title, message, juce::MessageBoxIconType::NoIcon);
+    progressWindow = MessageBoxes::make (title, message, {}, this);
     progressWindow->addProgressBarComponent (progress);
     progressWindow->enterModalState (true, nullptr, false);
 }
@@ -1152,19 +1167,18 @@ void PresetManagerComponent::hideProgress()
 
 void PresetManagerComponent::showError (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, {}, nullptr, nullptr);
+    // Told also when the page has gone meanwhile: over the main window.
+    MessageBoxes::tell (title, message);
 }
 
 void PresetManagerComponent::askToConfirm (const juce::String& title, const juce::String& message,
                                            const juce::String& confirmText, std::function<void()> onConfirmed)
 {
     juce::Component::SafePointer<PresetManagerComponent> self (this);
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText, nullptr,
-                                        juce::ModalCallbackFunction::create ([self, onConfirmed] (int result) {
-                                            // 1 is the confirming button; Cancel and Escape give 0.
-                                            if (result == 1 && self != nullptr)
-                                                onConfirmed();
-                                        }));
+    MessageBoxes::ask (title, message, confirmText, cancelText, this, [self, onConfirmed] (bool confirmed) {
+        if (confirmed && self != nullptr)
+            onConfirmed();
+    });
 }
 
 //==============================================================================

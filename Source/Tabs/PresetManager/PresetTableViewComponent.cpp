@@ -7,6 +7,7 @@
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/UserCategoryNameFilter.h"
 #include "UI/KeyboardController_fallback.h"
+#include "UI/MessageBoxes.h"
 #include "UI/Utf8ByteLimitFilter.h"
 #include "Vesk12Synth.h"
 
@@ -483,7 +484,7 @@ void PresetTableViewComponent::renameUserCategory (Row&, TableViewComponent::Ind
 
 void PresetTableViewComponent::tellUser (const juce::String& title, const juce::String& message)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, {}, nullptr, nullptr);
+    MessageBoxes::tell (title, message);
 }
 
 void PresetTableViewComponent::paint (juce::Graphics& g)

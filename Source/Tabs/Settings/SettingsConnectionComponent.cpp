@@ -262,13 +262,12 @@ void SettingsConnectionComponent::actionListenerCallback (const juce::String& me
     }
     else if (message == Vesk12SynthConnectionStateChange)
     {
+        // The link went down or is being set up again (a resync): the next connection asks
+        // again. Judged by the message, not by the state now: heard late, the handshake may
+        // be over already, but its version is told after this message.
         updateConnectionInformation();
-        auto* synth = Vesk12Synth::getInstance();
-        if (synth == nullptr || ! synth->isConnected())
-        {
-            firmwareQueried = false; // the next connection asks again
-            firmwareCheckError.clear();
-        }
+        firmwareQueried = false;
+        firmwareCheckError.clear();
         updateFirmwareUpdateButton();
     }
 }

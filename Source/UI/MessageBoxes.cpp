@@ -1,0 +1,53 @@
+#include "UI/MessageBoxes.h"
+
+#include <utility>
+
+namespace message_boxes
+{
+juce::Component::SafePointer<juce::Component>& mainWindow()
+{
+    static juce::Component::SafePointer<juce::Component> window;
+    return window;
+}
+} // namespace message_boxes
+
+void MessageBoxes::setMainWindow (juce::Component* window)
+{
+    message_boxes::mainWindow() = window;
+}
+
+juce::Component* MessageBoxes::placeOver (juce::Component* concerning)
+{
+    if (concerning != nullptr && concerning->isShowing())
+        return concerning->getTopLevelComponent();
+
+    auto* window = message_boxes::mainWindow().getComponent();
+    return window != nullptr && window->isShowing() ? window : nullptr;
+}
+
+void MessageBoxes::tell (const juce::String& title, const juce::String& message, juce::Component* concerning)
+{
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, {}, placeOver (concerning), nullptr);
+}
+
+void MessageBoxes::ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                        const juce::String& cancelText, juce::Component* concerning, std::function<void (bool)> onAnswer)
+{
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText,
+                                        placeOver (concerning),
+                                        juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result) {
+                                            // 1 is the confirming button; the other and Escape give 0.
+                                            if (onAnswer)
+                                                onAnswer (result == 1);
+                                        }));
+}
+
+std::unique_ptr<juce::AlertWindow> MessageBoxes::make (const juce::String& title, const juce::String& message,
+                                                       const juce::StringArray& buttons, juce::Component* concerning)
+{
+    jassert (buttons.size() <= 2);
+    auto* over = placeOver (concerning);
+    auto& lookAndFeel = over != nullptr ? over->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+    return std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (
+        title, message, buttons[0], buttons[1], {}, juce::MessageBoxIconType::NoIcon, buttons.size(), over));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+/** Every message box, question and progress window of the application, made as the
+    look-and-feel makes message boxes and centred on the application's window: on the
+    window that shows the component the box is about, else on the main window. Left to
+    itself, JUCE centres a box on whatever window is active, or on the screen, which may
+    put it beside or half outside the application. Message thread only. */
+class MessageBoxes
+{
+public:
+    /** The window a box stands over when the component it is about is not on the screen,
+        or none is named. The main window names itself while it exists (null to forget it). */
+    static void setMainWindow (juce::Component* window);
+
+    /** What a box about `concerning` is centred on: the window showing it, else the main
+        window; null when neither is on the screen (JUCE then picks the place). */
+    static juce::Component* placeOver (juce::Component* concerning);
+
+    /** A message with one button, "OK"; nothing waits for it. */
+    static void tell (const juce::String& title, const juce::String& message, juce::Component* concerning = nullptr);
+
+    /** A question with a confirming button (also Return) and a cancelling one (also
+        Escape). onAnswer is called with true for the confirming button, false otherwise. */
+    static void ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
+                     const juce::String& cancelText, juce::Component* concerning, std::function<void (bool)> onAnswer);
+
+    /** A box for the caller to keep, so that it can close it again: a question whose first
+        button gives 1 and second 0 (Escape), or, without buttons, a progress window. It is
+        not shown yet: the caller enters its modal state. */
+    static std::unique_ptr<juce::AlertWindow> make (const juce::String& title, const juce::String& message,
+                                                    const juce::StringArray& buttons, juce::Component* concerning);
+
+private:
+    MessageBoxes() = delete;
+};
