@@ -368,24 +368,43 @@ void FlashPresetBank::failWrite (std::uint8_t program, WriteId write, std::share
     done->set_exception (std::make_exception_ptr (ChangeFailed (reason)));
 }
 
-template <typename Change>
-void FlashPresetBank::changeProgram (std::uint8_t program, const char* caller, Change change)
+void FlashPresetBank::changeProgram (std::uint8_t program, ProgramChange change)
 {
+    // One change of a program at a time: the next one reads the program only once the
+    // one before has written it, so it builds on it instead of writing back what the
+    // instrument held before it.
+    changesWaiting[program].push_back (std::move (change));
+    if (! changeUnderWay[program])
+        startNextChange (program);
+}
+
+void FlashPresetBank::startNextChange (std::uint8_t program)
+{
+    auto& waiting = changesWaiting[program];
+    changeUnderWay[program] = ! waiting.empty();
+    if (waiting.empty())
+        return;
+    const auto next = std::move (waiting.front());
+    waiting.pop_front();
+
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    const auto nextChange = [self, program] { self->startNextChange (program); };
     Continuation::then<const part_t&> (
         getPresetData (program),
-        [self, program, change] (const part_t& current) {
+        [self, program, next, nextChange] (const part_t& current) {
             part_t changed = current;
-            change (changed);
-            self->setPresetData (program, changed);
+            next.change (changed);
+            // The next change waits until this one has left (or failed, which is told).
+            Continuation::then<void> (self->writePresetData (program, changed), nextChange, nextChange,
+                                      Continuation::deliverOnMessageThread);
 
             // The edited sound shows the change once the instrument sends it again.
             if (auto* synth = self->ownerModel())
                 if (synth->getCurrentBank() == self->bank && synth->getCurrentProgram() == program)
                     synth->requestEditBuffer();
         },
-        [self, caller, program] {
-            VESK_LOG (LogError, caller, "Program %d of flash bank %d could not be fetched; nothing was changed",
+        [self, program, next, nextChange] {
+            VESK_LOG (LogError, next.caller, "Program %d of flash bank %d could not be fetched; nothing was changed",
                       (int) program, (int) self->bank);
 
             // The user asked for the change: whoever shows the bank tells them it did not
@@ -394,16 +413,17 @@ void FlashPresetBank::changeProgram (std::uint8_t program, const char* caller, C
                                      + " could not be read from the instrument; nothing was changed.";
             self->listeners.call ([&] (Listener& l) { l.presetChangeFailed (self.get(), program, reason); });
             self->listeners.call ([&] (Listener& l) { l.presetChanged (self.get(), program); });
+            nextChange();
         },
         Continuation::deliverOnMessageThread);
 }
 
 void FlashPresetBank::setPresetName (std::uint8_t program, std::string name)
 {
-    changeProgram (program, "FlashPresetBank::setPresetName", [name] (part_t& p) { setProgramName (name, p); });
+    changeProgram (program, { "FlashPresetBank::setPresetName", [name] (part_t& p) { setProgramName (name, p); } });
 }
 
 void FlashPresetBank::setPresetCategory (std::uint8_t program, std::uint8_t category)
 {
-    changeProgram (program, "FlashPresetBank::setPresetCategory", [category] (part_t& p) { p[kCategoryOffset] = category; });
+    changeProgram (program, { "FlashPresetBank::setPresetCategory", [category] (part_t& p) { p[kCategoryOffset] = category; } });
 }

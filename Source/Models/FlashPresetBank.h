@@ -5,6 +5,7 @@
 #include "LinkTimings.h"
 #include "WritesUnderWay.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -123,8 +124,18 @@ private:
         once no other write of it is on its way, and tells so. */
     void failWrite (std::uint8_t program, WriteId write, std::shared_ptr<std::promise<void>> done);
 
-    template <typename Change>
-    void changeProgram (std::uint8_t program, const char* caller, Change change);
+    /** A change of one program: fetched, changed and written back. */
+    struct ProgramChange
+    {
+        const char* caller;
+        std::function<void (part_t&)> change;
+    };
+    /** Message thread: changes a program as it stands once every change of it asked for
+        earlier has been written (or has failed), so a rename and a category change asked
+        for in quick succession both land. */
+    void changeProgram (std::uint8_t program, ProgramChange change);
+    /** Starts the next waiting change of the program, if any. */
+    void startNextChange (std::uint8_t program);
 
     const std::uint8_t bank;
     const std::weak_ptr<Vesk12Synth*> owner;
@@ -135,6 +146,9 @@ private:
     std::array<std::uint64_t, kProgramsPerBank> markings {};
     // What the instrument holds of a program while the bank shows one that is not stored yet.
     std::array<std::optional<part_t>, kProgramsPerBank> held;
+
+    std::array<std::deque<ProgramChange>, kProgramsPerBank> changesWaiting;
+    std::array<bool, kProgramsPerBank> changeUnderWay {};
 
     WriteId nextWrite = 1;
     std::array<std::vector<WriteId>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown

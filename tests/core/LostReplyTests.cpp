@@ -1165,10 +1165,15 @@ protected:
             settle();
             clock.advance (timeout() + 1ms);
             synth->removeTimedOutPromises();
-            // While the link is not up (a handshake's reply lost), what a caller sends on
-            // hearing of its request waits in the pending queue until a later round's
-            // time-out, and its worker with it.
-            ASSERT_TRUE (testing_support::pumpUntil ([&] { return Continuation::workerCount() == 0 || synth->getNumPendingMessages() > 0; }));
+            // What a caller sends on hearing of its request (a rename's write, the next
+            // change of the program's read) waits for a later round: in the pending queue
+            // while the link is not up (a handshake's reply lost) until its time-out, or
+            // for its reply, which may be held or lost.
+            const auto heardBeforeThePump = instrument->getReceived().size();
+            ASSERT_TRUE (testing_support::pumpUntil ([&] {
+                return Continuation::workerCount() == 0 || synth->getNumPendingMessages() > 0
+                    || instrument->getReceived().size() != heardBeforeThePump;
+            }));
             testing_support::pumpFor (5); // what the workers posted to the message thread
             settle();
             if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
