@@ -368,8 +368,9 @@ public:
         of its own, and nobody is ever handed a program the instrument was not sent. A
         reply that may answer an older read from before the write is taken as that
         one's, and the program is asked for again, so the later read gets a reply of
-        its own. The value refers to a copy kept for this read alone, which the future
-        keeps alive and nothing changes. */
+        its own. The value refers to the flash bank's copy of the program its reads were
+        last handed (FlashPresetBank::keepAnswer), which the future keeps alive: read it
+        on the message thread (a continuation delivered there copies it there). */
     std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */
@@ -683,16 +684,14 @@ private:
     std::array<FetchState, kFlashBankCount> categoryFetchState {};
 
     // Requests waiting for their replies; destroying one fails its future.
-    /** A pending program request: its departure, the promise, and the place that keeps
-        the program it is answered with for as long as its future exists. */
+    /** A pending program request: its departure and the promise. */
     struct ProgramDumpPromise
     {
         Departure departure;
-        std::shared_ptr<part_t> answer;
         TimedPromise<const part_t&> promise;
     };
-    /** A program request's promise, answered into a place of its own. */
-    static ProgramDumpPromise makeProgramDumpPromise (Departure departure);
+    /** A program request's promise, whose future keeps the bank it is answered from alive. */
+    ProgramDumpPromise makeProgramDumpPromise (std::uint8_t bank, Departure departure);
     std::map<FlashLocation, std::vector<ProgramDumpPromise>> programDumpPromises;
     std::map<std::uint8_t, std::vector<FlashNamePromisePair>> programNamePromises;
     std::map<std::uint8_t, std::vector<TimedPromise<void>>> bankNamePromises;

@@ -66,20 +66,17 @@ std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, s
     if (getConnectionState() == ConnectionState::Disconnected)
         return failingFuture<const part_t&> (LinkDown());
 
-    auto pending = makeProgramDumpPromise (askForProgramDump (bank, program));
+    auto pending = makeProgramDumpPromise (bank, askForProgramDump (bank, program));
     auto future = pending.promise.getFuture();
     programDumpPromises[{ bank, program }].push_back (std::move (pending));
     return future;
 }
 
-Vesk12Synth::ProgramDumpPromise Vesk12Synth::makeProgramDumpPromise (Departure departure)
+Vesk12Synth::ProgramDumpPromise Vesk12Synth::makeProgramDumpPromise (std::uint8_t bank, Departure departure)
 {
-    // The value points into a place of the request's own, which the future keeps alive:
-    // what the caller reads is the program it was answered with, whatever the bank shows
-    // or receives meanwhile.
-    auto answer = std::make_shared<part_t>();
-    TimedPromise<const part_t&> promise (LinkTimings::now(), answer);
-    return { std::move (departure), std::move (answer), std::move (promise) };
+    // The value will point into the flash bank: the future keeps the bank alive (and the
+    // synth model keeps it after the future has given its value away).
+    return { std::move (departure), TimedPromise<const part_t&> (LinkTimings::now(), getFlashPresetBank (bank)) };
 }
 
 std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, std::function<void (float)> progress)
@@ -95,7 +92,7 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
     futures.reserve (kProgramsPerBank);
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
     {
-        auto pending = makeProgramDumpPromise (departure);
+        auto pending = makeProgramDumpPromise (bank, departure);
         futures.push_back (pending.promise.getFuture());
         programDumpPromises[{ bank, (std::uint8_t) program }].push_back (std::move (pending));
     }
@@ -307,17 +304,15 @@ void Vesk12Synth::storeProgramReply (std::uint8_t bank, std::uint8_t program, co
     // program last sent there, which the instrument got after them; later ones wait for
     // their own reply.
     const auto answer = current ? std::optional<part_t> (received) : programLastSentTo ({ bank, program });
-    if (! answer.has_value())
+    const auto answers = [&] (const ProgramDumpPromise& p) {
+        const auto left = p.departure->load();
+        return left != 0 && (current || left <= answered);
+    };
+    auto& reads = waiting->second;
+    if (! answer.has_value() || std::none_of (reads.begin(), reads.end(), answers))
         return;
-    findProcessErase (waiting->second,
-                      [&] (const ProgramDumpPromise& p) {
-                          const auto left = p.departure->load();
-                          return left != 0 && (current || left <= answered);
-                      },
-                      [&] (ProgramDumpPromise& p) {
-                          *p.answer = *answer;
-                          p.promise.getPromise().set_value (*p.answer);
-                      });
+    const part_t& kept = flashBank->keepAnswer (program, *answer);
+    findProcessErase (reads, answers, [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (kept); });
 }
 
 std::optional<part_t> Vesk12Synth::programLastSentTo (const FlashLocation& location) const

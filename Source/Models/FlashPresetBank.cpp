@@ -35,6 +35,12 @@ void FlashPresetBank::storeReceivedName (std::uint8_t program, const std::string
     setProgramName (name, receivingPlaceOf (program));
 }
 
+const part_t& FlashPresetBank::keepAnswer (std::uint8_t program, const part_t& answer)
+{
+    answers[program] = answer;
+    return answers[program];
+}
+
 part_t& FlashPresetBank::receivingPlaceOf (std::uint8_t program)
 {
     // While the program shown is on its way in, a reply tells what the instrument

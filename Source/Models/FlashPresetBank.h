@@ -41,6 +41,12 @@ public:
     bool updatePresetData (std::uint8_t program, const part_t& data);
     /** Stores a received name as updatePresetData stores a program, telling nobody. */
     void storeReceivedName (std::uint8_t program, const std::string& name);
+    /** Keeps the program that the reads of it a reply answers are handed: what the
+        instrument holds (received, or last sent there), never a program shown on its way
+        in. The place lives as long as the bank, so a future fulfilled with it stays
+        readable once it is taken; a later answer, a later state of the instrument,
+        replaces it. Message thread. */
+    const part_t& keepAnswer (std::uint8_t program, const part_t& answer);
 
     /** Asks the instrument for the program through the synth model that owns the bank;
         the future fails when that model no longer exists. */
@@ -146,6 +152,7 @@ private:
     std::array<std::uint64_t, kProgramsPerBank> markings {};
     // What the instrument holds of a program while the bank shows one that is not stored yet.
     std::array<std::optional<part_t>, kProgramsPerBank> held;
+    Programs answers {}; // what the reads of each program were last handed
 
     std::array<std::deque<ProgramChange>, kProgramsPerBank> changesWaiting;
     std::array<bool, kProgramsPerBank> changeUnderWay {};
