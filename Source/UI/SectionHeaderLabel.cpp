@@ -43,6 +43,11 @@ juce::String SectionHeaderLabel::shortenedToFit (const juce::String& text, const
     return withEllipsis (lo);
 }
 
+float SectionHeaderLabel::grownFontHeight() const
+{
+    return juce::jmax (fontHeight, fontShare * (float) getBorderSize().subtractedFrom (getLocalBounds()).getHeight());
+}
+
 void SectionHeaderLabel::setTextShortenedToFit (const juce::String& text)
 {
     wholeText = text;
