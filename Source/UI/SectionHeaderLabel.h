@@ -23,9 +23,13 @@ public:
         size or look changes; setText shows a text as it is again. */
     void setTextShortenedToFit (const juce::String& text);
 
-    /** The largest font the label's height asks for: fontHeight, or more in a high row.
-        For fitLabelFont, which lowers it to what the width and height hold. */
+    /** The largest font the label's height asks for: fontHeight, or more in a high row. */
     float grownFontHeight() const;
+
+    /** Gives the label the largest font, at most grownFontHeight, at which its text fits on
+        one line (see fitLabelFont); keeps its font when not even smallest fits. For a header
+        that no text sizing group sizes, from its owner's resized(). */
+    void fitGrownFont (float smallest = fontHeight);
 
     /** The text, or its longest start followed by an ellipsis, that the look-and-feel
         lays out on one line within the area. */

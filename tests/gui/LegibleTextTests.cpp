@@ -19,6 +19,7 @@
 #include "Effects/EffectSection.h"
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
+#include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/Settings/MiscSettingsComponent.h"
 #include "Tabs/Settings/SettingsConnectionComponent.h"
@@ -344,13 +345,16 @@ SeenAtSize lowestOf (const std::vector<SeenText>& seen)
 }
 
 /** Texts that size themselves to their label: a drop-down box's title and option, and the
-    headers of the arpeggiator and of the miscellaneous settings. */
+    headers of the arpeggiator, the control sequencer and the connection and miscellaneous
+    settings. */
 bool growsWithItsLabel (const juce::Component& component)
 {
     const auto* parent = component.getParentComponent();
     return dynamic_cast<const StandardDropDownBox*> (parent) != nullptr
            || (dynamic_cast<const SectionHeaderLabel*> (&component) != nullptr
                && (dynamic_cast<const ArpeggiatorComponent*> (parent) != nullptr
+                   || dynamic_cast<const ControlSequencerComponent*> (parent) != nullptr
+                   || dynamic_cast<const SettingsConnectionComponent*> (parent) != nullptr
                    || dynamic_cast<const MiscSettingsComponent*> (parent) != nullptr));
 }
 
