@@ -164,7 +164,7 @@ void ArpeggiatorComponent::resized()
 
     // A header row of a short window is lower than the header's usual font.
     for (auto* header : { &titleLabel, &patternHeader })
-        fitLabelFont (*header, SectionHeaderLabel::fontHeight, smallestHeaderFont);
+        header->fitGrownFont (smallestHeaderFont);
 }
 
 void ArpeggiatorComponent::visibilityChanged()
@@ -199,7 +199,7 @@ void ArpeggiatorComponent::patternChanged (std::uint16_t value)
     // The program keeps values up to 64; anything else names no pattern of the list.
     const auto name = patternTable.getPatternName (value);
     patternHeader.setText (name.has_value() ? patternPrefix + *name : patternHeaderText, juce::dontSendNotification);
-    fitLabelFont (patternHeader, SectionHeaderLabel::fontHeight, smallestHeaderFont);
+    patternHeader.fitGrownFont (smallestHeaderFont);
     showEnabled (patternLengthBox, isUserPattern (value));
 }
 

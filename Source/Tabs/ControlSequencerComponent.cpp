@@ -71,6 +71,7 @@ void ControlSequencerComponent::resized()
     // The slew fader lies across two cells: its read-out follows half a cell.
     slewFader.setCellSize (cell.getWidth() / 2, cell.getHeight() / 2);
     grid.layoutComponents (centreInRect (total.getWidth(), total.getHeight(), getLocalBounds()));
+    titleLabel.fitGrownFont();
 }
 
 void ControlSequencerComponent::parentHierarchyChanged()

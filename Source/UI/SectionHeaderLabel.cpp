@@ -1,5 +1,6 @@
 #include "UI/SectionHeaderLabel.h"
 
+#include "UI/FittedFont.h"
 #include "UI/Vesk12LookAndFeel.h"
 
 #include <BinaryData.h>
@@ -41,6 +42,16 @@ juce::String SectionHeaderLabel::shortenedToFit (const juce::String& text, const
             hi = mid - 1;
     }
     return withEllipsis (lo);
+}
+
+float SectionHeaderLabel::grownFontHeight() const
+{
+    return juce::jmax (fontHeight, fontShare * (float) getBorderSize().subtractedFrom (getLocalBounds()).getHeight());
+}
+
+void SectionHeaderLabel::fitGrownFont (float smallest)
+{
+    fitLabelFont (*this, grownFontHeight(), smallest);
 }
 
 void SectionHeaderLabel::setTextShortenedToFit (const juce::String& text)

@@ -8,6 +8,9 @@ class SectionHeaderLabel : public ResizableImageLabel
 {
 public:
     static constexpr float fontHeight = 16.0f;
+    /** A header row higher than the usual font's takes a font of this share of its text
+        area's height: the header grows with the window. */
+    static constexpr float fontShare = 0.75f;
     static constexpr int pictureInset = 16;
     /** The room a shortened text leaves at each side. */
     static constexpr int shortenedTextMargin = 6;
@@ -19,6 +22,14 @@ public:
         the label, its start followed by an ellipsis. Fitted again whenever the label's
         size or look changes; setText shows a text as it is again. */
     void setTextShortenedToFit (const juce::String& text);
+
+    /** The largest font the label's height asks for: fontHeight, or more in a high row. */
+    float grownFontHeight() const;
+
+    /** Gives the label the largest font, at most grownFontHeight, at which its text fits on
+        one line (see fitLabelFont); keeps its font when not even smallest fits. For a header
+        that no text sizing group sizes, from its owner's resized(). */
+    void fitGrownFont (float smallest = fontHeight);
 
     /** The text, or its longest start followed by an ellipsis, that the look-and-feel
         lays out on one line within the area. */

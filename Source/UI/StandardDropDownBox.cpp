@@ -1,5 +1,6 @@
 #include "UI/StandardDropDownBox.h"
 
+#include "UI/FittedFont.h"
 #include "UI/LayoutHelpers.h"
 #include "UI/TintedImages.h"
 
@@ -54,6 +55,7 @@ void StandardDropDownBox::setTint (juce::Colour colour)
 
 void StandardDropDownBox::setTitleFont (const juce::Font& font)
 {
+    titleFontFromGroup = true;
     titleLabel.setFont (font);
 }
 
@@ -71,6 +73,7 @@ void StandardDropDownBox::updateTitle()
 void StandardDropDownBox::updateOptions()
 {
     setRange (0, juce::jmax (0, getOptions().size() - 1), 1);
+    fitValueFont();
 }
 
 void StandardDropDownBox::valueChanged()
@@ -79,6 +82,7 @@ void StandardDropDownBox::valueChanged()
 
     // The range does not clamp the value: after a shorter list it may name no option.
     valueLabel.setText (getOptionText (getValue()), juce::dontSendNotification);
+    fitValueFont();
 }
 
 void StandardDropDownBox::resized()
@@ -94,4 +98,32 @@ void StandardDropDownBox::layOutLabels()
     titleLabel.setBounds (top);
     titleLabel.setVisible (titled);
     valueLabel.setBounds (bottom);
+
+    if (! titleFontFromGroup)
+        titleLabel.setFont (juce::Font (grownFontHeight (titleLabel, juce::StringArray (getTitle()))));
+    fitValueFont();
+}
+
+void StandardDropDownBox::fitValueFont()
+{
+    // Sized for every option, so the font stays put while the user steps through them.
+    auto texts = getOptions();
+    texts.add (valueLabel.getText());
+    const float height = grownFontHeight (valueLabel, texts);
+    if (valueLabel.getFont().getHeight() != height)
+        valueLabel.setFont (juce::Font (height));
+}
+
+float StandardDropDownBox::grownFontHeight (const juce::Label& label, const juce::StringArray& texts)
+{
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    // A line stays a pixel lower than its area, as text sizing groups keep it.
+    const float largest = juce::jmin (labelFontShare * (float) area.getHeight(), (float) area.getHeight() - 1.0f);
+    if (largest <= labelFontHeight)
+        return labelFontHeight;
+
+    float height = largest;
+    for (const auto& text : texts)
+        height = juce::jmin (height, fittedFontHeight (text, area.getWidth() - 1, height, labelFontHeight));
+    return juce::jmax (labelFontHeight, height);
 }

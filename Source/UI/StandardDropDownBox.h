@@ -15,7 +15,11 @@
 class StandardDropDownBox : public DropDownBox
 {
 public:
+    /** The texts' font in a low box, and their floor in any box. */
     static constexpr float labelFontHeight = 11.0f;
+    /** A higher half takes a font of this share of its height (less where the text would
+        not fit its width): the texts grow with the box. */
+    static constexpr float labelFontShare = 0.5f;
     static constexpr int frameInset = 64;
     static constexpr int titleBorder = 4;
     /** Above the title only the frame's thin transparent edge: a compact section's box is
@@ -32,6 +36,8 @@ public:
     ResizableImageLabel& getTitleLabel() noexcept { return titleLabel; }
     ResizableImageLabel& getValueLabel() noexcept { return valueLabel; }
 
+    /** From then on the title keeps this font (a text sizing group's) instead of growing
+        with the box. */
     void setTitleFont (const juce::Font& font) override;
     /** Where the title's text goes in its half, with or without a title now. */
     juce::Rectangle<int> getTitleTextArea() const override;
@@ -46,9 +52,15 @@ public:
 
 private:
     void layOutLabels();
+    void fitValueFont();
+
+    /** The font of the share of the label's text height, at least labelFontHeight, lowered
+        until each text fits the width on one line (never below labelFontHeight). */
+    static float grownFontHeight (const juce::Label& label, const juce::StringArray& texts);
 
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;
+    bool titleFontFromGroup = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandardDropDownBox)
 };

@@ -19,13 +19,17 @@
 #include "Effects/EffectSection.h"
 #include "Effects/EffectsSectionComponent.h"
 #include "Tabs/ArpeggiatorComponent.h"
+#include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/Settings/MiscSettingsComponent.h"
 #include "Tabs/Settings/SettingsConnectionComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LODElement.h"
 #include "UI/NavigationController.h"
 #include "UI/ResizableImageLabel.h"
+#include "UI/SectionHeaderLabel.h"
 #include "UI/SelectableLabel.h"
+#include "UI/StandardDropDownBox.h"
 #include "UI/SliderBackgroundLabel.h"
 #include "UI/Vesk12Slider.h"
 #include "Vesk12Synth.h"
@@ -190,6 +194,7 @@ struct SeenText
     juce::String beside;
     juce::String text;
     float capitalHeight;
+    float componentHeight; // on screen
 };
 
 /** A walk over the visible components of a view: paints each one's own texts through a
@@ -242,7 +247,7 @@ struct TextWalk
                                + juce::String (text.capitalHeight, 1) + " px" + (cut ? ", cut" : ""));
             if (seen != nullptr)
                 seen->push_back ({ viewName, &component, levelOfDetailOf (component), textsBeside (component), text.text,
-                                   text.capitalHeight });
+                                   text.capitalHeight, (float) component.getHeight() * verticalScale (toRoot) });
         }
 
         const bool scrolls = scrolled || dynamic_cast<juce::Viewport*> (&component) != nullptr;
@@ -318,7 +323,12 @@ bool isInScrolledView (const juce::Component& component)
 
 /** The texts seen at one size: in each view, each component's lowest drawing of each text
     at its level of detail among the same texts. */
-using SeenAtSize = std::map<std::tuple<juce::String, const juce::Component*, int, juce::String, juce::String>, float>;
+struct SeenHeights
+{
+    float capitals;
+    float component;
+};
+using SeenAtSize = std::map<std::tuple<juce::String, const juce::Component*, int, juce::String, juce::String>, SeenHeights>;
 
 SeenAtSize lowestOf (const std::vector<SeenText>& seen)
 {
@@ -327,9 +337,25 @@ SeenAtSize lowestOf (const std::vector<SeenText>& seen)
     {
         const auto key = std::make_tuple (text.view, text.component, text.levelOfDetail, text.beside, text.text);
         const auto found = lowest.find (key);
-        lowest[key] = found == lowest.end() ? text.capitalHeight : juce::jmin (found->second, text.capitalHeight);
+        lowest[key] = found == lowest.end() || text.capitalHeight < found->second.capitals
+                          ? SeenHeights { text.capitalHeight, text.componentHeight }
+                          : found->second;
     }
     return lowest;
+}
+
+/** Texts that size themselves to their label: a drop-down box's title and option, and the
+    headers of the arpeggiator, the control sequencer and the connection and miscellaneous
+    settings. */
+bool growsWithItsLabel (const juce::Component& component)
+{
+    const auto* parent = component.getParentComponent();
+    return dynamic_cast<const StandardDropDownBox*> (parent) != nullptr
+           || (dynamic_cast<const SectionHeaderLabel*> (&component) != nullptr
+               && (dynamic_cast<const ArpeggiatorComponent*> (parent) != nullptr
+                   || dynamic_cast<const ControlSequencerComponent*> (parent) != nullptr
+                   || dynamic_cast<const SettingsConnectionComponent*> (parent) != nullptr
+                   || dynamic_cast<const MiscSettingsComponent*> (parent) != nullptr));
 }
 
 class LegibleText : public widget_testing::EmulatedWindowTest
@@ -426,14 +452,33 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
     // A text drawn at two sizes at the same level of detail, among the same texts, stands at
     // least as high in the larger window (a section in full detail has more to show, and a
     // longer text beside it shares its font).
+    // From the opening size on, those that size themselves to their label stand higher once
+    // the window is so much larger that their label has grown by a good part.
+    constexpr float grownWindow = 1.4f, grownLabel = 1.25f;
     for (std::size_t larger = 1; larger < seenAtSizes.size(); ++larger)
+    {
+        const auto& smaller = kSizes[larger - 1];
+        const bool windowGrew = smaller.width >= 1024 && (float) kSizes[larger].height >= grownWindow * (float) smaller.height;
         for (const auto& [key, height] : seenAtSizes[larger])
-            if (const auto before = seenAtSizes[larger - 1].find (key);
-                before != seenAtSizes[larger - 1].end() && height < before->second - 0.05f)
+        {
+            const auto before = seenAtSizes[larger - 1].find (key);
+            if (before == seenAtSizes[larger - 1].end())
+                continue;
+            const auto describe = [&, &key = key, &height = height] (const juce::String& fault) {
                 offenders.add (sizeName (kSizes[larger]) + ", " + std::get<0> (key) + ": "
                                + widget_testing::classNameOf (*std::get<1> (key)) + " \"" + std::get<4> (key) + "\" capitals "
-                               + juce::String (height, 1) + " px, " + juce::String (before->second, 1)
-                               + " px in the smaller window");
+                               + juce::String (height.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
+                               + " px in the smaller window" + fault);
+            };
+            if (height.capitals < before->second.capitals - 0.05f)
+                describe ({});
+            else if (windowGrew && growsWithItsLabel (*std::get<1> (key))
+                     && height.component >= grownLabel * before->second.component
+                     && height.capitals < before->second.capitals + 0.5f)
+                describe (", though its label grew from " + juce::String (before->second.component, 1) + " to "
+                          + juce::String (height.component, 1) + " px");
+        }
+    }
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
                                       << offenders.joinIntoString ("\n");

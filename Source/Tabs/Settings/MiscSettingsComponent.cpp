@@ -184,5 +184,5 @@ void MiscSettingsComponent::resized()
 
     // Header rows of a short window are lower than the headers' usual font.
     for (auto* label : { &header, &chainHeader, &pedalHeader, &globalHeader })
-        fitLabelFont (*label, SectionHeaderLabel::fontHeight, kSmallestHeaderFont);
+        label->fitGrownFont (kSmallestHeaderFont);
 }

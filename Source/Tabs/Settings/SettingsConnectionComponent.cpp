@@ -233,6 +233,8 @@ void SettingsConnectionComponent::fitTexts()
     fitButtonFont (*firmwareButton, kFirmwareStatusFontHeight, kSmallestFontHeight);
     firmwareStatus.setFont (firmwareStatus.getFont().withHeight (kFirmwareStatusFontHeight));
     fitLabelFont (firmwareStatus, kFirmwareStatusFontHeight, kSmallestFontHeight);
+    for (auto* label : { &header, &informationHeader })
+        label->fitGrownFont();
 }
 
 void SettingsConnectionComponent::rowSelected (TableViewComponent* table, const TableViewComponent::IndexPath&)
