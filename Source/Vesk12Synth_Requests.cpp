@@ -16,6 +16,10 @@
 
 namespace
 {
+/** How often a setting whose reply never came is asked for again (per connection, or per
+    write of it): an instrument that answers nothing is not asked for ever. */
+constexpr int kMostTimesAskedAgain = 3;
+
 /** A future that fails with the given exception when its value is asked for. */
 template <typename T, typename Failure>
 std::future<T> failingFuture (Failure failure)
@@ -606,9 +610,7 @@ void Vesk12Synth::askAgainForSettings()
             continue;
         }
 
-        // Its reply never came: asked again a few times per connection, so an instrument
-        // that answers nothing is not asked for ever.
-        constexpr int kMostTimesAskedAgain = 3;
+        // Its reply never came: asked again a few times per connection.
         if (setting.arrived || setting.askedAgain >= kMostTimesAskedAgain || requestBook.awaitsReply (subject, now, timeout))
             continue;
         ++setting.askedAgain;
@@ -619,8 +621,7 @@ void Vesk12Synth::askAgainForSettings()
 template <typename T>
 void Vesk12Synth::askAgainForUnechoedWrite (EchoedSetting<T>& setting, void (Vesk12Synth::* request)())
 {
-    // A few times per write: an instrument that answers nothing is not asked for ever.
-    constexpr int kMostTimesAskedAgain = 3;
+    // A few times per write.
     if (! isConnected() || ! awaitsEcho (setting) || setting.askedAgain >= kMostTimesAskedAgain)
         return;
     if (requestBook.awaitsCurrentReply (setting.subject, LinkTimings::now(),
