@@ -523,6 +523,8 @@ private:
     bool route (PendingMessage&& entry, bool queueingAllowed);
     /** Books a message that is leaving now. Called under the send lock. */
     void bookLeaving (const PendingMessage& entry);
+    /** A flash write left: the instrument holds its category from now on. */
+    void cacheCategoryOf (const FlashWrite& write);
     /** The send step for a request; its departure tells the request's ticket once it
         leaves (it stays 0 when the link is down and it was dropped). */
     Departure sendBooked (const juce::MidiMessage& message);

@@ -161,7 +161,24 @@ void Vesk12Synth::bookLeaving (const PendingMessage& entry)
     if (entry.departure != nullptr)
         entry.departure->store (ticket);
     if (entry.flashWrite != nullptr)
+    {
         programsSent[entry.flashWrite->location] = entry.flashWrite->program;
+        cacheCategoryOf (*entry.flashWrite);
+    }
+}
+
+void Vesk12Synth::cacheCategoryOf (const FlashWrite& write)
+{
+    // The cache belongs to the message thread; a bank save sends from its worker.
+    const auto [bank, program] = write.location;
+    const auto category = write.program[kCategoryOffset];
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        categoryCache[bank][program] = category;
+    else
+        juce::MessageManager::callAsync ([alive = getLifetime(), bank = bank, program = program, category] {
+            if (auto synth = alive.lock())
+                (*synth)->categoryCache[bank][program] = category;
+        });
 }
 
 bool Vesk12Synth::writeWaitsForTheLink (const RequestBook::Subject& setting) const

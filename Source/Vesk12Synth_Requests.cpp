@@ -180,6 +180,11 @@ std::string Vesk12Synth::cachedFlashPresetName (std::uint8_t bank, std::uint8_t 
 
 unsigned char Vesk12Synth::cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const
 {
+    // A program on its way in shows its own category; the cache holds what the
+    // instrument got, which a write that never leaves does not change.
+    if (const auto& flashBank = flashBanks.at (bank))
+        if (const auto* onItsWay = flashBank->programOnItsWayIn (program))
+            return (*onItsWay)[kCategoryOffset];
     return categoryCache.at (bank)[program];
 }
 
@@ -481,16 +486,6 @@ std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8
         left->set_exception (std::make_exception_ptr (LinkDown()));
         return result;
     }
-
-    // The cache belongs to the message thread; a bank save calls this from its worker.
-    const auto category = data[kCategoryOffset];
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        categoryCache[bank][program] = category;
-    else
-        juce::MessageManager::callAsync ([alive = getLifetime(), bank, program, category] {
-            if (auto synth = alive.lock())
-                (*synth)->categoryCache[bank][program] = category;
-        });
 
     return result;
 }

@@ -48,6 +48,11 @@ part_t& FlashPresetBank::receivingPlaceOf (std::uint8_t program)
     return held[program].has_value() ? *held[program] : rawPresetData (program);
 }
 
+const part_t* FlashPresetBank::programOnItsWayIn (std::uint8_t program) const
+{
+    return modified[program] || ! writesOnTheirWay[program].empty() ? &rawPresetData (program) : nullptr;
+}
+
 void FlashPresetBank::keepWhatTheInstrumentHolds (std::uint8_t program)
 {
     if (! held[program].has_value())
@@ -56,7 +61,8 @@ void FlashPresetBank::keepWhatTheInstrumentHolds (std::uint8_t program)
 
 void FlashPresetBank::settle (std::uint8_t program)
 {
-    if (! held[program].has_value() || modified[program] || ! writesOnTheirWay[program].empty() || savesUnderWay > 0)
+    if (! held[program].has_value() || modified[program] || ! writesOnTheirWay[program].empty() || changeUnderWay[program]
+        || savesUnderWay > 0)
         return;
 
     const part_t holds = *held[program];
@@ -311,9 +317,6 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     }
 
     auto sent = synth->setFlashPresetData (bank, program, data);
-    // Told again once the model caches the new category: whoever asked for it at the
-    // first news got the old one.
-    notifyPresetChanged (program);
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
@@ -389,7 +392,13 @@ void FlashPresetBank::startNextChange (std::uint8_t program)
     auto& waiting = changesWaiting[program];
     changeUnderWay[program] = ! waiting.empty();
     if (waiting.empty())
+    {
+        settle (program);
         return;
+    }
+    // The program read for the change is the program as it was: it is kept aside, not
+    // shown, since whoever shows the bank shows the change already.
+    keepWhatTheInstrumentHolds (program);
     const auto next = std::move (waiting.front());
     waiting.pop_front();
 

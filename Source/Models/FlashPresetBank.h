@@ -62,6 +62,10 @@ public:
         while the link is down, or the request time-out while it waits for the link) or
         the model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
+    /** The program shown while it has yet to reach the instrument (a write or a save is
+        to send it), else null: what the instrument holds is not what the bank shows.
+        Message thread. */
+    const part_t* programOnItsWayIn (std::uint8_t program) const;
     /** Whether a save or a program write is still on its way into the instrument; while
         one is, the bank is registered with WritesUnderWay. */
     bool hasWritesUnderWay() const noexcept;
@@ -72,7 +76,9 @@ public:
     /** Flash banks keep their names: always throws std::logic_error. */
     void rename (std::string name) override;
     /** Fetches the program, renames it and writes it back; a fetch that fails is logged
-        and told to the listeners (presetChangeFailed, then presetChanged). */
+        and told to the listeners (presetChangeFailed, then presetChanged). What the fetch
+        brings is kept aside until the change is written: the listeners show the change
+        already and never hear the program as it was. */
     void setPresetName (std::uint8_t program, std::string name) override;
     std::future<std::string> getPresetName (std::uint8_t program) override;
     std::future<unsigned char> getPresetCategory (std::uint8_t program) override;
@@ -81,8 +87,8 @@ public:
     void setPresetCategory (std::uint8_t program, std::uint8_t category) override;
     std::future<void> load (ProgressCallback progress) override;
     bool isLocal() const override { return false; }
-    /** Stores the program, tells the listeners, writes it into the instrument and tells
-        the listeners again, once the model holds its category. A write that cannot go
+    /** Stores the program, tells the listeners and writes it into the instrument; until
+        it has left, its category is the one shown (programOnItsWayIn). A write that cannot go
         out is told (presetChangeFailed), and once no other write of the program is on
         its way the bank shows again what the instrument holds. Any thread: the write
         is carried out on the message thread. */

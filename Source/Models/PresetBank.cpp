@@ -65,6 +65,11 @@ part_t& PresetBank::rawPresetData (std::uint8_t n)
     return programs.at (n);
 }
 
+const part_t& PresetBank::rawPresetData (std::uint8_t n) const
+{
+    return programs.at (n);
+}
+
 void PresetBank::setPresetData (std::uint8_t n, const part_t& data)
 {
     programs.at (n) = data;

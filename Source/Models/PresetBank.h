@@ -104,6 +104,7 @@ public:
 
     /** Program n (0-127) as held in memory: no loading, no copy, no notification. */
     part_t& rawPresetData (std::uint8_t n);
+    const part_t& rawPresetData (std::uint8_t n) const;
 
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }

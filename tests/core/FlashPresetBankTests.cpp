@@ -341,6 +341,64 @@ TEST_F (FlashBanks, NamesCategoriesAndProgramsAreReadAndARenameIsWrittenBack)
         << "one edit-buffer request";
 }
 
+TEST_F (FlashBanks, WhileARenameOrCategoryChangeIsUnderWayTheBankNeverTellsTheProgramAsItWas)
+{
+    // The change reads the program first: its reply, the program as it was, must not
+    // reach whoever shows the bank, who already shows the change (and would flick back).
+    struct Case
+    {
+        const char* what;
+        std::function<void (FlashPresetBank&)> change;
+        std::function<bool (FlashPresetBank&)> shownAsChanged;
+    };
+    const Case cases[] {
+        { "a rename", [] (FlashPresetBank& b) { b.setPresetName (4, "Changed"); },
+          [] (FlashPresetBank& b) { return programNameText (b.rawPresetData (4).data() + kProgramNameOffset).rfind ("Changed", 0) == 0; } },
+        { "a category change", [] (FlashPresetBank& b) { b.setPresetCategory (4, 9); },
+          [] (FlashPresetBank& b) {
+              auto category = b.getPresetCategory (4);
+              return category.wait_for (std::chrono::seconds (0)) == std::future_status::ready && category.get() == 9;
+          } },
+    };
+
+    connect();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        settle();
+        auto bank = synth->getFlashPresetBank (2);
+        auto category = bank->getPresetCategory (4);
+        ASSERT_TRUE (settles (category));
+        ASSERT_NE (category.get(), 9);
+
+        struct Told : PresetBank::Listener
+        {
+            FlashPresetBank& bank;
+            const Case& c;
+            std::vector<bool> asChanged;
+            Told (FlashPresetBank& b, const Case& cs) : bank (b), c (cs) {}
+            void presetChanged (PresetBank*, std::uint8_t program) override
+            {
+                if (program == 4)
+                    asChanged.push_back (c.shownAsChanged (bank));
+            }
+        } told (*bank, c);
+        bank->addListener (&told);
+        c.change (*bank);
+        ASSERT_TRUE (pumpUntilEmulator ([] (InstrumentEmulator& e) {
+            const auto& p = e.state().program (2, 4);
+            return p[kCategoryOffset] == 9 || juce::String (reinterpret_cast<const char*> (p.data() + kProgramNameOffset), 7) == "Changed";
+        }));
+        settle();
+        bank->removeListener (&told);
+
+        ASSERT_FALSE (told.asChanged.empty());
+        EXPECT_EQ (std::count (told.asChanged.begin(), told.asChanged.end(), false), 0) << "told the program as it was";
+        EXPECT_TRUE (c.shownAsChanged (*bank));
+    }
+}
+
 TEST_F (FlashBanks, ACopyIntoFlashStoresWhatItCopiedAndShowsWhatTheInstrumentHoldsWhateverLandsMeanwhile)
 {
     struct Case
@@ -455,7 +513,9 @@ TEST_F (FlashBanks, AWriteWaitingForAHandshakeThatNeverEndsFailsAfterTheRequestT
         connect();
         auto bank = synth->getFlashPresetBank (3);
         auto loaded = bank->load ({});
+        auto category = bank->getPresetCategory (7);
         ASSERT_TRUE (settles (loaded));
+        ASSERT_TRUE (settles (category));
         const auto inInstrument = emulatorProgram (3, 7);
 
         {
@@ -471,6 +531,9 @@ TEST_F (FlashBanks, AWriteWaitingForAHandshakeThatNeverEndsFailsAfterTheRequestT
         }
         testing_support::pumpFor (20); // what the failure puts back is told on the message thread
         EXPECT_EQ (bank->rawPresetData (7), inInstrument);
+        category = bank->getPresetCategory (7);
+        ASSERT_TRUE (settles (category));
+        EXPECT_EQ (category.get(), inInstrument[kCategoryOffset]) << "the category of the write that never left";
 
         // The instrument answers after all: the write that failed does not follow.
         instrument->setHoldReplies (false);
