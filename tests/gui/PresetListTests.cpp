@@ -288,7 +288,11 @@ TEST_F (PresetLists, AChangedPresetUpdatesOnlyItsRow)
     writeBank ("Bass", 20);
     auto bank = LocalPresetBank::listBanks().at (0);
     presets->setBank (bank);
-    ASSERT_TRUE (pumpUntil ([&] { return presetRow (4).getNameLabel().getText().trimEnd() == "Marked 24"; }));
+    // The rows fill in no set order: both rows are filled before one is changed.
+    ASSERT_TRUE (pumpUntil ([&] {
+        return presetRow (4).getNameLabel().getText().trimEnd() == "Marked 24"
+            && presetRow (5).getNameLabel().getText().trimEnd() == "Marked 25";
+    }));
 
     // A row whose text was changed behind the list's back stays as it is: only row 4 is filled again.
     presetRow (5).getNameLabel().setText ("untouched", juce::dontSendNotification);
