@@ -439,6 +439,44 @@ TEST_F (PresetListEditing, PresetRenamedInPlaceOnlyWhenTheNameChanged)
     EXPECT_EQ (juce::String (stored.get()).trimEnd(), "Choir");
 }
 
+TEST_F (PresetListEditing, ANameThatArrivesWhileTheUserTypesLeavesTheEditorOpen)
+{
+    // The row's name is fetched again (the program changed meanwhile, or a late reply of
+    // a slow link): the editor stays open with what was typed; a cancel shows the new name.
+    showPresets();
+    writeBank ("Voices", 40);
+    auto bank = LocalPresetBank::listBanks().at (0);
+    presets->setEditable (true);
+    presets->setBank (bank);
+    ASSERT_TRUE (pumpUntil ([&] { return presetRow (2).getNameLabel().getText().trimEnd() == "Marked 42"; }));
+
+    for (const int key : { juce::KeyPress::escapeKey, juce::KeyPress::returnKey })
+    {
+        SCOPED_TRACE (key == juce::KeyPress::escapeKey ? "cancelled" : "committed");
+        auto& name = presetRow (2).getNameLabel();
+        presets->rowLongPressed (&presets->getTable(), { 0, 2 }, name.getBounds().getCentre());
+        auto* editor = name.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+        type (*editor, "Half typed");
+
+        auto replaced = bank_testing::markedProgram (77);
+        setProgramName (juce::String ("Elsewhere"), replaced);
+        bank->setPresetData (2, replaced);
+        testing_support::pumpFor (50);
+        ASSERT_EQ (name.getCurrentTextEditor(), editor) << "the editor closed under the user's fingers";
+        EXPECT_EQ (editor->getText(), "Half typed");
+
+        editor->keyPressed (juce::KeyPress (key));
+        ASSERT_TRUE (pumpUntil ([&name] { return ! name.isBeingEdited(); }));
+        const juce::String expected = key == juce::KeyPress::escapeKey ? "Elsewhere" : "Half typed";
+        EXPECT_TRUE (pumpUntil ([&] { return name.getText().trimEnd() == expected; })) << name.getText();
+        auto stored = bank->getPresetName (2);
+        ASSERT_TRUE (bank_testing::settles (stored));
+        EXPECT_EQ (juce::String (stored.get()).trimEnd(), expected);
+    }
+}
+
 TEST_F (PresetListEditing, UserCategoryRenamedOnTheInstrumentOnlyWhenChanged)
 {
     showPresets();

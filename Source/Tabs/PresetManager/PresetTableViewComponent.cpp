@@ -14,6 +14,7 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -89,9 +90,31 @@ void PresetTableViewComponent::Row::showEditor()
     const auto before = nameLabel.getText();
     juce::Component::SafePointer<Row> self (this);
     labelEditing().beginEditing (&nameLabel, [self, before] (const juce::String& text) {
-        if (self != nullptr && text != before)
+        if (self == nullptr)
+            return;
+        editEnded (self->nameLabel, self->nameWhileEditing, text != before);
+        if (text != before)
             self->owner.notifyPresetNameEdited (*self, self->getIndexPath(), text.toStdString());
     });
+}
+
+void PresetTableViewComponent::Row::showArrived (juce::Label& label, std::optional<juce::String>& waiting,
+                                                 const juce::String& text)
+{
+    if (label.isBeingEdited())
+    {
+        waiting = text;
+        return;
+    }
+    waiting.reset();
+    label.setText (text, juce::dontSendNotification);
+}
+
+void PresetTableViewComponent::Row::editEnded (juce::Label& label, std::optional<juce::String>& waiting, bool changed)
+{
+    const auto arrived = std::exchange (waiting, std::nullopt);
+    if (arrived.has_value() && ! changed)
+        label.setText (*arrived, juce::dontSendNotification);
 }
 
 void PresetTableViewComponent::Row::hideEditor (bool discard)
@@ -107,8 +130,13 @@ void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> n
     Continuation::then<std::string> (
         std::move (name),
         [self, generation, notification] (std::string value) {
-            if (self != nullptr && self->nameGeneration == generation)
-                self->nameLabel.setText (juce::String::fromUTF8 (value.data(), (int) value.size()), notification);
+            if (self == nullptr || self->nameGeneration != generation)
+                return;
+            const auto text = juce::String::fromUTF8 (value.data(), (int) value.size());
+            if (notification == juce::dontSendNotification)
+                showArrived (self->nameLabel, self->nameWhileEditing, text);
+            else
+                self->nameLabel.setText (text, notification);
         },
         [] {},
         Continuation::deliverOnMessageThread);
@@ -133,12 +161,12 @@ void PresetTableViewComponent::Row::setCategoryWhenReady (std::future<unsigned c
 void PresetTableViewComponent::Row::setCategory (std::uint8_t value)
 {
     category = value;
-    categoryLabel.setText (categoryName (category), juce::dontSendNotification);
+    showArrived (categoryLabel, categoryWhileEditing, categoryName (category));
 }
 
 void PresetTableViewComponent::Row::refreshCategoryName()
 {
-    categoryLabel.setText (categoryName (category), juce::dontSendNotification);
+    showArrived (categoryLabel, categoryWhileEditing, categoryName (category));
 }
 
 void PresetTableViewComponent::Row::setFavourite (bool shouldBeFavourite)
@@ -160,6 +188,8 @@ void PresetTableViewComponent::Row::clear()
 {
     ++nameGeneration;
     ++categoryGeneration;
+    nameWhileEditing.reset();
+    categoryWhileEditing.reset();
     nameLabel.setText ({}, juce::dontSendNotification);
     categoryLabel.setText ({}, juce::dontSendNotification);
 }
@@ -180,7 +210,10 @@ void PresetTableViewComponent::Row::beginCategoryEdit()
     const auto before = categoryLabel.getText();
     juce::Component::SafePointer<Row> self (this);
     labelEditing().beginEditing (&categoryLabel, [self, before] (const juce::String& text) {
-        if (self != nullptr && text != before)
+        if (self == nullptr)
+            return;
+        editEnded (self->categoryLabel, self->categoryWhileEditing, text != before);
+        if (text != before)
             self->owner.renameUserCategory (*self, self->getIndexPath(), text.toStdString());
     });
 }

@@ -10,6 +10,7 @@
 #include <array>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 /** The 128 programs of one preset bank as a list of 44-pixel rows: number, name, category
@@ -114,6 +115,15 @@ public:
         // after the row was asked again (another bank, a reload) is dropped, never shown
         // over the newer one.
         std::uint64_t nameGeneration = 0, categoryGeneration = 0;
+        // A text that arrived while the user edits its label, shown once the editor closes.
+        std::optional<juce::String> nameWhileEditing, categoryWhileEditing;
+
+        /** Shows a text that arrived for the label; while the user edits the label it waits
+            for the editor to close, so that the editor never closes under their fingers. */
+        static void showArrived (juce::Label& label, std::optional<juce::String>& waiting, const juce::String& text);
+        /** The label's editor closed: a text that arrived meanwhile is shown, unless the
+            user changed the text (the change brings the text anew). */
+        static void editEnded (juce::Label& label, std::optional<juce::String>& waiting, bool changed);
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Row)
     };
