@@ -153,6 +153,17 @@ protected:
         presets->setVisible (true);
     }
 
+    /** An editable list of a new bank file ("Voices", row 2 "Marked 42"), its names arrived. */
+    void showEditableBankFile (std::shared_ptr<PresetBank>& bank)
+    {
+        showPresets();
+        writeBank ("Voices", 40);
+        bank = LocalPresetBank::listBanks().at (0);
+        presets->setEditable (true);
+        presets->setBank (bank);
+        ASSERT_TRUE (pumpUntil ([&] { return presetRow (2).getNameLabel().getText().trimEnd() == "Marked 42"; }));
+    }
+
     static void type (juce::TextEditor& editor, const juce::String& text)
     {
         editor.setHighlightedRegion ({ 0, editor.getTotalNumChars() });
@@ -414,12 +425,8 @@ TEST_F (PresetListEditing, BankFileRenamedInPlaceOnlyWhenTheNameChanged)
 
 TEST_F (PresetListEditing, PresetRenamedInPlaceOnlyWhenTheNameChanged)
 {
-    showPresets();
-    writeBank ("Voices", 40);
-    auto bank = LocalPresetBank::listBanks().at (0);
-    presets->setEditable (true);
-    presets->setBank (bank);
-    ASSERT_TRUE (pumpUntil ([&] { return presetRow (2).getNameLabel().getText().trimEnd() == "Marked 42"; }));
+    std::shared_ptr<PresetBank> bank;
+    ASSERT_NO_FATAL_FAILURE (showEditableBankFile (bank));
     auto& name = presetRow (2).getNameLabel();
     const auto onName = name.getBounds().getCentre();
 
@@ -443,12 +450,8 @@ TEST_F (PresetListEditing, ANameThatArrivesWhileTheUserTypesLeavesTheEditorOpen)
 {
     // The row's name is fetched again (the program changed meanwhile, or a late reply of
     // a slow link): the editor stays open with what was typed; a cancel shows the new name.
-    showPresets();
-    writeBank ("Voices", 40);
-    auto bank = LocalPresetBank::listBanks().at (0);
-    presets->setEditable (true);
-    presets->setBank (bank);
-    ASSERT_TRUE (pumpUntil ([&] { return presetRow (2).getNameLabel().getText().trimEnd() == "Marked 42"; }));
+    std::shared_ptr<PresetBank> bank;
+    ASSERT_NO_FATAL_FAILURE (showEditableBankFile (bank));
 
     for (const int key : { juce::KeyPress::escapeKey, juce::KeyPress::returnKey })
     {
