@@ -122,21 +122,16 @@ void PresetTableViewComponent::Row::hideEditor (bool discard)
     labelEditing().endEditing (&nameLabel, discard);
 }
 
-void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> name, juce::NotificationType notification)
+void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> name)
 {
     // On a slow link the names of the bank shown before may still be on their way.
     const auto generation = ++nameGeneration;
     juce::Component::SafePointer<Row> self (this);
     Continuation::then<std::string> (
         std::move (name),
-        [self, generation, notification] (std::string value) {
-            if (self == nullptr || self->nameGeneration != generation)
-                return;
-            const auto text = juce::String::fromUTF8 (value.data(), (int) value.size());
-            if (notification == juce::dontSendNotification)
-                showArrived (self->nameLabel, self->nameWhileEditing, text);
-            else
-                self->nameLabel.setText (text, notification);
+        [self, generation] (std::string value) {
+            if (self != nullptr && self->nameGeneration == generation)
+                showArrived (self->nameLabel, self->nameWhileEditing, juce::String::fromUTF8 (value.data(), (int) value.size()));
         },
         [] {},
         Continuation::deliverOnMessageThread);
@@ -345,7 +340,7 @@ void PresetTableViewComponent::showLinkState()
 void PresetTableViewComponent::fillRow (Row& row, std::uint8_t program, bool withFavourite)
 {
     const auto preset = bank->getPreset (program);
-    row.setNameWhenReady (preset->getName(), juce::dontSendNotification);
+    row.setNameWhenReady (preset->getName());
     row.setCategoryWhenReady (preset->getCategory());
 
     if (withFavourite)

@@ -76,7 +76,7 @@ public:
         void showEditor() override;
         void hideEditor (bool discard) override;
 
-        void setNameWhenReady (std::future<std::string> name, juce::NotificationType notification);
+        void setNameWhenReady (std::future<std::string> name);
         void setCategoryWhenReady (std::future<unsigned char> category);
         void setCategory (std::uint8_t category);
         std::uint8_t getCategory() const noexcept { return category; }
