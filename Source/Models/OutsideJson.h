@@ -5,6 +5,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 // The one reader of JSON that comes from outside: replies of the cloud service (or of any
 // host a redirect leads to), the cloud-settings file and the user-defaults file. Any thread.
@@ -40,6 +42,21 @@ OptionalResult<juce::var> readJson (const void* bytes, std::size_t size);
 /** readJson of the text's UTF-8 bytes. */
 OptionalResult<juce::var> readJson (const juce::String& text);
 
-/** readJson of the file's bytes; a file that cannot be opened, or is larger than
-    kMaxJsonFileBytes, is refused, having read no more than one byte past that. */
+/** readJson of the file's bytes; a file that cannot be opened, is no regular file (a FIFO
+    is never waited for), or is larger than kMaxJsonFileBytes, is refused, having read no
+    more than one byte past that. */
 OptionalResult<juce::var> readJsonFile (const juce::File& file);
+
+/** One member of a JSON object: its name as decoded (it may be empty or hold zero
+    characters), and its value's JSON text as written. */
+struct JsonMember
+{
+    std::string name;
+    std::string valueText;
+};
+
+/** The members of the JSON object the bytes hold, in their order, for a store that writes
+    back what it cannot hold as it was read. The same strict JSON, byte handling and limits
+    of nesting and members as readJson, but any name and any number are taken: a value is
+    kept as its text. Refused: not JSON, no object at the top, or past a limit. */
+OptionalResult<std::vector<JsonMember>> readJsonObjectMembers (const void* bytes, std::size_t size);

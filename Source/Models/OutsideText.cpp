@@ -11,19 +11,34 @@ std::size_t utf8SequenceLength (std::uint8_t lead) noexcept
     return 0;
 }
 
+namespace outside_text
+{
+namespace
+{
+// The length of the strict UTF-8 sequence at the start of the bytes, or 0 when none starts there.
+std::size_t strictSequenceLength (const std::uint8_t* bytes, std::size_t size) noexcept
+{
+    const auto length = utf8SequenceLength (bytes[0]);
+    if (length == 0 || length > size)
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((bytes[k] & 0xC0) != 0x80)
+            return 0;
+    if (length == 3 && ((bytes[0] == 0xE0 && bytes[1] < 0xA0) || (bytes[0] == 0xED && bytes[1] >= 0xA0)))
+        return 0;
+    if (length == 4 && ((bytes[0] == 0xF0 && bytes[1] < 0x90) || (bytes[0] == 0xF4 && bytes[1] >= 0x90)))
+        return 0;
+    return length;
+}
+} // namespace
+} // namespace outside_text
+
 bool isStrictUtf8 (const std::uint8_t* bytes, std::size_t size) noexcept
 {
     for (std::size_t i = 0; i < size;)
     {
-        const auto length = utf8SequenceLength (bytes[i]);
-        if (length == 0 || i + length > size)
-            return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((bytes[i + k] & 0xC0) != 0x80)
-                return false;
-        if (length == 3 && ((bytes[i] == 0xE0 && bytes[i + 1] < 0xA0) || (bytes[i] == 0xED && bytes[i + 1] >= 0xA0)))
-            return false;
-        if (length == 4 && ((bytes[i] == 0xF0 && bytes[i + 1] < 0x90) || (bytes[i] == 0xF4 && bytes[i + 1] >= 0x90)))
+        const auto length = outside_text::strictSequenceLength (bytes + i, size - i);
+        if (length == 0)
             return false;
         i += length;
     }
@@ -36,21 +51,22 @@ std::string utf8FromOutsideBytes (const std::uint8_t* bytes, std::size_t size)
         return {};
     size = (std::size_t) (std::find (bytes, bytes + size, 0) - bytes);
 
-    if (isStrictUtf8 (bytes, size))
-        return std::string (reinterpret_cast<const char*> (bytes), size);
-
-    // Written by something else (Latin-1, say): one character per byte rather than nothing.
+    // Each sequence that is UTF-8 stays as it is; only a byte that starts none (written
+    // by something else, Latin-1 say) is read as one character of its own, so that one
+    // stray byte leaves the rest of the text as written.
     std::string text;
-    text.reserve (size * 2);
-    for (std::size_t i = 0; i < size; ++i)
+    text.reserve (size);
+    for (std::size_t i = 0; i < size;)
     {
-        if (bytes[i] < 0x80)
+        if (const auto length = outside_text::strictSequenceLength (bytes + i, size - i); length > 0)
         {
-            text += (char) bytes[i];
+            text.append (reinterpret_cast<const char*> (bytes + i), length);
+            i += length;
             continue;
         }
         text += (char) (0xC0 | (bytes[i] >> 6));
         text += (char) (0x80 | (bytes[i] & 0x3F));
+        ++i;
     }
     return text;
 }

@@ -13,6 +13,6 @@ std::size_t utf8SequenceLength (std::uint8_t lead) noexcept;
 /** Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF. */
 bool isStrictUtf8 (const std::uint8_t* bytes, std::size_t size) noexcept;
 
-/** The bytes before the first zero byte as valid UTF-8: as they stand when they are
-    UTF-8, otherwise one character per byte (Latin-1). */
+/** The bytes before the first zero byte as valid UTF-8: each strict UTF-8 sequence as it
+    stands, and each byte that starts none as one character (Latin-1). */
 std::string utf8FromOutsideBytes (const std::uint8_t* bytes, std::size_t size);

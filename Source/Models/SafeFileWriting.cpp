@@ -1,10 +1,17 @@
 #include "SafeFileWriting.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 #include <utility>
+
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
 
 juce::File followingLinks (const juce::File& file)
 {
@@ -60,16 +67,87 @@ bool writeWholeFile (const juce::File& file, const std::function<bool (juce::Out
     return file.getSize() == intended;
 }
 
-bool copyToNewFile (const juce::File& source, const juce::File& target)
+RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
 {
-    juce::FileInputStream in (source);
-    if (in.failedToOpen() || ! createNewFileExclusively (target))
+    RegularFileRead result;
+    const auto limit = maxBytes + 1; // one byte past the cap tells a file that is too large
+    constexpr std::size_t kChunkBytes = 64 * 1024;
+
+#if JUCE_WINDOWS
+    if (! file.existsAsFile())
+    {
+        result.outcome = file.exists() ? RegularFileRead::Outcome::notARegularFile : RegularFileRead::Outcome::unreadable;
+        return result;
+    }
+    juce::FileInputStream in (file);
+    if (in.failedToOpen())
+        return result;
+    juce::HeapBlock<char> chunk (kChunkBytes);
+    for (;;)
+    {
+        const auto wanted = juce::jmin (kChunkBytes, limit - result.bytes.getSize());
+        const auto got = in.read (chunk.get(), (int) wanted);
+        if (got < 0 || in.getStatus().failed())
+            return result;
+        if (got == 0)
+            break;
+        result.bytes.append (chunk.get(), (size_t) got);
+        if (result.bytes.getSize() == limit)
+            break;
+    }
+#else
+    // Non-blocking, so that a FIFO with no writer is not waited for; a regular file reads
+    // the same either way.
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return result;
+
+    struct stat info {};
+    const bool statted = ::fstat (fd, &info) == 0;
+    if (! statted || ! S_ISREG (info.st_mode))
+    {
+        if (statted)
+            result.outcome = RegularFileRead::Outcome::notARegularFile;
+        ::close (fd);
+        return result;
+    }
+
+    juce::HeapBlock<char> chunk (kChunkBytes);
+    for (;;)
+    {
+        const auto wanted = juce::jmin (kChunkBytes, limit - result.bytes.getSize());
+        const auto got = ::read (fd, chunk.get(), wanted);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+        {
+            ::close (fd);
+            result.bytes.reset();
+            return result;
+        }
+        if (got == 0)
+            break;
+        result.bytes.append (chunk.get(), (size_t) got);
+        if (result.bytes.getSize() == limit)
+            break;
+    }
+    ::close (fd);
+#endif
+
+    result.outcome = result.bytes.getSize() > maxBytes ? RegularFileRead::Outcome::tooLarge : RegularFileRead::Outcome::read;
+    return result;
+}
+
+bool copyToNewFile (const juce::File& source, const juce::File& target, std::size_t maxBytes)
+{
+    // Read whole first: what is copied is what one opened file held, and nothing is made
+    // for a source that is no regular file or larger than the bound.
+    const auto read = readRegularFile (source, maxBytes);
+    if (read.outcome != RegularFileRead::Outcome::read || ! createNewFileExclusively (target))
         return false;
 
-    // The count that writeFromInputStream gives is of the bytes read: it tells that the
-    // source was read whole, and writeWholeFile that they all arrived.
-    const auto size = in.getTotalLength();
-    if (writeWholeFile (target, [&in, size] (juce::OutputStream& out) { return out.writeFromInputStream (in, -1) == size; }))
+    const auto& bytes = read.bytes;
+    if (writeWholeFile (target, [&bytes] (juce::OutputStream& out) { return bytes.isEmpty() || out.write (bytes.getData(), bytes.getSize()); }))
         return true;
 
     target.deleteFile();

@@ -32,10 +32,32 @@ LinkDestination destinationOfLinks (const juce::File& file);
     a file that is not whole. */
 bool writeWholeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write);
 
-/** Copies the file to a name that nothing holds yet (made as createNewFileExclusively
-    does), through writeWholeFile. False when the source could not be read whole or the
-    copy is not whole; no copy, nor part of one, is left then. */
-bool copyToNewFile (const juce::File& source, const juce::File& target);
+/** What readRegularFile found. */
+struct RegularFileRead
+{
+    enum class Outcome
+    {
+        read,            // bytes holds the whole file
+        tooLarge,        // bytes holds the first maxBytes + 1 bytes
+        notARegularFile, // a FIFO, a device, a socket or a folder: nothing was read
+        unreadable       // it could not be opened or read
+    };
+
+    Outcome outcome = Outcome::unreadable;
+    juce::MemoryBlock bytes;
+};
+
+/** Reads a regular file whole, up to maxBytes. Whether it is one is asked of the opened
+    file, and opening never waits (for the writer of a FIFO, say): anything else is left
+    unread. The opened file is read to its end, so a file put in its place meanwhile
+    changes nothing of what is read. */
+RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes);
+
+/** Copies a regular file of at most maxBytes to a name that nothing holds yet (made as
+    createNewFileExclusively does), through writeWholeFile. False when the source is no
+    regular file, is larger, or could not be read, or the copy is not whole; no copy, nor
+    part of one, is left then. */
+bool copyToNewFile (const juce::File& source, const juce::File& target, std::size_t maxBytes);
 
 /** Writes the new content through `write` into a hidden temporary sibling (with
     writeWholeFile), then puts it in the target's place with one rename. A target reached through links is

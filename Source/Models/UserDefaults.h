@@ -14,11 +14,15 @@ extern const juce::String LastEnteredIPAddressUserDefaultsKey;
     hidden sibling file, which then takes the old file's place in one rename, so a
     crash or a full disk mid-write leaves the previous file whole.
 
-    Other running copies of the application share the file: each change reads it again
-    just before the new content is written, and replaces only the keys changed here, so
-    what another copy stored for other keys stays. Members this store cannot hold (a
-    value that is not a text, a zero character in a name or a text) are skipped when
-    read and written back as they were. */
+    Other running copies of the application share the file: each change takes a lock
+    they all take (a hidden lock file beside it), reads the file again, and replaces only
+    the keys changed here, so what another copy stored for other keys stays; a change is
+    compared with what the file holds, not with what this copy read before. Members this
+    store cannot hold (a value that is not a text, any number, an empty name, a zero
+    character in a name or a text) are skipped when read and written back as they were.
+
+    Only a regular file is read or replaced: a FIFO, a device or a link to one is logged
+    and left as it is, and the defaults are used. */
 class UserDefaults
 {
 public:
@@ -35,7 +39,7 @@ public:
         holds no JSON object (it is not JSON, or the reader refuses it) gives none and is
         logged; it stays as it is until the first change, which copies it beside it as
         "UserDefaults.unreadable.json" (numbered when that name is taken) before it writes
-        the file anew. */
+        the file anew. A file of more than 64 MiB is not copied, and so never replaced. */
     void loadDefaultsFromFile();
 
     /** Writes every value over the file's, keeping the file's other members. Returns false
@@ -49,8 +53,8 @@ public:
     /** The key's value, or an empty text. Never creates the key. */
     juce::String get (const juce::String& key) const;
 
-    /** Stores the value when the key is new or its value differs, and saves it with every
-        change not saved yet, over what the file holds now. */
+    /** Stores the value when the key is new or its value differs from what the file holds,
+        and saves it with every change not saved yet, over what the file holds now. */
     void set (const juce::String& key, const juce::String& value);
 
     const juce::File& getFile() const noexcept { return file; }

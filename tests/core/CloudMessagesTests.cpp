@@ -116,6 +116,8 @@ TEST (CloudMessages, OutsideBytesBecomeValidText)
         { "plain", "plain" },
         { "caf\xc3\xa9", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")) },    // UTF-8 stays as it is
         { "caf\xe9", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9")) },         // Latin-1 otherwise
+        // A stray byte is read alone: the UTF-8 around it stays as it is.
+        { "caf\xc3\xa9 \xff \xe2\x82\xac", juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9 \xc3\xbf \xe2\x82\xac")) },
         { "cut \xe2\x82", juce::String (juce::CharPointer_UTF8 ("cut \xc3\xa2\xc2\x82")) },
         { "", "" },
     };

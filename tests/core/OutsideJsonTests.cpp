@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <limits>
 
 namespace outside_json_tests
@@ -189,5 +191,34 @@ TEST (OutsideJson, FilesLargerThanTheCapAreNotRead)
     ASSERT_TRUE (file.appendText (" "));
     EXPECT_EQ (readJsonFile (file).getError(), "Unreadable JSON: the file is larger than 1048576 bytes");
     EXPECT_FALSE (readJsonFile (folder.get().getChildFile ("missing.json")).hasValue());
+}
+// The members of an object for a store that writes back what it cannot hold: any name and
+// any number are taken as written, and the text is held to the same strict JSON.
+TEST (OutsideJson, ObjectMembersAreTakenAsWrittenAndAsStrictly)
+{
+    const std::string document = "\xEF\xBB\xBF {\"a\": 1e400, \"\": [1, {\"b\": -0.5E-3}],\r\n\"\\u0000z\": \"x\\n\", \"a\":true }";
+    const auto read = readJsonObjectMembers (document.data(), document.size());
+    ASSERT_TRUE (read.hasValue()) << read.getError();
+    const std::vector<std::pair<std::string, std::string>> expected {
+        { "a", "1e400" }, { "", "[1, {\"b\": -0.5E-3}]" }, { std::string ("\0z", 2), "\"x\\n\"" }, { "a", "true" },
+    };
+    ASSERT_EQ (read.getValue().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ (read.getValue()[i].name, expected[i].first);
+        EXPECT_EQ (read.getValue()[i].valueText, expected[i].second);
+    }
+
+    for (const char* refused : { "[1]", "\"text\"", "", "{", "{\"a\": 01}", "{\"a\": 1.}", "{\"a\": -}", "{\"a\": [1,]}",
+                                 "{\"a\": 1,}", "{\"a\" 1}", "{\"a\": tru}", "{\"a\": 1} x", "{\"a\": \"\\ud800\"}",
+                                 "{\"a\": \"\\x\"}", "{\"a\": \"\x01\"}", "{\"a\": [1 /* one */]}", "{\"a\": [1}", "{1: 2}" })
+        EXPECT_FALSE (readJsonObjectMembers (refused, std::strlen (refused)).hasValue()) << refused;
+
+    for (const auto& document : hostile_json::documents())
+    {
+        SCOPED_TRACE (document.name);
+        const auto members = readJsonObjectMembers (document.text.toRawUTF8(), document.text.getNumBytesAsUTF8());
+        EXPECT_EQ (members.hasValue(), juce::String (document.name).contains ("wraps")) << (members ? juce::String() : members.getError());
+    }
 }
 } // namespace outside_json_tests

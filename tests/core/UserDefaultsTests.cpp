@@ -1,15 +1,21 @@
 // The user-defaults store: its file, its format and its atomic replacement.
 #include "HostileJson.h"
+#include "Models/CloudInterface/CloudSettings.h"
+#include "Models/OutsideJson.h"
+#include "Models/SafeFileWriting.h"
 #include "Models/UserDefaults.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -161,10 +167,11 @@ TEST (UserDefaults, AFileItCannotReadIsLoggedAndKeptBeforeTheNextChangeReplacesI
         { "not JSON at all", "not json at all", false },
         { "an array", "[1, 2, 3]", true },
         { "a text", "\"text\"", true },
-        { "a number that wraps beside a value", R"({"MidiInputDeviceUserDefaultsKey": "In", "n": 18446744073709580616})", false },
     };
+    // An object whose only fault is a member the store skips is read (see below).
     for (auto& document : hostile_json::documents())
-        documents.push_back (document);
+        if (! juce::String (document.name).contains ("wraps"))
+            documents.push_back (document);
 
     for (const auto& document : documents)
     {
@@ -309,13 +316,7 @@ TEST (UserDefaults, MembersItCannotHoldAreWrittenBackAsTheyWere)
                "  \"MidiInputDeviceUserDefaultsKey\": \"In 1\",\r\n"
                "  \"Count\": 42,\r\n"
                "  \"Ratio\": 0.25,\r\n"
-               "  \"Nested\": {\r\n"
-               "    \"a\": [\r\n"
-               "      1,\r\n"
-               "      true,\r\n"
-               "      null\r\n"
-               "    ]\r\n"
-               "  },\r\n"
+               "  \"Nested\": {\"a\": [1, true, null]},\r\n"
                "  \"A\\u0000B\": \"x\",\r\n"
                "  \"Zero\": \"a\\u0000b\"\r\n"
                "}");
@@ -464,4 +465,262 @@ TEST (UserDefaults, AFileBehindALinkThatLeadsNowhereKeepsTheLink)
     defaults.set ("MidiInputDeviceUserDefaultsKey", "Back");
     EXPECT_TRUE (real.loadFileAsString().contains ("Back"));
     EXPECT_TRUE (fs::is_symlink (linkPath));
+}
+
+//==============================================================================
+namespace
+{
+/** Runs the body in a child process whose files cannot grow past 1 MiB, and waits for it
+    a generous while at most (a moment's work is asked of it); its exit code, or -1 when
+    it did not end in that time (it is then killed) or did not exit. */
+int endsInAChild (const std::function<int()>& body)
+{
+    constexpr int kMostWaitMs = 10000;
+    const auto child = ::fork();
+    if (child == 0)
+    {
+        std::signal (SIGXFSZ, SIG_IGN);
+        const rlimit limits { 1 << 20, 1 << 20 };
+        ::_exit (::setrlimit (RLIMIT_FSIZE, &limits) == 0 ? body() : 100);
+    }
+    if (child < 0)
+        return -1;
+
+    int status = 0;
+    for (int waited = 0; waited < kMostWaitMs; waited += 5)
+    {
+        if (::waitpid (child, &status, WNOHANG) == child)
+            return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    ::kill (child, SIGKILL);
+    ::waitpid (child, &status, 0);
+    return -1;
+}
+
+bool isLinkOrFifo (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && (S_ISLNK (info.st_mode) || S_ISFIFO (info.st_mode));
+}
+} // namespace
+
+// A settings file that is no regular file is never read nor replaced: opening a FIFO
+// with no writer must not wait for one, and a device that never ends must not be copied
+// aside. The defaults are used and each change says why it was not saved.
+TEST (UserDefaults, ASettingsFileThatIsNoRegularFileIsLeftAlone)
+{
+    enum Outcome { saved = 1, told = 2 };
+    const std::pair<const char*, std::function<bool (const juce::File&, const juce::File& folder)>> kinds[] {
+        { "a FIFO", [] (const juce::File& file, const juce::File&) { return ::mkfifo (file.getFullPathName().toRawUTF8(), 0600) == 0; } },
+        { "a link to /dev/zero", [] (const juce::File& file, const juce::File&) { return ::symlink ("/dev/zero", file.getFullPathName().toRawUTF8()) == 0; } },
+        { "a link to a FIFO", [] (const juce::File& file, const juce::File& folder)
+          {
+              const auto fifo = folder.getChildFile ("fifo");
+              return ::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600) == 0
+                  && ::symlink (fifo.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+          } },
+    };
+    for (const auto& [name, make] : kinds)
+    {
+        SCOPED_TRACE (name);
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (make (file, folder.get()));
+
+        const auto outcome = endsInAChild ([&file]
+        {
+            CapturingLogger logger;
+            UserDefaults defaults (file);
+            if (defaults.contains ("MidiInputDeviceUserDefaultsKey"))
+                return 50;
+            defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+            const bool toldInTheLog = logger.lines().joinIntoString ("\n").contains ("is not a regular file: it stays as it is");
+            return (defaults.saveToFile() ? saved : 0) | (toldInTheLog ? told : 0);
+        });
+        EXPECT_EQ (outcome, told) << "ended at once, saved nothing, and told";
+        EXPECT_TRUE (isLinkOrFifo (file)) << "left as it is";
+        EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+            << "nothing made beside it";
+    }
+
+    // The cloud settings read through the same reader.
+    TempFolder folder;
+    const auto cloudFile = folder.get().getChildFile ("CloudSettings.json");
+    ASSERT_EQ (::mkfifo (cloudFile.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (endsInAChild ([&cloudFile]
+    {
+        const bool refused = readJsonFile (cloudFile).getError() == "Unreadable JSON: it is not a regular file";
+        return (CloudSettings::load (cloudFile, nullptr).isConfigured() ? 1 : 0) | (refused ? 0 : 2);
+    }), 0);
+}
+
+// A member the store cannot hold is skipped alone, whatever its shape: the settings
+// beside it are read, and it is written back as it was read with the next change.
+TEST (UserDefaults, AnyMemberItCannotHoldLeavesTheOthersReadAndIsWrittenBack)
+{
+    const std::pair<const char*, std::string> members[] {
+        { "an empty name", R"("": "x")" },
+        { "a name that starts with a zero character", R"("\u0000A": "x")" },
+        { "an integer beyond 64 bits", R"("n": 18446744073709580616)" },
+        { "a negative integer beyond 64 bits", R"("n": -99999999999999999999999)" },
+        { "a number beyond a double", R"("d": 1e400)" },
+        { "such numbers further in", R"("deep": [1e400, {"": -1E-400}])" },
+    };
+    for (const auto& [name, member] : members)
+    {
+        SCOPED_TRACE (name);
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        ASSERT_TRUE (file.create());
+        ASSERT_TRUE (file.replaceWithText ("{\"MidiInputDeviceUserDefaultsKey\": \"In 1\", " + juce::String (member) + "}"));
+
+        CapturingLogger logger;
+        UserDefaults defaults (file);
+        EXPECT_EQ (defaults.get ("MidiInputDeviceUserDefaultsKey"), "In 1");
+        EXPECT_EQ (logger.lines().size(), 1) << "the member skipped is told";
+
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+        EXPECT_TRUE (file.loadFileAsString().contains ("\r\n  " + juce::String (member) + "\r\n}")) << file.loadFileAsString();
+        EXPECT_FALSE (file.getSiblingFile ("UserDefaults.unreadable.json").exists());
+        const UserDefaults reloaded (file);
+        EXPECT_EQ (reloaded.get ("MidiInputDeviceUserDefaultsKey"), "In 1");
+        EXPECT_EQ (reloaded.get ("MidiOutputDeviceUserDefaultsKey"), "Out 1");
+    }
+}
+
+// A byte that is no UTF-8 is read alone: the other texts keep their characters.
+TEST (UserDefaults, AStrayByteLeavesTheOtherTextsAsWritten)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create());
+    const std::string bytes = "{\"MidiInputDeviceUserDefaultsKey\": \"caf\xc3\xa9\", \"MidiOutputDeviceUserDefaultsKey\": \"Out \xff\"}";
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+
+    const auto cafe = juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"));
+    UserDefaults defaults (file);
+    EXPECT_EQ (defaults.get ("MidiInputDeviceUserDefaultsKey"), cafe);
+    EXPECT_EQ (defaults.get ("MidiOutputDeviceUserDefaultsKey"), juce::String (juce::CharPointer_UTF8 ("Out \xc3\xbf")));
+
+    defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), cafe) << "and is written back so";
+}
+
+// Two running copies: copy 1 sets X, copy 2 sets Y, copy 1 sets X again. The last choice
+// is the one the file keeps, though copy 1 held X all along.
+TEST (UserDefaults, AChangeIsComparedWithWhatTheFileHolds)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults first (file);
+    UserDefaults second (file);
+
+    first.set (LastEnteredIPAddressUserDefaultsKey, "X");
+    second.set (LastEnteredIPAddressUserDefaultsKey, "Y");
+    first.set (LastEnteredIPAddressUserDefaultsKey, "X");
+    EXPECT_EQ (UserDefaults (file).get (LastEnteredIPAddressUserDefaultsKey), "X");
+    EXPECT_EQ (first.get (LastEnteredIPAddressUserDefaultsKey), "X");
+}
+
+// Two processes change keys of their own as fast as they can, started together: every
+// change of both is in the file at the end.
+TEST (UserDefaults, TwoProcessesChangingKeysLoseNone)
+{
+    constexpr int kChanges = 100;
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+
+    int start[2] {};
+    ASSERT_EQ (::pipe (start), 0);
+    std::vector<pid_t> children;
+    for (const char* prefix : { "first ", "second " })
+    {
+        const auto child = ::fork();
+        if (child == 0)
+        {
+            ::close (start[1]);
+            char go = 0;
+            const bool started = ::read (start[0], &go, 1) == 0; // the parent's end closed: go
+            UserDefaults defaults (file);
+            for (int i = 0; i < kChanges; ++i)
+                defaults.set (prefix + juce::String (i), juce::String (i));
+            ::_exit (started ? 0 : 1);
+        }
+        ASSERT_GT (child, 0);
+        children.push_back (child);
+    }
+    ::close (start[0]);
+    ::close (start[1]);
+    for (const auto child : children)
+    {
+        int status = 0;
+        ASSERT_EQ (::waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    }
+
+    const UserDefaults reader (file);
+    int lost = 0;
+    for (const char* prefix : { "first ", "second " })
+        for (int i = 0; i < kChanges; ++i)
+            lost += reader.get (prefix + juce::String (i)) == juce::String (i) ? 0 : 1;
+    EXPECT_EQ (lost, 0);
+    EXPECT_EQ (reader.get ("MidiInputDeviceUserDefaultsKey"), "In 1");
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
+        << "no lock or replacement left beside it";
+}
+
+// Another copy replaces the file with a shorter or a longer one while it is read: each
+// read is of the file it opened, to its end, and never falls back to the defaults. The
+// same holds for the reader of the cloud settings and for the copy kept of a file.
+TEST (UserDefaults, AReadRacingAReplacementReadsTheFileItOpened)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create());
+    const juce::String shortText = R"({"MidiInputDeviceUserDefaultsKey": "In 1"})";
+    const juce::String longText = R"({"MidiInputDeviceUserDefaultsKey": "In 1", "LastEnteredIPAddressUserDefaultsKey": ")"
+                                + juce::String::repeatedString ("1", 20000) + "\"}";
+    const auto shortFile = folder.get().getChildFile ("short");
+    const auto longFile = folder.get().getChildFile ("long");
+    const auto next = folder.get().getChildFile ("next");
+    ASSERT_TRUE (shortFile.replaceWithText (shortText) && longFile.replaceWithText (longText) && file.replaceWithText (longText));
+
+    std::atomic<bool> reading { true };
+    std::thread swapper ([&]
+    {
+        for (int swaps = 0; reading; ++swaps)
+        {
+            const auto& source = swaps % 2 == 0 ? shortFile : longFile;
+            ::link (source.getFullPathName().toRawUTF8(), next.getFullPathName().toRawUTF8());
+            ::rename (next.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8());
+        }
+    });
+
+    constexpr int kReads = 300;
+    constexpr int kReadsPerCopy = 3; // a copy is flushed to the disk: slower
+    UserDefaults defaults (file);
+    const auto copy = folder.get().getChildFile ("copy");
+    int fellBack = 0, refused = 0, copiesNotWhole = 0;
+    for (int i = 0; i < kReads; ++i)
+    {
+        defaults.loadDefaultsFromFile();
+        fellBack += defaults.get ("MidiInputDeviceUserDefaultsKey") == "In 1" ? 0 : 1;
+        refused += readJsonFile (file).hasValue() ? 0 : 1;
+
+        if (i % kReadsPerCopy != 0)
+            continue;
+        const bool copied = copyToNewFile (file, copy, kMaxJsonFileBytes);
+        const auto copiedText = copy.loadFileAsString();
+        copiesNotWhole += copied && (copiedText == shortText || copiedText == longText) ? 0 : 1;
+        copy.deleteFile();
+    }
+    reading = false;
+    swapper.join();
+
+    EXPECT_EQ (fellBack, 0);
+    EXPECT_EQ (refused, 0);
+    EXPECT_EQ (copiesNotWhole, 0);
 }
