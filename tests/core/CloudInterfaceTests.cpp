@@ -24,6 +24,10 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testing_support::pumpUntil;
 
 namespace
@@ -783,6 +787,67 @@ TEST_F (CloudFixture, DestructionDoesNotWaitForAWorkerNoCancelReaches)
     ASSERT_TRUE (pumpUntil ([&] { return watch.expired(); }));
     testing_support::pumpFor (50);
     EXPECT_FALSE (ran->load());
+}
+
+namespace
+{
+/** How many of this process's open files are the one at the path. */
+int timesOpen (const juce::File& file)
+{
+    int count = 0;
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/fd"), false, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+    {
+        char target[4096] {};
+        const auto length = ::readlink (entry.getFile().getFullPathName().toRawUTF8(), target, sizeof (target) - 1);
+        count += length > 0 && juce::String (target, (size_t) length) == file.getFullPathName() ? 1 : 0;
+    }
+    return count;
+}
+} // namespace
+
+// A name server that never answers holds curl's look-up of the file host, and curl waits
+// for that look-up when a transfer is taken down: destroying the client must not.
+TEST_F (CloudFixture, DestructionDuringANameLookUpThatNeverEndsDoesNotWait)
+{
+    // The look-up of a name without a dot reads the file HOSTALIASES names (set by the
+    // test main): a FIFO held open here, with no line written, holds it.
+    const juce::File aliases (juce::String (std::getenv ("HOSTALIASES")));
+    ASSERT_TRUE (aliases.getFullPathName().isNotEmpty() && ! aliases.exists());
+    ASSERT_EQ (::mkfifo (aliases.getFullPathName().toRawUTF8(), 0600), 0);
+    const int writer = ::open (aliases.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (writer, 0);
+
+    const auto data = firmwareBytes (1000);
+    auto client = makeClient();
+    auto finished = std::make_shared<std::atomic<bool>> (false);
+    client->downloadFirmware (releaseOf (data, juce::URL ("https://sorvanta-firmware-host/fw.syx")), nullptr,
+                              [finished] (const juce::TemporaryFile&, TempFileDownloadTask&) { *finished = true; }, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return timesOpen (aliases) >= 2; })) << "the look-up has begun and waits";
+
+    // Should the destructor wait, the look-up is let go after a generous while, so that a
+    // failure does not hang: the file goes first, so that no later read waits either.
+    std::mutex lock;
+    std::condition_variable wake;
+    bool destroyed = false, waitedFor = false;
+    std::thread letLookUpGo ([&]
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        waitedFor = ! wake.wait_for (guard, std::chrono::seconds (30), [&] { return destroyed; });
+        aliases.deleteFile();
+        ::close (writer);
+    });
+
+    client.reset();
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        EXPECT_FALSE (waitedFor) << "the destructor waited for the look-up";
+        destroyed = true;
+    }
+    wake.notify_all();
+    letLookUpGo.join();
+
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (finished->load()) << "nothing reaches a destroyed client";
 }
 
 TEST_F (CloudFixture, AReleaseAnnouncingMoreThanAnyFirmwareIsRefusedBeforeTheFileIsAskedFor)

@@ -1,5 +1,5 @@
 // main() of both test executables: points HOME and XDG_CONFIG_HOME at a fresh
-// temporary folder (so no test touches the user's real defaults or banks), then
+// temporary folder (and HOSTALIASES into it) (so no test touches the user's real defaults or banks), then
 // runs the tests inside a JUCE GUI environment.
 #include "TestSupport.h"
 
@@ -48,6 +48,10 @@ int main (int argc, char** argv)
     home.getChildFile (".config").createDirectory();
     ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     ::setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    // The C library reads this file (when it exists) to look up a host name without a dot:
+    // a test makes it a FIFO to hold such a look-up, as a name server that never answers
+    // would. Set before any thread runs.
+    ::setenv ("HOSTALIASES", home.getChildFile ("hostaliases").getFullPathName().toRawUTF8(), 1);
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());

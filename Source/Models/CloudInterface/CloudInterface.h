@@ -31,7 +31,8 @@
     the message thread, where the token and the cache live; posted calls hold the client
     weakly. Exchanges that receive nothing for the read time-out of LinkTimings are
     cancelled. Destroying the client cancels every exchange and waits a moment at most
-    (kShutdownWaitMs) for its worker threads: one still busy then ends on its own, and
+    (kShutdownWaitMs) for its worker threads, and as long for each download's
+    (TempFileDownloadTask::kStopWaitMs): one still busy then ends on its own, and
     nothing it does reaches the client any more.
 
     Without a complete configuration (CloudSettings) every operation logs

@@ -2,11 +2,24 @@
 
 #include <juce_events/juce_events.h>
 
+#include <vector>
+
 namespace
 {
 constexpr int kFirstSuccessStatus = 200;
 constexpr int kLastSuccessStatus = 299;
 } // namespace
+
+struct TempFileDownloadTask::Transfer
+{
+    juce::URL url;
+    juce::String extraHeaders;
+    juce::int64 maxBytes = 0;
+    std::shared_ptr<CloudExchange> exchange;
+    std::unique_ptr<juce::FileOutputStream> out;
+    std::weak_ptr<TempFileDownloadTask*> task;
+    std::shared_ptr<std::mutex> postingLock;
+};
 
 TempFileDownloadTask::TempFileDownloadTask (FinishedCallback finished, ProgressCallback progress)
     : finishedCallback (std::move (finished)),
@@ -20,8 +33,19 @@ TempFileDownloadTask::TempFileDownloadTask (const juce::URL& url, const juce::St
                                             FinishedCallback finished, ProgressCallback progress)
     : TempFileDownloadTask (std::move (finished), std::move (progress))
 {
+    // The file is opened here, so that the thread only ever writes into the one it was
+    // given: deleted when the task goes, it leaves nothing behind, whenever the thread ends.
+    auto transfer = std::make_shared<Transfer>();
+    transfer->url = url;
+    transfer->extraHeaders = extraHeaders;
+    transfer->maxBytes = maxBytes;
+    transfer->exchange = exchange;
+    transfer->out = file.getFile().createOutputStream();
+    transfer->task = weakSelf;
+    transfer->postingLock = postingLock;
+
     thread = std::make_unique<LambdaThread> ("FirmwareDownloadThread",
-                                             [this, url, extraHeaders, maxBytes] (juce::Thread&) { download (url, extraHeaders, maxBytes); },
+                                             [transfer] (juce::Thread&) { download (*transfer); },
                                              nullptr);
     thread->startThread();
 }
@@ -29,38 +53,45 @@ TempFileDownloadTask::TempFileDownloadTask (const juce::URL& url, const juce::St
 std::unique_ptr<TempFileDownloadTask> TempFileDownloadTask::makeFailed (FinishedCallback finished)
 {
     std::unique_ptr<TempFileDownloadTask> task (new TempFileDownloadTask (std::move (finished), nullptr));
-    task->error = true;
-    task->postFinished();
+    postFinished (task->postingLock, task->weakSelf, true, false, -1);
     return task;
 }
 
 TempFileDownloadTask::~TempFileDownloadTask()
 {
-    lifetime.reset();
+    {
+        // Nothing the thread posts reaches the task from now on.
+        const std::lock_guard<std::mutex> guard (*postingLock);
+        lifetime.reset();
+    }
     exchange->cancel();
-    thread.reset(); // waits for the download thread, which the cancel has ended
+
+    // A cancel ends a transfer at once, save where none reaches it (curl waits for its
+    // name look-up when the transfer is removed): quitting does not wait for that.
+    if (thread != nullptr)
+    {
+        std::vector<std::unique_ptr<LambdaThread>> threads;
+        threads.push_back (std::move (thread));
+        LambdaThread::letGo (std::move (threads), kStopWaitMs);
+    }
 }
 
-void TempFileDownloadTask::download (const juce::URL& url, const juce::String& extraHeaders, juce::int64 maxBytes)
+void TempFileDownloadTask::download (Transfer& transfer)
 {
-    const auto target = file.getFile();
-    target.deleteFile();
-    std::unique_ptr<juce::FileOutputStream> out (target.createOutputStream());
-    bool written = out != nullptr;
-
-    const auto weak = weakSelf;
+    bool written = transfer.out != nullptr;
+    bool tooLarge = false;
     juce::int64 received = 0;
 
     const auto writeChunk = [&] (const void* data, size_t size, juce::int64 total)
     {
         // A host that sends more than it should could fill the disk: stopped at the first
         // byte too many, or at once when the reply announces more.
-        if (total > maxBytes || received + (juce::int64) size > maxBytes)
+        if (total > transfer.maxBytes || received + (juce::int64) size > transfer.maxBytes)
         {
             tooLarge = true;
             return false;
         }
-        if (! out->write (data, size))
+        if (! transfer.out->write (data, size))
         {
             written = false;
             return false;
@@ -68,43 +99,56 @@ void TempFileDownloadTask::download (const juce::URL& url, const juce::String& e
         received += (juce::int64) size;
         // An unknown total gives no fraction to show.
         const float fraction = total > 0 ? (float) received / (float) total : 0.0f;
-        juce::MessageManager::callAsync ([weak, fraction]
+        const std::lock_guard<std::mutex> guard (*transfer.postingLock);
+        if (! transfer.task.expired())
         {
-            if (const auto alive = weak.lock())
-                if ((*alive)->progressCallback != nullptr)
-                    (*alive)->progressCallback (fraction);
-        });
+            juce::MessageManager::callAsync ([weak = transfer.task, fraction]
+            {
+                if (const auto alive = weak.lock())
+                    if ((*alive)->progressCallback != nullptr)
+                        (*alive)->progressCallback (fraction);
+            });
+        }
         return true;
     };
 
     // A plain int, set on every path (an optional copied through here made GCC 12 warn of
     // an uninitialised read in Release builds).
-    const int status = written ? exchange->request (url, extraHeaders, writeChunk) : CloudExchange::kNoReply;
+    const int status = written ? transfer.exchange->request (transfer.url, transfer.extraHeaders, writeChunk) : CloudExchange::kNoReply;
 
-    if (out != nullptr)
+    if (transfer.out != nullptr)
     {
-        out->flush();
-        written = written && out->getStatus().wasOk();
-        out.reset();
+        transfer.out->flush();
+        written = written && transfer.out->getStatus().wasOk();
+        transfer.out.reset();
     }
 
-    httpStatus = status;
-    error = tooLarge || status == CloudExchange::kNoReply || ! written
-         || status < kFirstSuccessStatus || status > kLastSuccessStatus;
-    postFinished();
+    const bool failed = tooLarge || status == CloudExchange::kNoReply || ! written
+                     || status < kFirstSuccessStatus || status > kLastSuccessStatus;
+    postFinished (transfer.postingLock, transfer.task, failed, tooLarge, status);
 }
 
-void TempFileDownloadTask::postFinished()
+void TempFileDownloadTask::postFinished (const std::shared_ptr<std::mutex>& lock, const std::weak_ptr<TempFileDownloadTask*>& task,
+                                         bool failed, bool exceeded, int status)
 {
-    juce::MessageManager::callAsync ([weak = weakSelf]
+    // A task that is gone (and the message loop after it, when the application quits) is
+    // not posted to: its destructor takes this lock to end its lifetime.
+    const std::lock_guard<std::mutex> guard (*lock);
+    if (task.expired())
+        return;
+
+    juce::MessageManager::callAsync ([weak = task, failed, exceeded, status]
     {
         if (const auto alive = weak.lock())
         {
-            auto& task = **alive;
-            if (task.finishedCallback != nullptr)
-                task.finishedCallback (task.file, task);
+            auto& self = **alive;
+            self.error = failed;
+            self.tooLarge = exceeded;
+            self.httpStatus = status;
+            if (self.finishedCallback != nullptr)
+                self.finishedCallback (self.file, self);
             // The callback must not destroy the task: its owner drops it once this flag is set.
-            task.finishedFlag = true;
+            self.finishedFlag = true;
         }
     });
 }

@@ -9,11 +9,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 /** The download of one URL into a temporary file, on its own thread
     ("FirmwareDownloadThread"). Its callbacks are called on the message thread, never
     after the task is gone. Construct and destroy it on the message thread: destroying
-    it cancels the transfer, waits for its thread and deletes the file. */
+    it cancels the transfer, deletes the file and waits a moment at most (kStopWaitMs) for
+    its thread. A thread still busy then (waiting for a name server, where no cancel
+    reaches it) is let go of: it owns what it uses, writes only into the file it opened
+    (gone from the folder by then), posts nothing more and ends on its own. */
 class TempFileDownloadTask
 {
 public:
@@ -49,10 +53,17 @@ public:
     /** The transfer's exchange, for its owner's watch over stalls. */
     std::shared_ptr<CloudExchange> getExchange() const { return exchange; }
 
+    /** The longest the destructor waits for the download thread. */
+    static constexpr int kStopWaitMs = 200;
+
 private:
+    // What the download thread uses; it holds it for as long as it runs.
+    struct Transfer;
+
     TempFileDownloadTask (FinishedCallback finished, ProgressCallback progress);
-    void download (const juce::URL& url, const juce::String& extraHeaders, juce::int64 maxBytes);
-    void postFinished();
+    static void download (Transfer& transfer);
+    static void postFinished (const std::shared_ptr<std::mutex>& postingLock, const std::weak_ptr<TempFileDownloadTask*>& task,
+                              bool failed, bool exceeded, int status);
 
     juce::TemporaryFile file;
     FinishedCallback finishedCallback;
@@ -64,6 +75,8 @@ private:
     std::atomic<bool> finishedFlag { false };
     std::shared_ptr<TempFileDownloadTask*> lifetime; // released first when the task goes
     std::weak_ptr<TempFileDownloadTask*> weakSelf;   // what posted calls hold; set before the thread starts
+    // The thread posts under this lock, and only while the lifetime above is there.
+    std::shared_ptr<std::mutex> postingLock = std::make_shared<std::mutex>();
     std::unique_ptr<LambdaThread> thread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TempFileDownloadTask)
