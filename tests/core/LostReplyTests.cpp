@@ -1394,8 +1394,10 @@ protected:
             }));
             testing_support::pumpFor (5); // what the workers posted to the message thread
             settle();
+            // A change of a program goes on through work posted to the message thread,
+            // which a loaded machine may run after the pump: at rest, none is under way.
             if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
-                && Continuation::workerCount() == 0)
+                && Continuation::workerCount() == 0 && ! synth->getFlashPresetBank (kBank)->hasWritesUnderWay())
                 return;
         }
         FAIL() << "the link never came to rest";
