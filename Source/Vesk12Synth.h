@@ -399,8 +399,11 @@ public:
         with LinkDown. A write sent at once is fulfilled at once; one that waits for
         the handshake is fulfilled when it leaves, fails with LinkDown when the link
         drops first and, like a request nobody answers, with std::future_error
-        (broken_promise) once older than the request time-out; it then never leaves. A place outside the banks fails with std::out_of_range. */
-    std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data);
+        (broken_promise) once older than the request time-out; it then never leaves. A place outside the banks fails with std::out_of_range.
+        `askedAt`, when given, is when the user asked for the write (it may have waited
+        its turn behind a change of the program): its time-out counts from then. */
+    std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data,
+                                          std::optional<LinkTimings::Clock::time_point> askedAt = std::nullopt);
     /** Sends the favourites with this one changed, shows them (isFavourite) and asks for
         them back: the instrument's reply to a request that left after the write replaces
         what is shown; one that never comes is asked for again. The whole set is sent, so it is sent only when the
@@ -709,6 +712,9 @@ private:
     std::shared_ptr<MidiOutputPort> midiOutput;         // guarded by sendLock
     std::atomic<MidiInputTakeover*> takeover { nullptr }; // written under takeoverLock
     std::atomic<ConnectionState> connectionState { ConnectionState::Disconnected };
+    // AppNotifys sent in this handshake whose responses have not come: only one of those
+    // responses ends it, never one left over from an earlier handshake or link.
+    int appNotifiesUnanswered = 0;
     std::uint8_t currentBank = 0;
     std::uint8_t currentProgram = 0;
     std::weak_ptr<Preset> soundSource;

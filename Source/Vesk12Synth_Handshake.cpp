@@ -34,6 +34,7 @@ void Vesk12Synth::startHandshake()
     // Replies still on their way from before are handled before this Identity Reply,
     // each as the answer to its own request: the request book keeps them.
     nameFetchState.fill (FetchState::NotFetched);
+    appNotifiesUnanswered = 0;
     setConnectionState (ConnectionState::DeviceInquirySent);
     send (createDeviceInquiry (kAllDevices), false);
 }
@@ -79,6 +80,7 @@ void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
     // State 2 first: in state 0 the send step would drop AppNotify.
     setConnectionState (ConnectionState::AppNotifySent);
     send (createAppNotify (getDeviceId()), false);
+    ++appNotifiesUnanswered;
 
     VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Discovered VESK12 %d v%d.%d (voice %d.%d)", (int) getDeviceId(),
               reply->mainMajor(), reply->mainMinor(), (int) reply->voiceMajor, (int) reply->voiceMinor);
@@ -97,6 +99,16 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
         VESK_LOG (LogDebug, "Vesk12Synth::handleAppNotifyResponse", "Ignoring AppNotifyResponse without both ports");
         return;
     }
+
+    // One left over from before this handshake (a Resync, or the output gone and back)
+    // answers an AppNotify this link never sent: the instrument has not yet heard this
+    // handshake, and the replies of the old link may still be on their way behind it.
+    if (appNotifiesUnanswered == 0)
+    {
+        VESK_LOG (LogDebug, "Vesk12Synth::handleAppNotifyResponse", "Ignoring AppNotifyResponse to no AppNotify of this handshake");
+        return;
+    }
+    --appNotifiesUnanswered;
 
     interfaceType = static_cast<MidiInterfaceType> (response->interfaceType);
     refreshLinkAddress();

@@ -49,6 +49,7 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
 
     if (newState == ConnectionState::Disconnected)
     {
+        appNotifiesUnanswered = 0;
         nameFetchState.fill (FetchState::NotFetched);
         categoryFetchState.fill (FetchState::NotFetched);
         // Nothing asked on this link will be answered (a resync keeps the book: the

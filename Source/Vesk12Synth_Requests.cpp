@@ -253,6 +253,12 @@ void Vesk12Synth::removeTimedOutPromises()
     askAgainForUnechoedWrite (categoryNamesEcho, &Vesk12Synth::requestCategoryStrings);
     askAgainForSettings();
 
+    // A program dump set aside as maybe older than a write: the read asks once more, now
+    // that a reply can be told apart.
+    if (isConnected())
+        for (const auto& program : requestBook.programsToAskAgain (now, timeout))
+            askForProgramDump (program.bank, program.program);
+
     dropTimedOutPendingMessages();
 }
 
@@ -459,7 +465,8 @@ void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& messag
 }
 
 //==============================================================================
-std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data)
+std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data,
+                                                   std::optional<LinkTimings::Clock::time_point> askedAt)
 {
     if (! isFlashLocation (bank, program))
     {
@@ -479,6 +486,8 @@ std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8
 
     PendingMessage write { createProgramDump (getDeviceId(), bank, program, playable), -1, 0, left };
     write.flashWrite = std::make_shared<const FlashWrite> (FlashWrite { { bank, program }, playable });
+    if (askedAt.has_value())
+        write.madeAt = *askedAt;
     if (! route (std::move (write), true))
     {
         VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData",

@@ -140,7 +140,11 @@ std::future<void> FlashPresetBank::save (ProgressCallback progress)
 
 bool FlashPresetBank::hasWritesUnderWay() const noexcept
 {
-    return savesUnderWay > 0 || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& writes) { return ! writes.empty(); });
+    // A change that waits for its program's read is under way from the moment it is asked
+    // for: quitting then would lose it as surely as a write on the wire.
+    return savesUnderWay > 0
+        || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& writes) { return ! writes.empty(); })
+        || std::any_of (changeUnderWay.begin(), changeUnderWay.end(), [] (bool c) { return c; });
 }
 
 void FlashPresetBank::registerWritesUnderWay()
@@ -148,8 +152,11 @@ void FlashPresetBank::registerWritesUnderWay()
     if (! hasWritesUnderWay())
         underWay.reset();
     else if (underWay == nullptr)
-        underWay = WritesUnderWay::begin ("A save into '" + juce::String::fromUTF8 (getName().c_str())
-                                          + "' is under way. Quit now and leave it partly written?");
+        underWay = WritesUnderWay::begin (savesUnderWay > 0
+                                              ? "A save into '" + juce::String::fromUTF8 (getName().c_str())
+                                                    + "' is under way. Quit now and leave it partly written?"
+                                              : "A change of a program of '" + juce::String::fromUTF8 (getName().c_str())
+                                                    + "' has not reached the instrument yet. Quit now and lose it?");
 }
 
 void FlashPresetBank::endSave()
@@ -306,9 +313,30 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
         return result;
     }
 
+    // In the order asked: a write asked for while a change of the program is under way
+    // lands after that change, so it stands (sent now, it would be the program the
+    // change reads and writes back under the change's name). Shown at once all the same.
+    if (changeUnderWay[program])
+    {
+        keepWhatTheInstrumentHolds (program);
+        PresetBank::setPresetData (program, data);
+        changesWaiting[program].push_back ({ "FlashPresetBank::setPresetData", {}, data, done, LinkTimings::now() });
+        return result;
+    }
+
+    return sendWrite (program, data, true);
+}
+
+std::future<void> FlashPresetBank::sendWrite (std::uint8_t program, const part_t& data, bool show,
+                                              std::optional<LinkTimings::Clock::time_point> askedAt)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
+
     keepWhatTheInstrumentHolds (program);
     const auto write = writeStarts (program);
-    PresetBank::setPresetData (program, data);
+    if (show)
+        PresetBank::setPresetData (program, data);
     auto* synth = ownerModel();
     if (synth == nullptr)
     {
@@ -316,7 +344,7 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
         return result;
     }
 
-    auto sent = synth->setFlashPresetData (bank, program, data);
+    auto sent = synth->setFlashPresetData (bank, program, data, askedAt);
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
@@ -387,10 +415,40 @@ void FlashPresetBank::changeProgram (std::uint8_t program, ProgramChange change)
         startNextChange (program);
 }
 
+void FlashPresetBank::sendWritesInTurn (std::uint8_t program, bool thenNextChange)
+{
+    // Each goes to the link at once, behind what was sent before it: the link keeps the
+    // order, and a write never waits for the one before it to leave.
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    auto& waiting = changesWaiting[program];
+    while (! waiting.empty() && ! waiting.front().change)
+    {
+        const auto write = std::move (waiting.front());
+        waiting.pop_front();
+        const bool next = thenNextChange && (waiting.empty() || waiting.front().change);
+        const auto startNext = [self, program, next] {
+            if (next)
+                Continuation::onMessageThread ([self, program] { self->startNextChange (program); });
+        };
+        Continuation::then<void> (
+            sendWrite (program, write.replacement, waiting.empty(), write.askedAt),
+            [done = write.done, startNext] {
+                done->set_value();
+                startNext();
+            },
+            [done = write.done, startNext] {
+                done->set_exception (std::current_exception());
+                startNext();
+            },
+            Continuation::deliverOnWorkerThread);
+    }
+}
+
 void FlashPresetBank::startNextChange (std::uint8_t program)
 {
     auto& waiting = changesWaiting[program];
     changeUnderWay[program] = ! waiting.empty();
+    registerWritesUnderWay();
     if (waiting.empty())
     {
         settle (program);
@@ -399,6 +457,11 @@ void FlashPresetBank::startNextChange (std::uint8_t program)
     // The program read for the change is the program as it was: it is kept aside, not
     // shown, since whoever shows the bank shows the change already.
     keepWhatTheInstrumentHolds (program);
+    if (! waiting.front().change)
+    {
+        sendWritesInTurn (program, true);
+        return;
+    }
     const auto next = std::move (waiting.front());
     waiting.pop_front();
 
@@ -410,8 +473,10 @@ void FlashPresetBank::startNextChange (std::uint8_t program)
             part_t changed = current;
             next.change (changed);
             // The next change waits until this one has left (or failed, which is told).
-            Continuation::then<void> (self->writePresetData (program, changed), nextChange, nextChange,
-                                      Continuation::deliverOnMessageThread);
+            // A write asked for meanwhile follows it and is what the bank shows.
+            Continuation::then<void> (self->sendWrite (program, changed, self->changesWaiting[program].empty()), nextChange,
+                                      nextChange, Continuation::deliverOnMessageThread);
+            self->sendWritesInTurn (program, false);
 
             // The edited sound shows the change once the instrument sends it again.
             if (auto* synth = self->ownerModel())

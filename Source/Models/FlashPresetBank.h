@@ -66,8 +66,9 @@ public:
         to send it), else null: what the instrument holds is not what the bank shows.
         Message thread. */
     const part_t* programOnItsWayIn (std::uint8_t program) const;
-    /** Whether a save or a program write is still on its way into the instrument; while
-        one is, the bank is registered with WritesUnderWay. */
+    /** Whether a save, a program write, or a rename or category change (from the moment
+        it is asked for, while it waits for its read too) is still on its way into the
+        instrument; while one is, the bank is registered with WritesUnderWay. */
     bool hasWritesUnderWay() const noexcept;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
@@ -136,11 +137,15 @@ private:
         once no other write of it is on its way, and tells so. */
     void failWrite (std::uint8_t program, WriteId write, std::shared_ptr<std::promise<void>> done);
 
-    /** A change of one program: fetched, changed and written back. */
+    /** A change of one program: fetched, changed and written back; or, without a
+        change, a whole program to write, asked for while a change of it was under way. */
     struct ProgramChange
     {
         const char* caller;
         std::function<void (part_t&)> change;
+        part_t replacement {};
+        std::shared_ptr<std::promise<void>> done {}; // the write's caller
+        LinkTimings::Clock::time_point askedAt {};
     };
     /** Message thread: changes a program as it stands once every change of it asked for
         earlier has been written (or has failed), so a rename and a category change asked
@@ -148,6 +153,15 @@ private:
     void changeProgram (std::uint8_t program, ProgramChange change);
     /** Starts the next waiting change of the program, if any. */
     void startNextChange (std::uint8_t program);
+    /** Sends the writes waiting at the front of the program's queue, in order (the link
+        keeps it); with `thenNextChange`, the next change starts once the last has left
+        or failed. */
+    void sendWritesInTurn (std::uint8_t program, bool thenNextChange);
+    /** Writes the program into the instrument now; `show` makes the bank show it (a
+        write that a later one waits behind is not shown: the later one is). The future
+        fails with ChangeFailed when it could not be sent. Message thread. */
+    std::future<void> sendWrite (std::uint8_t program, const part_t& data, bool show,
+                                 std::optional<LinkTimings::Clock::time_point> askedAt = std::nullopt);
 
     const std::uint8_t bank;
     const std::weak_ptr<Vesk12Synth*> owner;

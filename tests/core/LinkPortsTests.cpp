@@ -18,6 +18,17 @@ protected:
     {
         return messageOf ({ 0xF0, 0x00, 0x3F, 0x5A, 0x20, id, 0x10, 0x00, rx, tx, interface, bank, program, 0xF7 });
     }
+
+    /** An Identity Reply makes the model send AppNotify, which the instrument leaves
+        unanswered (told so beforehand); the response given answers it. */
+    void answerAppNotify (const juce::MidiMessage& response)
+    {
+        instrument->sendToApplication (messageOf ({ 0xF0, 0x7E, 0x00, 0x06, 0x02, 0x00, 0x3F, 0x5A, 0x20, 0x00, 0x01, 0x00,
+                                                    0x12, 0x00, 0x01, 0x03, 0xF7 }));
+        settle();
+        instrument->sendToApplication (response);
+        settle();
+    }
 };
 } // namespace
 
@@ -128,20 +139,25 @@ TEST_F (LinkPorts, AppNotifyResponseInItsCorners)
     EXPECT_EQ (synth->getConnectionState(), ConnectionState::Disconnected);
     EXPECT_EQ (synth->getDeviceId(), 0);
 
-    // Waiting for the Identity Reply: the response alone raises the link to connected.
+    // Waiting for the Identity Reply: a response to no AppNotify of this handshake (one
+    // left over from an earlier handshake or link) connects nothing.
     instrument->withEmulator ([] (InstrumentEmulator& e) { e.setIdentityReplyFault (InstrumentEmulator::ReplyFault::Silent); });
     synth->setOutputDeviceByName (kInstrumentName, false);
     settle();
     ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
-    instrument->sendToApplication (appNotifyResponse (0, 1, 1, 1, 0, 0));
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
-    settle();
-
-    // Unasked while connected: channels, device id, bank and program change; no burst.
-    instrument->clearReceived();
     instrument->sendToApplication (appNotifyResponse (4, 7, 8, 0, 3, 9));
     settle();
-    EXPECT_TRUE (heard().empty());
+    EXPECT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
+    EXPECT_EQ (synth->getDeviceId(), 0);
+
+    // The answer to this handshake's AppNotify connects: channels, device id, bank and program.
+    instrument->withEmulator ([] (InstrumentEmulator& e) {
+        e.setIdentityReplyFault (InstrumentEmulator::ReplyFault::None);
+        e.setReplyFault (SysexCommand::AppNotify, InstrumentEmulator::ReplyFault::Silent);
+    });
+    answerAppNotify (appNotifyResponse (4, 7, 8, 0, 3, 9));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
     EXPECT_EQ (synth->getDeviceId(), 4);
     EXPECT_EQ (synth->getInterfaceType(), MidiInterfaceType::Midi);
     EXPECT_EQ (synth->getParameter (304), 7);
@@ -151,8 +167,18 @@ TEST_F (LinkPorts, AppNotifyResponseInItsCorners)
     EXPECT_EQ (synth->getCurrentBank(), 3);
     EXPECT_EQ (synth->getCurrentProgram(), 9);
 
+    // Unasked while connected: nothing changes, nothing is sent.
+    instrument->clearReceived();
+    instrument->sendToApplication (appNotifyResponse (5, 2, 2, 1, 1, 1));
+    settle();
+    EXPECT_TRUE (heard().empty());
+    EXPECT_EQ (synth->getDeviceId(), 4);
+    EXPECT_EQ (synth->getInterfaceType(), MidiInterfaceType::Midi);
+    EXPECT_EQ (synth->getCurrentBank(), 3);
+    EXPECT_EQ (synth->getCurrentProgram(), 9);
+
     // WiFi keeps its channels in 319 and 320.
-    instrument->sendToApplication (appNotifyResponse (4, 2, 0, 2, 3, 9));
+    answerAppNotify (appNotifyResponse (4, 2, 0, 2, 3, 9));
     settle();
     EXPECT_EQ (synth->midiInterfaceTypeString(), "WiFi");
     EXPECT_EQ (synth->getParameter (319), 2);
@@ -161,7 +187,7 @@ TEST_F (LinkPorts, AppNotifyResponseInItsCorners)
 
     // An interface the model does not know: logged, channel 1 both ways, "Error".
     CapturingLogger logger;
-    instrument->sendToApplication (appNotifyResponse (4, 5, 5, 7, 3, 9));
+    answerAppNotify (appNotifyResponse (4, 5, 5, 7, 3, 9));
     settle();
     EXPECT_EQ (synth->midiInterfaceTypeString(), "Error");
     EXPECT_EQ (synth->rxChannel(), 0);

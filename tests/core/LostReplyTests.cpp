@@ -8,6 +8,7 @@
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/Preset.h"
+#include "Models/WritesUnderWay.h"
 #include "SysexMessages.h"
 
 #include <algorithm>
@@ -820,6 +821,198 @@ TEST_F (RequestsInFlight, AfterTheOutputGoesAndComesBackAReplyOfTheOldLinkAnswer
     }
 }
 
+TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierLinkNeverConnectsTheNextOne)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 40;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // Resync twice in quick succession: both Identity Replies send an AppNotify, and the
+    // first answer connects.
+    instrument->setHoldReplies (true);
+    synth->startHandshake();
+    synth->startHandshake();
+    settle();
+    instrument->releaseHeldReplies (2);
+    settle();
+    ASSERT_EQ (instrument->getNumHeldReplies(), 2) << "both AppNotifys answered";
+    instrument->releaseHeldReplies (1);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
+
+    // A read whose reply is late, a write that reaches the instrument, and the output
+    // goes and comes back while the second answer and the read's reply are on their way.
+    (void) bank->getPresetData (program);
+    settle();
+    ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+    relinkOutput();
+    if (HasFatalFailure())
+        return;
+
+    // A read on the new link gets the program written.
+    auto asked = read (*bank, program);
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+    ASSERT_TRUE (asked.got->has_value());
+    EXPECT_EQ (**asked.got, markedProgram (1)) << "handed the old link's reply as current";
+    settleEverything();
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (1));
+    EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (1));
+}
+
+TEST_F (RequestsInFlight, AProgramDumpNobodyAskedForAnswersNoLaterReadAndFailsNoOlderRequest)
+{
+    constexpr std::uint8_t bankNumber = 4, program = 12, other = 13;
+    for (const bool readFirst : { true, false })
+    {
+        SCOPED_TRACE (readFirst ? "a read, then a rename" : "a rename alone");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) {
+            e.state().program (bankNumber, program) = markedProgram (5);
+            e.state().program (bankNumber, other) = markedProgram (6);
+        });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+
+        // A read of another program whose reply is late; a write of the program reaches
+        // the instrument; then the program is read, or renamed.
+        instrument->setHoldReplies (true);
+        auto older = read (*bank, other);
+        settle();
+        ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
+        Read asked;
+        if (readFirst)
+            asked = read (*bank, program);
+        bank->setPresetName (program, "Renamed");
+        settle();
+
+        // The instrument had sent the program of its own accord before it heard the write;
+        // that dump arrives ahead of the held replies.
+        fromInstrumentAtOnce ({ bytesOf (createProgramDump (synth->getDeviceId(), bankNumber, program, markedProgram (5))) });
+        settleEverything();
+        EXPECT_FALSE (*older.ended) << "the older read failed though its reply is on its way";
+
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        settleEverything();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return *older.ended; }));
+        ASSERT_TRUE (older.got->has_value()) << "the older read failed";
+        EXPECT_EQ (**older.got, markedProgram (6));
+        if (readFirst)
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+            ASSERT_TRUE (asked.got->has_value());
+            EXPECT_EQ (**asked.got, markedProgram (1)) << "handed the program the write replaced";
+        }
+        EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (1), "Renamed")) << "wrote the replaced program back";
+        EXPECT_EQ (bank->rawPresetData (program), renamed (markedProgram (1), "Renamed"));
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, ARenameAndACopyIntoTheSameSlotLandInTheOrderAsked)
+{
+    constexpr std::uint8_t bankNumber = 5, program = 21;
+    const auto sourceFile = home.bankFolder().getChildFile ("Source.syx");
+    ASSERT_TRUE (writeBankFile (sourceFile, markedPrograms (150)));
+    auto source = LocalPresetBank::forFile (sourceFile);
+    auto loaded = source->load ({});
+    ASSERT_TRUE (settles (loaded));
+    const auto copied = source->rawPresetData (3);
+
+    for (const bool renameFirst : { true, false })
+    {
+        SCOPED_TRACE (renameFirst ? "a rename, then a copy" : "a copy, then a rename");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+
+        ASSERT_FALSE (bank->hasWritesUnderWay());
+
+        // The rename's read is answered late.
+        instrument->setHoldReplies (true);
+        std::future<void> copy;
+        if (renameFirst)
+        {
+            bank->setPresetName (program, "Renamed");
+            settle();
+            copy = Preset::copyData (*source->getPreset (3), *bank->getPreset (program));
+        }
+        else
+        {
+            copy = Preset::copyData (*source->getPreset (3), *bank->getPreset (program));
+            ASSERT_TRUE (settles (copy));
+            bank->setPresetName (program, "Renamed");
+        }
+        settleEverything();
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        settleEverything();
+        ASSERT_TRUE (settles (copy));
+        EXPECT_NO_THROW (copy.get());
+        settleEverything();
+
+        // The one asked for last stands.
+        const auto expected = renameFirst ? copied : renamed (copied, "Renamed");
+        EXPECT_EQ (emulatorProgram (bankNumber, program), expected);
+        EXPECT_EQ (bank->rawPresetData (program), expected);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, ARenameWaitingForItsReadIsAWriteUnderWayUntilItLandsOrIsToldToHaveFailed)
+{
+    constexpr std::uint8_t bankNumber = 6, program = 50;
+    struct Recorder : PresetBank::Listener
+    {
+        void presetChanged (PresetBank*, std::uint8_t) override {}
+        void presetChangeFailed (PresetBank*, std::uint8_t, std::string reason) override { reasons.push_back (reason); }
+        std::vector<std::string> reasons;
+    };
+    for (const bool readLost : { false, true })
+    {
+        SCOPED_TRACE (readLost ? "its read lost" : "its read late");
+        instrument->reset();
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+        connect();
+        auto bank = synth->getFlashPresetBank (bankNumber);
+        Recorder recorder;
+        bank->addListener (&recorder);
+        ASSERT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
+
+        // From the moment it is asked for, quitting would lose it.
+        planReplies (kProgramReply, { readLost ? Fate::Drop : Fate::Hold });
+        bank->setPresetName (program, "Renamed");
+        EXPECT_FALSE (WritesUnderWay::quitQuestion().isEmpty());
+        settleEverything();
+        EXPECT_FALSE (WritesUnderWay::quitQuestion().isEmpty()) << "the quit question is empty while the rename waits for its read";
+
+        // The user keeps working: the rename lands, or they are told it did not.
+        if (readLost)
+            timePasses (timeout() + 1ms);
+        instrument->releaseHeldReplies();
+        settleEverything();
+        settleToTheEnd();
+        if (readLost)
+        {
+            EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (5));
+            ASSERT_EQ (recorder.reasons.size(), 1u);
+            EXPECT_NE (recorder.reasons[0].find ("could not be read"), std::string::npos) << recorder.reasons[0];
+        }
+        else
+        {
+            EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (5), "Renamed"));
+            EXPECT_TRUE (recorder.reasons.empty());
+        }
+        EXPECT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
+        bank->removeListener (&recorder);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
 TEST_F (RequestsInFlight, AReplyOfARequestTheBookForgotIsNeverTakenForALaterOnes)
 {
     constexpr std::uint8_t bankNumber = 4, program = 8, other = 9;
@@ -985,6 +1178,7 @@ struct Version
 {
     std::size_t at = 0;
     part_t content {};
+    bool ours = false; // written by the application, not stored on the instrument itself
 };
 
 /** Whether the content (or, for a rename, the content but its name) was the program at
@@ -999,6 +1193,30 @@ bool heldBetween (const std::vector<Version>& versions, std::size_t from, std::s
     for (std::size_t v = first; v < versions.size() && versions[v].at <= to; ++v)
         if (butTheName ? sameButTheName (versions[v].content, content) : versions[v].content == content)
             return true;
+    return false;
+}
+
+/** Whether a rename asked at `from` and written at `to` renamed a program the instrument
+    held meanwhile that no write of ours replaced before the rename's own write arrived:
+    changes of one program land in the order asked. (The instrument's own change while
+    the rename's write waits for the link is beyond what the application can see.) */
+bool renamedWhatNoWriteOfOursReplaced (const std::vector<Version>& versions, std::size_t from, std::size_t to,
+                                       const part_t& content)
+{
+    std::size_t first = 0;
+    for (std::size_t v = 0; v < versions.size(); ++v)
+        if (versions[v].at <= from)
+            first = v;
+    for (std::size_t v = first; v < versions.size() && versions[v].at <= to; ++v)
+    {
+        if (! sameButTheName (versions[v].content, content))
+            continue;
+        bool replaced = false;
+        for (std::size_t w = v + 1; w < versions.size() && versions[w].at <= to; ++w)
+            replaced = replaced || versions[w].ours;
+        if (! replaced)
+            return true;
+    }
     return false;
 }
 
@@ -1147,7 +1365,7 @@ protected:
                 if (unpackProgramDump (messageOf (m), written))
                 {
                     programFromDeviceFormat (written);
-                    versions.push_back ({ i + 1, written });
+                    versions.push_back ({ i + 1, written, true });
                 }
             }
         }
@@ -1176,8 +1394,10 @@ protected:
             }));
             testing_support::pumpFor (5); // what the workers posted to the message thread
             settle();
+            // A change of a program goes on through work posted to the message thread,
+            // which a loaded machine may run after the pump: at rest, none is under way.
             if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
-                && Continuation::workerCount() == 0)
+                && Continuation::workerCount() == 0 && ! synth->getFlashPresetBank (kBank)->hasWritesUnderWay())
                 return;
         }
         FAIL() << "the link never came to rest";
@@ -1389,9 +1609,13 @@ protected:
             const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
             if (! name.startsWith ("Ren "))
                 continue;
+            // Changes of a program land in the order asked, and no other write of it
+            // leaves while a rename is under way: the rename never writes back a program
+            // that a write of ours replaced after the rename was asked.
             const auto asked = renames.at (name.fromFirstOccurrenceOf (" ", false, false).getIntValue());
-            EXPECT_TRUE (heldBetween (histories[m[9]], asked, i, written, true))
-                << "the rename " << name << " wrote an old program over program " << (int) m[9];
+            EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], asked, i, written))
+                << "the rename " << name << " wrote an old program over program " << (int) m[9]
+                << describe (histories[m[9]], asked, written);
         }
         // A write reported as failed never reached it, under any name.
         for (auto& write : writes)

@@ -1,6 +1,7 @@
 // The request book on its own: which request a reply answers, which ones it proves lost,
 // and whether it is older than the last write of what it describes. Requests and writes
 // are given to it as they leave, in order, as the synth model's send step does.
+#include "LinkTimings.h"
 #include "RequestBook.h"
 #include "SysexMessages.h"
 
@@ -108,6 +109,7 @@ TEST (RequestBook, AReplyIsAskedForAgainOnlyWhenTheLaterRequestItMayHaveAnswered
 
 TEST (RequestBook, ARequestForgottenToKeepTheBookBoundedStillOwnsItsLateReply)
 {
+    LinkTimings::ManualClock clock;
     RequestBook book;
     const auto program = Subject::ofProgram (1, 2);
     const auto early = book.requestLeft (program);
@@ -127,10 +129,59 @@ TEST (RequestBook, ARequestForgottenToKeepTheBookBoundedStillOwnsItsLateReply)
     EXPECT_EQ (book.replyArrived (program).answered, early) << "the forgotten bank request's program, judged no newer";
     EXPECT_EQ (book.replyArrived (Subject::ofProgram (1, 3)).answered, bank);
 
-    // Then the later request's own reply, which is current.
+    // Then the later request's own reply, which is current (once the requests from
+    // before the write are past the time-out, a dump of the program can no longer be
+    // one the instrument sent before it heard the write).
+    clock.advance (std::chrono::milliseconds (LinkTimings::requestTimeoutMs() + 1));
     const auto own = book.replyArrived (program);
     EXPECT_EQ (own.answered, late);
     EXPECT_TRUE (book.isCurrent (own.answered, program));
+}
+
+TEST (RequestBook, AProgramDumpThatMayPredateItsLastWriteAnswersNoReadAfterItWhileAnOlderRequestWaits)
+{
+    using namespace std::chrono_literals;
+    LinkTimings::ManualClock clock;
+    const auto timeoutMs = (std::int64_t) LinkTimings::requestTimeoutMs();
+    RequestBook book;
+    const auto program = Subject::ofProgram (2, 5), another = Subject::ofProgram (1, 3);
+
+    for (const bool olderReplyLost : { false, true })
+    {
+        SCOPED_TRACE (olderReplyLost ? "the older reply lost" : "the older reply late");
+        const auto older = book.requestLeft (another);
+        book.writeLeft (program);
+        const auto read = book.requestLeft (program);
+
+        // Ahead of the older request's reply: the instrument may have sent it of its own
+        // accord before it heard the write. It answers nobody and proves nothing lost.
+        const auto unasked = book.replyArrived (program);
+        EXPECT_EQ (unasked.answered, 0u);
+        EXPECT_TRUE (unasked.lost.empty());
+        EXPECT_EQ (ticketsOf (book.requests()), (std::vector<RequestBook::Ticket> { older, read }));
+        EXPECT_TRUE (book.programsToAskAgain (LinkTimings::now(), timeoutMs).empty()) << "the older reply may still come";
+
+        if (! olderReplyLost)
+        {
+            EXPECT_EQ (book.replyArrived (another).answered, older);
+        }
+        else
+        {
+            // Once the older request is past its time-out, the read asks again.
+            clock.advance (std::chrono::milliseconds (timeoutMs + 1));
+            const auto again = book.programsToAskAgain (LinkTimings::now(), timeoutMs);
+            ASSERT_EQ (again.size(), 1u);
+            EXPECT_TRUE (again[0] == program);
+            EXPECT_TRUE (book.programsToAskAgain (LinkTimings::now(), timeoutMs).empty()) << "asked again once";
+            book.requestLeft (program);
+        }
+
+        const auto own = book.replyArrived (program);
+        EXPECT_EQ (own.answered, read);
+        EXPECT_TRUE (book.isCurrent (own.answered, program));
+        EXPECT_EQ (ticketsOf (own.lost), olderReplyLost ? std::vector<RequestBook::Ticket> { older } : std::vector<RequestBook::Ticket> {});
+        book.linkEnded();
+    }
 }
 
 TEST (RequestBook, ATimedOutRequestIsNoLongerAwaitedButStaysUntilALaterReplyOrTheEndOfTheLink)
