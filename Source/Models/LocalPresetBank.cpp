@@ -79,12 +79,15 @@ struct BankRegistry
     }
 };
 
-/** The bank folder's listing, kept for every caller until it may no longer hold. */
+/** The bank folder's listing, kept for every caller until it may no longer hold. The
+    banks are kept weakly: one nobody holds goes, and is made again from its file's entry
+    when it is listed next. */
 struct BankListing
 {
     std::mutex lock;
     std::string folder;
-    std::vector<std::shared_ptr<LocalPresetBank>> banks;
+    std::vector<BankFolderListing::ListedFile> files; // in the listing's order
+    std::vector<std::weak_ptr<LocalPresetBank>> banks; // one per file
     std::vector<std::pair<std::string, juce::int64>> folders; // each folder walked, with its change time
     std::uint64_t generation = 0;
     bool listed = false;
@@ -971,14 +974,11 @@ int LocalPresetBank::timesListed()
 
 void LocalPresetBank::forgetListing()
 {
-    std::vector<std::shared_ptr<LocalPresetBank>> released;
-    {
-        auto& listing = BankListing::get();
-        const std::lock_guard<std::mutex> guard (listing.lock);
-        listing.listed = false;
-        released.swap (listing.banks);
-    }
-    // The banks go once the lock is no longer held: a bank's end takes no lock of ours.
+    auto& listing = BankListing::get();
+    const std::lock_guard<std::mutex> guard (listing.lock);
+    listing.listed = false;
+    listing.files.clear();
+    listing.banks.clear();
 }
 
 std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
@@ -988,58 +988,65 @@ std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
 
     const auto folder = _localBankDirectory();
     const auto folderPath = BankFolderListing::nativePathOf (folder);
-    if (listing.stillHolds (folderPath))
-        return listing.banks;
-
-    const auto generation = BankListing::changes().load();
-    const auto startedAt = nowInFileTime();
-    auto walk = BankFolderListing::walk (folder);
-    ++listing.walks;
-
-    // The folder's own order is no order at all: a new bank would land anywhere.
-    auto& files = walk.files;
-    std::vector<std::size_t> order (files.size());
-    std::iota (order.begin(), order.end(), std::size_t { 0 });
-    std::vector<juce::String> paths;
-    paths.reserve (files.size());
-    for (const auto& f : files)
-        paths.push_back (f.readable.getFullPathName());
-    std::sort (order.begin(), order.end(), [&] (std::size_t x, std::size_t y) {
-        if (const int byName = compareBankNames (files[x].name, files[y].name); byName != 0)
-            return byName < 0;
-        if (const int byPath = compareBankNames (paths[x], paths[y]); byPath != 0)
-            return byPath < 0;
-        return files[x].diskPath < files[y].diskPath; // readable forms alike: the bytes decide
-    });
-
-    std::vector<std::shared_ptr<LocalPresetBank>> banks;
-    banks.reserve (files.size());
+    if (! listing.stillHolds (folderPath))
     {
-        auto& registry = BankRegistry::get();
-        const std::lock_guard<std::mutex> registryGuard (registry.lock);
-        registry.forgetGoneBanksNowAndThen();
+        const auto generation = BankListing::changes().load();
+        const auto startedAt = nowInFileTime();
+        auto walk = BankFolderListing::walk (folder);
+        ++listing.walks;
+
+        // The folder's own order is no order at all: a new bank would land anywhere.
+        auto& files = walk.files;
+        std::vector<std::size_t> order (files.size());
+        std::iota (order.begin(), order.end(), std::size_t { 0 });
+        std::vector<juce::String> paths;
+        paths.reserve (files.size());
+        for (const auto& f : files)
+            paths.push_back (f.readable.getFullPathName());
+        std::sort (order.begin(), order.end(), [&] (std::size_t x, std::size_t y) {
+            if (const int byName = compareBankNames (files[x].name, files[y].name); byName != 0)
+                return byName < 0;
+            if (const int byPath = compareBankNames (paths[x], paths[y]); byPath != 0)
+                return byPath < 0;
+            return files[x].diskPath < files[y].diskPath; // readable forms alike: the bytes decide
+        });
+
+        listing.files.clear();
+        listing.files.reserve (files.size());
         for (const auto index : order)
-        {
-            auto& f = files[index];
-            auto& slot = registry.banks[f.realPath];
-            auto bank = slot.lock();
-            if (bank == nullptr || bank->deleted)
-            {
-                bank = std::make_shared<LocalPresetBank> (f.readable, std::move (f.diskPath));
-                slot = bank;
-            }
-            banks.push_back (std::move (bank));
-        }
+            listing.files.push_back (std::move (files[index]));
+        listing.banks.assign (listing.files.size(), {});
+        listing.folder = folderPath;
+        listing.folders = std::move (walk.folders);
+        listing.generation = generation;
+        listing.listed = true;
+        listing.unsure = std::any_of (listing.folders.begin(), listing.folders.end(), [startedAt] (const auto& entry) {
+            return entry.second == BankFolderListing::kUnknownChangeTime || entry.second > startedAt - kChangeTimeMarginNanoseconds;
+        });
     }
 
-    listing.folder = folderPath;
-    listing.banks = banks;
-    listing.folders = std::move (walk.folders);
-    listing.generation = generation;
-    listing.listed = true;
-    listing.unsure = std::any_of (listing.folders.begin(), listing.folders.end(), [startedAt] (const auto& entry) {
-        return entry.second == BankFolderListing::kUnknownChangeTime || entry.second > startedAt - kChangeTimeMarginNanoseconds;
-    });
+    std::vector<std::shared_ptr<LocalPresetBank>> banks;
+    banks.reserve (listing.files.size());
+    auto& registry = BankRegistry::get();
+    const std::lock_guard<std::mutex> registryGuard (registry.lock);
+    registry.forgetGoneBanksNowAndThen();
+    for (std::size_t n = 0; n < listing.files.size(); ++n)
+    {
+        auto bank = listing.banks[n].lock();
+        if (bank == nullptr || bank->deleted)
+        {
+            const auto& f = listing.files[n];
+            auto& slot = registry.banks[f.realPath];
+            bank = slot.lock();
+            if (bank == nullptr || bank->deleted)
+            {
+                bank = std::make_shared<LocalPresetBank> (f.readable, f.diskPath);
+                slot = bank;
+            }
+            listing.banks[n] = bank;
+        }
+        banks.push_back (std::move (bank));
+    }
     return banks;
 }
 
