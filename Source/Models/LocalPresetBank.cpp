@@ -1,5 +1,6 @@
 #include "LocalPresetBank.h"
 
+#include "BankFolderListing.h"
 #include "Continuation.h"
 #include "Logging.h"
 #include "Preset.h"
@@ -8,10 +9,16 @@
 #include "SysexMessages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <set>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <numeric>
 #include <stdexcept>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace
 {
@@ -41,29 +48,177 @@ std::future<void> doneFuture()
 }
 
 /** One name per real file, whatever links lead to it: the registry's key. */
-juce::String realPathOf (const juce::File& file)
+std::string realPathOf (const juce::File& file)
 {
-    return followingLinks (file).getFullPathName();
+    return BankFolderListing::realPathOf (BankFolderListing::nativePathOf (file));
 }
 
 /** The bank of each file: one object per file, for as long as anybody holds it. */
 struct BankRegistry
 {
     std::mutex lock;
-    std::map<juce::String, std::weak_ptr<LocalPresetBank>> banks;
+    std::map<std::string, std::weak_ptr<LocalPresetBank>> banks;
+    std::size_t sizeAfterCleaning = 0;
 
     static BankRegistry& get()
     {
         static BankRegistry registry;
         return registry;
     }
+
+    /** Forgets the files whose banks are gone, so the registry does not grow with every
+        listing; only once it has doubled since the last time, so that making many banks in
+        a row costs no walk of the registry each. Holds lock. */
+    void forgetGoneBanksNowAndThen()
+    {
+        if (banks.size() < 2 * sizeAfterCleaning + 64)
+            return;
+        for (auto it = banks.begin(); it != banks.end();)
+            it = it->second.expired() ? banks.erase (it) : std::next (it);
+        sizeAfterCleaning = banks.size();
+    }
 };
 
-/** A hidden file left by a write that was cut off: it is not a bank of its own. */
-bool isLeftOverTemporary (const juce::File& file)
+/** The bank folder's listing, kept for every caller until it may no longer hold. The
+    banks are kept weakly: one nobody holds goes, and is made again from its file's entry
+    when it is listed next. */
+struct BankListing
 {
-    const auto name = file.getFileName();
-    return name.startsWithChar ('.') && file.getFileNameWithoutExtension().contains (kTemporaryMarker);
+    std::mutex lock;
+    std::string folder;
+    std::vector<BankFolderListing::ListedFile> files; // in the listing's order
+    std::vector<std::weak_ptr<LocalPresetBank>> banks; // one per file
+    std::vector<std::pair<std::string, juce::int64>> folders; // each folder walked, with its change time
+    std::uint64_t generation = 0;
+    bool listed = false;
+    bool unsure = false; // a folder changed so shortly before the walk that a change after it could carry the same time
+    int walks = 0;
+
+    /** Counts the changes this process made to the bank folder's files. */
+    static std::atomic<std::uint64_t>& changes()
+    {
+        static std::atomic<std::uint64_t> count { 0 };
+        return count;
+    }
+
+    static BankListing& get()
+    {
+        static BankListing listing;
+        return listing;
+    }
+
+    /** Holds lock. */
+    bool stillHolds (const std::string& currentFolder) const
+    {
+        if (! listed || unsure || currentFolder != folder || generation != changes().load())
+            return false;
+        for (const auto& [path, time] : folders)
+            if (BankFolderListing::folderChangeTime (path) != time)
+                return false;
+        return true;
+    }
+};
+
+/** A change time no later change can share, even on a file system that keeps times in
+    whole seconds (or two): a folder changed within this of the walk is looked at again. */
+constexpr juce::int64 kChangeTimeMarginNanoseconds = 3'000'000'000LL;
+
+juce::int64 nowInFileTime()
+{
+    return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
+               std::filesystem::file_time_type::clock::now().time_since_epoch())
+        .count();
+}
+
+/** The bank folder's listing is stale: this process changed its files. */
+void bankFilesChanged()
+{
+    ++BankListing::changes();
+}
+
+/** The size and change time of the file named byte for byte; nullopt when it is no file. */
+struct DiskFileFacts
+{
+    juce::int64 size = 0;
+    juce::int64 modified = 0;
+};
+std::optional<DiskFileFacts> factsOf (const std::string& diskPath)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path path (diskPath);
+    if (! fs::is_regular_file (path, failed) || failed)
+        return std::nullopt;
+    const auto size = fs::file_size (path, failed);
+    if (failed)
+        return std::nullopt;
+    const auto time = fs::last_write_time (path, failed);
+    return DiskFileFacts { (juce::int64) size,
+                           failed ? 0 : (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count() };
+}
+
+bool loadDiskFile (const std::string& diskPath, std::size_t size, juce::MemoryBlock& data)
+{
+    std::ifstream in (diskPath, std::ios::binary);
+    if (! in)
+        return false;
+    data.setSize (size, false);
+    in.read (static_cast<char*> (data.getData()), (std::streamsize) size);
+    return in.gcount() == (std::streamsize) size;
+}
+
+/** Replaces the file named byte for byte (a name that is not UTF-8, which a juce::File
+    cannot hold) as replaceFileAtomically does: a hidden sibling takes the new content and
+    one rename puts it in the file's place; through a link, the file it leads to is
+    replaced and the link stays. False, leaving the file as it was, when any step failed. */
+bool replaceDiskFileAtomically (const std::string& diskPath, const void* data, std::size_t size)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    fs::path target (diskPath);
+    if (fs::is_symlink (fs::symlink_status (target, failed)))
+    {
+        target = fs::canonical (target, failed);
+        if (failed)
+            return false; // a link to nothing keeps its place
+    }
+
+    const auto temporary = target.parent_path() / (".bank" + std::string (kTemporaryMarker)
+                                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString()
+                                                   + kBankExtension);
+    std::FILE* out = std::fopen (temporary.c_str(), "wbx");
+    if (out == nullptr)
+        return false;
+    bool written = size == 0 || std::fwrite (data, 1, size, out) == size;
+    written = std::fflush (out) == 0 && written;
+    written = ::fsync (fileno (out)) == 0 && written;
+    written = std::fclose (out) == 0 && written;
+
+    if (written)
+        fs::rename (temporary, target, failed);
+    if (! written || failed)
+    {
+        fs::remove (temporary, failed);
+        return false;
+    }
+    return true;
+}
+
+/** moveFileWithoutReplacing for a source named byte for byte. */
+bool moveDiskFileWithoutReplacing (const std::string& source, const juce::File& target)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (! fs::is_regular_file (fs::path (source), failed))
+        return false;
+    // Holding the name first means the rename can only replace our own empty file.
+    if (! createNewFileExclusively (target))
+        return false;
+    fs::rename (fs::path (source), fs::path (BankFolderListing::nativePathOf (target)), failed);
+    if (! failed)
+        return true;
+    target.deleteFile();
+    return false;
 }
 
 juce::Array<juce::File> everyFileBelow (const juce::File& folder)
@@ -179,7 +334,12 @@ std::string nameFieldText (const part_t& program)
 } // namespace
 
 //==============================================================================
-LocalPresetBank::LocalPresetBank (juce::File bankFile) : file (std::move (bankFile)) {}
+LocalPresetBank::LocalPresetBank (juce::File bankFile)
+    : file (std::move (bankFile)), diskPath (BankFolderListing::nativePathOf (file))
+{
+}
+
+LocalPresetBank::LocalPresetBank (juce::File readable, std::string path) : file (std::move (readable)), diskPath (std::move (path)) {}
 
 LocalPresetBank::~LocalPresetBank() = default;
 
@@ -193,6 +353,19 @@ void LocalPresetBank::setFile (const juce::File& newFile)
 {
     const std::lock_guard<std::mutex> guard (fileLock);
     file = newFile;
+    diskPath = BankFolderListing::nativePathOf (newFile);
+}
+
+std::string LocalPresetBank::getDiskPath() const
+{
+    const std::lock_guard<std::mutex> guard (fileLock);
+    return diskPath;
+}
+
+bool LocalPresetBank::isNamedAsShown() const
+{
+    const std::lock_guard<std::mutex> guard (fileLock);
+    return diskPath == BankFolderListing::nativePathOf (file);
 }
 
 std::string LocalPresetBank::getName() const
@@ -227,8 +400,10 @@ void LocalPresetBank::readLocked()
 
     // The size comes from the file system: a file of another size is never read, however
     // large it is, and is reported once until it changes.
-    const bool exists = bankFile.existsAsFile();
-    const FileState state { exists ? bankFile.getSize() : 0, bankFile.getLastModificationTime() };
+    const auto path = getDiskPath();
+    const auto facts = factsOf (path);
+    const bool exists = facts.has_value();
+    const FileState state { exists ? facts->size : 0, exists ? facts->modified : 0 };
     if (! exists || state.size != (juce::int64) kBankFileSize)
     {
         if (! rejectedState || *rejectedState != state)
@@ -244,10 +419,10 @@ void LocalPresetBank::readLocked()
     rejectedState.reset();
 
     juce::MemoryBlock data;
-    if (! bankFile.loadFileAsData (data) || data.getSize() != kBankFileSize)
+    if (! loadDiskFile (path, kBankFileSize, data))
         throw std::runtime_error (couldNotBeRead + "its file could not be opened");
 
-    auto decoded = programs;
+    Programs decoded = programs;
     std::array<bool, kProgramsPerBank> named {};
     const bool everyRecordDecoded = decodeBankImage (static_cast<const std::uint8_t*> (data.getData()), decoded, named);
 
@@ -338,7 +513,7 @@ const part_t& LocalPresetBank::handedOutCopyLocked (std::uint8_t program)
     // The reader gets the reference once the lock is gone (a copy continuation reads it on
     // the message thread while a reload may run): it refers to a copy that never changes
     // and lives as long as the bank. A new copy is made only after the program changed.
-    auto& copies = handedOut.at (program);
+    auto& copies = handedOut.get().at (program);
     if (copies.empty() || *copies.back() != current)
         copies.push_back (std::make_unique<const part_t> (current));
     return *copies.back();
@@ -427,7 +602,9 @@ bool LocalPresetBank::writeLocked (juce::String& failure)
     }
 
     const auto image = bankFileImage (programs);
-    if (! replaceFileAtomically (bankFile, image.getData(), image.getSize()))
+    const bool replaced = isNamedAsShown() ? replaceFileAtomically (bankFile, image.getData(), image.getSize())
+                                           : replaceDiskFileAtomically (getDiskPath(), image.getData(), image.getSize());
+    if (! replaced)
     {
         failure = "The bank file " + bankFile.getFullPathName() + " could not be written";
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
@@ -585,13 +762,16 @@ void LocalPresetBank::rename (std::string requested)
 
         const auto unique = uniqueIn (existing, folder, legalBankName (requested));
         const auto target = folder.getChildFile (unique + kBankExtension);
+        // A file whose name is not UTF-8 is moved by the bytes of its name.
+        const auto currentOnDisk = getDiskPath();
         moved = ! deleted && unique.isNotEmpty() && target.getParentDirectory() == folder
-                && moveFileWithoutReplacing (current, target);
+                && (isNamedAsShown() ? moveFileWithoutReplacing (current, target) : moveDiskFileWithoutReplacing (currentOnDisk, target));
         if (moved)
         {
+            bankFilesChanged();
             auto& registry = BankRegistry::get();
             const std::lock_guard<std::mutex> guard (registry.lock);
-            registry.banks.erase (realPathOf (current));
+            registry.banks.erase (BankFolderListing::realPathOf (currentOnDisk));
             registry.banks[realPathOf (target)] = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
             setFile (target);
         }
@@ -615,15 +795,29 @@ bool LocalPresetBank::deleteFile()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     const auto bankFile = getFile();
-    if (! bankFile.deleteFile())
-        return false;
+    const auto onDisk = getDiskPath();
+    const auto key = BankFolderListing::realPathOf (onDisk);
+    if (isNamedAsShown())
+    {
+        if (! bankFile.deleteFile())
+            return false;
+    }
+    else
+    {
+        // A name that is not UTF-8 is reached by its own bytes.
+        std::error_code failed;
+        std::filesystem::remove (std::filesystem::path (onDisk), failed);
+        if (failed)
+            return false;
+    }
     // A handle still held must not make the file again; a new file by this name is
     // another bank.
     markDeleted();
+    bankFilesChanged();
 
     auto& registry = BankRegistry::get();
     const std::lock_guard<std::mutex> guard (registry.lock);
-    const auto entry = registry.banks.find (realPathOf (bankFile));
+    const auto entry = registry.banks.find (key);
     if (entry != registry.banks.end() && entry->second.lock().get() == this)
         registry.banks.erase (entry);
     return true;
@@ -699,13 +893,10 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forFile (const juce::File& ban
     auto& registry = BankRegistry::get();
     const std::lock_guard<std::mutex> guard (registry.lock);
 
+    registry.forgetGoneBanksNowAndThen();
     auto& slot = registry.banks[realPathOf (bankFile)];
     if (auto existing = slot.lock(); existing != nullptr && ! existing->deleted)
         return existing;
-
-    // Forget the files whose banks are gone, so the registry does not grow with every listing.
-    for (auto it = registry.banks.begin(); it != registry.banks.end();)
-        it = (it->second.expired() && &it->second != &slot) ? registry.banks.erase (it) : std::next (it);
 
     auto made = std::make_shared<LocalPresetBank> (bankFile);
     slot = made;
@@ -720,6 +911,7 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::forNewFile (const juce::File& 
     // The file was just made where none was, so a bank still kept for this name belongs
     // to one that is gone: it refuses every change from now on, and what it held is
     // never shown as the new file's.
+    bankFilesChanged();
     auto& slot = registry.banks[realPathOf (bankFile)];
     if (auto previous = slot.lock())
         previous->markDeleted();
@@ -743,15 +935,18 @@ int LocalPresetBank::compareBankNames (const juce::String& a, const juce::String
             int zerosP = 0, zerosQ = 0;
             for (; *p == '0'; ++p) ++zerosP;
             for (; *q == '0'; ++q) ++zerosQ;
-            juce::String digitsP, digitsQ;
-            for (; isDigit (*p); ++p) digitsP += juce::String::charToString (*p);
-            for (; isDigit (*q); ++q) digitsQ += juce::String::charToString (*q);
+
+            // The runs are compared where they stand: no copy of any digit is made.
+            int lengthP = 0, lengthQ = 0;
+            for (auto r = p; isDigit (*r); ++r) ++lengthP;
+            for (auto r = q; isDigit (*r); ++r) ++lengthQ;
 
             // Without leading zeros, the longer run is the larger number.
-            if (digitsP.length() != digitsQ.length())
-                return digitsP.length() < digitsQ.length() ? -1 : 1;
-            if (const int order = digitsP.compare (digitsQ); order != 0)
-                return order;
+            if (lengthP != lengthQ)
+                return lengthP < lengthQ ? -1 : 1;
+            for (int i = 0; i < lengthP; ++i, ++p, ++q)
+                if (*p != *q)
+                    return *p < *q ? -1 : 1;
             if (zerosFirst == 0 && zerosP != zerosQ)
                 zerosFirst = zerosP < zerosQ ? -1 : 1;
             continue;
@@ -770,24 +965,88 @@ int LocalPresetBank::compareBankNames (const juce::String& a, const juce::String
     return a.compare (b); // names that differ only in letter case still have one order
 }
 
+int LocalPresetBank::timesListed()
+{
+    auto& listing = BankListing::get();
+    const std::lock_guard<std::mutex> guard (listing.lock);
+    return listing.walks;
+}
+
+void LocalPresetBank::forgetListing()
+{
+    auto& listing = BankListing::get();
+    const std::lock_guard<std::mutex> guard (listing.lock);
+    listing.listed = false;
+    listing.files.clear();
+    listing.banks.clear();
+}
+
 std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
 {
-    std::vector<juce::File> files;
-    for (const auto& f : everyFileBelow (_localBankDirectory()))
-        if (f.getFileExtension().equalsIgnoreCase (kBankExtension) && ! isLeftOverTemporary (f))
-            files.push_back (f);
+    auto& listing = BankListing::get();
+    const std::lock_guard<std::mutex> guard (listing.lock);
 
-    // The folder's own order is no order at all: a new bank would land anywhere.
-    std::sort (files.begin(), files.end(), [] (const juce::File& x, const juce::File& y) {
-        const int byName = compareBankNames (x.getFileNameWithoutExtension(), y.getFileNameWithoutExtension());
-        return byName != 0 ? byName < 0 : compareBankNames (x.getFullPathName(), y.getFullPathName()) < 0;
-    });
+    const auto folder = _localBankDirectory();
+    const auto folderPath = BankFolderListing::nativePathOf (folder);
+    if (! listing.stillHolds (folderPath))
+    {
+        const auto generation = BankListing::changes().load();
+        const auto startedAt = nowInFileTime();
+        auto walk = BankFolderListing::walk (folder);
+        ++listing.walks;
+
+        // The folder's own order is no order at all: a new bank would land anywhere.
+        auto& files = walk.files;
+        std::vector<std::size_t> order (files.size());
+        std::iota (order.begin(), order.end(), std::size_t { 0 });
+        std::vector<juce::String> paths;
+        paths.reserve (files.size());
+        for (const auto& f : files)
+            paths.push_back (f.readable.getFullPathName());
+        std::sort (order.begin(), order.end(), [&] (std::size_t x, std::size_t y) {
+            if (const int byName = compareBankNames (files[x].name, files[y].name); byName != 0)
+                return byName < 0;
+            if (const int byPath = compareBankNames (paths[x], paths[y]); byPath != 0)
+                return byPath < 0;
+            return files[x].diskPath < files[y].diskPath; // readable forms alike: the bytes decide
+        });
+
+        listing.files.clear();
+        listing.files.reserve (files.size());
+        for (const auto index : order)
+            listing.files.push_back (std::move (files[index]));
+        listing.banks.assign (listing.files.size(), {});
+        listing.folder = folderPath;
+        listing.folders = std::move (walk.folders);
+        listing.generation = generation;
+        listing.listed = true;
+        listing.unsure = std::any_of (listing.folders.begin(), listing.folders.end(), [startedAt] (const auto& entry) {
+            return entry.second == BankFolderListing::kUnknownChangeTime || entry.second > startedAt - kChangeTimeMarginNanoseconds;
+        });
+    }
 
     std::vector<std::shared_ptr<LocalPresetBank>> banks;
-    std::set<juce::String> listed; // a file reached through links is listed once
-    for (const auto& f : files)
-        if (listed.insert (realPathOf (f)).second)
-            banks.push_back (forFile (f));
+    banks.reserve (listing.files.size());
+    auto& registry = BankRegistry::get();
+    const std::lock_guard<std::mutex> registryGuard (registry.lock);
+    registry.forgetGoneBanksNowAndThen();
+    for (std::size_t n = 0; n < listing.files.size(); ++n)
+    {
+        auto bank = listing.banks[n].lock();
+        if (bank == nullptr || bank->deleted)
+        {
+            const auto& f = listing.files[n];
+            auto& slot = registry.banks[f.realPath];
+            bank = slot.lock();
+            if (bank == nullptr || bank->deleted)
+            {
+                bank = std::make_shared<LocalPresetBank> (f.readable, f.diskPath);
+                slot = bank;
+            }
+            listing.banks[n] = bank;
+        }
+        banks.push_back (std::move (bank));
+    }
     return banks;
 }
 

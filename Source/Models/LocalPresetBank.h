@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 /** A bank file: 128 program dumps of 291 bytes (37,248 bytes), kept in the "banks"
@@ -36,6 +37,9 @@ public:
 
     /** A bank on the file; nothing is read yet. Prefer forFile, which keeps one bank per file. */
     explicit LocalPresetBank (juce::File file);
+    /** A bank on the file the path names byte for byte (a name that is not UTF-8 among
+        them), shown as the readable form of that path. */
+    LocalPresetBank (juce::File readable, std::string diskPath);
     ~LocalPresetBank() override;
 
     bool needsSync() const override { return needsLoad.load(); }
@@ -44,7 +48,7 @@ public:
     void markNeedsSync() override;
     /** Writes the whole image in memory to the file; progress is never called. */
     std::future<void> save (ProgressCallback progress) override;
-    /** The file name without its extension. */
+    /** The file name without its extension (in its readable form, see getFile). */
     std::string getName() const override;
     /** Gives the file a new name in its folder, made legal and unique; an empty name
         becomes "untitled"; the listeners hear the final name. When the file cannot be
@@ -91,6 +95,9 @@ public:
         read from memory, but every change is refused from then on. */
     bool deleteFile();
 
+    /** The bank's file; for a file whose name is not UTF-8, the readable form of its path
+        (each byte that is no part of a character shown as U+FFFD), which the bank's own
+        reads, writes, renames and deletes never use: they reach the file as it is named. */
     juce::File getFile() const;
     /** True while a change is in memory that no completed write has put in the file. */
     bool isModified() const noexcept { return modified.load(); }
@@ -117,8 +124,17 @@ public:
     /** The one bank of each bank file below the bank folder (".syx" in any letter
         case), ordered by name as compareBankNames orders them (files of one name in
         different sub-folders by their paths); a file reached through several links is
-        listed once, and links that lead back up the folder are not followed. */
+        listed once, and links that lead back up the folder are not followed. A file whose
+        name is not UTF-8 is listed under the readable form of its name.
+
+        The folder is walked once and the listing kept, shared by every caller: it is
+        walked again only when this process made, renamed or deleted a bank file, when
+        one of the folders walked changed since, or when another bank folder is asked for. */
     static std::vector<std::shared_ptr<LocalPresetBank>> listBanks();
+    /** How many times the bank folder was walked so far. */
+    static int timesListed();
+    /** Drops the kept listing: the next listBanks walks the folder again. */
+    static void forgetListing();
     /** Orders bank names as a file manager does: letter case aside, and a run of digits
         by the number it writes (New Bank2 before New Bank10). Below zero when a comes
         first, zero only for equal texts. */
@@ -160,7 +176,7 @@ private:
     struct FileState
     {
         juce::int64 size = 0;
-        juce::Time modified;
+        juce::int64 modified = 0; // nanoseconds
         bool operator!= (const FileState& other) const { return size != other.size || modified != other.modified; }
     };
 
@@ -180,6 +196,10 @@ private:
     template <typename Change>
     std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
     void setFile (const juce::File& newFile);
+    /** The path of the file byte for byte, as the file system names it. */
+    std::string getDiskPath() const;
+    /** Whether the file's name is the one shown (it is valid UTF-8). */
+    bool isNamedAsShown() const;
     /** The copy of the program that getPresetData hands out. Holds ioLock. */
     const part_t& handedOutCopyLocked (std::uint8_t program);
     /** From now on every change is refused, and the sound in the edit buffer is no longer
@@ -196,10 +216,11 @@ private:
     std::array<bool, kProgramsPerBank> undecoded {}; // guarded by ioLock
     std::optional<FileState> rejectedState;          // guarded by ioLock: the file last refused for its size
     // guarded by ioLock: the copies getPresetData handed out, never changed or freed before the bank
-    std::array<std::vector<std::unique_ptr<const part_t>>, kProgramsPerBank> handedOut;
+    MadeOnFirstUse<std::array<std::vector<std::unique_ptr<const part_t>>, kProgramsPerBank>> handedOut;
 
-    mutable std::mutex fileLock; // guards file alone, never held while waiting for ioLock
+    mutable std::mutex fileLock; // guards file and diskPath alone, never held while waiting for ioLock
     juce::File file;
+    std::string diskPath;
 
     std::recursive_mutex ioLock; // one read or write of the file at a time
 

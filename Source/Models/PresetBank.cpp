@@ -48,13 +48,20 @@ bool isUtf8Continuation (std::uint8_t byte) noexcept
 }
 } // namespace
 
+const PresetBank::Programs& PresetBank::HeldPrograms::view() const
+{
+    static const Programs none {};
+    const auto* held = store.ifMade();
+    return held != nullptr ? *held : none;
+}
+
 PresetBank::PresetBank() = default;
 
 PresetBank::~PresetBank() = default;
 
 std::shared_ptr<Preset> PresetBank::getPreset (std::uint8_t n)
 {
-    auto& handle = presets.at (n);
+    auto& handle = presets.get().at (n);
     if (handle == nullptr)
         handle = std::make_shared<Preset> (shared_from_this(), n);
     return handle;

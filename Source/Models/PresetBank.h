@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,6 +15,35 @@
 #include <vector>
 
 class Preset;
+
+/** A T made when it is first asked for, once even when threads ask at the same moment. */
+template <typename T>
+class MadeOnFirstUse
+{
+public:
+    MadeOnFirstUse() = default;
+    ~MadeOnFirstUse() { delete made.load(); }
+
+    T& get()
+    {
+        if (auto* existing = made.load (std::memory_order_acquire))
+            return *existing;
+        auto fresh = std::make_unique<T>();
+        T* expected = nullptr;
+        if (made.compare_exchange_strong (expected, fresh.get(), std::memory_order_acq_rel))
+            return *fresh.release();
+        return *expected; // another thread made it first
+    }
+
+    /** The T when it was made, else nullptr. */
+    const T* ifMade() const noexcept { return made.load (std::memory_order_acquire); }
+
+private:
+    MadeOnFirstUse (const MadeOnFirstUse&) = delete;
+    MadeOnFirstUse& operator= (const MadeOnFirstUse&) = delete;
+
+    std::atomic<T*> made { nullptr };
+};
 
 /** A bank of 128 programs kept in memory: the instrument's flash banks and bank files
     share this base. Always owned through a shared pointer; hands out Preset handles
@@ -102,6 +132,9 @@ public:
     /** The handle of program n (0-127), the same one on every call. */
     std::shared_ptr<Preset> getPreset (std::uint8_t n);
 
+    /** Whether the bank holds its programs in memory yet (a bank file does once opened). */
+    bool holdsPrograms() const noexcept { return programs.areHeld(); }
+
     /** Program n (0-127) as held in memory: no loading, no copy, no notification. */
     part_t& rawPresetData (std::uint8_t n);
     const part_t& rawPresetData (std::uint8_t n) const;
@@ -158,8 +191,29 @@ protected:
         Does nothing by default. Message thread. */
     virtual void revertUnsavedCopy (const Programs& before, const Programs& copied) { juce::ignoreUnused (before, copied); }
 
-    Programs programs {};
-    std::array<std::shared_ptr<Preset>, kProgramsPerBank> presets;
+    /** The 128 programs in memory, made when first read or written: a bank file that is
+        only listed holds none. Reading them before then gives zeroed programs. */
+    class HeldPrograms
+    {
+    public:
+        HeldPrograms& operator= (const Programs& replacement)
+        {
+            store.get() = replacement;
+            return *this;
+        }
+        part_t& at (std::size_t n) { return store.get().at (n); }
+        const part_t& at (std::size_t n) const { return view().at (n); }
+        part_t& operator[] (std::size_t n) { return store.get()[n]; }
+        operator const Programs&() const { return view(); }
+        bool areHeld() const noexcept { return store.ifMade() != nullptr; }
+
+    private:
+        const Programs& view() const;
+        MadeOnFirstUse<Programs> store;
+    };
+
+    HeldPrograms programs;
+    MadeOnFirstUse<std::array<std::shared_ptr<Preset>, kProgramsPerBank>> presets;
     juce::ListenerList<Listener> listeners;
 
 private:

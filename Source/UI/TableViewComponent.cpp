@@ -3,6 +3,8 @@
 #include "UI/ScrollViewComponent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <vector>
 
 namespace
@@ -12,7 +14,10 @@ using Rect = juce::Rectangle<int>;
 
 //==============================================================================
 /** One section: an optional header that sticks to the top of the visible part, above its
-    rows stacked from the top. Message thread only. */
+    rows stacked from the top. Only the rows in view exist as components (and those
+    someone holds or edits): a row that scrolls away is hidden and given to the next row
+    that comes into view, as a list box does, so a long list costs what is on screen.
+    Message thread only. */
 class TableViewComponent::Section : public juce::Component
 {
 public:
@@ -20,49 +25,42 @@ public:
 
     ~Section() override = default;
 
-    /** The height the data source asks for: header plus every row it counts. */
-    int neededHeight() const
+    /** The height the data source asks for: header plus every row it counts. Measures
+        the rows again (their heights only, no row is made). */
+    int neededHeight()
     {
-        auto& source = table.dataSource;
-        int total = source.sectionHeaderHeight (table, index);
-        const auto count = source.rowsInSection (table, index);
-        for (std::uint64_t i = 0; i < count; ++i)
-            total += source.rowHeight (table, { index, i });
-        return total;
+        measure();
+        return rowTops.back();
     }
 
     void reload()
     {
-        auto& source = table.dataSource;
-        const auto count = source.rowsInSection (table, index);
+        measure();
+        const auto count = rowCount();
 
-        while (rows.size() > count)
+        // Rows past the new end go; a row still held by someone stays theirs alone.
+        for (auto it = live.begin(); it != live.end();)
         {
-            removeChildComponent (rows.back().get());
-            rows.pop_back();
+            if (it->first < count)
+            {
+                ++it;
+                continue;
+            }
+            release (it->second);
+            it = live.erase (it);
         }
 
-        while (rows.size() < count)
+        for (auto& [row, component] : live)
         {
-            auto row = source.createRow();
-            jassert (row != nullptr);   // a data source must make a row for every one it counts
-            if (row == nullptr)
-                break;
-            addAndMakeVisible (row.get());
-            rows.push_back (std::move (row));
+            component->setIndexPath ({ index, row });
+            table.dataSource.configureRow (table, *component);
         }
-
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            rows[i]->setIndexPath ({ index, static_cast<std::uint64_t> (i) });
-
-        for (auto& row : rows)
-            source.configureRow (table, *row);
 
         if (header != nullptr)
             removeChildComponent (header.get());
 
-        // Added after the rows so that it lies above them.
-        header = source.sectionHeader (table, index);
+        // Added after the rows so that it lies above them; rows made later go behind it.
+        header = table.dataSource.sectionHeader (table, index);
         if (header != nullptr)
             addAndMakeVisible (header.get());
 
@@ -78,42 +76,56 @@ public:
 
         visibleArea = part;
         positionHeader();
+        showRowsInView();
     }
 
     void resized() override
     {
+        measure();
         positionHeader();
-
-        auto& source = table.dataSource;
-        int y = source.sectionHeaderHeight (table, index);
-        const auto count = std::min (static_cast<std::uint64_t> (rows.size()), source.rowsInSection (table, index));
-
-        for (std::uint64_t i = 0; i < count; ++i)
-        {
-            const int h = source.rowHeight (table, { index, i });
-            rows[static_cast<std::size_t> (i)]->setBounds (0, y, getWidth(), h);
-            y += h;
-        }
+        for (auto& [row, component] : live)
+            component->setBounds (rowBounds (row));
+        showRowsInView();
     }
 
-    std::shared_ptr<Row> rowAt (std::uint64_t row) const
+    /** The row's component, made for it when it has none (a row out of view is made too,
+        and kept while the caller holds it); empty past the end. */
+    std::shared_ptr<Row> rowAt (std::uint64_t row)
     {
-        return row < rows.size() ? rows[static_cast<std::size_t> (row)] : nullptr;
+        if (row >= rowCount())
+            return nullptr;
+        if (const auto found = live.find (row); found != live.end())
+            return found->second;
+        return make (row);
     }
 
     /** The row whose bounds contain the point (section coordinates), or empty. */
-    std::shared_ptr<Row> rowContaining (juce::Point<float> p) const
+    std::shared_ptr<Row> rowContaining (juce::Point<float> p)
     {
-        for (const auto& row : rows)
-            if (row->getBounds().toFloat().contains (p))
-                return row;
-        return nullptr;
+        const auto y = (int) std::floor (p.y);
+        if (p.x < 0.0f || p.x >= (float) getWidth() || rowCount() == 0 || y < rowTops.front() || y >= rowTops.back())
+            return nullptr;
+        // The first row whose bottom lies below the point.
+        const auto bottom = std::upper_bound (rowTops.begin() + 1, rowTops.end(), y);
+        return rowAt ((std::uint64_t) (bottom - rowTops.begin() - 1));
     }
 
-    const std::vector<std::shared_ptr<Row>>& getRows() const noexcept { return rows; }
+    /** The row's place in the section, whether or not it has a component. */
+    Rect rowBounds (std::uint64_t row) const
+    {
+        if (row + 1 >= rowTops.size())
+            return {};
+        const auto r = (std::size_t) row;
+        return { 0, rowTops[r], getWidth(), rowTops[r + 1] - rowTops[r] };
+    }
+
+    /** The rows that have a component now, by row number. */
+    const std::map<std::uint64_t, std::shared_ptr<Row>>& getLiveRows() const noexcept { return live; }
     juce::Component* getHeader() const noexcept { return header.get(); }
 
 private:
+    std::uint64_t rowCount() const noexcept { return (std::uint64_t) rowTops.size() - 1; }
+
     // The header stays at the top of the visible part and is pushed up by the section's end.
     void positionHeader()
     {
@@ -124,10 +136,99 @@ private:
         header->setBounds (0, std::min (visibleArea.getY(), getHeight() - h), getWidth(), h);
     }
 
+    /** Where each row starts, from the data source's heights: rowTops[n] is row n's top,
+        the last entry the section's bottom. */
+    void measure()
+    {
+        auto& source = table.dataSource;
+        const auto count = source.rowsInSection (table, index);
+        rowTops.resize ((std::size_t) count + 1);
+        int y = source.sectionHeaderHeight (table, index);
+        for (std::uint64_t i = 0; i < count; ++i)
+        {
+            rowTops[(std::size_t) i] = y;
+            y += source.rowHeight (table, { index, i });
+        }
+        rowTops.back() = y;
+    }
+
+    /** Gives every row in view a component and takes it from every row out of view
+        that nobody holds or edits. */
+    void showRowsInView()
+    {
+        std::uint64_t first = 0, last = 0; // the rows in view: [first, last)
+        if (! visibleArea.isEmpty() && rowCount() > 0)
+        {
+            const auto top = std::upper_bound (rowTops.begin() + 1, rowTops.end(), visibleArea.getY());
+            const auto end = std::lower_bound (rowTops.begin(), rowTops.end() - 1, visibleArea.getBottom());
+            first = (std::uint64_t) (top - rowTops.begin() - 1);
+            last = std::max (first, (std::uint64_t) (end - rowTops.begin()));
+        }
+
+        for (auto it = live.begin(); it != live.end();)
+        {
+            const bool inView = it->first >= first && it->first < last;
+            if (inView || it->second->isBeingEdited() || it->second.use_count() > 1)
+            {
+                ++it;
+                continue;
+            }
+            release (it->second);
+            it = live.erase (it);
+        }
+
+        for (auto row = first; row < last; ++row)
+            if (live.find (row) == live.end())
+                make (row);
+    }
+
+    std::shared_ptr<Row> make (std::uint64_t row)
+    {
+        std::shared_ptr<Row> component;
+        if (! spare.empty())
+        {
+            component = std::move (spare.back());
+            spare.pop_back();
+        }
+        else
+        {
+            component = table.dataSource.createRow();
+            jassert (component != nullptr); // a data source must make a row for every one it counts
+            if (component == nullptr)
+                return nullptr;
+            addChildComponent (component.get());
+            if (header != nullptr)
+                header->toFront (false);
+        }
+
+        component->setIndexPath ({ index, row });
+        table.dataSource.configureRow (table, *component);
+        component->setSelected (table.getSelectedIndexPath() == component->getIndexPath());
+        component->setBounds (rowBounds (row));
+        component->setVisible (true);
+        live[row] = component;
+        return component;
+    }
+
+    /** Hides a row that left the view, to be given to the next one; one held elsewhere
+        is left to its holder. */
+    void release (const std::shared_ptr<Row>& component)
+    {
+        if (component.use_count() > 1)
+        {
+            removeChildComponent (component.get());
+            return;
+        }
+        component->setVisible (false);
+        spare.push_back (component);
+    }
+
     TableViewComponent& table;
     const std::uint64_t index;
     std::shared_ptr<juce::Component> header;
-    std::vector<std::shared_ptr<Row>> rows;
+    std::vector<int> rowTops { 0 };
+    std::map<std::uint64_t, std::shared_ptr<Row>> live;
+    std::vector<std::shared_ptr<Row>> spare;
     Rect visibleArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Section)
@@ -164,15 +265,15 @@ public:
             sections.push_back (std::move (section));
         }
 
-        resized();
-
+        // Reloaded before they are laid out: a row that comes into view then is filled once.
         for (auto& section : sections)
             section->reload();
 
+        resized();
         showSelection();
     }
 
-    int neededHeight() const
+    int neededHeight()
     {
         int total = 0;
         for (const auto& section : sections)
@@ -196,7 +297,7 @@ public:
     void showSelection()
     {
         for (auto& section : sections)
-            for (auto& row : section->getRows())
+            for (auto& [index, row] : section->getLiveRows())
                 row->setSelected (row->getIndexPath() == selected);
     }
 
@@ -214,9 +315,11 @@ public:
     /** The row's bounds in content coordinates, or an empty rectangle at the origin. */
     Rect boundsOf (const IndexPath& path) const
     {
-        if (auto row = rowAt (path))
-            return row->getBounds() + row->getParentComponent()->getPosition();
-        return {};
+        if (path.isNone() || path.section >= sections.size())
+            return {};
+        const auto& section = sections[static_cast<std::size_t> (path.section)];
+        const auto bounds = section->rowBounds (path.row);
+        return bounds.isEmpty() ? Rect() : bounds + section->getPosition();
     }
 
     void visibleAreaChanged (ScrollViewComponent*, Rect area) override { updateVisibleParts (area); }

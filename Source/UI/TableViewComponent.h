@@ -13,8 +13,10 @@
     The table keeps one selected IndexPath and shows it through its rows, moves it with the
     Up and Down keys, opens and closes a row's in-place editor with Return and Escape, and
     reports selection, clicks, double clicks and long presses on rows to its listeners.
-    Every row exists as a component at once; rows are reused across reloads, not recycled
-    while scrolling. The table reloads itself each time it becomes visible.
+    Only the rows in view have a component (as well as rows someone holds or edits): a row
+    that scrolls out of view is hidden and reused for the next one that comes in, so
+    reloading, laying out and selecting cost what is on screen, not the length of the
+    list. The table reloads itself each time it becomes visible.
 
     Message thread only. The data source and the listeners are not owned. */
 class TableViewComponent : public juce::Component
@@ -120,7 +122,9 @@ public:
     void selectRow (const IndexPath& path, bool scrollToRow, bool notify);
     IndexPath getSelectedIndexPath() const;
 
-    /** The row component at the section and row (the none flag is ignored), or empty. */
+    /** The row component at the section and row (the none flag is ignored), or empty past
+        the end. A row out of view gets a component for the asking, kept while the caller
+        holds it; once it is let go and out of view, it may show another row. */
     std::shared_ptr<Row> getRow (const IndexPath& path) const;
     std::shared_ptr<Row> getRow (std::uint64_t section, std::uint64_t row) const;
     juce::Component* getSectionHeader (std::uint64_t section) const;

@@ -61,6 +61,7 @@ struct TestSource : TableViewComponent::DataSource
     void configureRow (TableViewComponent&, TableViewComponent::Row& row) override
     {
         ++static_cast<TestRow&> (row).configured;
+        ++configured;
     }
     int rowHeight (TableViewComponent&, const IndexPath&) override { return table_view_component_tests::rowHeight; }
     int sectionHeaderHeight (TableViewComponent&, std::uint64_t) override { return headerHeight; }
@@ -72,6 +73,7 @@ struct TestSource : TableViewComponent::DataSource
     std::vector<std::uint64_t> rows { 10 };
     int headerHeight = 0;
     int created = 0;
+    int configured = 0;
 };
 
 struct RecordingListener : TableViewComponent::Listener
@@ -163,7 +165,7 @@ TEST_F (TableView, HasNoRowsUntilShownAndCountsHeightFromTheDataSource)
     EXPECT_EQ (scrollView().getContentComponent()->getHeight(), table.getContentHeight());
 }
 
-TEST_F (TableView, ReloadReusesRowsFromTheStartAndRenumbersAndReconfiguresThem)
+TEST_F (TableView, ReloadReusesTheRowsInViewAndRenumbersAndReconfiguresThem)
 {
     source.rows = { 6 };
     table.reloadData();
@@ -175,16 +177,47 @@ TEST_F (TableView, ReloadReusesRowsFromTheStartAndRenumbersAndReconfiguresThem)
     EXPECT_EQ (table.getRow (0, 0), first);
     EXPECT_EQ (table.getRow (0, 3), fourth);
     EXPECT_EQ (table.getRow (0, 4), nullptr);
-    EXPECT_EQ (source.created, 6);
+    EXPECT_EQ (source.created, 4) << "the rows in view of 100 pixels";
     EXPECT_EQ (row (0, 0).configured, 2);
 
     source.rows = { 2, 5 };
     table.reloadData();
     EXPECT_EQ (table.getRow (0, 0), first);
-    EXPECT_EQ (source.created, 6 + 5);
+    EXPECT_EQ (source.created, 4 + 2) << "the rows of the second section in view";
     EXPECT_EQ (row (1, 4).getIndexPath(), IndexPath (1, 4));
     EXPECT_EQ (row (1, 0).getY(), 0);
     EXPECT_EQ (table.getRow (1, 0)->getParentComponent()->getY(), 2 * rowHeight);
+}
+
+TEST_F (TableView, ALongListMakesOnlyTheRowsInViewAndGivesThemToTheRowsScrolledIn)
+{
+    source.rows = { 5000 };
+    table.reloadData();
+    table.selectRow ({ 0, 2 }, true, true);
+    table.reloadData();
+    const int inView = 100 / rowHeight + 1;
+    EXPECT_LE (source.created, inView);
+    EXPECT_LE (source.configured, 3 * inView) << "each reload fills the rows in view alone";
+    EXPECT_EQ (table.getContentHeight(), 5000 * rowHeight);
+    EXPECT_TRUE (row (0, 2).selected);
+
+    // A row somebody holds stays theirs; the others go to the rows that come into view.
+    const auto held = table.getRow (0, 0);
+    scrollView().setViewPosition (0, 4000 * rowHeight);
+    EXPECT_LE (source.created, inView + 1);
+    EXPECT_EQ (held->getIndexPath(), IndexPath (0, 0));
+    EXPECT_EQ (row (0, 4001).getBounds(), juce::Rectangle<int> (0, 4001 * rowHeight, 200, rowHeight));
+    EXPECT_TRUE (row (0, 4001).isVisible());
+    EXPECT_FALSE (row (0, 4001).selected);
+
+    // Selecting far away scrolls there and shows it; Down moves on from it.
+    table.selectRow ({ 0, 4990 }, true, false);
+    EXPECT_TRUE (row (0, 4990).selected);
+    EXPECT_TRUE (press (juce::KeyPress::downKey));
+    EXPECT_EQ (table.getSelectedIndexPath(), IndexPath (0, 4991));
+    EXPECT_TRUE (row (0, 4991).selected);
+    EXPECT_FALSE (row (0, 4990).selected);
+    EXPECT_LE (source.created, inView + 2);
 }
 
 TEST_F (TableView, EmptyTableIsAsHighAsItsHeadersAndIgnoresUpAndDown)

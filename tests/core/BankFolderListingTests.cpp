@@ -1,0 +1,192 @@
+// The bank folder's listing: walked once and kept until the folder changes, banks that
+// hold their programs only once opened, and files whose names are not UTF-8, listed
+// readably and still reached as they are named.
+#include "BankTestSupport.h"
+
+#include "Models/BankFolderListing.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace bank_folder_listing_tests
+{
+using namespace bank_testing;
+namespace fs = std::filesystem;
+
+namespace
+{
+std::vector<std::string> namesOf (const std::vector<std::shared_ptr<LocalPresetBank>>& banks)
+{
+    std::vector<std::string> names;
+    for (const auto& bank : banks)
+        names.push_back (bank->getName());
+    return names;
+}
+
+std::shared_ptr<LocalPresetBank> bankNamed (const std::string& name)
+{
+    for (auto& bank : LocalPresetBank::listBanks())
+        if (bank->getName() == name)
+            return bank;
+    return nullptr;
+}
+
+/** Folders as a library has them after a while: last changed an hour ago. */
+void ageFolders (const juce::File& folder)
+{
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours (1);
+    fs::last_write_time (folder.getFullPathName().toStdString(), anHourAgo);
+    for (const auto& sub : folder.findChildFiles (juce::File::findDirectories, true))
+        fs::last_write_time (sub.getFullPathName().toStdString(), anHourAgo);
+}
+
+bool writeRawBankFile (const std::string& path, const Programs& programs)
+{
+    const auto image = LocalPresetBank::bankFileImage (programs);
+    std::ofstream out (path, std::ios::binary);
+    out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+    return out.good();
+}
+
+std::string rawContentOf (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), {});
+}
+
+std::string imageOf (const Programs& programs)
+{
+    const auto image = LocalPresetBank::bankFileImage (programs);
+    return std::string (static_cast<const char*> (image.getData()), image.getSize());
+}
+
+int entriesIn (const std::string& folder)
+{
+    return (int) std::distance (fs::directory_iterator (folder), fs::directory_iterator());
+}
+} // namespace
+
+//==============================================================================
+TEST (BankFolderListing, IsWalkedOnceAndAgainWhenAFolderChangesOrThisProcessChangesAFile)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder();
+    ASSERT_TRUE (writeBankFile (folder.getChildFile ("A.syx"), markedPrograms (0)));
+    ASSERT_TRUE (writeBankFile (folder.getChildFile ("sub/B.syx"), markedPrograms (0)));
+    ageFolders (folder);
+
+    const auto before = LocalPresetBank::timesListed();
+    const auto first = LocalPresetBank::listBanks();
+    const auto again = LocalPresetBank::listBanks();
+    EXPECT_EQ (LocalPresetBank::timesListed() - before, 1) << "one walk for both";
+    EXPECT_EQ (first, again);
+    EXPECT_EQ (namesOf (first), (std::vector<std::string> { "A", "B" }));
+
+    // Another program writes into a sub-folder: seen on the next listing.
+    ASSERT_TRUE (writeBankFile (folder.getChildFile ("sub/C.syx"), markedPrograms (0)));
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { "A", "B", "C" }));
+
+    // Renamed, made and deleted here: listed again at once, however close in time.
+    ageFolders (folder);
+    bankNamed ("A")->rename ("D");
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { "B", "C", "D" }));
+    ageFolders (folder);
+    ASSERT_NE (LocalPresetBank::createBank (folder.getChildFile ("sub/C.syx"), "E"), nullptr);
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { "B", "C", "D", "E" }));
+    ageFolders (folder);
+    ASSERT_TRUE (bankNamed ("B")->deleteFile());
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { "C", "D", "E" }));
+}
+
+TEST (BankFolderListing, AListedBankHoldsNoProgramsUntilItIsOpened)
+{
+    ScopedHome home;
+    for (auto name : { "One", "Two", "Three" })
+        ASSERT_TRUE (writeBankFile (home.bankFolder().getChildFile (juce::String (name) + ".syx"), markedPrograms (40)));
+
+    const auto banks = LocalPresetBank::listBanks();
+    ASSERT_EQ (banks.size(), 3u);
+    for (const auto& bank : banks)
+    {
+        EXPECT_FALSE (bank->holdsPrograms()) << bank->getName();
+        EXPECT_TRUE (bank->needsSync());
+    }
+
+    auto opened = banks[1]->readIfNotRead();
+    ASSERT_TRUE (settles (opened));
+    EXPECT_NO_THROW (opened.get());
+    EXPECT_TRUE (banks[1]->holdsPrograms());
+    EXPECT_EQ (banks[1]->rawPresetData (5), markedProgram (45));
+    EXPECT_FALSE (banks[0]->holdsPrograms()) << "opening one bank reads no other";
+    EXPECT_FALSE (banks[2]->holdsPrograms());
+}
+
+TEST (BankFolderListing, ANameThatIsNotUtf8IsListedReadablyAndItsFileIsOpenedWrittenRenamedAndDeletedAsNamed)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder().getFullPathName().toStdString();
+    const auto cafe = folder + "/Caf\xE9 latin1.syx"; // Latin-1, as an older system wrote it
+    const auto menu = folder + "/Men\xFC.syx";
+    ASSERT_TRUE (writeRawBankFile (cafe, markedPrograms (10)));
+    ASSERT_TRUE (writeRawBankFile (menu, markedPrograms (20)));
+    ASSERT_TRUE (writeBankFile (home.bankFolder().getChildFile ("Plain.syx"), markedPrograms (0)));
+
+    const std::string readableCafe = "Caf\xEF\xBF\xBD latin1"; // U+FFFD in the byte's place
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { readableCafe, "Men\xEF\xBF\xBD", "Plain" }));
+
+    // Opened: the programs of that very file.
+    auto bank = bankNamed (readableCafe);
+    ASSERT_NE (bank, nullptr);
+    auto program = bank->getPresetData (3);
+    ASSERT_TRUE (settles (program));
+    EXPECT_EQ (program.get(), markedProgram (13));
+
+    // A change lands in that file; no file of the readable name appears beside it.
+    auto written = bank->writePresetData (4, markedProgram (200));
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    auto expected = markedPrograms (10);
+    expected[4] = markedProgram (200);
+    EXPECT_EQ (rawContentOf (cafe), imageOf (expected));
+    EXPECT_EQ (entriesIn (folder), 3);
+
+    // A rename moves it, a delete removes the other one.
+    bank->rename ("Cafe");
+    EXPECT_EQ (bank->getName(), "Cafe");
+    EXPECT_FALSE (fs::exists (cafe));
+    EXPECT_EQ (rawContentOf (folder + "/Cafe.syx"), imageOf (expected));
+    auto other = bankNamed ("Men\xEF\xBF\xBD");
+    ASSERT_NE (other, nullptr);
+    EXPECT_TRUE (other->deleteFile());
+    EXPECT_FALSE (fs::exists (menu));
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { "Cafe", "Plain" }));
+}
+
+TEST (BankFolderListing, ReadableTextReplacesEachByteThatIsNoPartOfACharacter)
+{
+    struct Case
+    {
+        const char* bytes;
+        const char* readable;
+    };
+    const Case cases[] {
+        { "Plain", "Plain" },
+        { "Caf\xC3\xA9", "Caf\xC3\xA9" },                       // valid UTF-8 stays as it is
+        { "Caf\xE9", "Caf\xEF\xBF\xBD" },                       // Latin-1
+        { "\xE9t\xE9", "\xEF\xBF\xBDt\xEF\xBF\xBD" },
+        { "a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b" },   // an over-long slash
+        { "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" }, // a surrogate
+        { "end\xE2\x82", "end\xEF\xBF\xBD\xEF\xBF\xBD" },       // cut inside a character
+        { "\xF0\x9F\x8E\xB9 Keys", "\xF0\x9F\x8E\xB9 Keys" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.readable);
+        EXPECT_EQ (BankFolderListing::readableText (c.bytes).toStdString(), c.readable);
+    }
+}
+} // namespace bank_folder_listing_tests
