@@ -20,6 +20,7 @@
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "UI/DropDownBoxPopupComponent.h"
+#include "UI/MessageBoxBackdrop.h"
 #include "UI/NavigationController.h"
 #include "Vesk12Synth.h"
 
@@ -161,6 +162,12 @@ protected:
         auto* atCentre = window().getComponentAt (window().getLocalPoint (nullptr, centre));
         EXPECT_TRUE (atCentre == &box || box.isParentOf (atCentre)) << box.getName() << " is covered";
         EXPECT_EQ (juce::Desktop::getInstance().findComponentAt (centre), atCentre) << box.getName();
+
+        // The page behind it is dimmed: it waits for the box.
+        auto* backdrop = MessageBoxBackdrop::of (box);
+        ASSERT_NE (backdrop, nullptr) << box.getName();
+        EXPECT_TRUE (backdrop->isShowing()) << box.getName();
+        EXPECT_EQ (backdrop->getBounds(), window().getLocalBounds()) << box.getName();
     }
 
     static juce::Button* boxButton (juce::AlertWindow& box, const juce::String& text)
