@@ -6,8 +6,13 @@
 #include "UI/Vesk12LookAndFeel.h"
 
 MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
-    : juce::DocumentWindow (name, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, addToDesktop)
+    : juce::DocumentWindow (name, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
 {
+    // The operating system's title bar is chosen before the window has a native window:
+    // switching later throws the shown window away and builds another, and clicks given
+    // to the first one are lost while the pages are built again for the second.
+    setUsingNativeTitleBar (true);
+
     lookAndFeel = std::make_shared<Vesk12LookAndFeel>();
     lookAndFeel->setColour (juce::Slider::thumbColourId, juce::Colours::green);
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
@@ -22,6 +27,8 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
     setResizable (true, true);
     setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
     centreWithSize (kDefaultWidth, kDefaultHeight);
+    if (addToDesktop)
+        juce::DocumentWindow::addToDesktop();
     setVisible (true);
     MessageBoxes::setMainWindow (this);
 }

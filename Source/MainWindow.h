@@ -24,7 +24,8 @@ public:
     static constexpr int kMaxHeight = 2048;
 
     /** Builds the root page and every page (which bind to the synth model) and shows
-        the window centred at its default size. Message boxes stand over it while it exists. */
+        the window centred at its default size, with the operating system's title bar from
+        the start: its native window is made once. Message boxes stand over it while it exists. */
     MainWindow (const juce::String& name, bool addToDesktop);
     /** The pages go first, then the look-and-feel stops being the default and goes. */
     ~MainWindow() override;

@@ -5,6 +5,7 @@
 #include "Models/Continuation.h"
 #include "Models/WritesUnderWay.h"
 #include "UI/MessageBoxes.h"
+#include "UI/QueuedWindowEventsDispatcher.h"
 #include "Vesk12Synth.h"
 
 #include <utility>
@@ -34,7 +35,6 @@ void VESK12Application::initialise (const juce::String&)
     Vesk12Synth::createInstance (portProvider, userDefaultsFile == juce::File() ? UserDefaults::defaultFile()
                                                                                 : userDefaultsFile);
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), addWindowToDesktop);
-    mainWindow->setUsingNativeTitleBar (true);
 }
 
 void VESK12Application::shutdown()
@@ -99,15 +99,38 @@ void VESK12Application::writesUnderWayEnded()
     // another (a bank copy ends in its destination's save).
     juce::WeakReference<VESK12Application> self (this);
     juce::MessageManager::callAsync ([self] {
-        if (self == nullptr || ! self->askingToQuit || WritesUnderWay::quitQuestion().isNotEmpty())
-            return;
-        // An answer given meanwhile, whose callback is still on its way, decides.
-        if (self->quitQuestionBox == nullptr || ! self->quitQuestionBox->isCurrentlyModal (false))
-            return;
-        // Nothing is left partly written any more: the user asked to quit.
-        self->withdrawQuitQuestion();
-        self->quitNow();
+        if (self != nullptr)
+            self->quitUnlessAnswered();
     });
+}
+
+void VESK12Application::quitUnlessAnswered()
+{
+    if (! askingToQuit || WritesUnderWay::quitQuestion().isNotEmpty())
+        return;
+
+    // An answer the user gave before the transfer ended counts, even when the window has
+    // not read it yet: posted messages are dispatched ahead of the window's input.
+    QueuedWindowEventsDispatcher::dispatchEventsGivenSoFar();
+
+    // An answer given meanwhile, whose callback is still on its way, decides.
+    if (! askingToQuit || quitQuestionBox == nullptr || ! quitQuestionBox->isCurrentlyModal (false))
+        return;
+
+    // A button held down may be the answer: it counts once it is let go.
+    if (juce::Desktop::getInstance().getMainMouseSource().isDragging())
+    {
+        juce::WeakReference<VESK12Application> self (this);
+        juce::Timer::callAfterDelay (answerPollIntervalMs, [self] {
+            if (self != nullptr)
+                self->quitUnlessAnswered();
+        });
+        return;
+    }
+
+    // Nothing is left partly written any more: the user asked to quit.
+    withdrawQuitQuestion();
+    quitNow();
 }
 
 void VESK12Application::writesUnderWayProgressed()

@@ -34,8 +34,9 @@ public:
         into its flash, a program on its way there, a firmware transfer): then asks first
         whether to quit and leave it partly written (Quit) or not (Keep working). When the
         transfer ends while the question is open, the question goes and the application
-        quits, as the user asked. The question stands over the main window and shows how
-        far the transfer has got, as it goes. */
+        quits, as the user asked, unless an answer given by then says otherwise (a click not
+        read yet, a button still held down). The question is drawn inside the main window
+        and shows how far the transfer has got, as it goes. */
     void systemRequestedQuit() override;
 
     /** The question asked before quitting now; empty when nothing would be cut short. */
@@ -58,8 +59,13 @@ protected:
 private:
     void writesUnderWayEnded() override;
     void writesUnderWayProgressed() override;
+    /** Once the last transfer has ended: quits as the user asked, unless the question has
+        been answered, or is being answered, meanwhile. */
+    void quitUnlessAnswered();
     /** Closes the open quit question, whose answer then does nothing. */
     void withdrawQuitQuestion();
+
+    static constexpr int answerPollIntervalMs = 20;
 
     const bool addWindowToDesktop;
     std::unique_ptr<MainWindow> mainWindow;

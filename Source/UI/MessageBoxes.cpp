@@ -1,5 +1,7 @@
 #include "UI/MessageBoxes.h"
 
+#include "UI/MessageBoxBackdrop.h"
+
 #include <utility>
 
 namespace message_boxes
@@ -27,19 +29,21 @@ juce::Component* MessageBoxes::placeOver (juce::Component* concerning)
 
 void MessageBoxes::tell (const juce::String& title, const juce::String& message, juce::Component* concerning)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::NoIcon, title, message, {}, placeOver (concerning), nullptr);
+    make (title, message, { juce::translate ("OK") }, concerning).release()->enterModalState (true, nullptr, true);
 }
 
 void MessageBoxes::ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,
                         const juce::String& cancelText, juce::Component* concerning, std::function<void (bool)> onAnswer)
 {
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::NoIcon, title, message, confirmText, cancelText,
-                                        placeOver (concerning),
-                                        juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result) {
-                                            // 1 is the confirming button; the other and Escape give 0.
-                                            if (onAnswer)
-                                                onAnswer (result == 1);
-                                        }));
+    make (title, message, { confirmText, cancelText }, concerning)
+        .release()
+        ->enterModalState (true,
+                           juce::ModalCallbackFunction::create ([onAnswer = std::move (onAnswer)] (int result) {
+                               // 1 is the confirming button; the other and Escape give 0.
+                               if (onAnswer)
+                                   onAnswer (result == 1);
+                           }),
+                           true);
 }
 
 std::unique_ptr<juce::AlertWindow> MessageBoxes::make (const juce::String& title, const juce::String& message,
@@ -48,6 +52,14 @@ std::unique_ptr<juce::AlertWindow> MessageBoxes::make (const juce::String& title
     jassert (buttons.size() <= 2);
     auto* over = placeOver (concerning);
     auto& lookAndFeel = over != nullptr ? over->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
-    return std::unique_ptr<juce::AlertWindow> (lookAndFeel.createAlertWindow (
+    std::unique_ptr<juce::AlertWindow> box (lookAndFeel.createAlertWindow (
         title, message, buttons[0], buttons[1], {}, juce::MessageBoxIconType::NoIcon, buttons.size(), over));
+
+    // A progress window goes when its work is done, not on Escape or a close request.
+    if (buttons.isEmpty())
+        box->setEscapeKeyCancels (false);
+
+    if (over != nullptr)
+        MessageBoxBackdrop::placeInside (*box, *over);
+    return box;
 }

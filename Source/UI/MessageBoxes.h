@@ -6,10 +6,12 @@
 #include <memory>
 
 /** Every message box, question and progress window of the application, made as the
-    look-and-feel makes message boxes and centred on the application's window: on the
-    window that shows the component the box is about, else on the main window. Left to
-    itself, JUCE centres a box on whatever window is active, or on the screen, which may
-    put it beside or half outside the application. Message thread only. */
+    look-and-feel makes message boxes and drawn inside the application's window, centred
+    on it: in the window that shows the component the box is about, else in the main
+    window (a box with no window on the screen stands alone, where JUCE puts it). Left to
+    itself, JUCE makes each box a window of its own, centred on whatever window is active
+    or on the screen, and the window manager may stack it under the window it blocks.
+    Message thread only. */
 class MessageBoxes
 {
 public:
@@ -30,8 +32,9 @@ public:
                      const juce::String& cancelText, juce::Component* concerning, std::function<void (bool)> onAnswer);
 
     /** A box for the caller to keep, so that it can close it again: a question whose first
-        button gives 1 and second 0 (Escape), or, without buttons, a progress window. It is
-        not shown yet: the caller enters its modal state. */
+        button gives 1 and second 0 (Escape), or, without buttons, a progress window, which
+        neither Escape nor a close request takes away. It is not shown yet: the caller
+        enters its modal state. */
     static std::unique_ptr<juce::AlertWindow> make (const juce::String& title, const juce::String& message,
                                                     const juce::StringArray& buttons, juce::Component* concerning);
 

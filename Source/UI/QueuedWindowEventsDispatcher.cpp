@@ -34,9 +34,20 @@ void dispatchQueuedEvents()
     if (auto* display = xDisplay())
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (juce::X11Symbols::getInstance()->xConnectionNumber (display));
 }
+
+/** A round trip to the server: every event it made before now is in Xlib's queue. */
+void readEverythingSentSoFar()
+{
+    if (auto* display = xDisplay())
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        juce::X11Symbols::getInstance()->xSync (display, False);
+    }
+}
 #else
 bool eventsWaitInXlib() { return false; }
 void dispatchQueuedEvents() {}
+void readEverythingSentSoFar() {}
 #endif
 } // namespace
 
@@ -51,6 +62,13 @@ QueuedWindowEventsDispatcher::~QueuedWindowEventsDispatcher()
 {
     stopTimer();
     *alive = false;
+}
+
+void QueuedWindowEventsDispatcher::dispatchEventsGivenSoFar()
+{
+    readEverythingSentSoFar();
+    if (eventsWaitInXlib())
+        dispatchQueuedEvents();
 }
 
 void QueuedWindowEventsDispatcher::timerCallback()

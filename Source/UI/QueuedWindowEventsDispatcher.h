@@ -24,6 +24,11 @@ public:
     QueuedWindowEventsDispatcher();
     ~QueuedWindowEventsDispatcher() override;
 
+    /** Reads every input event the user gave up to now off the window system's connection
+        and dispatches it at once, ahead of messages posted meanwhile: for a decision that
+        an answer already given must be able to change. Does nothing without X. */
+    static void dispatchEventsGivenSoFar();
+
 private:
     void timerCallback() override;
 

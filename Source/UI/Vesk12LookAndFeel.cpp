@@ -110,13 +110,12 @@ void Vesk12LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& but
         return;
     }
 
-    const auto& font = vesk->getFont();
-    g.setFont (font);
     g.setColour (vesk->findColour (vesk->getToggleState() ? juce::TextButton::textColourOnId
                                                           : juce::TextButton::textColourOffId));
 
-    const auto layout = layOutText (vesk->getButtonText(), font, vesk->getTextArea(), Blanks::keep);
-    drawWrappedLines (g, layout.lines, font, layout.area, juce::Justification::centred);
+    const auto layout = layOutText (vesk->getButtonText(), vesk->getFont(), vesk->getTextArea(), Blanks::keep);
+    g.setFont (layout.font);
+    drawWrappedLines (g, layout.lines, layout.font, layout.area, juce::Justification::centred);
 }
 
 //==============================================================================
@@ -145,7 +144,8 @@ void Vesk12LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
 juce::Font Vesk12LookAndFeel::getLabelFont (juce::Label& label)
 {
-    const auto font = juce::LookAndFeel_V3::getLabelFont (label);
+    // In a face that has every character of the label's text (its editor too).
+    const auto font = BundledFonts::forText (juce::LookAndFeel_V3::getLabelFont (label), label.getText());
     const int areaHeight = label.getBorderSize().subtractedFrom (label.getLocalBounds()).getHeight();
     if (areaHeight > 0 && font.getHeight() > static_cast<float> (areaHeight))
         return font.withHeight (static_cast<float> (areaHeight));
@@ -168,10 +168,10 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
         const auto font = getLabelFont (label);
 
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
-        g.setFont (font);
 
         const auto layout = layOutText (label.getText(), font, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
-        drawWrappedLines (g, layout.lines, font, layout.area, label.getJustificationType());
+        g.setFont (layout.font);
+        drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType());
 
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
@@ -193,7 +193,9 @@ Vesk12LookAndFeel::TextLayout Vesk12LookAndFeel::layOutText (const juce::String&
     auto words = splitIntoWords (text);
     if (blanks == Blanks::collapse)
         words.removeEmptyStrings (true);
-    return { font, area, wrapTextIntoLines (words, area.getWidth(), font) };
+    // Measured in the face it is drawn in: a face that has every character of the text.
+    const auto textFont = BundledFonts::forText (font, text);
+    return { textFont, area, wrapTextIntoLines (words, area.getWidth(), textFont) };
 }
 
 bool Vesk12LookAndFeel::TextLayout::fits() const

@@ -1,6 +1,7 @@
-// What the user does to the whole window against the emulated instrument: closing it while
-// a transfer into the instrument is under way, keys in an open drop-down list and the click
-// that closes it, Escape after a drop-down in a zoomed section, and a double click given
+// What the user does to the whole window against the emulated instrument: the window made
+// once at start-up, closing it while a transfer into the instrument is under way (the quit
+// question's answer, the progress kept in sight), keys in an open drop-down list and the
+// click that closes it, Escape after a drop-down in a zoomed section, and clicks given
 // through the display server.
 #include "InProcessApplication.h"
 #include "WidgetTestSupport.h"
@@ -19,6 +20,7 @@
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "UI/DropDownBoxPopupComponent.h"
+#include "UI/MessageBoxBackdrop.h"
 #include "UI/NavigationController.h"
 #include "Vesk12Synth.h"
 
@@ -150,6 +152,32 @@ protected:
         EXPECT_NEAR (boxArea.getCentreY(), windowArea.getCentreY(), 1) << box.getName();
     }
 
+    /** The box is drawn by the main window itself, in front of everything else there, so
+        no window manager can hide it behind the window it blocks. */
+    void expectInSightInTheWindow (juce::Component& box)
+    {
+        ASSERT_TRUE (box.isShowing()) << box.getName();
+        EXPECT_EQ (box.getPeer(), window().getPeer()) << box.getName() << " is a window of its own";
+        const auto centre = box.getScreenBounds().getCentre();
+        auto* atCentre = window().getComponentAt (window().getLocalPoint (nullptr, centre));
+        EXPECT_TRUE (atCentre == &box || box.isParentOf (atCentre)) << box.getName() << " is covered";
+        EXPECT_EQ (juce::Desktop::getInstance().findComponentAt (centre), atCentre) << box.getName();
+
+        // The page behind it is dimmed: it waits for the box.
+        auto* backdrop = MessageBoxBackdrop::of (box);
+        ASSERT_NE (backdrop, nullptr) << box.getName();
+        EXPECT_TRUE (backdrop->isShowing()) << box.getName();
+        EXPECT_EQ (backdrop->getBounds(), window().getLocalBounds()) << box.getName();
+    }
+
+    static juce::Button* boxButton (juce::AlertWindow& box, const juce::String& text)
+    {
+        for (auto* child : box.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == text)
+                return button;
+        return nullptr;
+    }
+
     int bankFiles() const
     {
         return home->bankFolder().getNumberOfChildFiles (juce::File::findFiles, "*.syx");
@@ -160,6 +188,40 @@ protected:
     std::unique_ptr<QuitCountingApplication> app;
     juce::int64 eventTime = 0;
 };
+
+//==============================================================================
+/** The number of the latest native window: peers are numbered in the order they are made. */
+juce::uint32 latestPeerNumber()
+{
+    juce::Component probe;
+    probe.setBounds (0, 0, 10, 10);
+    probe.addToDesktop (0);
+    const auto number = probe.getPeer()->getUniqueID();
+    probe.removeFromDesktop();
+    return number;
+}
+
+TEST (ApplicationStart, TheWindowIsMadeOnceWithItsTitleBar)
+{
+    widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
+    bank_testing::ScopedHome home;
+    widget_testing::ScopedInProcessApplication inProcess;
+    const auto earlier = latestPeerNumber();
+    const auto latest = latestPeerNumber();
+
+    QuitCountingApplication app;
+    app.initialise ({});
+    auto* window = app.getMainWindow();
+    ASSERT_NE (window, nullptr);
+    ASSERT_NE (window->getPeer(), nullptr);
+    EXPECT_TRUE (window->isShowing());
+    EXPECT_TRUE (window->isUsingNativeTitleBar());
+    EXPECT_EQ (window->getPeer()->getUniqueID(), latest + (latest - earlier))
+        << "a native window was shown and replaced by another one";
+
+    app.shutdown();
+    testing_support::pumpFor (5);
+}
 
 //==============================================================================
 TEST_F (WindowInput, ClosingDuringACopyIntoTheInstrumentAsksFirstAndQuitsAtOnceWithNothingUnderWay)
@@ -307,6 +369,57 @@ TEST_F (WindowInput, AnAnswerGivenJustAsTheTransferEndsIsTheOneThatCounts)
         testing_support::pumpFor (20);
         EXPECT_EQ (app->quits, quitsBefore + quits) << "as the user answered";
     }
+}
+
+TEST_F (WindowInput, AProgressWindowStaysInSightInTheWindowItBlocks)
+{
+    auto& page = show<Page>();
+    ASSERT_NO_FATAL_FAILURE (closeDuringACopy (page, 2));
+    auto* progress = page.getProgressWindow();
+    ASSERT_NE (progress, nullptr);
+    juce::Component::SafePointer<juce::Component> progressBox (progress);
+
+    // The quit question stands over the progress, which is in sight again once it is answered.
+    expectInSightInTheWindow (*messageBoxes (page).front());
+    ASSERT_TRUE (answer (page, VESK12Application::keepWorkingText));
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes (page).empty(); }));
+    ASSERT_EQ (page.getProgressWindow(), progressBox.getComponent());
+    expectInSightInTheWindow (*progress);
+
+    // The window comes to the front, as a window manager brings it when the user clicks it.
+    window().toFront (true);
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    expectInSightInTheWindow (*progress);
+    EXPECT_TRUE (progress->isCurrentlyModal (false));
+
+    // A click on a tab does nothing while the copy goes on: the box says why.
+    auto& tabs = window().getNavigationController().getTabBar();
+    clickAt (tabs, { tabs.getWidth() / 14, tabs.getHeight() / 2 });
+    EXPECT_EQ (window().getRootComponent().getCurrentPage().get(), &page);
+    expectInSightInTheWindow (*progress);
+
+    // The window system's close request (Alt+F4) given to the window showing the progress:
+    // the question again, and the progress stays once it is answered.
+    ASSERT_NE (progress->getPeer(), nullptr);
+    progress->getPeer()->handleUserClosingWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes (page).empty(); })) << "no quit question";
+    ASSERT_TRUE (answer (page, VESK12Application::keepWorkingText));
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes (page).empty(); }));
+    ASSERT_EQ (page.getProgressWindow(), progressBox.getComponent());
+    expectInSightInTheWindow (*progress);
+    EXPECT_TRUE (progress->isCurrentlyModal (false));
+
+    // The box follows the window's size, centred on it.
+    window().setSize (1400, 900);
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    expectCentredOnTheWindow (*progress);
+    expectInSightInTheWindow (*progress);
+
+    auto& instrument = app->getInstrument();
+    instrument.setHoldReplies (false);
+    instrument.releaseHeldReplies();
+    EXPECT_TRUE (pumpUntil ([&] { return progressBox == nullptr && page.getProgressWindow() == nullptr; }));
+    EXPECT_EQ (app->quits, 0);
 }
 
 TEST_F (WindowInput, ClosingWhileProgramsAreOnTheirWayIntoTheFlashAsksFirst)
@@ -546,6 +659,55 @@ TEST_F (WindowInput, MessageBoxesStandOnTheWindowAndTheQuitQuestionShowsTheCopyG
     instrument.releaseHeldReplies();
     EXPECT_TRUE (pumpUntil ([&] { return page.getProgressWindow() == nullptr; }));
     EXPECT_EQ (app->quits, 0);
+}
+
+TEST_F (WindowInput, KeepWorkingHeldDownAsTheTransferEndsIsTheAnswer)
+{
+    auto& page = show<Page>();
+    window().toFront (true);
+    ASSERT_NO_FATAL_FAILURE (closeDuringACopy (page, 2));
+    auto& instrument = app->getInstrument();
+    auto* keepWorking = boxButton (*messageBoxes (page).front(), VESK12Application::keepWorkingText);
+    ASSERT_NE (keepWorking, nullptr);
+
+    // The user presses Keep working; the copy ends before the button is let go.
+    const auto at = keepWorking->getScreenBounds().getCentre();
+    ASSERT_TRUE (xdotool ({ "mousemove", juce::String (at.x), juce::String (at.y), "mousedown", "1" }));
+    ASSERT_TRUE (pumpUntil ([&] { return keepWorking->isDown(); }));
+    instrument.setHoldReplies (false);
+    instrument.releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return page.getProgressWindow() == nullptr && WritesUnderWay::quitQuestion().isEmpty(); }));
+    testing_support::pumpFor (20);
+    EXPECT_EQ (app->quits, 0) << "quit under the user's pressed button";
+    EXPECT_TRUE (keepWorking->isDown()) << "the end of the copy took the press away";
+
+    ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+    EXPECT_TRUE (pumpUntil ([&] { return messageBoxes (page).empty(); }));
+    testing_support::pumpFor (20);
+    EXPECT_EQ (app->quits, 0) << "the user answered Keep working";
+}
+
+TEST_F (WindowInput, KeepWorkingClickedJustBeforeTheTransferEndsIsTheAnswer)
+{
+    // A transfer held under way by the test, so that it ends exactly when the test says.
+    auto transfer = WritesUnderWay::begin ("A save into 'Synth Bank C' is under way. Quit now and leave it partly written?");
+    window().toFront (true);
+    closeTheWindow();
+    ASSERT_TRUE (pumpUntil ([&] { return widget_testing::openMessageBoxes().size() == 1; }));
+    auto& question = *widget_testing::openMessageBoxes().front();
+    auto* keepWorking = boxButton (question, VESK12Application::keepWorkingText);
+    ASSERT_NE (keepWorking, nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return keepWorking->isShowing(); }));
+
+    // The click reaches the display server while the application is busy, and the transfer
+    // ends before the application has read it.
+    const auto at = keepWorking->getScreenBounds().getCentre();
+    ASSERT_TRUE (xdotoolWhileTheWindowWaits ({ "mousemove", juce::String (at.x), juce::String (at.y), "click", "1" }));
+    transfer->end();
+
+    EXPECT_TRUE (pumpUntil ([&] { return widget_testing::openMessageBoxes().empty(); }));
+    testing_support::pumpFor (20);
+    EXPECT_EQ (app->quits, 0) << "the click on Keep working was overtaken";
 }
 
 TEST_F (WindowInput, ADoubleClickThroughTheDisplayServerActsOncePerClickAtTheTimeOfTheClick)

@@ -66,7 +66,7 @@ void fill (PresetTableViewComponent& list, const char* const (&names)[8], bool f
     {
         if (auto* row = list.getRowComponent (n))
         {
-            row->getNameLabel().setText (names[n], juce::dontSendNotification);
+            row->getNameLabel().setText (juce::String::fromUTF8 (names[n]), juce::dontSendNotification);
             row->setCategory ((std::uint8_t) ((n * 3 + 1) % 13));
             if (favourites)
                 row->setFavourite (n % 3 == 0);
@@ -80,13 +80,25 @@ juce::String longestBankName()
     return LocalPresetBank::keptNamePart (juce::String::repeatedString ("Long name ", 32));
 }
 
-void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false)
+/** Names in scripts the bundled font lacks, drawn in an installed face that has them. */
+const char* const otherScriptNames[] = { "日本語の音", "🎹 Keys", "Café Bells", "Ωmega Bass", "Спокойный пэд", "ピアノ",
+                                         "Init Program", "Wide Sync" };
+const juce::String japaneseBank = juce::String::fromUTF8 ("日本語バンク");
+const juce::String keysBank = juce::String::fromUTF8 ("🎹 Keys");
+
+void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false, bool otherScripts = false)
 {
     ScopedWorld world;
     world.writeBank ("Live Set");
     world.writeBank ("Studio Sounds");
     if (longName)
         world.writeBank (longestBankName());
+    if (otherScripts)
+    {
+        world.writeBank (japaneseBank);
+        world.writeBank (japaneseBank + " 2");
+        world.writeBank (keysBank);
+    }
 
     Vesk12LookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -96,11 +108,14 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
 
         using Page = PresetManagerComponent;
         page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
-        page.getBankList (Page::rightSide).selectBankNamed (longName ? longestBankName().toStdString() : "Live Set", true);
+        page.getBankList (Page::rightSide).selectBankNamed (longName       ? longestBankName().toStdString()
+                                                            : otherScripts ? japaneseBank.toStdString()
+                                                                           : std::string ("Live Set"),
+                                                            true);
         page.getPresetList (Page::leftSide).selectRow ({ 0, 1 }, true);
         page.getPresetList (Page::rightSide).selectRow ({ 0, 4 }, true);
         fill (page.getPresetList (Page::leftSide), leftNames, true);
-        fill (page.getPresetList (Page::rightSide), rightNames, false);
+        fill (page.getPresetList (Page::rightSide), otherScripts ? otherScriptNames : rightNames, false);
         page.getCategoryBox (Page::leftSide).setValue (4, juce::dontSendNotification);
         page.getCategoryBox (Page::rightSide).setValue (7, juce::dontSendNotification);
         if (dragging)
@@ -116,6 +131,8 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false); } });
     Snapshot::add ({ "page/preset-manager-long-name", "PresetManagerComponent with a bank file of the longest name on the right",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, true); } });
+    Snapshot::add ({ "page/preset-manager-scripts", "PresetManagerComponent with bank files and presets named in scripts the bundled font lacks",
+                     1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true); } });
     Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });
     return true;

@@ -1155,8 +1155,10 @@ void PresetManagerComponent::hideProgress()
     if (progressWindow == nullptr)
         return;
 
+    // Deleted while modal, which ends its modal state quietly: leaving it first would send a
+    // made-up mouse entry to whatever lies under the pointer, and a button the user is
+    // pressing in a question over the progress (Keep working) would forget the press.
     const auto covered = progressWindow->getScreenBounds();
-    progressWindow->exitModalState (0);
     progressWindow.reset();
 
     // Not every window system repaints at once what a closed window covered; left alone,
