@@ -251,8 +251,12 @@ void EffectsScrollView::resized()
 
 void EffectsScrollView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
+    // Turning the wheel down (a negative delta) goes on through the tiles, as a list goes
+    // down: the picker opens at its first tiles, where the other way has nowhere to go. A
+    // sideways wheel or swipe moves it as it moves.
+    const float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
     const auto position = getViewPosition();
-    setViewPosition (position.x + (int) (wheel.deltaY * wheelStep), position.y);
+    setViewPosition (position.x - (int) (delta * wheelStep), position.y);
 }
 
 void EffectsScrollView::visibleAreaChanged (ScrollViewComponent*, juce::Rectangle<int> area)

@@ -49,7 +49,8 @@ public:
         virtual void effectChosen (int type) = 0;
     };
 
-    /** How far one unit of vertical wheel movement moves the view, in pixels. */
+    /** How far one unit of wheel movement moves the view, in pixels: down or left goes on
+        to the later tiles. */
     static constexpr float wheelStep = 200.0f;
 
     class EffectGroupComponent : public juce::Component

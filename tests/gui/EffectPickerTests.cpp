@@ -131,18 +131,20 @@ TEST_F (EffectPicker, AClickOnATileChoosesItsType)
     EXPECT_EQ (chosen.types, (std::vector<int> { effectTypeDisplayOrder.valueAt (11) }));
 }
 
+// The wheel turned down goes on through the tiles, as it goes down a list; the picker opens
+// at its first tiles, where the wheel once moved it only the other way, which was no way.
 TEST_F (EffectPicker, TheWheelMovesTheViewSideways)
 {
     GestureDriver driver (picker, clock);
     picker.setViewPosition (400, 0);
 
-    driver.wheel ({ 100, 180 }, 0.5f);     // over a tile
+    driver.wheel ({ 100, 180 }, -0.5f);    // down, over a tile
     EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (500, 0));
 
-    driver.wheel ({ 300, 10 }, -0.25f);    // over the title
+    driver.wheel ({ 300, 10 }, 0.25f);     // up, over the title
     EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (450, 0));
 
-    driver.wheel ({ 300, 100 }, -10.0f);   // far past the start: held at the content's edge
+    driver.wheel ({ 300, 100 }, 10.0f);    // far past the start: held at the content's edge
     EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (0, 0));
 }
 
