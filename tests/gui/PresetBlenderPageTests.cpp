@@ -400,7 +400,7 @@ TEST (BlenderPad, TheHintNamesTheCornersThatStillNeedAPreset)
     };
     const Case cases[] = {
         { { false, false, false, false }, "" },
-        { { true, true, true, true }, "Put a preset on each of the four corners to blend them" },
+        { { true, true, true, true }, "Put a preset on every corner to blend" },
         { { false, true, false, false }, "Put a preset on corner 2 to blend" },
         { { false, false, true, true }, "Put a preset on corners 3 and 4 to blend" },
         { { true, false, true, true }, "Put a preset on corners 1, 3 and 4 to blend" },
@@ -562,7 +562,7 @@ TEST_F (BlenderPage, APadWithoutEveryCornerSaysWhichCornersStillNeedAPreset)
         return ::testing::AssertionSuccess();
     };
 
-    EXPECT_TRUE (padSays ("Put a preset on each of the four corners to blend them"));
+    EXPECT_TRUE (padSays ("Put a preset on every corner to blend"));
 
     assignCorners ({ 0, 1 });
     EXPECT_TRUE (padSays ("Put a preset on corners 3 and 4 to blend"));

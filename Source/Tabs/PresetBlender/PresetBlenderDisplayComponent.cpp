@@ -81,7 +81,7 @@ juce::String PresetBlenderDisplayComponent::hintFor (const std::array<bool, kCor
     if (numbers.isEmpty())
         return {};
     if (numbers.size() == (int) kCornerCount)
-        return "Put a preset on each of the four corners to blend them";
+        return "Put a preset on every corner to blend";
     if (numbers.size() == 1)
         return "Put a preset on corner " + numbers[0] + " to blend";
 
