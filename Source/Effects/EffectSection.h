@@ -54,10 +54,12 @@ public:
     class RoutingSection : public juce::Component
     {
     public:
-        // The diagrams are 494 x 368; their slot labels are about 40 of those rows high.
+        // The diagrams are 494 x 368; their slot labels' font is about 59 of those rows high.
         static constexpr float pictureAspect = 494.0f / 368.0f;
-        static constexpr float pictureTextShare = 40.0f / 368.0f;
-        static constexpr float legiblePictureTextHeight = 8.0f;
+        static constexpr float pictureTextShare = 59.0f / 368.0f;
+        // The diagram shows once its slot labels' font reaches this, a little above the
+        // legible height; below it the routing shows as text.
+        static constexpr float legiblePictureTextHeight = 11.8f;
         static constexpr float routingTextHeight = 14.0f;
 
         RoutingSection();

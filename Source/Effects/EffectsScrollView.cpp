@@ -5,6 +5,7 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -129,11 +130,29 @@ int EffectsScrollView::EffectGroupComponent::getWidthForHeight (int height) cons
     return EffectPickerGroupGeometry::forHeight (height, (int) tiles.size()).getWidth();
 }
 
-void EffectsScrollView::EffectGroupComponent::resized()
+void EffectsScrollView::EffectGroupComponent::showTitleOver (int visibleLeft, int visibleWidth)
+{
+    visibleRange = juce::Range<int> (visibleLeft, visibleLeft + std::max (0, visibleWidth));
+    placeTitle();
+}
+
+void EffectsScrollView::EffectGroupComponent::placeTitle()
 {
     using G = EffectPickerGroupGeometry;
-    titleLabel.setBounds (getLocalBounds().removeFromTop (G::titleHeight).reduced (G::titleInset));
+    auto strip = getLocalBounds().removeFromTop (G::titleHeight);
+    if (visibleRange.has_value())
+    {
+        const auto shown = visibleRange->getIntersectionWith ({ strip.getX(), strip.getRight() });
+        strip = strip.withX (shown.getStart()).withWidth (shown.getLength());
+    }
+    titleLabel.setBounds (strip.reduced (G::titleInset));
+}
 
+void EffectsScrollView::EffectGroupComponent::resized()
+{
+    placeTitle();
+
+    using G = EffectPickerGroupGeometry;
     const auto geometry = G::forHeight (getHeight(), (int) tiles.size());
     for (std::size_t k = 0; k < tiles.size(); ++k)
         tiles[k]->setBounds (geometry.tileBounds ((int) k));
@@ -232,8 +251,18 @@ void EffectsScrollView::resized()
 
 void EffectsScrollView::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
+    // Turning the wheel down (a negative delta) goes on through the tiles, as a list goes
+    // down: the picker opens at its first tiles, where the other way has nowhere to go. A
+    // sideways wheel or swipe moves it as it moves.
+    const float delta = std::abs (wheel.deltaX) > std::abs (wheel.deltaY) ? wheel.deltaX : wheel.deltaY;
     const auto position = getViewPosition();
-    setViewPosition (position.x + (int) (wheel.deltaY * wheelStep), position.y);
+    setViewPosition (position.x - (int) (delta * wheelStep), position.y);
+}
+
+void EffectsScrollView::visibleAreaChanged (ScrollViewComponent*, juce::Rectangle<int> area)
+{
+    for (auto& group : content->getGroups())
+        group->showTitleOver (area.getX() - group->getX(), area.getWidth());
 }
 
 void EffectsScrollView::contentClicked (ScrollViewComponent*, juce::Point<float> position)

@@ -9,6 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** Where the tiles of a picker group go for a group height: a 30-pixel title strip, then
@@ -48,7 +49,8 @@ public:
         virtual void effectChosen (int type) = 0;
     };
 
-    /** How far one unit of vertical wheel movement moves the view, in pixels. */
+    /** How far one unit of wheel movement moves the view, in pixels: down or left goes on
+        to the later tiles. */
     static constexpr float wheelStep = 200.0f;
 
     class EffectGroupComponent : public juce::Component
@@ -111,14 +113,21 @@ public:
         ~EffectGroupComponent() override = default;
 
         int getWidthForHeight (int height) const;
+        /** Keeps the title over the part of the group in view (left and width in the
+            group's coordinates), so it never scrolls away while its tiles show. */
+        void showTitleOver (int visibleLeft, int visibleWidth);
         const std::vector<std::shared_ptr<EffectComponent>>& getTiles() const noexcept { return tiles; }
         const SectionHeaderLabel& getTitleLabel() const noexcept { return titleLabel; }
 
         void resized() override;
 
     private:
+        void placeTitle();
+
         SectionHeaderLabel titleLabel;
         std::vector<std::shared_ptr<EffectComponent>> tiles;
+        // The part of the group in view; until told, all of it.
+        std::optional<juce::Range<int>> visibleRange;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectGroupComponent)
     };
@@ -159,6 +168,7 @@ public:
 
 private:
     void contentClicked (ScrollViewComponent*, juce::Point<float> position) override;
+    void visibleAreaChanged (ScrollViewComponent*, juce::Rectangle<int> area) override;
 
     ResizableImage background;
     std::shared_ptr<ContentComponent> content;

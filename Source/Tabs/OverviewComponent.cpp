@@ -97,7 +97,10 @@ OverviewComponent::OverviewComponent()
         addAndMakeVisible (*section);
 
     overlay.setColour (overlayColour);
-    overlay.setInterceptsMouseClicks (false, false);
+    // Shown only behind a zoomed section: a press anywhere on the dimmed page, the footer
+    // included, closes the zoom and reaches nothing under it.
+    overlay.setInterceptsMouseClicks (true, false);
+    overlay.onClick = [this] (const juce::MouseEvent&) { setZoomedSection (nullptr); };
     overlay.setWantsKeyboardFocus (true);
     addChildComponent (overlay);
 

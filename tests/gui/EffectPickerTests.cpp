@@ -1,5 +1,6 @@
 // The effect picker: its geometry for a height, the order of its tiles, a click choosing a
-// type, the wheel moving it sideways, and the framed tile.
+// type, the wheel moving it sideways, the title kept in view, and the framed tile.
+#include "DrawnTextRecorder.h"
 #include "GestureDriver.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
@@ -93,7 +94,7 @@ TEST_F (EffectPicker, TilesFollowTheDisplayOrderInColumns)
 
     EXPECT_EQ (picker.getContent().getWidth(), 3600);
     EXPECT_EQ (group.getTitleLabel().getText(), "Effects");
-    EXPECT_EQ (group.getTitleLabel().getBounds(), juce::Rectangle<int> (4, 4, 3592, 22));
+    EXPECT_EQ (group.getTitleLabel().getBounds(), juce::Rectangle<int> (4, 4, 692, 22)) << "over the part in view";
 
     // The first column holds "None" and "YX-VornVerb", the last "VintagePitchShift" and
     // "RotarySpeaker".
@@ -130,19 +131,42 @@ TEST_F (EffectPicker, AClickOnATileChoosesItsType)
     EXPECT_EQ (chosen.types, (std::vector<int> { effectTypeDisplayOrder.valueAt (11) }));
 }
 
+// The wheel turned down goes on through the tiles, as it goes down a list; the picker opens
+// at its first tiles, where the wheel once moved it only the other way, which was no way.
 TEST_F (EffectPicker, TheWheelMovesTheViewSideways)
 {
     GestureDriver driver (picker, clock);
     picker.setViewPosition (400, 0);
 
-    driver.wheel ({ 100, 180 }, 0.5f);     // over a tile
+    driver.wheel ({ 100, 180 }, -0.5f);    // down, over a tile
     EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (500, 0));
 
-    driver.wheel ({ 300, 10 }, -0.25f);    // over the title
+    driver.wheel ({ 300, 10 }, 0.25f);     // up, over the title
     EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (450, 0));
 
-    driver.wheel ({ 300, 100 }, -10.0f);   // far past the start: held at the content's edge
+    driver.wheel ({ 300, 100 }, 10.0f);    // far past the start: held at the content's edge
     EXPECT_EQ (picker.getViewPosition(), juce::Point<int> (0, 0));
+}
+
+// The title once scrolled away with the first tiles and left an empty bar over the rest.
+TEST_F (EffectPicker, TheTitleStaysInViewWhereverTheTilesAreScrolled)
+{
+    auto& title = const_cast<SectionHeaderLabel&> (groupOf (picker).getTitleLabel());
+    for (const int x : { 0, 1000, 2900 })
+    {
+        picker.setViewPosition (x, 0);
+        ASSERT_EQ (picker.getViewPosition().x, x);
+        const auto origin = picker.getLocalPoint (&title, juce::Point<int>()).toFloat();
+        const auto texts = widget_testing::textsDrawnBy (title, juce::AffineTransform::translation (origin));
+        ASSERT_EQ (texts.size(), 1u) << x;
+        EXPECT_EQ (texts[0].text, "Effects");
+        EXPECT_FALSE (texts[0].clipped) << x;
+        EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 120.0f, 30.0f).contains (texts[0].ink))
+            << "at " << x << " the title is drawn at " << texts[0].ink.toString();
+    }
+
+    // The tiles stay where they were, below the title strip.
+    EXPECT_EQ (groupOf (picker).getTiles()[1]->getBounds(), juce::Rectangle<int> (0, 130, 200, 100));
 }
 
 TEST_F (EffectPicker, ScrollingToATypeFramesItsTileAlone)

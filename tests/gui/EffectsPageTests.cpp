@@ -8,8 +8,13 @@
 
 #include "Effects/EffectsSectionComponent.h"
 #include "Models/Bindings.h"
+#include "Models/ParamListCustomOrder.h"
+#include "RootComponent.h"
 
+#include <BinaryData.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace effects_page_tests
 {
@@ -76,6 +81,32 @@ juce::Point<int> tileOf (EffectsSectionComponent& page, int type)
         point = centreIn (page, *tile);
     }
     return point;
+}
+/** The page's size inside a main window of the given size (tab bar, status bar and side
+    strips taken off). */
+juce::Rectangle<int> effectsPageInWindow (int width, int height)
+{
+    return RootComponent::layoutFor ({ 0, 0, width, height - NavigationController::defaultTabBarHeight }).page.withZeroOrigin();
+}
+
+/** The rows of the picture's area in which some pixel is text: at least half opaque and,
+    when on a box, brighter than the box's face. Empty when the area holds no text. */
+juce::Range<int> textRowsIn (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    juce::Range<int> rows;
+    bool found = false;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            if (c.getAlpha() > 128 && c.getPerceivedBrightness() > 0.4f)
+            {
+                rows = found ? rows.getUnionWith ({ y, y + 1 }) : juce::Range<int> (y, y + 1);
+                found = true;
+                break;
+            }
+        }
+    return rows;
 }
 } // namespace
 
@@ -593,6 +624,74 @@ TEST_F (EffectsPage, TheModeTextsFitTheirButtonsAtEveryWindowSize)
             {
                 EXPECT_LT (selector.getButton (mode - 1).getRight(), button.getX());
             }
+        }
+    }
+}
+// The picker opens at its first tiles: the wheel turned down, as over any list, goes on
+// through them from there, wherever the pointer rests on the picker. It once went only the
+// other way, where there was nowhere to go, so the wheel seemed to do nothing.
+TEST_F (EffectsPage, TheWheelTurnedDownGoesOnThroughThePicker)
+{
+    page->setBounds (effectsPageInWindow (1024, 700));
+    GestureDriver driver (*page, clock);
+    auto& picker = page->getPicker();
+    ASSERT_TRUE (picker.isVisible());
+    ASSERT_EQ (picker.getViewPosition().x, 0);
+
+    const auto overTile = centreIn (*page, *findTile (*page, effectTypeDisplayOrder.valueAt (2)));
+    const auto overTitle = page->getLocalPoint (&picker, juce::Point<int> (300, 12));
+    driver.move (overTile);
+    driver.wheel (overTile, -0.5f);
+    EXPECT_EQ (picker.getViewPosition().x, 100);
+    driver.move (overTitle);
+    driver.wheel (overTitle, -0.25f);
+    EXPECT_EQ (picker.getViewPosition().x, 150);
+    driver.wheel (overTitle, 1.0f);
+    EXPECT_EQ (picker.getViewPosition().x, 0);
+}
+
+// The routing diagram prints its title and its slot labels "FX1" to "FX4": at the opening
+// size their capitals stood 6 pixels high, lower than any text around them. As drawn on the
+// page, they reach the 7 pixels every text keeps, measured on the pictures themselves.
+TEST_F (EffectsPage, TheRoutingDiagramsTextsReadAsTheTextsAroundThem)
+{
+    const std::pair<const void*, int> pictures[] = {
+        { BinaryData::effect_routing_01_png, BinaryData::effect_routing_01_pngSize },
+        { BinaryData::effect_routing_10_png, BinaryData::effect_routing_10_pngSize },
+    };
+    for (const auto& [data, size] : pictures)
+    {
+        const auto picture = juce::ImageCache::getFromMemory (data, size);
+        ASSERT_TRUE (picture.isValid());
+        const int w = picture.getWidth(), h = picture.getHeight();
+
+        // As the art lays them out: 24 pixels of margin, the title in the top fifth, then the
+        // four boxes two by two with 20-pixel gaps, their labels inside the rims.
+        const float margin = 24.0f, gap = 20.0f, titleHeight = (float) h * 0.2f;
+        const float boxesTop = margin + titleHeight + 12.0f;
+        const float boxW = ((float) w - 2.0f * margin - gap) * 0.5f, boxH = ((float) h - margin - boxesTop - gap) * 0.5f;
+        const auto title = textRowsIn (picture, { 0, 0, w, (int) (margin + titleHeight) });
+        std::vector<juce::Range<int>> labels;
+        for (int slot = 0; slot < 4; ++slot)
+            labels.push_back (textRowsIn (picture, juce::Rectangle<float> (margin + (float) (slot % 2) * (boxW + gap),
+                                                                           boxesTop + (float) (slot / 2) * (boxH + gap), boxW, boxH)
+                                                       .reduced (16.0f)
+                                                       .toNearestInt()));
+        ASSERT_GT (title.getLength(), 0);
+        for (const auto& label : labels)
+            ASSERT_GT (label.getLength(), 0);
+
+        for (const auto& window : { juce::Point<int> (1024, 700), juce::Point<int> (1600, 1000) })
+        {
+            page->setBounds (effectsPageInWindow (window.x, window.y));
+            const auto& shown = page->getRightSection().getRoutingSelector().getRoutingPicture();
+            ASSERT_TRUE (shown.isVisible());
+            const float scale = (float) shown.getHeight() / (float) h;
+            SCOPED_TRACE (window.toString() + ", diagram " + shown.getBounds().toString());
+
+            EXPECT_GE (std::floor ((float) title.getLength() * scale + 0.5f), 7.0f) << title.getLength();
+            for (const auto& label : labels)
+                EXPECT_GE (std::floor ((float) label.getLength() * scale + 0.5f), 7.0f) << label.getLength();
         }
     }
 }

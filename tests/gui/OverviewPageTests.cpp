@@ -445,14 +445,22 @@ TEST_F (OverviewPage, AClickZoomsASectionAndAClickElsewhereClearsIt)
     }
     EXPECT_TRUE (page->hasKeyboardFocus (true)) << "Escape can reach the page";
 
-    // On the zoomed section's header, the holder's side picture and the footer: the zoom stays.
+    // On the zoomed section's header and the holder's side picture: the zoom stays.
     driver.click (page->getLocalArea (vcf.get(), static_cast<SectionComponent&> (*vcf).getHeaderLabel().getBounds()).getCentre());
     pause();
     driver.click ({ page->getHolder().getX() + 4, page->getHolder().getBounds().getCentreY() });
     pause();
-    driver.click (page->getFooter().getBounds().getCentre());
-    pause();
     EXPECT_EQ (page->getZoomedSection(), vcf);
+
+    // On the dimmed footer, outside the section, as anywhere else: the zoom closes.
+    const auto onFooter = page->getFooter().getBounds().getCentre();
+    ASSERT_FALSE (page->getHolder().getBounds().contains (onFooter));
+    driver.click (onFooter);
+    pause();
+    EXPECT_EQ (page->getZoomedSection(), nullptr) << "a click on the footer";
+    driver.click (vcf->getBounds().getCentre());
+    pause();
+    ASSERT_EQ (page->getZoomedSection(), vcf);
 
     // Anywhere else in the sections area: back to the compact page.
     driver.click ({ 2, 2 });

@@ -2,7 +2,9 @@
 // the pad, corners assigned through the page, the effects-source choice, real presses and
 // drags on the pad that reach the instrument as edit buffers (and nothing when the blend did
 // not change or a corner is empty), late answers for a page or a corner that moved on, a
-// pad too small to blend on, and the first bank's names for a page built before the link.
+// pad too small to blend on, what the pad says while a corner lacks its preset, the first
+// bank's names for a page built before the link, and the lists' texts at every window size.
+#include "DrawnTextRecorder.h"
 #include "EmulatedGlobalSynthFixture.h"
 #include "GestureDriver.h"
 #include "WidgetTestSupport.h"
@@ -13,9 +15,13 @@
 #include "Models/PresetBlender.h"
 #include "RootComponent.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <optional>
 
 namespace
@@ -38,6 +44,44 @@ part_t cornerProgram (std::size_t k)
     program[166] = (std::uint8_t) (k + 1);      // effect type of slot 1: from the effects source
     setProgramName (juce::String ("Corner ") + juce::String ((int) k), program);
     return program;
+}
+
+/** The page's size inside a main window of the given size (tab bar, status bar and side
+    strips taken off). */
+juce::Rectangle<int> blenderPageInWindow (int width, int height)
+{
+    return RootComponent::layoutFor ({ 0, 0, width, height - NavigationController::defaultTabBarHeight }).page.withZeroOrigin();
+}
+
+/** Window sizes from the smallest to the largest, tall and wide ones among them. */
+const juce::Point<int> kBlenderWindowSizes[] = { { 800, 500 },   { 1024, 700 },  { 1024, 1200 }, { 1100, 1200 }, { 1280, 1200 },
+                                          { 1600, 1000 }, { 1920, 1200 }, { 800, 2048 },  { 2048, 2048 } };
+
+/** Every text drawn by the visible components under the root (the root's own included), in
+    drawing order, placed in the root's coordinates. */
+std::vector<widget_testing::DrawnText> textsDrawnUnder (juce::Component& root)
+{
+    std::vector<widget_testing::DrawnText> texts;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+        if (! c.isVisible())
+            return;
+        const auto origin = root.getLocalPoint (&c, juce::Point<int>()).toFloat();
+        for (auto& text : widget_testing::textsDrawnBy (c, juce::AffineTransform::translation (origin)))
+            texts.push_back (std::move (text));
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (root);
+    return texts;
+}
+
+/** The lines of text under the root, joined with blanks. */
+juce::String textDrawnUnder (juce::Component& root)
+{
+    juce::StringArray lines;
+    for (const auto& text : textsDrawnUnder (root))
+        lines.add (text.text);
+    return lines.joinIntoString (" ");
 }
 
 struct PadEvents : Pad::Listener
@@ -141,6 +185,8 @@ protected:
         return pumpUntil ([&] { return instrumentEditBuffer() == program; });
     }
 
+    // The look the window gives the page, which decides how its texts are drawn.
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     std::optional<bank_testing::ScopedHome> home;
     std::unique_ptr<PresetBlenderComponent> page;
     gesture_testing::ManualClock clock;
@@ -202,6 +248,7 @@ protected:
         return failure;
     }
 
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     std::optional<bank_testing::ScopedHome> home;
     std::unique_ptr<PresetBlenderComponent> page;
 };
@@ -236,6 +283,47 @@ TEST (BlenderLayout, PageColumnsRowsAndButtonCells)
     const auto tinyPad = Pad::layoutFor ({ 0, 0, 20, 40 });
     for (const auto& r : { tinyPad.area, tinyPad.labels[3], tinyPad.quadrants[3] })
         EXPECT_TRUE (r.getWidth() >= 0 && r.getHeight() >= 0) << r.toString();
+}
+
+// A tall window once gave the pad the page's height in width, and the lists what was left:
+// nothing at 1024 x 1200, a column that cut the names at 1280 x 1200. The lists keep the
+// column they have at the opening size at every size; the pad gives way, square and beside them.
+TEST (BlenderLayout, TheListsKeepTheirColumnAndThePadStaysSquareAtEveryWindowSize)
+{
+    const auto opening = PresetBlenderComponent::layoutFor (blenderPageInWindow (1024, 700));
+    ASSERT_EQ (opening.bankList.getWidth(), PresetBlenderComponent::kListColumnWidth);
+
+    for (const auto& size : kBlenderWindowSizes)
+    {
+        SCOPED_TRACE (size.toString());
+        const auto page = blenderPageInWindow (size.x, size.y);
+        const auto l = PresetBlenderComponent::layoutFor (page);
+
+        EXPECT_GE (l.bankList.getWidth(), opening.bankList.getWidth());
+        EXPECT_GE (l.presetList.getWidth(), opening.presetList.getWidth());
+        EXPECT_GE (l.bankList.getHeight(), PresetTableViewComponent::rowHeightPixels);
+        EXPECT_GE (l.presetList.getHeight(), PresetTableViewComponent::rowHeightPixels);
+        // The "FX" squares take at most a quarter of their cells: in a tall window the corner
+        // buttons keep about their width at the opening size for the presets' names.
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            EXPECT_GE (l.cornerButtons[k].getWidth(), opening.cornerButtons[k].getWidth() * 9 / 10) << k;
+            EXPECT_GE (l.cornerButtons[k].getWidth(), 3 * l.effectsButtons[k].getWidth()) << k;
+            EXPECT_GT (l.effectsButtons[k].getWidth(), 0) << k;
+            EXPECT_EQ (l.effectsButtons[k].getWidth(), l.effectsButtons[k].getHeight()) << k;
+        }
+
+        // Everything on the page, the pad left of the column.
+        for (const auto& r : { l.blenderHeader, l.pad, l.bankHeader, l.bankList, l.presetHeader, l.presetList,
+                               l.cornerButtons[3], l.effectsButtons[3] })
+            EXPECT_TRUE (page.contains (r)) << r.toString() << " on " << page.toString();
+        EXPECT_LT (l.pad.getRight(), l.bankList.getX());
+
+        // A square area with room for the nub to move.
+        const auto area = Pad::layoutFor (l.pad.withZeroOrigin()).area;
+        EXPECT_EQ (area.getWidth(), area.getHeight()) << l.pad.toString();
+        EXPECT_GT (area.getWidth(), Pad::kNubSize);
+    }
 }
 
 TEST (BlenderLayout, PadPartsPositionsAndNub)
@@ -299,6 +387,38 @@ TEST (BlenderPad, APadOfSixtyPixelsOrLessTakesNoPress)
     driver.up ({ 500, -500 });
     EXPECT_EQ (events.events, (std::vector<std::string> { "started 0.00,0.00", "moved 1.00,0.00", "ended" }));
     EXPECT_EQ (pad.getNub().getBounds(), juce::Rectangle<int> (140, 30, 60, 60));
+}
+
+// The pad blends only once every corner holds its preset's program; until then it says which
+// corners still need one, numbered as the pad shows them.
+TEST (BlenderPad, TheHintNamesTheCornersThatStillNeedAPreset)
+{
+    struct Case
+    {
+        std::array<bool, 4> empty;
+        const char* hint;
+    };
+    const Case cases[] = {
+        { { false, false, false, false }, "" },
+        { { true, true, true, true }, "Put a preset on every corner to blend" },
+        { { false, true, false, false }, "Put a preset on corner 2 to blend" },
+        { { false, false, true, true }, "Put a preset on corners 3 and 4 to blend" },
+        { { true, false, true, true }, "Put a preset on corners 1, 3 and 4 to blend" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (Pad::hintFor (c.empty), c.hint);
+
+    // The hint is centred in the area and holds its wrapped lines, however narrow the pad.
+    const auto text = Pad::hintFor ({ true, true, true, true });
+    for (const auto& area : { juce::Rectangle<int> (0, 30, 547, 547), juce::Rectangle<int> (0, 30, 200, 200) })
+    {
+        const auto hint = Pad::hintBoundsFor (area, text);
+        EXPECT_TRUE (area.contains (hint)) << hint.toString();
+        EXPECT_EQ (hint.getCentre(), area.getCentre());
+        const auto lines = Vesk12LookAndFeel::layOutText (text, juce::Font (Pad::kHintFontHeight),
+                                                           hint.reduced (Pad::kHintPadding));
+        EXPECT_TRUE (lines.fits()) << hint.toString();
+    }
 }
 
 //==============================================================================
@@ -429,6 +549,41 @@ TEST_F (BlenderPage, AnEmptyCornerIsShownAndNothingIsSentWhileItLacksItsProgram)
     ASSERT_TRUE (instrumentHolds (expectedAt ({ 100, 100 }, 0)));
 }
 
+// With presets on two corners only, the pad once ignored every drag without a word.
+TEST_F (BlenderPage, APadWithoutEveryCornerSaysWhichCornersStillNeedAPreset)
+{
+    const auto padSays = [&] (const juce::String& hint) {
+        const auto said = textDrawnUnder (pad());
+        if (! said.contains (hint))
+            return ::testing::AssertionFailure() << "the pad says \"" << said << "\"";
+        for (const auto& text : textsDrawnUnder (pad()))
+            if (text.clipped || std::floor (text.capitalHeight + 0.5f) < 7.0f)
+                return ::testing::AssertionFailure() << "\"" << text.text << "\" cut or " << text.capitalHeight << " px";
+        return ::testing::AssertionSuccess();
+    };
+
+    EXPECT_TRUE (padSays ("Put a preset on every corner to blend"));
+
+    assignCorners ({ 0, 1 });
+    EXPECT_TRUE (padSays ("Put a preset on corners 3 and 4 to blend"));
+    driver->down (onPad ({ 100, 100 }));
+    driver->drag (onPad ({ 300, 300 }));
+    EXPECT_TRUE (padSays ("Put a preset on corners 3 and 4 to blend")) << "the hint stays in sight under the nub";
+    driver->up (onPad ({ 300, 300 }));
+    settle();
+    EXPECT_EQ (editBufferDumpsHeard(), 0);
+
+    assignCorners ({ 2, 3 });
+    EXPECT_FALSE (textDrawnUnder (pad()).contains ("Put a preset")) << textDrawnUnder (pad());
+    driver->click (onPad ({ 100, 100 }));
+    EXPECT_TRUE (instrumentHolds (expectedAt ({ 100, 100 }, 0)));
+
+    // A corner emptied again is named again.
+    assign (1, -1);
+    ASSERT_TRUE (pumpUntil ([&] { return ! blender().getSource (1).hasPreset; }));
+    EXPECT_TRUE (padSays ("Put a preset on corner 2 to blend"));
+}
+
 TEST_F (BlenderPage, NamesAndProgramsForACornerGivenAnotherPresetMeanwhileAreIgnored)
 {
     auto held = std::make_shared<bank_testing::HeldPresetBank>();
@@ -495,4 +650,45 @@ TEST_F (BlenderPageBeforeTheLink, AHiddenPageShowsTheNamesWhenItIsShown)
     page->setVisible (true);
     EXPECT_TRUE (page->getPresetList().getSelectedIndexPath() == TableViewComponent::IndexPath (0, 2));
     EXPECT_TRUE (showsBankANames());
+}
+
+// The lists, their names and categories and the corner and "FX" buttons, whole and legible in
+// windows from the smallest to the largest, tall ones among them.
+TEST_F (BlenderPageBeforeTheLink, ListsAndButtonsShowTheirTextsWholeAtEveryWindowSize)
+{
+    connect();
+    ASSERT_TRUE (showsBankANames());
+
+    for (const auto& size : kBlenderWindowSizes)
+    {
+        SCOPED_TRACE (size.toString());
+        page->setBounds (blenderPageInWindow (size.x, size.y));
+        ASSERT_TRUE (showsBankANames());
+
+        juce::StringArray offenders;
+        juce::String seen;
+        std::vector<juce::Component*> parts { &page->getBankList(), &page->getPresetList() };
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            parts.push_back (&page->getCornerButton (k));
+            parts.push_back (&page->getEffectsButton (k));
+        }
+        for (auto* part : parts)
+        {
+            EXPECT_TRUE (part->isVisible());
+            EXPECT_FALSE (part->getBounds().isEmpty()) << part->getBounds().toString();
+            EXPECT_TRUE (page->getLocalBounds().contains (part->getBounds())) << part->getBounds().toString();
+            for (const auto& text : textsDrawnUnder (*part))
+            {
+                seen << text.text << "|";
+                if (text.clipped || text.text.endsWith ("...") || text.text.endsWith (juce::CharPointer_UTF8 ("\xe2\x80\xa6"))
+                    || std::floor (text.capitalHeight + 0.5f) < 7.0f)
+                    offenders.add ("\"" + text.text + "\" " + juce::String (text.capitalHeight, 1) + " px at " + text.ink.toString() + " in " + part->getBounds().toString()
+                                   + (text.clipped ? ", cut" : ""));
+            }
+        }
+        EXPECT_TRUE (offenders.isEmpty()) << offenders.joinIntoString ("\n");
+        for (const auto* expected : { "Synth Bank A|", "Program A001|", "FX|" })
+            EXPECT_TRUE (seen.contains (expected)) << expected << " in " << seen;
+    }
 }

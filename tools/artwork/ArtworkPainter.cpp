@@ -998,6 +998,8 @@ void paintEffectThumbnail (Graphics& g, int w, int h, int type)
 
 // Plain numbered slot boxes: the picture names the routing and the slots, and claims no
 // signal path it cannot show truly.
+constexpr float slotLabelShareOfBox = 0.55f;
+
 void paintRoutingDiagram (Graphics& g, int w, int h, int routing)
 {
     // Transparent around the boxes: the selector shows the routing's number over the top
@@ -1013,7 +1015,9 @@ void paintRoutingDiagram (Graphics& g, int w, int h, int routing)
     area.removeFromTop (12.0f);
     const float gap = 20.0f;
     const float boxW = (area.getWidth() - gap) * 0.5f, boxH = (area.getHeight() - gap) * 0.5f;
-    g.setFont (font.withHeight (boxH * 0.42f));
+    // The slot labels as large as the boxes allow: the page shows the diagram at about a
+    // quarter of its size, where they must still read as the texts around them do.
+    g.setFont (font.withHeight (boxH * slotLabelShareOfBox));
     for (int slot = 0; slot < 4; ++slot)
     {
         const RectF box (area.getX() + (float) (slot % 2) * (boxW + gap), area.getY() + (float) (slot / 2) * (boxH + gap), boxW, boxH);

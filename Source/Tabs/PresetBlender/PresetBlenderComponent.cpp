@@ -53,12 +53,15 @@ PresetBlenderComponent::Layout PresetBlenderComponent::layoutFor (juce::Rectangl
     const auto a = trimRectangle (bounds, kMarginTop, kMarginBottom, kMarginSide, kMarginSide);
 
     // The pad is as wide as it is high less its two label strips, so its area is square.
-    // A page too small or too narrow for that gets a pad it can still hold.
+    // Its width comes from the page's height, but never out of the lists' column: a tall
+    // window gets a smaller pad (still square, at the top of its column) rather than lists
+    // that lose their names or leave the page.
     const int wanted = a.getHeight() - kHeaderHeight - kHeaderGap - PresetBlenderDisplayComponent::kNubSize;
-    const int padWidth = std::clamp (wanted, 0, std::max (0, a.getWidth() - kColumnGap));
+    const int padWidth = std::clamp (wanted, 0, std::max (0, a.getWidth() - kColumnGap - kListColumnWidth));
     const auto columns = columnsByWidths ({ padWidth, kColumnGap, a.getWidth() - padWidth - kColumnGap }, a);
 
     std::tie (layout.blenderHeader, layout.pad) = sliceTop (kHeaderHeight, columns[0], kHeaderGap);
+    layout.pad.setHeight (std::min (layout.pad.getHeight(), padWidth + PresetBlenderDisplayComponent::kNubSize));
 
     const auto& right = columns[2];
     // Each row is the truncated share of the height less the gaps, stacked from the top.
@@ -77,7 +80,14 @@ PresetBlenderComponent::Layout PresetBlenderComponent::layoutFor (juce::Rectangl
 
     const auto cells = gridCells (rows[2], 2, 2, kButtonCellScale, kButtonCellScale);
     for (std::size_t k = 0; k < kCornerCount && k < cells.size(); ++k)
-        std::tie (layout.effectsButtons[k], layout.cornerButtons[k]) = sliceLeft (cells[k].getHeight(), cells[k], 0);
+    {
+        // A square as high as the cell, but never more than a quarter of it: in a tall window
+        // the corner button keeps its width for the preset's name.
+        const auto& cell = cells[k];
+        const int side = std::min (cell.getHeight(), cell.getWidth() / 4);
+        std::tie (layout.effectsButtons[k], layout.cornerButtons[k]) = sliceLeft (side, cell, 0);
+        layout.effectsButtons[k] = layout.effectsButtons[k].withSizeKeepingCentre (side, side);
+    }
 
     for (auto* r : { &layout.blenderHeader, &layout.pad, &layout.bankHeader, &layout.bankList, &layout.presetHeader,
                      &layout.presetList })

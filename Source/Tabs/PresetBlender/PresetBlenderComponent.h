@@ -40,6 +40,10 @@ public:
     static constexpr int kColumnGap = 20;
     static constexpr int kRowGap = 10;
     static constexpr float kButtonCellScale = 0.95f;
+    /** The lists' column is never narrower than at the window's opening size (1024 x 700),
+        which its preset names and categories are made to fit; a page narrower than that
+        column and the pad's gap gives it all its width. */
+    static constexpr int kListColumnWidth = 417;
 
     /** Where the parts go for the page's bounds. */
     struct Layout

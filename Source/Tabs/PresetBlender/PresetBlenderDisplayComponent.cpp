@@ -2,6 +2,7 @@
 
 #include "Models/Continuation.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <BinaryData.h>
 
@@ -70,6 +71,36 @@ PresetBlenderDisplayComponent::Layout PresetBlenderDisplayComponent::layoutFor (
     return layout;
 }
 
+juce::String PresetBlenderDisplayComponent::hintFor (const std::array<bool, kCornerCount>& empty)
+{
+    juce::StringArray numbers;
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+        if (empty[k])
+            numbers.add (juce::String ((int) k + 1));
+
+    if (numbers.isEmpty())
+        return {};
+    if (numbers.size() == (int) kCornerCount)
+        return "Put a preset on every corner to blend";
+    if (numbers.size() == 1)
+        return "Put a preset on corner " + numbers[0] + " to blend";
+
+    const auto last = numbers[numbers.size() - 1];
+    numbers.remove (numbers.size() - 1);
+    return "Put a preset on corners " + numbers.joinIntoString (", ") + " and " + last + " to blend";
+}
+
+juce::Rectangle<int> PresetBlenderDisplayComponent::hintBoundsFor (juce::Rectangle<int> area, const juce::String& text)
+{
+    const int width = std::max (0, std::min (kHintMaximumWidth, area.getWidth() - 2 * kHintMargin));
+    const int textWidth = std::max (0, width - 2 * kHintPadding);
+    // Wrapped as the label will draw it, so the picture holds every line.
+    const auto layout = Vesk12LookAndFeel::layOutText (text, juce::Font (kHintFontHeight), { 0, 0, textWidth, 0 });
+    const int lines = std::max (1, (int) layout.lines.size());
+    const int height = std::min (area.getHeight(), lines * (int) kHintFontHeight + 2 * kHintPadding);
+    return juce::Rectangle<int> (width, height).withCentre (area.getCentre());
+}
+
 std::optional<juce::Point<float>> PresetBlenderDisplayComponent::positionAt (juce::Point<int> point,
                                                                             juce::Rectangle<int> area, int nubW,
                                                                             int nubH)
@@ -119,6 +150,13 @@ PresetBlenderDisplayComponent::PresetBlenderDisplayComponent()
     nub.setImage (BinaryData::blend_nub_png, BinaryData::blend_nub_pngSize);
     nub.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (nub);
+
+    // Over the nub, so a press never hides it; presses go through to the pad.
+    hint.setFont (juce::Font (kHintFontHeight));
+    hint.setBorderSize (juce::BorderSize<int> (kHintPadding));
+    hint.setBackgroundImage (labelPicture);
+    hint.setInterceptsMouseClicks (false, false);
+    addChildComponent (hint);
 }
 
 PresetBlenderDisplayComponent::~PresetBlenderDisplayComponent() = default;
@@ -154,8 +192,20 @@ void PresetBlenderDisplayComponent::setQuadrantLabel (const juce::String& text, 
 
 void PresetBlenderDisplayComponent::setCornerEmpty (std::size_t corner, bool empty)
 {
-    if (corner < kCornerCount)
-        quadrants[corner]->setAlpha (empty ? kEmptyCornerAlpha : 1.0f);
+    if (corner >= kCornerCount)
+        return;
+
+    quadrants[corner]->setAlpha (empty ? kEmptyCornerAlpha : 1.0f);
+    emptyCorners[corner] = empty;
+    showHint();
+}
+
+void PresetBlenderDisplayComponent::showHint()
+{
+    const auto text = hintFor (emptyCorners);
+    hint.setText (text, juce::dontSendNotification);
+    hint.setBounds (hintBoundsFor (area, text));
+    hint.setVisible (text.isNotEmpty());
 }
 
 //==============================================================================
@@ -170,6 +220,7 @@ void PresetBlenderDisplayComponent::resized()
     }
     area = layout.area;
     placeNub();
+    hint.setBounds (hintBoundsFor (area, hint.getText()));
 }
 
 void PresetBlenderDisplayComponent::placeNub()

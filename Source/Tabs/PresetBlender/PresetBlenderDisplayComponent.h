@@ -31,6 +31,12 @@ public:
     static constexpr int kFrameInsetLeft = 40, kFrameInsetRight = 40, kFrameInsetTop = 56, kFrameInsetBottom = 40;
     /** How strongly a quadrant whose corner lacks its program is drawn. */
     static constexpr float kEmptyCornerAlpha = 0.3f;
+    /** The hint over the pad while a corner lacks its program: its font, the room around
+        its text inside its picture, its widest and the least margin it keeps to the area. */
+    static constexpr float kHintFontHeight = 16.0f;
+    static constexpr int kHintPadding = 10;
+    static constexpr int kHintMaximumWidth = 360;
+    static constexpr int kHintMargin = 10;
 
     /** Told of the presses on the pad, in pad order: started, moved any number of times,
         ended. */
@@ -70,6 +76,13 @@ public:
     /** The position (each coordinate held to 0..1) of a point in the pad's coordinates, or
         nothing when the area leaves the nub no room to move along an axis: such a pad
         blends nothing. */
+    /** What the pad needs before it blends, for the corners that lack their program (corner
+        order); empty when none does. The corners are numbered from 1, as the pad shows them. */
+    static juce::String hintFor (const std::array<bool, kCornerCount>& emptyCorners);
+    /** The hint's bounds: centred in the area, as wide as it may be and as high as its text
+        wrapped at that width needs. */
+    static juce::Rectangle<int> hintBoundsFor (juce::Rectangle<int> area, const juce::String& text);
+
     static std::optional<juce::Point<float>> positionAt (juce::Point<int> point, juce::Rectangle<int> area,
                                                          int nubWidth, int nubHeight);
     /** The nub's bounds for a position: its centre follows the position and it stays in the area. */
@@ -88,7 +101,9 @@ public:
     /** Sets the corner's label text at once, superseding a name still on its way. */
     void setQuadrantLabel (const juce::String& text, std::size_t corner);
 
-    /** Draws the corner's quadrant faded while the corner lacks its program. */
+    /** Draws the corner's quadrant faded while the corner lacks its program, and says over
+        the pad which corners still need a preset: the pad blends only once all four have
+        theirs. */
     void setCornerEmpty (std::size_t corner, bool empty);
     bool isCornerEmpty (std::size_t corner) const { return quadrants.at (corner)->getAlpha() < 1.0f; }
 
@@ -101,6 +116,7 @@ public:
     ResizableImageLabel& getLabel (std::size_t corner) { return *labels.at (corner); }
     Quadrant& getQuadrant (std::size_t corner) { return *quadrants.at (corner); }
     VeskImageComponent& getNub() noexcept { return nub; }
+    ResizableImageLabel& getHint() noexcept { return hint; }
 
     void resized() override;
     void mouseDown (const juce::MouseEvent& event) override;
@@ -111,6 +127,7 @@ private:
     /** Stores the event's position and moves the nub; false when the pad has no room. */
     bool follow (const juce::MouseEvent& event);
     void placeNub();
+    void showHint();
 
     std::vector<std::shared_ptr<Quadrant>> quadrants;
     std::vector<std::shared_ptr<ResizableImageLabel>> labels;
@@ -120,6 +137,8 @@ private:
     int nubHeight = kNubSize;
     juce::Point<float> position;
     ResizableImageComponent frame;
+    ResizableImageLabel hint;
+    std::array<bool, kCornerCount> emptyCorners {};
     juce::ListenerList<Listener> listeners;
     bool held = false;
     // Counts the texts given to each label, so a name that arrives late is dropped.
