@@ -17,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -57,6 +60,9 @@ public:
         for (int n = 0; n < files; ++n)
             folder.getChildFile ((n == 0 ? juce::String ("Pads") : "Pads" + juce::String (n)) + ".syx")
                 .replaceWithData (image.getData(), image.getSize());
+        // A library that has been there a while, as a user's has: the folder last changed an hour ago.
+        std::filesystem::last_write_time (folder.getFullPathName().toStdString(),
+                                          std::filesystem::file_time_type::clock::now() - std::chrono::hours (1));
         forgetListing<LocalPresetBank> (0);
     }
 
@@ -123,8 +129,18 @@ struct SynthModel
     ~SynthModel() { Vesk12Synth::deleteInstance(); }
 };
 
+int ignoreXError (void*, void*) { return 0; }
+
 bool onADisplay (benchmark::State& state)
 {
+    // As a standalone JUCE application does: an X error the window system reports about
+    // a property it does not know is no reason to stop.
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
+            set (ignoreXError);
+
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
         return true;
     state.SkipWithError ("needs a display");
