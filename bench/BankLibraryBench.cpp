@@ -120,7 +120,9 @@ void ListedBankMemory (benchmark::State& state)
     state.counters["heap_MB"] = total / (1024.0 * 1024.0);
     state.counters["bytes_per_file"] = perFile;
 }
-BENCHMARK (ListedBankMemory)->Arg (0)->Arg (1000)->Arg (5000)->Iterations (3)->Unit (benchmark::kMillisecond);
+// One listing of banks never made before: a bank gone leaves its block to the registry's
+// weak entry, which later listings would count again.
+BENCHMARK (ListedBankMemory)->Arg (0)->Arg (1000)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 /** The global synth model, as the application has it. */
 struct SynthModel
