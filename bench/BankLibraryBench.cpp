@@ -17,7 +17,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
 #include <malloc.h>
 #include <memory>
 #include <optional>
@@ -57,6 +60,9 @@ public:
         for (int n = 0; n < files; ++n)
             folder.getChildFile ((n == 0 ? juce::String ("Pads") : "Pads" + juce::String (n)) + ".syx")
                 .replaceWithData (image.getData(), image.getSize());
+        // A library that has been there a while, as a user's has: the folder last changed an hour ago.
+        std::filesystem::last_write_time (folder.getFullPathName().toStdString(),
+                                          std::filesystem::file_time_type::clock::now() - std::chrono::hours (1));
         forgetListing<LocalPresetBank> (0);
     }
 
@@ -114,7 +120,9 @@ void ListedBankMemory (benchmark::State& state)
     state.counters["heap_MB"] = total / (1024.0 * 1024.0);
     state.counters["bytes_per_file"] = perFile;
 }
-BENCHMARK (ListedBankMemory)->Arg (0)->Arg (1000)->Arg (5000)->Iterations (3)->Unit (benchmark::kMillisecond);
+// One listing of banks never made before: a bank gone leaves its block to the registry's
+// weak entry, which later listings would count again.
+BENCHMARK (ListedBankMemory)->Arg (0)->Arg (1000)->Arg (5000)->Iterations (1)->Unit (benchmark::kMillisecond);
 
 /** The global synth model, as the application has it. */
 struct SynthModel
@@ -123,8 +131,18 @@ struct SynthModel
     ~SynthModel() { Vesk12Synth::deleteInstance(); }
 };
 
+int ignoreXError (void*, void*) { return 0; }
+
 bool onADisplay (benchmark::State& state)
 {
+    // As a standalone JUCE application does: an X error the window system reports about
+    // a property it does not know is no reason to stop.
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
+            set (ignoreXError);
+
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
         return true;
     state.SkipWithError ("needs a display");
