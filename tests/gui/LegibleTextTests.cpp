@@ -497,7 +497,12 @@ TEST (DrawnTextRecorder, SeesATextWhereAndHowHighItIsDrawnAndWhetherItsLabelCuts
     EXPECT_TRUE (texts[0].clipped) << "wider than its 30 pixels";
 }
 
-TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
+// A suite of its own: CTest runs it beside the other walks.
+class LegibleTextGrowingWindow : public LegibleText
+{
+};
+
+TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnoughAndLeavesNoneOut)
 {
     juce::StringArray offenders;
     auto& content = *window().getContentComponent();
