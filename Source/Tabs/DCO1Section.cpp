@@ -111,8 +111,10 @@ TextSizingGroup<juce::Label> DCO1Section::getCaptionSizingGroup()
     TextSizingGroup<juce::Label> group;
     group.add (pitchModFader.getTitleLabel().get(), juce::StringArray { "PITCH MOD", "P. MOD" });
     group.add (pulseWidthFader.getTitleLabel().get(), juce::StringArray { "PWM" });
-    group.add (aftertouchFader.getTitleLabel().get(), juce::StringArray { "AFT > P.MOD", "AF>P.MD", "A > P" });
-    group.add (modWheelFader.getTitleLabel().get(), juce::StringArray { "MOD > P.MOD", "MD>P.MD", "M > P" });
+    // The two modulation routes read alike: a short form beside a long one looks like
+    // another kind of control.
+    group.addAlike ({ { aftertouchFader.getTitleLabel().get(), { "AFT > P.MOD", "AF>P.MD", "A > P" } },
+                      { modWheelFader.getTitleLabel().get(), { "MOD > P.MOD", "MD>P.MD", "M > P" } } });
     return group;
 }
 

@@ -12,17 +12,23 @@
 #include <vector>
 
 /** "Overview", the first page: the eleven voice sections packed into a grid that follows
-    the page's shape, and the footer strip of summaries along the bottom. A large page shows
-    every section at full detail; a smaller one shows them compact, and a click on one
-    zooms it (full detail, framed, over a dimmed page) until a click elsewhere or Escape.
+    the page's shape, and the footer strip of summaries along the bottom. A page large
+    enough for every text of full detail to be legible shows every section at full detail;
+    a smaller one shows them compact, and a click on one zooms it (full detail, framed,
+    over a dimmed page) until a click elsewhere or Escape.
 
     Message thread only. */
 class OverviewComponent : public NavigationController::Element
 {
 public:
     static constexpr int minimumSize = 10;
-    static constexpr int largeWidth = 1000;
-    static constexpr int largeHeight = 700;
+    /** The smallest page that shows every section at full detail: below it the common font
+        of some text group at full detail falls under the legible height (the envelope
+        captions below this width, the titles below this height), and the compact sections
+        show more of their texts. Measured over page sizes up to the window's largest; the
+        texts at full detail only grow from here. */
+    static constexpr int largeWidth = 1484;
+    static constexpr int largeHeight = 816;
     static constexpr int footerHeight = 100;
     static constexpr float minimumCellAspect = 0.9f;
     static constexpr float maximumCellAspect = 2.0f;

@@ -61,7 +61,7 @@ void StandardDropDownBox::setTitleFont (const juce::Font& font)
 
 juce::Rectangle<int> StandardDropDownBox::getTitleTextArea() const
 {
-    return titleLabel.getBorderSize().subtractedFrom (juce::Rectangle<int> (getWidth(), getHeight() / 2));
+    return titleLabel.getBorderSize().subtractedFrom (juce::Rectangle<int> (getWidth(), titleHeightFor (getHeight())));
 }
 
 void StandardDropDownBox::updateTitle()
@@ -94,7 +94,7 @@ void StandardDropDownBox::resized()
 void StandardDropDownBox::layOutLabels()
 {
     const bool titled = getTitle().isNotEmpty();
-    const auto [top, bottom] = sliceTop (titled ? getHeight() / 2 : 0, getLocalBounds(), 0);
+    const auto [top, bottom] = sliceTop (titled ? titleHeightFor (getHeight()) : 0, getLocalBounds(), 0);
     titleLabel.setBounds (top);
     titleLabel.setVisible (titled);
     valueLabel.setBounds (bottom);

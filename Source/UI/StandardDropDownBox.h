@@ -26,6 +26,17 @@ public:
         low, and its title still reaches a readable font. */
     static constexpr int titleTopBorder = 2;
 
+    /** The height of a titled box's upper part, the title's: half the box, but in a low box
+        the room of a legible line first (its top border, the line and a pixel), as long as
+        the value keeps as much below. A compact section's box is low, and a window only a
+        little different would otherwise leave every title of the section out. */
+    static int titleHeightFor (int boxHeight) noexcept
+    {
+        constexpr int legibleLine = (int) labelFontHeight + 1;
+        const int titleRoom = juce::jmin (titleTopBorder + legibleLine, boxHeight - legibleLine);
+        return juce::jlimit (0, juce::jmax (0, boxHeight), juce::jmax (boxHeight / 2, titleRoom));
+    }
+
     StandardDropDownBox();
     ~StandardDropDownBox() override = default;
 

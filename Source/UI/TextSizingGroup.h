@@ -5,6 +5,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstddef>
+#include <limits>
+#include <utility>
 #include <vector>
 
 /** The lowest font height at which a text is drawn for the user to read, in every window:
@@ -59,6 +61,7 @@ public:
         T* member = nullptr;
         std::size_t chosen = 0;    // index of the candidate the member shows
         std::vector<Candidate> candidates;
+        bool alikeWithPrevious = false; // shows the same form as the entry before it
     };
 
     TextSizingGroup() = default;
@@ -82,6 +85,24 @@ public:
         for (const auto& text : texts)
             entry.candidates.push_back (makeCandidate (text));
         entries.push_back (std::move (entry));
+    }
+
+    /** Adds members whose texts are forms of one pattern ("AFT > LFO" beside "MOD > LFO"),
+        the preferred first, as many forms for each: they always show the same form, the
+        first at which every visible one of them fits, so that they read alike. */
+    void addAlike (const std::vector<std::pair<T*, juce::StringArray>>& members)
+    {
+        bool first = true;
+        for (const auto& [member, texts] : members)
+        {
+            const auto before = entries.size();
+            add (member, texts);
+            if (entries.size() > before)
+            {
+                entries.back().alikeWithPrevious = ! first;
+                first = false;
+            }
+        }
     }
 
     /** Appends copies of every entry of the other group, in order. */
@@ -139,18 +160,18 @@ public:
 
             int sum = 0;
             bool succeeded = true;
-            for (auto& entry : entries)
+            for (std::size_t first = 0; first < entries.size() && succeeded;)
             {
-                if (! entry.member->isVisible())
-                    continue;
+                auto end = first + 1;
+                while (end < entries.size() && entries[end].alikeWithPrevious)
+                    ++end;
 
-                const bool found = choose (entry, TextSizingMember<T>::textArea (*entry.member), font);
-                sum += static_cast<int> (entry.chosen);
-                if (! found || sum > allowance)
-                {
-                    succeeded = false;
-                    break;
-                }
+                int shown = 0;
+                std::size_t form = 0;
+                const bool found = chooseAlike (first, end, font, shown, form);
+                sum += static_cast<int> (form) * shown;
+                succeeded = found && sum <= allowance;
+                first = end;
             }
 
             if (succeeded)
@@ -216,6 +237,61 @@ public:
     }
 
 private:
+    /** Chooses for the visible members of entries [first, end), which show the same form:
+        the first form that fits every one of them; without one, the last, and fails.
+        Counts the visible members in shown and gives the form chosen. */
+    bool chooseAlike (std::size_t first, std::size_t end, const juce::Font& font, int& shown, std::size_t& chosenForm)
+    {
+        chosenForm = 0;
+        if (end - first == 1)
+        {
+            auto& entry = entries[first];
+            shown = entry.member->isVisible() ? 1 : 0;
+            if (shown == 0)
+                return true;
+            const bool found = choose (entry, TextSizingMember<T>::textArea (*entry.member), font);
+            chosenForm = entry.chosen;
+            return found;
+        }
+
+        std::size_t forms = std::numeric_limits<std::size_t>::max();
+        shown = 0;
+        for (auto i = first; i < end; ++i)
+            if (entries[i].member->isVisible())
+            {
+                forms = juce::jmin (forms, entries[i].candidates.size());
+                ++shown;
+            }
+        if (shown == 0)
+            return true;
+
+        for (std::size_t form = 0; form < forms; ++form)
+        {
+            bool everyOneFits = true;
+            for (auto i = first; i < end && everyOneFits; ++i)
+                if (entries[i].member->isVisible())
+                    everyOneFits = fits (entries[i].candidates[form], TextSizingMember<T>::textArea (*entries[i].member), font);
+
+            if (everyOneFits)
+            {
+                setChosen (first, end, form);
+                chosenForm = form;
+                return true;
+            }
+        }
+
+        setChosen (first, end, forms - 1);
+        chosenForm = forms - 1;
+        return false;
+    }
+
+    void setChosen (std::size_t first, std::size_t end, std::size_t form)
+    {
+        for (auto i = first; i < end; ++i)
+            if (entries[i].member->isVisible())
+                entries[i].chosen = juce::jmin (form, entries[i].candidates.size() - 1);
+    }
+
     /** Chooses the first fitting candidate; without one, the last, and fails. */
     static bool choose (Entry& entry, juce::Rectangle<int> area, const juce::Font& font)
     {

@@ -38,8 +38,10 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -48,7 +50,7 @@ using widget_testing::DrawnText;
 
 namespace
 {
-struct WindowSize
+struct WalkedWindowSize
 {
     int width, height;
     float smallestDigitHeight; // of the values on the effect panels; 0: not asked for
@@ -64,18 +66,56 @@ constexpr int smallestCapitalHeight = 7;
 // cannot be guessed from the words around it. The smallest window shows an effect panel, its
 // picture with the captions printed in it and its values, at about 0.7 of its size, which
 // takes its texts' capitals to 5 pixels: the effects page would need another layout there.
-constexpr WindowSize kSizes[] = {
+constexpr WalkedWindowSize kSizes[] = {
     { 800, 500, 0.0f, 5 },
     { 1024, 700, 8.0f, smallestCapitalHeight },
     { 1600, 1000, 8.0f, smallestCapitalHeight },
 };
+
+// The sizes the walk over every page visits, from the smallest window up: the opening size,
+// sizes between it and 1920 x 1200 of every shape (wide and low, narrow and tall, and those
+// where the overview changes its level of detail or its packing), and the largest.
+constexpr WalkedWindowSize kGrowingSizes[] = {
+    { 800, 500, 0.0f, 5 },
+    { 1024, 700, 0.0f, smallestCapitalHeight },
+    { 1366, 768, 0.0f, smallestCapitalHeight },
+    { 1200, 800, 0.0f, smallestCapitalHeight },
+    { 1280, 850, 0.0f, smallestCapitalHeight },
+    { 1400, 880, 0.0f, smallestCapitalHeight },
+    { 1440, 900, 0.0f, smallestCapitalHeight },
+    { 1536, 916, 0.0f, smallestCapitalHeight },
+    { 1050, 950, 0.0f, smallestCapitalHeight },
+    { 1600, 1000, 0.0f, smallestCapitalHeight },
+    { 1920, 1080, 0.0f, smallestCapitalHeight },
+    { 1024, 1200, 0.0f, smallestCapitalHeight },
+    { 1100, 1200, 0.0f, smallestCapitalHeight },
+    { 1280, 1200, 0.0f, smallestCapitalHeight },
+    { 1920, 1200, 0.0f, smallestCapitalHeight },
+};
+
+/** Whether the heights of the texts are compared between the two sizes: from one of the
+    three sizes of every walk to the next. */
+bool comparesHeights (const WalkedWindowSize& smaller, const WalkedWindowSize& larger)
+{
+    for (std::size_t i = 1; i < std::size (kSizes); ++i)
+        if (kSizes[i - 1].width == smaller.width && kSizes[i - 1].height == smaller.height && kSizes[i].width == larger.width
+            && kSizes[i].height == larger.height)
+            return true;
+    return false;
+}
+
+/** Whether a window of the first size fits in one of the second in both directions. */
+bool fitsIn (const WalkedWindowSize& smaller, const WalkedWindowSize& larger)
+{
+    return smaller.width <= larger.width && smaller.height <= larger.height && (smaller.width != larger.width || smaller.height != larger.height);
+}
 
 bool isLowerThan (float capitalHeight, int floor)
 {
     return static_cast<int> (std::floor (capitalHeight + 0.5f)) < floor;
 }
 
-juce::String sizeName (const WindowSize& size)
+juce::String sizeName (const WalkedWindowSize& size)
 {
     return juce::String (size.width) + " x " + juce::String (size.height);
 }
@@ -155,14 +195,16 @@ std::optional<juce::Rectangle<float>> pictureFaceOf (const juce::Component& comp
         .subtractedFrom (component.getLocalBounds().toFloat());
 }
 
-/** The level of detail a component is shown at: its own, or its nearest owner's; -1 for
-    one outside any level-of-detail layout. */
+/** The level of detail a component is shown at: its outermost owner's (a section's, which
+    the page chooses; a control inside keeps a level of its own); -1 for one outside any
+    level-of-detail layout. */
 int levelOfDetailOf (const juce::Component& component)
 {
+    int level = -1;
     for (auto* c = &component; c != nullptr; c = c->getParentComponent())
         if (auto* element = dynamic_cast<const LODElement*> (c))
-            return element->getLevelOfDetail();
-    return -1;
+            level = element->getLevelOfDetail();
+    return level;
 }
 
 /** The texts of a component and its siblings, as labels and buttons hold them: a text sizing
@@ -195,6 +237,7 @@ struct SeenText
     juce::String text;
     float capitalHeight;
     float componentHeight; // on screen
+    bool scrolled;         // in a view that scrolls: its place shows what the scroll shows
 };
 
 /** A walk over the visible components of a view: paints each one's own texts through a
@@ -247,7 +290,7 @@ struct TextWalk
                                + juce::String (text.capitalHeight, 1) + " px" + (cut ? ", cut" : ""));
             if (seen != nullptr)
                 seen->push_back ({ viewName, &component, levelOfDetailOf (component), textsBeside (component), text.text,
-                                   text.capitalHeight, (float) component.getHeight() * verticalScale (toRoot) });
+                                   text.capitalHeight, (float) component.getHeight() * verticalScale (toRoot), scrolled });
         }
 
         const bool scrolls = scrolled || dynamic_cast<juce::Viewport*> (&component) != nullptr;
@@ -344,6 +387,45 @@ SeenAtSize lowestOf (const std::vector<SeenText>& seen)
     return lowest;
 }
 
+/** The texts seen at one size: which component showed which text in which view, and which
+    texts each view showed. */
+struct ShownAtSize
+{
+    std::map<std::pair<juce::String, const juce::Component*>, juce::String> byComponent;
+    std::set<std::pair<juce::String, juce::String>> inView;
+    std::set<juce::String> views;
+};
+
+ShownAtSize shownOf (const std::vector<SeenText>& seen)
+{
+    ShownAtSize shown;
+    for (const auto& text : seen)
+    {
+        if (text.text.trim().isEmpty() || text.scrolled)
+            continue;
+        shown.byComponent[{ text.view, text.component }] = text.text;
+        shown.inView.insert ({ text.view, text.text });
+        shown.views.insert (text.view);
+    }
+    return shown;
+}
+
+/** The texts the smaller window showed that the larger one leaves out, in a view both show
+    (a zoomed section is a view of the compact page alone): the component shows none, and
+    the view does not show the same text elsewhere. */
+juce::StringArray leftOut (const ShownAtSize& smaller, const ShownAtSize& larger)
+{
+    juce::StringArray missing;
+    for (const auto& [key, text] : smaller.byComponent)
+    {
+        const auto& [view, component] = key;
+        if (larger.views.count (view) == 0 || larger.byComponent.count (key) != 0 || larger.inView.count ({ view, text }) != 0)
+            continue;
+        missing.add (view + ": " + widget_testing::classNameOf (*component) + " \"" + text + "\"");
+    }
+    return missing;
+}
+
 /** Texts that size themselves to their label: a drop-down box's title and option, and the
     headers of the arpeggiator, the control sequencer and the connection and miscellaneous
     settings. */
@@ -373,7 +455,7 @@ protected:
         walk.visit (view, visible, toAncestor (view, content), isInScrolledView (view), walk.floor);
     }
 
-    void check (juce::Component& view, const WindowSize& size, const juce::String& where, juce::StringArray& offenders,
+    void check (juce::Component& view, const WalkedWindowSize& size, const juce::String& where, juce::StringArray& offenders,
                 std::vector<SeenText>* seen = nullptr)
     {
         check (TextWalk { view, where, sizeName (size) + ", " + where, offenders, seen }, view);
@@ -415,15 +497,21 @@ TEST (DrawnTextRecorder, SeesATextWhereAndHowHighItIsDrawnAndWhetherItsLabelCuts
     EXPECT_TRUE (texts[0].clipped) << "wider than its 30 pixels";
 }
 
-TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
+// A suite of its own: CTest runs it beside the other walks.
+class LegibleTextGrowingWindow : public LegibleText
+{
+};
+
+TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnoughAndLeavesNoneOut)
 {
     juce::StringArray offenders;
     auto& content = *window().getContentComponent();
     auto& navigation = dynamic_cast<NavigationController&> (content);
     auto& root = window().getRootComponent();
     std::vector<SeenAtSize> seenAtSizes;
+    std::vector<ShownAtSize> shownAtSizes;
 
-    for (const auto& size : kSizes)
+    for (const auto& size : kGrowingSizes)
     {
         window().setSize (size.width, size.height);
         ASSERT_EQ (content.getBounds().getWidth(), size.width);
@@ -447,40 +535,53 @@ TEST_F (LegibleText, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnough)
         });
 
         seenAtSizes.push_back (lowestOf (seen));
+        shownAtSizes.push_back (shownOf (seen));
     }
 
-    // A text drawn at two sizes at the same level of detail, among the same texts, stands at
-    // least as high in the larger window (a section in full detail has more to show, and a
-    // longer text beside it shares its font).
-    // From the opening size on, those that size themselves to their label stand higher once
+    // From the smallest window to the opening size and on to 1600 x 1000, a text drawn at two
+    // sizes at the same level of detail, among the same texts, stands at least as high in the
+    // larger window (a section in full detail has more to show, and a longer text beside it
+    // shares its font). From the opening size on, those that size themselves to their label stand higher once
     // the window is so much larger that their label has grown by a good part.
+    // And a larger window leaves out no text a smaller one shows: its component shows a
+    // text still (perhaps another form of it), or the view shows the same text elsewhere
+    // (a list shows the rows its scroll shows, and is left aside).
     constexpr float grownWindow = 1.4f, grownLabel = 1.25f;
-    for (std::size_t larger = 1; larger < seenAtSizes.size(); ++larger)
+    for (std::size_t larger = 0; larger < seenAtSizes.size(); ++larger)
     {
-        const auto& smaller = kSizes[larger - 1];
-        const bool windowGrew = smaller.width >= 1024 && (float) kSizes[larger].height >= grownWindow * (float) smaller.height;
-        for (const auto& [key, height] : seenAtSizes[larger])
+        for (std::size_t smallerIndex = 0; smallerIndex < seenAtSizes.size(); ++smallerIndex)
         {
-            const auto before = seenAtSizes[larger - 1].find (key);
-            if (before == seenAtSizes[larger - 1].end())
+            const auto& smaller = kGrowingSizes[smallerIndex];
+            if (! fitsIn (smaller, kGrowingSizes[larger]))
                 continue;
-            const auto describe = [&, &key = key, &height = height] (const juce::String& fault) {
-                offenders.add (sizeName (kSizes[larger]) + ", " + std::get<0> (key) + ": "
-                               + widget_testing::classNameOf (*std::get<1> (key)) + " \"" + std::get<4> (key) + "\" capitals "
-                               + juce::String (height.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
-                               + " px in the smaller window" + fault);
-            };
-            if (height.capitals < before->second.capitals - 0.05f)
-                describe ({});
-            else if (windowGrew && growsWithItsLabel (*std::get<1> (key))
-                     && height.component >= grownLabel * before->second.component
-                     && height.capitals < before->second.capitals + 0.5f)
-                describe (", though its label grew from " + juce::String (before->second.component, 1) + " to "
-                          + juce::String (height.component, 1) + " px");
+
+            const bool windowGrew = smaller.width >= 1024 && (float) kGrowingSizes[larger].height >= grownWindow * (float) smaller.height;
+            for (const auto& [key, height] : comparesHeights (smaller, kGrowingSizes[larger]) ? seenAtSizes[larger] : SeenAtSize {})
+            {
+                const auto before = seenAtSizes[smallerIndex].find (key);
+                if (before == seenAtSizes[smallerIndex].end())
+                    continue;
+                const auto describe = [&, &key = key, &height = height] (const juce::String& fault) {
+                    offenders.add (sizeName (kGrowingSizes[larger]) + ", " + std::get<0> (key) + ": "
+                                   + widget_testing::classNameOf (*std::get<1> (key)) + " \"" + std::get<4> (key) + "\" capitals "
+                                   + juce::String (height.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
+                                   + " px at " + sizeName (smaller) + fault);
+                };
+                if (height.capitals < before->second.capitals - 0.05f)
+                    describe ({});
+                else if (windowGrew && growsWithItsLabel (*std::get<1> (key))
+                         && height.component >= grownLabel * before->second.component
+                         && height.capitals < before->second.capitals + 0.5f)
+                    describe (", though its label grew from " + juce::String (before->second.component, 1) + " to "
+                              + juce::String (height.component, 1) + " px");
+            }
+
+            for (const auto& text : leftOut (shownAtSizes[smallerIndex], shownAtSizes[larger]))
+                offenders.add (sizeName (kGrowingSizes[larger]) + ", " + text + " shown at " + sizeName (smaller) + ", left out");
         }
     }
 
-    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low, cut or left out:\n"
                                       << offenders.joinIntoString ("\n");
 }
 
@@ -638,7 +739,7 @@ protected:
     void offer() { cloud.setLatestReply (200, cloud.metadataJson (firmware, "1.2.4")); }
 
     /** The dialog hangs from the window itself, over its content. */
-    void checkDialog (FirmwareUpdateComponent& dialog, const WindowSize& size, const juce::String& where, juce::StringArray& offenders)
+    void checkDialog (FirmwareUpdateComponent& dialog, const WalkedWindowSize& size, const juce::String& where, juce::StringArray& offenders)
     {
         ASSERT_TRUE (dialog.isShowing());
         TextWalk walk { dialog, where, sizeName (size) + ", dialog " + where, offenders };

@@ -310,13 +310,13 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
         bool large;
     };
     const Case cases[] {
-        { "window 1280 x 1000", pageInWindow (1280, 1000), true },
+        { "window 1600 x 1000", pageInWindow (1600, 1000), true },
+        { "window 1280 x 1000", pageInWindow (1280, 1000), false },
         { "window 1024 x 700", pageInWindow (1024, 700), false },
-        { "1280 x 1000", { 0, 0, 1280, 1000 }, true },
-        { "1024 x 700", { 0, 0, 1024, 700 }, true },
-        { "1000 x 700", { 0, 0, 1000, 700 }, true },
-        { "999 x 700", { 0, 0, 999, 700 }, false },
-        { "1000 x 699", { 0, 0, 1000, 699 }, false },
+        { "1600 x 1000", { 0, 0, 1600, 1000 }, true },
+        { "1484 x 816", { 0, 0, 1484, 816 }, true },
+        { "1483 x 816", { 0, 0, 1483, 816 }, false },
+        { "1484 x 815", { 0, 0, 1484, 815 }, false },
     };
 
     for (const auto& c : cases)
@@ -345,7 +345,7 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
     }
 
     // The packing keeps the table's order: LFO 1 comes first, at the top left.
-    page->setBounds (pageInWindow (1280, 1000));
+    page->setBounds (pageInWindow (1600, 1000));
     EXPECT_EQ (section (0)->getY(), 0);
     for (int i = 1; i < 11; ++i)
         EXPECT_GE (section (i)->getY(), section (i - 1)->getY()) << "section " << i;
@@ -491,7 +491,7 @@ TEST_F (OverviewPage, EscapeALargerPageOrShowingThePageAgainClearTheZoom)
     EXPECT_EQ (page->getZoomedSection(), nullptr);
 
     page->setZoomedSection (section (2));
-    page->setBounds (0, 0, 1000, 700);
+    page->setBounds (0, 0, OverviewComponent::largeWidth, OverviewComponent::largeHeight);
     EXPECT_EQ (page->getZoomedSection(), nullptr);
     EXPECT_EQ (section (2)->getLevelOfDetail(), 2);
     EXPECT_FALSE (page->getHolder().isVisible());
@@ -499,7 +499,7 @@ TEST_F (OverviewPage, EscapeALargerPageOrShowingThePageAgainClearTheZoom)
 
 TEST_F (OverviewPage, ALargePageZoomsNothingAndItsSectionsWork)
 {
-    page->setBounds (pageInWindow (1280, 1000));
+    page->setBounds (pageInWindow (1600, 1000));
     gesture_testing::ManualClock clock;
     gesture_testing::GestureDriver driver (*page, clock);
 

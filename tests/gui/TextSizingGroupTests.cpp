@@ -229,6 +229,41 @@ TEST_F (TextSizing, ALegibleFitLeavesTheTextsOutBelowTheLegibleHeightAndShowsThe
     }
 }
 
+// Members added alike show the same form: the first at which every visible one fits. On
+// their own the narrower label would keep a longer form than the wider text beside it.
+TEST_F (TextSizing, MembersAddedAlikeShowTheSameForm)
+{
+    const juce::Font font (11.0f);
+    const int narrowWidth = font.getStringWidth ("AF>P.MD") + 2;
+    ASSERT_GE (font.getStringWidth ("MD>P.MD"), narrowWidth) << "the second's middle form is wider";
+
+    for (const bool alike : { false, true })
+    {
+        SCOPED_TRACE (alike ? "alike" : "apart");
+        auto& aftertouch = label (narrowWidth, 20); // one line
+        auto& modWheel = label (narrowWidth, 20);
+        LabelGroup group;
+        const juce::StringArray aftertouchForms { "AFT > P.MOD", "AF>P.MD", "A > P" };
+        const juce::StringArray modWheelForms { "MOD > P.MOD", "MD>P.MD", "M > P" };
+        if (alike)
+            group.addAlike ({ { &aftertouch, aftertouchForms }, { &modWheel, modWheelForms } });
+        else
+        {
+            group.add (&aftertouch, aftertouchForms);
+            group.add (&modWheel, modWheelForms);
+        }
+
+        group.fitText (0, 16, 11);
+        EXPECT_EQ (modWheel.getText(), "M > P");
+        EXPECT_EQ (aftertouch.getText(), alike ? "A > P" : "AF>P.MD");
+
+        // A hidden member does not hold the others back.
+        modWheel.setVisible (false);
+        group.fitText (0, 16, 11);
+        EXPECT_EQ (aftertouch.getText(), "AF>P.MD");
+    }
+}
+
 TEST_F (TextSizing, ButtonsAreSizedInTheirTextArea)
 {
     // The tab bar's case: tabs of 100 x 30 (text area 92 x 22) with shorter alternatives

@@ -62,7 +62,7 @@ void paintFooter (juce::Graphics& g, Area area)
 }
 
 const bool OverviewSubjectsRegistered = [] {
-    Snapshot::add ({ "overview/large", "the overview page at 1280 x 1000: every section at full detail", 1240, 916,
+    Snapshot::add ({ "overview/large", "the overview page at 1600 x 1000: every section at full detail", 1560, 916,
                      [] (juce::Graphics& g, Area a) { paintPage (g, a, -1); } });
     Snapshot::add ({ "overview/small", "the overview page at 1024 x 700 (window size): compact sections", 984, 616,
                      [] (juce::Graphics& g, Area a) { paintPage (g, a, -1); } });
