@@ -10,6 +10,7 @@ const juce::String Vesk12SynthConnectionStateChange { "Vesk12SynthConnectionStat
 const juce::String Vesk12SynthVersionStringDataChange { "Vesk12SynthVersionStringDataChange" };
 const juce::String SynthConnectedDevicesChangeMessageID { "SynthConnectedDevicesChangeMessageID" };
 const juce::String ConnectedHardwareChangedMessageID { "ConnectedHardwareChangedMessageID" };
+const juce::String ConnectionDataUnreadMessageID { "ConnectionDataUnreadMessageID" };
 const juce::String PresetCategoryStringsChangedMessageID { "PresetCategoryStringsChangedMessageID" };
 const juce::String FavouritedPresetsChangedMessageID { "FavouritedPresetsChangedMessageID" };
 

@@ -17,6 +17,8 @@ extern const juce::String SynthConnectedDevicesChangeMessageID;
 extern const juce::String ConnectedHardwareChangedMessageID;
 extern const juce::String PresetCategoryStringsChangedMessageID;
 extern const juce::String FavouritedPresetsChangedMessageID;
+// Some setting of the connected instrument was asked for several times and never arrived.
+extern const juce::String ConnectionDataUnreadMessageID;
 
 /** The application's version as it reports it, "1.0.7". */
 extern const juce::String ApplicationVersionText;

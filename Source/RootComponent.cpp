@@ -9,6 +9,7 @@
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/MessageBoxes.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -116,6 +117,23 @@ void RootComponent::actionListenerCallback (const juce::String& message)
 {
     if (message == Vesk12SynthConnectionStateChange)
         showLinkState();
+    else if (message == ConnectionDataUnreadMessageID)
+        tellUnreadConnectionData();
+}
+
+void RootComponent::tellUnreadConnectionData()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr || ! synth->isConnected())
+        return;
+    const auto unread = synth->getUnreadConnectionData();
+    if (unread.isEmpty())
+        return;
+    MessageBoxes::tell ("Not everything was read",
+                        "The instrument did not answer when asked for " + unread.joinIntoString (", ")
+                            + ". What the pages show of it may not be this instrument's. "
+                              "\"Resync\" on the Settings page asks for it again.",
+                        this);
 }
 
 RootComponent::Layout RootComponent::layoutFor (juce::Rectangle<int> bounds)

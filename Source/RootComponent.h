@@ -66,6 +66,8 @@ public:
     std::vector<juce::Component*> getInstrumentEditors() const;
     /** Darkens the instrument's editors while no instrument is linked. */
     void showLinkState();
+    /** Tells the user which of the instrument's settings never arrived on this connection. */
+    void tellUnreadConnectionData();
     void actionListenerCallback (const juce::String& message) override;
 
 private:

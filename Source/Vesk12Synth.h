@@ -423,6 +423,10 @@ public:
     juce::Result setUserCategoryName (const juce::String& name, int index);
     /** Whether the favourites / the user category names arrived since this connection. */
     bool areFavouritesKnown() const noexcept { return favouritesKnown; }
+    /** What this connection asked the instrument for, asked again, and never received
+        (user-facing names, e.g. "the firmware version"); empty while connected and
+        everything arrived or is still being asked for. Message thread. */
+    juce::StringArray getUnreadConnectionData() const;
     bool areUserCategoryNamesKnown() const noexcept { return userCategoryNamesKnown; }
 
     // ---- program selection and the edit buffer
@@ -552,6 +556,7 @@ private:
         bool arrived = false;         // a reply of it was taken on this connection
         int askedAgain = 0;           // times asked for again on this connection, its reply lost
         bool askWhenSettled = false;  // a reply older than our last change of it was dropped
+        bool givenUp = false;         // asked for again as often as we ask, never answered
     };
     ReadSetting& readSetting (RequestBook::Subject::Kind kind);
     /** A reply of the setting was taken on this connection. */
@@ -560,6 +565,9 @@ private:
         never received, and for a setting whose old reply was dropped once our changes of
         it have settled. */
     void askAgainForSettings();
+    /** The link left the connected state: what the last instrument said of itself (its
+        firmware, hence its model, and its identifier) no longer counts. */
+    void forgetConnectedHardware();
     void sendParameterAsNrpn (int number, std::uint16_t value, std::uint8_t channel);
     /** The receive channel the stored channel parameters give for the interface type. */
     std::uint8_t receiveChannelOfImage() const;

@@ -74,6 +74,10 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
             clearUserCategoryBlock (userCategoryBlock);
             sendActionMessage (PresetCategoryStringsChangedMessageID);
         }
+        // The next instrument may be another model: until its firmware reply names it,
+        // the model is unknown, so no logo, voice count or poly-mode choice of the last
+        // one is applied to it.
+        forgetConnectedHardware();
     }
 
     if (newState == ConnectionState::Connected)

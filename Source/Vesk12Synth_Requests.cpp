@@ -595,6 +595,7 @@ void Vesk12Synth::askAgainForSettings()
 
     const auto now = LinkTimings::now();
     const auto timeout = (std::int64_t) LinkTimings::requestTimeoutMs();
+    bool gaveUp = false;
     for (auto& setting : readSettings)
     {
         const auto subject = RequestBook::Subject::plain (setting.kind);
@@ -615,11 +616,61 @@ void Vesk12Synth::askAgainForSettings()
         }
 
         // Its reply never came: asked again a few times per connection.
-        if (setting.arrived || setting.askedAgain >= kMostTimesAskedAgain || requestBook.awaitsReply (subject, now, timeout))
+        if (setting.arrived || setting.givenUp || requestBook.awaitsReply (subject, now, timeout))
             continue;
+        if (setting.askedAgain >= kMostTimesAskedAgain)
+        {
+            // What the pages show of it may still be the last instrument's: the user must
+            // know, once per connection and setting.
+            setting.givenUp = true;
+            gaveUp = true;
+            continue;
+        }
         ++setting.askedAgain;
         (this->*setting.request)();
     }
+
+    if (gaveUp)
+    {
+        VESK_LOG (LogError, "Vesk12Synth::askAgainForSettings", "Never received: %s",
+                  getUnreadConnectionData().joinIntoString (", ").toRawUTF8());
+        sendActionMessage (ConnectionDataUnreadMessageID);
+    }
+}
+
+juce::StringArray Vesk12Synth::getUnreadConnectionData() const
+{
+    juce::StringArray unread;
+    for (const auto& setting : readSettings)
+    {
+        if (! setting.givenUp || setting.arrived)
+            continue;
+        switch (setting.kind)
+        {
+            case RequestBook::Subject::Kind::EditBuffer:      unread.add ("the current sound"); break;
+            case RequestBook::Subject::Kind::Globals:         unread.add ("the global settings"); break;
+            case RequestBook::Subject::Kind::EditPattern:     unread.add ("the control sequence"); break;
+            case RequestBook::Subject::Kind::Favourites:      unread.add ("the favourites"); break;
+            case RequestBook::Subject::Kind::CategoryNames:   unread.add ("the user category names"); break;
+            case RequestBook::Subject::Kind::FirmwareVersion: unread.add ("the firmware version and model"); break;
+            case RequestBook::Subject::Kind::DeviceUuid:      unread.add ("the device identifier"); break;
+            default: break;
+        }
+    }
+    return unread;
+}
+
+void Vesk12Synth::forgetConnectedHardware()
+{
+    const bool knewModel = getConnectedModelIndex() != kUnknownModelIndex;
+    const bool knewVersion = firmwareVersionBlock != FirmwareVersionBlock {};
+    firmwareVersionBlock = {};
+    deviceUuid = {};
+    setConnectedModelIndex (kUnknownModelIndex);
+    if (knewVersion)
+        sendActionMessage (Vesk12SynthVersionStringDataChange);
+    if (knewModel)
+        sendActionMessage (ConnectedHardwareChangedMessageID);
 }
 
 template <typename T>

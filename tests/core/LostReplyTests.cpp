@@ -1087,6 +1087,48 @@ TEST_F (RequestsInFlight, ConnectionDataWhoseReplyIsLostIsAskedForAgainUntilItAr
     }
 }
 
+TEST_F (RequestsInFlight, ANewConnectionKeepsNothingOfTheLastInstrumentsModelAndTellsWhatItCouldNotRead)
+{
+    // A twelve-voice instrument, then a six-voice one on the same port whose firmware
+    // reply never comes: the model must not stay the twelve-voice one.
+    struct Heard : juce::ActionListener
+    {
+        void actionListenerCallback (const juce::String& message) override { unread += message == ConnectionDataUnreadMessageID; }
+        int unread = 0;
+    } heard;
+    synth->addActionListener (&heard);
+
+    constexpr std::size_t modelIndexOffset = 44; // in the firmware-version block
+    constexpr int twelveVoiceModel = 1;
+    const auto setModel = [&] (int index) {
+        instrument->withEmulator ([index] (InstrumentEmulator& e) { e.state().firmwareVersion[modelIndexOffset] = (std::uint8_t) index; });
+    };
+    const auto versionRequests = [&] { return countHeard ((std::uint8_t) SysexCommand::sysexCmdFirmwareGetVersionRequest); };
+    setModel (twelveVoiceModel);
+    connect();
+    settleEverything();
+    ASSERT_EQ (getConnectedModelIndex(), twelveVoiceModel);
+    EXPECT_TRUE (synth->getUnreadConnectionData().isEmpty());
+
+    setModel (kSixVoiceModelIndex);
+    const auto asked = versionRequests();
+    planReplies ((std::uint8_t) SysexCommand::sysexCmdFirmwareGetVersionResponse, std::vector<Fate> (8, Fate::Drop));
+    relinkOutput();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settleEverything();
+    EXPECT_EQ (getConnectedModelIndex(), kUnknownModelIndex) << "the last instrument's model kept";
+    EXPECT_EQ (synth->getFirmwareVersionData(), FirmwareVersionBlock {});
+
+    // Asked for again a few times; then the user is told, once.
+    for (int round = 0; round < 6; ++round)
+        timePasses (timeout() + 1ms);
+    synth->removeActionListener (&heard);
+    EXPECT_EQ (versionRequests() - asked, 1 + 3) << "asked for, then again three times";
+    EXPECT_EQ (heard.unread, 1);
+    EXPECT_EQ (synth->getUnreadConnectionData(), juce::StringArray ("the firmware version and model"));
+    EXPECT_EQ (getConnectedModelIndex(), kUnknownModelIndex);
+}
+
 TEST_F (RequestsInFlight, AHealthyLinkWithLatencySendsNoMoreThanEachActionNeeds)
 {
     instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().favourites = {}; });
