@@ -103,7 +103,9 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return outcome.finished && drained (client); }));
     }
 
-    LinkTimings::ScopedCloudOverride timings { 10000, 5000 };
+    // Generous: on a loaded machine under the sanitisers a megabyte or two through the
+    // loopback can pause for seconds; the tests of the time-outs move a clock of their own.
+    LinkTimings::ScopedCloudOverride timings { 30000, 30000 };
     FakeCloud cloud { kClientId, kSecret };
 };
 } // namespace
