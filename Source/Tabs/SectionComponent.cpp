@@ -49,7 +49,9 @@ void SectionComponent::levelOfDetailChanged()
 GridLayout SectionComponent::makeGridWithHeader (int level)
 {
     GridLayout layout (getSizeForLevelOfDetail (level));
-    layout.add (headerLabel, 0, 0, layout.size.columns, 1, headerPadding);
+    // Full detail gives the header one row among many: it keeps more of it, so the
+    // title does not shrink to half its compact height as the window grows.
+    layout.add (headerLabel, 0, 0, layout.size.columns, 1, level == 2 ? fullDetailHeaderPadding : headerPadding);
     return layout;
 }
 

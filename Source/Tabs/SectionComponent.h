@@ -25,6 +25,7 @@ class SectionComponent : public GridLODComponent
 public:
     /** The header's padding in its grid cell, and the usual padding of a control. */
     static constexpr float headerPadding = 0.4f;
+    static constexpr float fullDetailHeaderPadding = 0.1f;
     static constexpr float controlPadding = 0.2f;
     /** The padding of a compact (level 0) column of buttons whose caption's widest word
         needs the room to show in a readable font at the window's opening size. */
