@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <future>
@@ -581,6 +582,11 @@ private:
     void requestConnectionData();
     void handleIdentityReply (const juce::MidiMessage& message);
     void handleAppNotifyResponse (const juce::MidiMessage& message);
+    /** A Device Inquiry or an AppNotify of this handshake left. */
+    void handshakeMessageLeft (bool appNotify);
+    /** The handshake whose message of this kind a reply answers (the oldest unanswered);
+        nothing when none awaits one. */
+    std::optional<std::uint32_t> handshakeReplyArrived (bool appNotify);
     void changeInputDevice (const std::optional<juce::String>& identifier, bool save);
     void changeOutputDevice (const std::optional<juce::String>& identifier, bool save);
 
@@ -720,9 +726,19 @@ private:
     std::shared_ptr<MidiOutputPort> midiOutput;         // guarded by sendLock
     std::atomic<MidiInputTakeover*> takeover { nullptr }; // written under takeoverLock
     std::atomic<ConnectionState> connectionState { ConnectionState::Disconnected };
-    // AppNotifys sent in this handshake whose responses have not come: only one of those
-    // responses ends it, never one left over from an earlier handshake or link.
-    int appNotifiesUnanswered = 0;
+    // The Device Inquiries and AppNotifys whose replies have not come, oldest first, each
+    // with the handshake that sent it: the instrument answers in the order it was asked,
+    // so a reply answers the oldest of its kind, and one of the other kind left before it
+    // was lost, as was one older than the request time-out. Only the answer to an AppNotify of this handshake ends it, never one left
+    // over from an earlier handshake or link, though this one has sent its own meanwhile.
+    struct HandshakeMessage
+    {
+        bool appNotify = false; // else a Device Inquiry
+        std::uint32_t handshake = 0;
+        LinkTimings::Clock::time_point sentAt {};
+    };
+    std::deque<HandshakeMessage> handshakeMessagesUnanswered;
+    std::uint32_t handshakeNumber = 0; // counts the handshakes begun and the links ended
     std::uint8_t currentBank = 0;
     std::uint8_t currentProgram = 0;
     std::weak_ptr<Preset> soundSource;

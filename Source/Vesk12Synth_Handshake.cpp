@@ -7,7 +7,11 @@
 #include "Models/Binding.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
+#include "Models/TimedPromise.h"
 #include "SysexMessages.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -34,9 +38,39 @@ void Vesk12Synth::startHandshake()
     // Replies still on their way from before are handled before this Identity Reply,
     // each as the answer to its own request: the request book keeps them.
     nameFetchState.fill (FetchState::NotFetched);
-    appNotifiesUnanswered = 0;
+    ++handshakeNumber;
     setConnectionState (ConnectionState::DeviceInquirySent);
     send (createDeviceInquiry (kAllDevices), false);
+    handshakeMessageLeft (false);
+}
+
+void Vesk12Synth::handshakeMessageLeft (bool appNotify)
+{
+    handshakeMessagesUnanswered.push_back ({ appNotify, handshakeNumber, LinkTimings::now() });
+    // An instrument that never answers is not remembered for ever.
+    constexpr std::size_t kMostUnanswered = 64;
+    if (handshakeMessagesUnanswered.size() > kMostUnanswered)
+        handshakeMessagesUnanswered.pop_front();
+}
+
+std::optional<std::uint32_t> Vesk12Synth::handshakeReplyArrived (bool appNotify)
+{
+    // One unanswered past the time-out was lost, like a request's reply (else an answer
+    // lost on the way would keep the next handshake from ever connecting).
+    auto& unanswered = handshakeMessagesUnanswered;
+    const auto now = LinkTimings::now();
+    while (! unanswered.empty()
+           && millisecondsSince (unanswered.front().sentAt, now) > (std::int64_t) LinkTimings::requestTimeoutMs())
+        unanswered.pop_front();
+
+    // One nobody asked for (another application's inquiry, say) answers nothing.
+    const auto answered = std::find_if (unanswered.begin(), unanswered.end(),
+                                        [appNotify] (const HandshakeMessage& m) { return m.appNotify == appNotify; });
+    if (answered == unanswered.end())
+        return std::nullopt;
+    const auto handshake = answered->handshake;
+    unanswered.erase (unanswered.begin(), std::next (answered));
+    return handshake;
 }
 
 void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
@@ -61,6 +95,9 @@ void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
         return;
     }
 
+    // Whatever comes of it, it answers the oldest inquiry still unanswered.
+    (void) handshakeReplyArrived (false);
+
     if (! reply->isOurFamily())
     {
         VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Handshake failed");
@@ -80,7 +117,7 @@ void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
     // State 2 first: in state 0 the send step would drop AppNotify.
     setConnectionState (ConnectionState::AppNotifySent);
     send (createAppNotify (getDeviceId()), false);
-    ++appNotifiesUnanswered;
+    handshakeMessageLeft (true);
 
     VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Discovered VESK12 %d v%d.%d (voice %d.%d)", (int) getDeviceId(),
               reply->mainMajor(), reply->mainMinor(), (int) reply->voiceMajor, (int) reply->voiceMinor);
@@ -92,6 +129,9 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
     if (! response.has_value())
         return;
 
+    // It answers the oldest AppNotify still unanswered, whatever comes of it.
+    const auto answered = handshakeReplyArrived (true);
+
     // Connected means both ports are there; a response heard on a lone input says
     // nothing about a link.
     if (! isMidiInputOpen() || ! isMidiOutputOpen())
@@ -100,15 +140,16 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
         return;
     }
 
-    // One left over from before this handshake (a Resync, or the output gone and back)
-    // answers an AppNotify this link never sent: the instrument has not yet heard this
-    // handshake, and the replies of the old link may still be on their way behind it.
-    if (appNotifiesUnanswered == 0)
+    // One that answers an AppNotify of an earlier handshake (before a Resync, or the
+    // output gone and back) never connects this one, though this one has sent its own
+    // meanwhile (on a late Identity Reply of the earlier one): the instrument may not
+    // have heard this handshake yet, and the replies of the old link may still be on
+    // their way behind it.
+    if (answered != handshakeNumber)
     {
         VESK_LOG (LogDebug, "Vesk12Synth::handleAppNotifyResponse", "Ignoring AppNotifyResponse to no AppNotify of this handshake");
         return;
     }
-    --appNotifiesUnanswered;
 
     interfaceType = static_cast<MidiInterfaceType> (response->interfaceType);
     refreshLinkAddress();

@@ -51,6 +51,8 @@ void Vesk12Synth::setOutputDeviceByName (const juce::String& name, bool save)
 void Vesk12Synth::changeInputDevice (const std::optional<juce::String>& identifier, bool save)
 {
     closeMidiInput();
+    // Nothing asked before comes back through another input.
+    handshakeMessagesUnanswered.clear();
 
     if (identifier.has_value() && ! openMidiInput (*identifier))
     {

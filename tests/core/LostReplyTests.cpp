@@ -862,6 +862,63 @@ TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierLinkNeverConnectsTheNe
     EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (1));
 }
 
+TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierHandshakeNeverConnectsOneThatSentItsOwn)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 41;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // Resync pressed three times while every reply is late: the first Identity Reply
+    // sends the second handshake's AppNotify, the second one the third's; the answer to
+    // the second handshake's AppNotify arrives first.
+    instrument->setHoldReplies (true);
+    synth->startHandshake();
+    synth->startHandshake();
+    settle();
+    instrument->releaseHeldReplies (1);
+    settle();
+    synth->startHandshake();
+    settle();
+    instrument->releaseHeldReplies (1);
+    settle();
+    instrument->releaseHeldReplies (1);
+    settle();
+    EXPECT_FALSE (synth->isConnected()) << "connected by the answer to an earlier handshake";
+
+    // A read and a write of the program; the output goes and comes back while the rest
+    // is on its way, and the program is read on the new link.
+    (void) bank->getPresetData (program);
+    auto written = write (*bank, program, markedProgram (1));
+    relinkOutput();
+    if (HasFatalFailure())
+        return;
+    auto asked = read (*bank, program);
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+    settleEverything();
+
+    // The read is answered (no reply of the old link proved it lost), with what the
+    // instrument holds, as the bank shows; the write was told stored only if it reached
+    // the instrument.
+    ASSERT_TRUE (settles (written));
+    bool stored = true;
+    try
+    {
+        written.get();
+    }
+    catch (...)
+    {
+        stored = false;
+    }
+    const auto held = emulatorProgram (bankNumber, program);
+    EXPECT_EQ (held == markedProgram (1), stored);
+    ASSERT_TRUE (asked.got->has_value()) << "the old link's replies were taken for the new link's";
+    EXPECT_EQ (**asked.got, held) << "handed the old link's reply as current";
+    EXPECT_EQ (bank->rawPresetData (program), held);
+}
+
 TEST_F (RequestsInFlight, AProgramDumpNobodyAskedForAnswersNoLaterReadAndFailsNoOlderRequest)
 {
     constexpr std::uint8_t bankNumber = 4, program = 12, other = 13;
