@@ -584,9 +584,11 @@ private:
     void handleAppNotifyResponse (const juce::MidiMessage& message);
     /** A Device Inquiry or an AppNotify of this handshake left. */
     void handshakeMessageLeft (bool appNotify);
-    /** The handshake whose message of this kind a reply answers (the oldest unanswered);
-        nothing when none awaits one. */
+    /** The handshake whose message of this kind a reply answers (the oldest unanswered;
+        0, no handshake's number, for one forgotten); nothing when none awaits one. */
     std::optional<std::uint32_t> handshakeReplyArrived (bool appNotify);
+    /** Whether an AppNotify of this handshake still waits for its answer. */
+    bool appNotifyOfThisHandshakeUnanswered() const;
     void changeInputDevice (const std::optional<juce::String>& identifier, bool save);
     void changeOutputDevice (const std::optional<juce::String>& identifier, bool save);
 
@@ -729,15 +731,18 @@ private:
     // The Device Inquiries and AppNotifys whose replies have not come, oldest first, each
     // with the handshake that sent it: the instrument answers in the order it was asked,
     // so a reply answers the oldest of its kind, and one of the other kind left before it
-    // was lost, as was one older than the request time-out. Only the answer to an AppNotify of this handshake ends it, never one left
-    // over from an earlier handshake or link, though this one has sent its own meanwhile.
+    // was lost. However late, a reply stays its own message's. Only the answer to an
+    // AppNotify of this handshake ends it, never one left over from an earlier handshake
+    // or link, though this one has sent its own meanwhile.
     struct HandshakeMessage
     {
         bool appNotify = false; // else a Device Inquiry
         std::uint32_t handshake = 0;
-        LinkTimings::Clock::time_point sentAt {};
     };
     std::deque<HandshakeMessage> handshakeMessagesUnanswered;
+    // Messages beyond the most remembered, by kind (Device Inquiries, AppNotifys): their
+    // late replies come before any other's of their kind.
+    std::array<std::uint32_t, 2> handshakeMessagesForgotten {};
     std::uint32_t handshakeNumber = 0; // counts the handshakes begun and the links ended
     std::uint8_t currentBank = 0;
     std::uint8_t currentProgram = 0;

@@ -3,7 +3,6 @@
 // requests.
 #include "Vesk12Synth.h"
 
-#include "LinkTimings.h"
 #include "Models/Binding.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
@@ -46,24 +45,31 @@ void Vesk12Synth::startHandshake()
 
 void Vesk12Synth::handshakeMessageLeft (bool appNotify)
 {
-    handshakeMessagesUnanswered.push_back ({ appNotify, handshakeNumber, LinkTimings::now() });
-    // An instrument that never answers is not remembered for ever.
+    handshakeMessagesUnanswered.push_back ({ appNotify, handshakeNumber });
+    // An instrument that never answers is not remembered for ever; what is forgotten is
+    // still counted, so a late answer is never taken for a later message's.
     constexpr std::size_t kMostUnanswered = 64;
     if (handshakeMessagesUnanswered.size() > kMostUnanswered)
+    {
+        ++handshakeMessagesForgotten[handshakeMessagesUnanswered.front().appNotify ? 1 : 0];
         handshakeMessagesUnanswered.pop_front();
+    }
 }
 
 std::optional<std::uint32_t> Vesk12Synth::handshakeReplyArrived (bool appNotify)
 {
-    // One unanswered past the time-out was lost, like a request's reply (else an answer
-    // lost on the way would keep the next handshake from ever connecting).
-    auto& unanswered = handshakeMessagesUnanswered;
-    const auto now = LinkTimings::now();
-    while (! unanswered.empty()
-           && millisecondsSince (unanswered.front().sentAt, now) > (std::int64_t) LinkTimings::requestTimeoutMs())
-        unanswered.pop_front();
+    // No time-out: a reply held up on its way is still the answer to its own message, and
+    // taken for a later one's it would let an old link's answer connect a new one. An
+    // answer lost on the way is known from the answer to a later message of the other
+    // kind, or the AppNotify is sent again (see handleAppNotifyResponse).
+    if (auto& forgotten = handshakeMessagesForgotten[appNotify ? 1 : 0]; forgotten > 0)
+    {
+        --forgotten;
+        return 0u;
+    }
 
     // One nobody asked for (another application's inquiry, say) answers nothing.
+    auto& unanswered = handshakeMessagesUnanswered;
     const auto answered = std::find_if (unanswered.begin(), unanswered.end(),
                                         [appNotify] (const HandshakeMessage& m) { return m.appNotify == appNotify; });
     if (answered == unanswered.end())
@@ -71,6 +77,12 @@ std::optional<std::uint32_t> Vesk12Synth::handshakeReplyArrived (bool appNotify)
     const auto handshake = answered->handshake;
     unanswered.erase (unanswered.begin(), std::next (answered));
     return handshake;
+}
+
+bool Vesk12Synth::appNotifyOfThisHandshakeUnanswered() const
+{
+    return std::any_of (handshakeMessagesUnanswered.begin(), handshakeMessagesUnanswered.end(),
+                        [this] (const HandshakeMessage& m) { return m.appNotify && m.handshake == handshakeNumber; });
 }
 
 void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
@@ -148,6 +160,15 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
     if (answered != handshakeNumber)
     {
         VESK_LOG (LogDebug, "Vesk12Synth::handleAppNotifyResponse", "Ignoring AppNotifyResponse to no AppNotify of this handshake");
+        // Taken as the earlier AppNotify's, it may as well be this handshake's, the earlier
+        // answer lost on the way: this handshake asks once more, and the answers still to
+        // come tell, each earlier AppNotify answered or known lost in turn.
+        if (answered.has_value() && getConnectionState() == ConnectionState::AppNotifySent
+            && appNotifyOfThisHandshakeUnanswered())
+        {
+            send (createAppNotify (getDeviceId()), false);
+            handshakeMessageLeft (true);
+        }
         return;
     }
 

@@ -53,6 +53,7 @@ void Vesk12Synth::changeInputDevice (const std::optional<juce::String>& identifi
     closeMidiInput();
     // Nothing asked before comes back through another input.
     handshakeMessagesUnanswered.clear();
+    handshakeMessagesForgotten = {};
 
     if (identifier.has_value() && ! openMidiInput (*identifier))
     {

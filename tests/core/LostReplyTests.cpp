@@ -919,6 +919,86 @@ TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierHandshakeNeverConnects
     EXPECT_EQ (bank->rawPresetData (program), held);
 }
 
+TEST_F (RequestsInFlight, AnAnswerToTheHandshakeHeldPastTheTimeOutIsStillTheOldOnesAndNeverConnectsALaterLink)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 42;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+
+    // Resync pressed twice while every reply is late: the first Identity Reply sends the
+    // second handshake's AppNotify, and the rest stays on its way past the time-out.
+    instrument->setHoldReplies (true);
+    synth->startHandshake();
+    synth->startHandshake();
+    settle();
+    instrument->releaseHeldReplies (1);
+    settle();
+    ASSERT_EQ (instrument->getNumHeldReplies(), 2) << "the second Identity Reply and the AppNotify's answer";
+    timePasses (timeout() + 1ms);
+
+    // The output goes and comes back; the late Identity Reply makes the new handshake send
+    // its AppNotify, and the late answer to the earlier one arrives.
+    relinkOutput();
+    if (HasFatalFailure())
+        return;
+    instrument->releaseHeldReplies (2);
+    settle();
+    EXPECT_FALSE (synth->isConnected()) << "connected by an answer to an earlier handshake's AppNotify";
+
+    // A read and a write of the program, then the output goes and comes back again while
+    // the rest is on its way, and the program is read on the new link.
+    (void) bank->getPresetData (program);
+    auto written = write (*bank, program, markedProgram (1));
+    timePasses (timeout() + 1ms);
+    relinkOutput();
+    if (HasFatalFailure())
+        return;
+    auto asked = read (*bank, program);
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+    settleEverything();
+
+    ASSERT_TRUE (settles (written));
+    bool stored = true;
+    try
+    {
+        written.get();
+    }
+    catch (...)
+    {
+        stored = false;
+    }
+    const auto held = emulatorProgram (bankNumber, program);
+    EXPECT_EQ (held == markedProgram (1), stored);
+    ASSERT_TRUE (asked.got->has_value()) << "the old link's replies were taken for the new link's";
+    EXPECT_EQ (**asked.got, held) << "handed the old link's reply as current";
+    EXPECT_EQ (bank->rawPresetData (program), held);
+    EXPECT_TRUE (synth->isConnected());
+}
+
+TEST_F (RequestsInFlight, HandshakeAnswersLostOnTheWayKeepNoLaterHandshakeFromConnecting)
+{
+    // planReplies goes by byte 6: the maker's id in an Identity Reply, the command in an
+    // AppNotifyResponse.
+    constexpr std::uint8_t identityReply = 0x3F, appNotifyReply = 0x10;
+    connect();
+
+    // A Resync whose Identity Reply is lost, then one whose AppNotify's answer is lost,
+    // then one more at once: no time-out passes in between.
+    planReplies (identityReply, { Fate::Drop });
+    planReplies (appNotifyReply, { Fate::Drop });
+    synth->startHandshake();
+    settle();
+    ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
+    synth->startHandshake();
+    settle();
+    ASSERT_EQ (synth->getConnectionState(), ConnectionState::AppNotifySent);
+    synth->startHandshake();
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+}
+
 TEST_F (RequestsInFlight, AProgramDumpNobodyAskedForAnswersNoLaterReadAndFailsNoOlderRequest)
 {
     constexpr std::uint8_t bankNumber = 4, program = 12, other = 13;
