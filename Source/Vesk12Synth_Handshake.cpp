@@ -76,6 +76,7 @@ std::optional<std::uint32_t> Vesk12Synth::handshakeReplyArrived (bool appNotify)
         return std::nullopt;
     const auto handshake = answered->handshake;
     unanswered.erase (unanswered.begin(), std::next (answered));
+    handshakeMessagesForgotten = {}; // older still: the other kind's were lost too
     return handshake;
 }
 
