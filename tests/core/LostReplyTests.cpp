@@ -691,6 +691,44 @@ protected:
             [ended = r.ended] { *ended = true; }, Continuation::deliverOnMessageThread);
         return r;
     }
+
+    /** Every reply is held: a read and a write of the program, time passes, the output
+        goes and comes back, and the program is read on the new link once every held reply
+        has come. The read is answered (no reply of the old link proved it lost) with what
+        the instrument holds, as the bank shows; the write was told stored only if it
+        reached the instrument. */
+    void readAndWriteThenReadOnTheNextLink (FlashPresetBank& bank, std::uint8_t bankNumber, std::uint8_t program,
+                                            std::chrono::milliseconds meanwhile)
+    {
+        (void) bank.getPresetData (program);
+        auto written = write (bank, program, markedProgram (1));
+        if (meanwhile > 0ms)
+            timePasses (meanwhile);
+        relinkOutput();
+        if (HasFatalFailure())
+            return;
+        auto asked = read (bank, program);
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+        settleEverything();
+
+        ASSERT_TRUE (settles (written));
+        bool stored = true;
+        try
+        {
+            written.get();
+        }
+        catch (...)
+        {
+            stored = false;
+        }
+        const auto held = emulatorProgram (bankNumber, program);
+        EXPECT_EQ (held == markedProgram (1), stored);
+        ASSERT_TRUE (asked.got->has_value()) << "the old link's replies were taken for the new link's";
+        EXPECT_EQ (**asked.got, held) << "handed the old link's reply as current";
+        EXPECT_EQ (bank.rawPresetData (program), held);
+    }
 };
 } // namespace
 
@@ -888,35 +926,7 @@ TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierHandshakeNeverConnects
 
     // A read and a write of the program; the output goes and comes back while the rest
     // is on its way, and the program is read on the new link.
-    (void) bank->getPresetData (program);
-    auto written = write (*bank, program, markedProgram (1));
-    relinkOutput();
-    if (HasFatalFailure())
-        return;
-    auto asked = read (*bank, program);
-    instrument->setHoldReplies (false);
-    instrument->releaseHeldReplies();
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
-    settleEverything();
-
-    // The read is answered (no reply of the old link proved it lost), with what the
-    // instrument holds, as the bank shows; the write was told stored only if it reached
-    // the instrument.
-    ASSERT_TRUE (settles (written));
-    bool stored = true;
-    try
-    {
-        written.get();
-    }
-    catch (...)
-    {
-        stored = false;
-    }
-    const auto held = emulatorProgram (bankNumber, program);
-    EXPECT_EQ (held == markedProgram (1), stored);
-    ASSERT_TRUE (asked.got->has_value()) << "the old link's replies were taken for the new link's";
-    EXPECT_EQ (**asked.got, held) << "handed the old link's reply as current";
-    EXPECT_EQ (bank->rawPresetData (program), held);
+    readAndWriteThenReadOnTheNextLink (*bank, bankNumber, program, 0ms);
 }
 
 TEST_F (RequestsInFlight, AnAnswerToTheHandshakeHeldPastTheTimeOutIsStillTheOldOnesAndNeverConnectsALaterLink)
@@ -946,35 +956,9 @@ TEST_F (RequestsInFlight, AnAnswerToTheHandshakeHeldPastTheTimeOutIsStillTheOldO
     settle();
     EXPECT_FALSE (synth->isConnected()) << "connected by an answer to an earlier handshake's AppNotify";
 
-    // A read and a write of the program, then the output goes and comes back again while
-    // the rest is on its way, and the program is read on the new link.
-    (void) bank->getPresetData (program);
-    auto written = write (*bank, program, markedProgram (1));
-    timePasses (timeout() + 1ms);
-    relinkOutput();
-    if (HasFatalFailure())
-        return;
-    auto asked = read (*bank, program);
-    instrument->setHoldReplies (false);
-    instrument->releaseHeldReplies();
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
-    settleEverything();
-
-    ASSERT_TRUE (settles (written));
-    bool stored = true;
-    try
-    {
-        written.get();
-    }
-    catch (...)
-    {
-        stored = false;
-    }
-    const auto held = emulatorProgram (bankNumber, program);
-    EXPECT_EQ (held == markedProgram (1), stored);
-    ASSERT_TRUE (asked.got->has_value()) << "the old link's replies were taken for the new link's";
-    EXPECT_EQ (**asked.got, held) << "handed the old link's reply as current";
-    EXPECT_EQ (bank->rawPresetData (program), held);
+    // A read and a write of the program, then the output goes and comes back again past
+    // the time-out while the rest is on its way, and the program is read on the new link.
+    readAndWriteThenReadOnTheNextLink (*bank, bankNumber, program, timeout() + 1ms);
     EXPECT_TRUE (synth->isConnected());
 }
 
