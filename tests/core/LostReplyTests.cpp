@@ -692,6 +692,22 @@ protected:
         return r;
     }
 
+    /** Linked to an instrument holding marker 5 in the program; then every reply is
+        held, Resync is pressed twice and the first Identity Reply let through: it sends
+        the second handshake's AppNotify. */
+    std::shared_ptr<FlashPresetBank> resyncTwiceWithRepliesLate (std::uint8_t bankNumber, std::uint8_t program)
+    {
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
+        connect();
+        instrument->setHoldReplies (true);
+        synth->startHandshake();
+        synth->startHandshake();
+        settle();
+        instrument->releaseHeldReplies (1);
+        settle();
+        return synth->getFlashPresetBank (bankNumber);
+    }
+
     /** Every reply is held: a read and a write of the program, time passes, the output
         goes and comes back, and the program is read on the new link once every held reply
         has come. The read is answered (no reply of the old link proved it lost) with what
@@ -903,19 +919,10 @@ TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierLinkNeverConnectsTheNe
 TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierHandshakeNeverConnectsOneThatSentItsOwn)
 {
     constexpr std::uint8_t bankNumber = 3, program = 41;
-    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-    connect();
-    auto bank = synth->getFlashPresetBank (bankNumber);
-
     // Resync pressed three times while every reply is late: the first Identity Reply
     // sends the second handshake's AppNotify, the second one the third's; the answer to
     // the second handshake's AppNotify arrives first.
-    instrument->setHoldReplies (true);
-    synth->startHandshake();
-    synth->startHandshake();
-    settle();
-    instrument->releaseHeldReplies (1);
-    settle();
+    auto bank = resyncTwiceWithRepliesLate (bankNumber, program);
     synth->startHandshake();
     settle();
     instrument->releaseHeldReplies (1);
@@ -932,18 +939,9 @@ TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierHandshakeNeverConnects
 TEST_F (RequestsInFlight, AnAnswerToTheHandshakeHeldPastTheTimeOutIsStillTheOldOnesAndNeverConnectsALaterLink)
 {
     constexpr std::uint8_t bankNumber = 3, program = 42;
-    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-    connect();
-    auto bank = synth->getFlashPresetBank (bankNumber);
-
     // Resync pressed twice while every reply is late: the first Identity Reply sends the
     // second handshake's AppNotify, and the rest stays on its way past the time-out.
-    instrument->setHoldReplies (true);
-    synth->startHandshake();
-    synth->startHandshake();
-    settle();
-    instrument->releaseHeldReplies (1);
-    settle();
+    auto bank = resyncTwiceWithRepliesLate (bankNumber, program);
     ASSERT_EQ (instrument->getNumHeldReplies(), 2) << "the second Identity Reply and the AppNotify's answer";
     timePasses (timeout() + 1ms);
 
