@@ -582,8 +582,9 @@ private:
     void requestConnectionData();
     void handleIdentityReply (const juce::MidiMessage& message);
     void handleAppNotifyResponse (const juce::MidiMessage& message);
-    /** A Device Inquiry or an AppNotify of this handshake left. */
-    void handshakeMessageLeft (bool appNotify);
+    /** Sends an AppNotify or a Device Inquiry for this handshake and keeps it until it
+        is answered. */
+    void sendHandshakeMessage (bool appNotify);
     /** The handshake whose message of this kind a reply answers (the oldest unanswered;
         0, no handshake's number, for one forgotten); nothing when none awaits one. */
     std::optional<std::uint32_t> handshakeReplyArrived (bool appNotify);

@@ -6,7 +6,6 @@
 #include "Models/Binding.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
-#include "Models/TimedPromise.h"
 #include "SysexMessages.h"
 
 #include <algorithm>
@@ -39,12 +38,12 @@ void Vesk12Synth::startHandshake()
     nameFetchState.fill (FetchState::NotFetched);
     ++handshakeNumber;
     setConnectionState (ConnectionState::DeviceInquirySent);
-    send (createDeviceInquiry (kAllDevices), false);
-    handshakeMessageLeft (false);
+    sendHandshakeMessage (false);
 }
 
-void Vesk12Synth::handshakeMessageLeft (bool appNotify)
+void Vesk12Synth::sendHandshakeMessage (bool appNotify)
 {
+    send (appNotify ? createAppNotify (getDeviceId()) : createDeviceInquiry (kAllDevices), false);
     handshakeMessagesUnanswered.push_back ({ appNotify, handshakeNumber });
     // An instrument that never answers is not remembered for ever; what is forgotten is
     // still counted, so a late answer is never taken for a later message's.
@@ -129,8 +128,7 @@ void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
     setDeviceId (reply->deviceId, false);
     // State 2 first: in state 0 the send step would drop AppNotify.
     setConnectionState (ConnectionState::AppNotifySent);
-    send (createAppNotify (getDeviceId()), false);
-    handshakeMessageLeft (true);
+    sendHandshakeMessage (true);
 
     VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Discovered VESK12 %d v%d.%d (voice %d.%d)", (int) getDeviceId(),
               reply->mainMajor(), reply->mainMinor(), (int) reply->voiceMajor, (int) reply->voiceMinor);
@@ -166,10 +164,7 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
         // come tell, each earlier AppNotify answered or known lost in turn.
         if (answered.has_value() && getConnectionState() == ConnectionState::AppNotifySent
             && appNotifyOfThisHandshakeUnanswered())
-        {
-            send (createAppNotify (getDeviceId()), false);
-            handshakeMessageLeft (true);
-        }
+            sendHandshakeMessage (true);
         return;
     }
 

@@ -1,6 +1,7 @@
 #include "SafeFileWriting.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -67,11 +68,32 @@ bool writeWholeFile (const juce::File& file, const std::function<bool (juce::Out
     return file.getSize() == intended;
 }
 
+namespace
+{
+/** Appends what `readSome` (bytes read into the buffer, 0 at the end, negative on a
+    failure) gives, chunk by chunk, until the end or `limit` bytes in all. */
+template <typename ReadSome>
+bool readUpTo (juce::MemoryBlock& bytes, std::size_t limit, ReadSome&& readSome)
+{
+    constexpr std::size_t kChunkBytes = 64 * 1024;
+    juce::HeapBlock<char> chunk (kChunkBytes);
+    while (bytes.getSize() < limit)
+    {
+        const std::int64_t got = readSome (chunk.get(), juce::jmin (kChunkBytes, limit - bytes.getSize()));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        bytes.append (chunk.get(), (size_t) got);
+    }
+    return true;
+}
+} // namespace
+
 RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
 {
     RegularFileRead result;
     const auto limit = maxBytes + 1; // one byte past the cap tells a file that is too large
-    constexpr std::size_t kChunkBytes = 64 * 1024;
 
 #if JUCE_WINDOWS
     if (! file.existsAsFile())
@@ -82,19 +104,10 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
     juce::FileInputStream in (file);
     if (in.failedToOpen())
         return result;
-    juce::HeapBlock<char> chunk (kChunkBytes);
-    for (;;)
-    {
-        const auto wanted = juce::jmin (kChunkBytes, limit - result.bytes.getSize());
-        const auto got = in.read (chunk.get(), (int) wanted);
-        if (got < 0 || in.getStatus().failed())
-            return result;
-        if (got == 0)
-            break;
-        result.bytes.append (chunk.get(), (size_t) got);
-        if (result.bytes.getSize() == limit)
-            break;
-    }
+    const bool whole = readUpTo (result.bytes, limit, [&in] (char* buffer, std::size_t wanted) -> std::int64_t {
+        const auto got = in.read (buffer, (int) wanted);
+        return in.getStatus().failed() ? -1 : got;
+    });
 #else
     // Non-blocking, so that a FIFO with no writer is not waited for; a regular file reads
     // the same either way.
@@ -112,28 +125,19 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
         return result;
     }
 
-    juce::HeapBlock<char> chunk (kChunkBytes);
-    for (;;)
-    {
-        const auto wanted = juce::jmin (kChunkBytes, limit - result.bytes.getSize());
-        const auto got = ::read (fd, chunk.get(), wanted);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-        {
-            ::close (fd);
-            result.bytes.reset();
-            return result;
-        }
-        if (got == 0)
-            break;
-        result.bytes.append (chunk.get(), (size_t) got);
-        if (result.bytes.getSize() == limit)
-            break;
-    }
+    const bool whole = readUpTo (result.bytes, limit, [fd] (char* buffer, std::size_t wanted) -> std::int64_t {
+        for (;;)
+            if (const auto got = ::read (fd, buffer, wanted); got >= 0 || errno != EINTR)
+                return got;
+    });
     ::close (fd);
 #endif
 
+    if (! whole)
+    {
+        result.bytes.reset();
+        return result;
+    }
     result.outcome = result.bytes.getSize() > maxBytes ? RegularFileRead::Outcome::tooLarge : RegularFileRead::Outcome::read;
     return result;
 }

@@ -57,6 +57,14 @@ protected:
         LinkTimings::setFlashSaveIntervalMs (1); // the fixture's override restores it
     }
 
+    /** Linked to the instrument with `content` in the program: the program's flash bank. */
+    std::shared_ptr<FlashPresetBank> linkedHolding (std::uint8_t bankNumber, std::uint8_t program, const part_t& content)
+    {
+        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = content; });
+        connect();
+        return synth->getFlashPresetBank (bankNumber);
+    }
+
     part_t emulatorProgram (int bank, int program)
     {
         return instrument->readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bank, program); });
@@ -415,9 +423,7 @@ TEST_F (RepliesAstray, ALateReplyIsNeverTakenForTheAnswerOfANewerRequest)
     {
         SCOPED_TRACE (ownReplyLost ? "late within its time-out, the rename's own reply lost" : "late past its time-out");
         instrument->reset();
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (7); });
-        connect();
-        auto bank = synth->getFlashPresetBank (bankNumber);
+        auto bank = linkedHolding (bankNumber, program, markedProgram (7));
 
         // A read's reply is late; meanwhile a write reaches the instrument and a rename is asked for.
         planReplies (kProgramReply, ownReplyLost ? std::vector<Fate> { Fate::Hold, Fate::Drop } : std::vector<Fate> { Fate::Hold });
@@ -445,9 +451,7 @@ TEST_F (RepliesAstray, AReplyNobodyWaitsForNeverPutsBackTheProgramAWriteReplaced
     {
         SCOPED_TRACE (resync ? "the link resynchronised meanwhile" : "the read timed out meanwhile");
         instrument->reset();
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = withCategory (6, 2); });
-        connect();
-        auto bank = synth->getFlashPresetBank (bankNumber);
+        auto bank = linkedHolding (bankNumber, program, withCategory (6, 2));
         auto category = synth->getFlashPresetCategory (bankNumber, program);
         settle();
         ASSERT_TRUE (settles (category));
@@ -482,9 +486,7 @@ TEST_F (RepliesAstray, AReplyNobodyWaitsForNeverPutsBackTheProgramAWriteReplaced
 TEST_F (RepliesAstray, ACategoryReplyAskedForBeforeAWriteNeverUndoesTheWritesCategory)
 {
     constexpr std::uint8_t bankNumber = 6, program = 30;
-    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = withCategory (6, 2); });
-    connect();
-    auto bank = synth->getFlashPresetBank (bankNumber);
+    auto bank = linkedHolding (bankNumber, program, withCategory (6, 2));
 
     // Ordinary latency: the categories are on their way while the write leaves.
     instrument->setHoldReplies (true);
@@ -505,9 +507,7 @@ TEST_F (RepliesAstray, ACategoryReplyAskedForBeforeAWriteNeverUndoesTheWritesCat
 TEST_F (RepliesAstray, ALateNamesReplyFromBeforeAWriteIsNotShownWhenTheLaterOneIsLost)
 {
     constexpr std::uint8_t bankNumber = 7, program = 40;
-    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (6); });
-    connect();
-    auto bank = synth->getFlashPresetBank (bankNumber);
+    auto bank = linkedHolding (bankNumber, program, markedProgram (6));
 
     planReplies (kNamesReply, { Fate::Hold, Fate::Drop });
     (void) bank->getPresetName (program);
@@ -697,15 +697,14 @@ protected:
         the second handshake's AppNotify. */
     std::shared_ptr<FlashPresetBank> resyncTwiceWithRepliesLate (std::uint8_t bankNumber, std::uint8_t program)
     {
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-        connect();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
         instrument->setHoldReplies (true);
         synth->startHandshake();
         synth->startHandshake();
         settle();
         instrument->releaseHeldReplies (1);
         settle();
-        return synth->getFlashPresetBank (bankNumber);
+        return bank;
     }
 
     /** Every reply is held: a read and a write of the program, time passes, the output
@@ -755,9 +754,7 @@ TEST_F (RequestsInFlight, AReadOrRenameAcrossAResyncIsNeverHandedAWriteThatWaits
     {
         SCOPED_TRACE (rename ? "a rename" : "a read");
         instrument->reset();
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-        connect();
-        auto bank = synth->getFlashPresetBank (bankNumber);
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
 
         // The read's reply is late; Resync is pressed, and its Identity Reply is lost.
         programRepliesLate (true);
@@ -810,9 +807,7 @@ TEST_F (RequestsInFlight, AfterTheOutputGoesAndComesBackAReplyOfTheOldLinkAnswer
     {
         SCOPED_TRACE (then == Then::read ? "a read" : then == Then::rename ? "a rename" : "the names");
         instrument->reset();
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-        connect();
-        auto bank = synth->getFlashPresetBank (bankNumber);
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
 
         // Asked before a write reaches the instrument; the reply is on its way when the
         // output port goes. For the names, the instrument's panel changes the program
@@ -878,9 +873,7 @@ TEST_F (RequestsInFlight, AfterTheOutputGoesAndComesBackAReplyOfTheOldLinkAnswer
 TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierLinkNeverConnectsTheNextOne)
 {
     constexpr std::uint8_t bankNumber = 3, program = 40;
-    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-    connect();
-    auto bank = synth->getFlashPresetBank (bankNumber);
+    auto bank = linkedHolding (bankNumber, program, markedProgram (5));
 
     // Resync twice in quick succession: both Identity Replies send an AppNotify, and the
     // first answer connects.
@@ -1045,9 +1038,7 @@ TEST_F (RequestsInFlight, ARenameAndACopyIntoTheSameSlotLandInTheOrderAsked)
     {
         SCOPED_TRACE (renameFirst ? "a rename, then a copy" : "a copy, then a rename");
         instrument->reset();
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-        connect();
-        auto bank = synth->getFlashPresetBank (bankNumber);
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
 
         ASSERT_FALSE (bank->hasWritesUnderWay());
 
@@ -1095,9 +1086,7 @@ TEST_F (RequestsInFlight, ARenameWaitingForItsReadIsAWriteUnderWayUntilItLandsOr
     {
         SCOPED_TRACE (readLost ? "its read lost" : "its read late");
         instrument->reset();
-        instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-        connect();
-        auto bank = synth->getFlashPresetBank (bankNumber);
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
         Recorder recorder;
         bank->addListener (&recorder);
         ASSERT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
@@ -1135,9 +1124,7 @@ TEST_F (RequestsInFlight, ARenameWaitingForItsReadIsAWriteUnderWayUntilItLandsOr
 TEST_F (RequestsInFlight, AReplyOfARequestTheBookForgotIsNeverTakenForALaterOnes)
 {
     constexpr std::uint8_t bankNumber = 4, program = 8, other = 9;
-    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (5); });
-    connect();
-    auto bank = synth->getFlashPresetBank (bankNumber);
+    auto bank = linkedHolding (bankNumber, program, markedProgram (5));
 
     // A read whose reply is late, then more requests than the book keeps, a write, and a
     // read after the write.
