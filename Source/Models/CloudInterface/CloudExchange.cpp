@@ -198,18 +198,21 @@ int CloudExchange::readBody (CloudHttpStream& httpStream, int statusCode, const 
 
 std::optional<CloudExchange::Reply> CloudExchange::fetch (const juce::URL& url, const juce::String& extraHeaders)
 {
-    Reply reply;
-    const auto status = request (url, extraHeaders, [&reply] (const void* data, size_t size, juce::int64)
+    // The stream grows its block by half again each time it fills, so a reply near the cap
+    // is not copied once for every chunk read.
+    juce::MemoryOutputStream body;
+    const auto status = request (url, extraHeaders, [&body] (const void* data, size_t size, juce::int64)
     {
-        if (reply.body.getSize() + size > kMaxReplyBytes)
+        if (body.getDataSize() + size > kMaxReplyBytes)
             return false;
-        reply.body.append (data, size);
-        return true;
+        return body.write (data, size);
     });
 
     if (status == kNoReply)
         return std::nullopt;
+    Reply reply;
     reply.statusCode = status;
+    reply.body = body.getMemoryBlock();
     return reply;
 }
 
