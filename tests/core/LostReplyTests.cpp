@@ -1744,6 +1744,26 @@ protected:
                 }
                 settle();
             }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst)
+            {
+                // Resync pressed again and again before any reply is handled: each press
+                // asks anew, and the replies of every one of them are on their way.
+                const auto presses = std::uniform_int_distribution<int> (2, kMostResyncsInARow) (linkEvents);
+                if (tracing)
+                    std::cerr << "step " << step << ": " << presses << " resyncs\n";
+                for (int press = 0; press < presses; ++press)
+                    synth->startHandshake();
+                settle();
+            }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst + rates.otherInquiry)
+            {
+                // Another program on the computer asks every device on the port who it is:
+                // the instrument's Identity Reply reaches us too.
+                if (tracing)
+                    std::cerr << "step " << step << ": another program's Device Inquiry\n";
+                instrument->fromAnotherProgram (createDeviceInquiry (kAllDevices));
+                settle();
+            }
 
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -1942,7 +1962,9 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
     {
         SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " LOST_REPLIES_LOST=" << rates.lost
                                          << " LOST_REPLIES_LATE=" << rates.late << " LOST_REPLIES_RESYNC=" << rates.resync
-                                         << " LOST_REPLIES_RELINK=" << rates.relink << " runs it alone)");
+                                         << " LOST_REPLIES_RELINK=" << rates.relink
+                                         << " LOST_REPLIES_RESYNC_BURST=" << rates.resyncBurst
+                                         << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;
