@@ -174,20 +174,9 @@ RequestBook::Answer RequestBook::replyArrived (const Subject& reply)
     if (found == book.end())
         return answer;
 
-    // A program dump the instrument sent of its own accord before it heard our last
-    // write of the program would pass for the answer to a read that left after the
-    // write. While a request that left before that write still waits for its reply, the
-    // instrument may not have got to the write yet: the dump answers nobody, proves no
-    // older request lost, and the read waits for a reply that cannot be older than the
-    // write (asked again when it is the only one). Once those older requests have
-    // outlived the time-out, their replies are taken as lost.
-    if (reply.kind == Kind::Program
-        && olderThanWriteStillWaits (reply, found, LinkTimings::now(), (std::int64_t) LinkTimings::requestTimeoutMs()))
-    {
-        setAside.at (reply.bank).at (reply.program) = true;
-        return answer;
-    }
-
+    // No request of another subject holds it up: a program dump the instrument sent of
+    // its own accord just as our write crossed it is rare, a lost reply is common, and
+    // waiting for an unrelated request's time-out would stall every read after a write.
     // Everything before it was asked earlier and would have been answered earlier.
     answer.answered = found->ticket;
     answer.lost.assign (book.begin(), found);
@@ -228,43 +217,6 @@ void RequestBook::findRequestToAskAgain (const Subject& reply, Answer& answer) c
         if (waiting == 1)
             answer.askAgain = later->subject.kind == Kind::Bank ? reply : later->subject;
     });
-}
-
-bool RequestBook::olderThanWriteStillWaits (const Subject& program, std::deque<Request>::const_iterator before,
-                                            LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const
-{
-    const auto written = programWrites.at (program.bank).at (program.program);
-    return written != 0 && before != book.end() && before->ticket > written
-        && std::any_of (book.cbegin(), before, [&] (const Request& r) {
-               return r.ticket < written && millisecondsSince (r.sentAt, now) <= timeoutMs;
-           });
-}
-
-std::vector<RequestBook::Subject> RequestBook::programsToAskAgain (LinkTimings::Clock::time_point now, std::int64_t timeoutMs)
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    std::vector<Subject> again;
-    for (std::size_t bank = 0; bank < kFlashBankCount; ++bank)
-        for (std::size_t program = 0; program < kProgramsPerBank; ++program)
-        {
-            if (! setAside[bank][program])
-                continue;
-            const auto subject = Subject::ofProgram ((std::uint8_t) bank, (std::uint8_t) program);
-            const auto written = programWrites[bank][program];
-            const auto read = std::find_if (book.cbegin(), book.cend(), [&] (const Request& r) {
-                return r.ticket > written && canAnswer (r, subject);
-            });
-            if (read == book.cend())
-            {
-                setAside[bank][program] = false; // nobody waits for it any more
-                continue;
-            }
-            if (olderThanWriteStillWaits (subject, read, now, timeoutMs))
-                continue;
-            setAside[bank][program] = false;
-            again.push_back (subject);
-        }
-    return again;
 }
 
 bool RequestBook::isCurrent (Ticket answered, const Subject& item) const
@@ -308,13 +260,18 @@ void RequestBook::linkEnded()
     const std::lock_guard<std::mutex> guard (lock);
     book.clear();
     owedToForgotten.clear();
-    setAside = {};
 }
 
 LinkTimings::Clock::time_point RequestBook::lastWriteTimeOf (const Subject& setting) const
 {
     const std::lock_guard<std::mutex> guard (lock);
     return setting.kind == Kind::Program ? LinkTimings::Clock::time_point {} : settingWriteTimes.at ((std::size_t) setting.kind);
+}
+
+RequestBook::Ticket RequestBook::lastTicket() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return nextTicket - 1;
 }
 
 std::vector<RequestBook::Request> RequestBook::requests() const

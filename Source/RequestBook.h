@@ -137,16 +137,12 @@ public:
     /** Whether any request of this subject is still in the book. */
     bool awaits (const Subject& request) const;
 
-    /** Programs whose dump arrived while it could predate their last write and was set
-        aside (see replyArrived), and that can be told apart now: every request that left
-        before that write has ended or outlived the time-out, and a read after the write
-        still waits. Each is returned once: ask for it again, so that the read gets a
-        reply from after the write. */
-    std::vector<Subject> programsToAskAgain (LinkTimings::Clock::time_point now, std::int64_t timeoutMs);
-
     /** The link ended: no request asked on it will be answered. Writes are kept: a
         reply from before one must never pass as current on the next link. */
     void linkEnded();
+
+    /** The ticket of the last request or write that left; 0 when none did. */
+    Ticket lastTicket() const;
 
     /** The requests in the book, oldest first. */
     std::vector<Request> requests() const;
@@ -169,10 +165,6 @@ private:
     void findRequestToAskAgain (const Subject& reply, Answer& answer) const;
 
     static bool canAnswer (const Request& request, const Subject& reply) noexcept;
-    /** Whether a request that left before the program's last write still waits within the
-        time-out ahead of `before`: a dump of the program arriving now may predate the write. */
-    bool olderThanWriteStillWaits (const Subject& program, std::deque<Request>::const_iterator before,
-                                   LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const;
     /** Where the last write of the item is kept; null for what we never write. */
     Ticket* lastWriteSlot (const Subject& item);
     Ticket lastWriteLocked (const Subject& item) const;
@@ -196,6 +188,4 @@ private:
         std::uint32_t count = 0;
     };
     std::map<std::uint32_t, Owed> owedToForgotten; // by keyOfReply
-    // Programs whose dump was set aside as possibly older than their last write.
-    std::array<std::array<bool, kProgramsPerBank>, kFlashBankCount> setAside {};
 };

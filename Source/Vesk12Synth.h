@@ -582,14 +582,10 @@ private:
     void requestConnectionData();
     void handleIdentityReply (const juce::MidiMessage& message);
     void handleAppNotifyResponse (const juce::MidiMessage& message);
-    /** Sends an AppNotify or a Device Inquiry for this handshake and keeps it until it
-        is answered. */
-    void sendHandshakeMessage (bool appNotify);
-    /** The handshake whose message of this kind a reply answers (the oldest unanswered;
-        0, no handshake's number, for one forgotten); nothing when none awaits one. */
-    std::optional<std::uint32_t> handshakeReplyArrived (bool appNotify);
-    /** Whether an AppNotify of this handshake still waits for its answer. */
-    bool appNotifyOfThisHandshakeUnanswered() const;
+    /** Sends an AppNotify of this handshake and counts it until it is answered. */
+    void sendAppNotify();
+    /** A handshake or a link ended: its AppNotifys still unanswered are earlier ones now. */
+    void endHandshake() noexcept;
     void changeInputDevice (const std::optional<juce::String>& identifier, bool save);
     void changeOutputDevice (const std::optional<juce::String>& identifier, bool save);
 
@@ -729,22 +725,22 @@ private:
     std::shared_ptr<MidiOutputPort> midiOutput;         // guarded by sendLock
     std::atomic<MidiInputTakeover*> takeover { nullptr }; // written under takeoverLock
     std::atomic<ConnectionState> connectionState { ConnectionState::Disconnected };
-    // The Device Inquiries and AppNotifys whose replies have not come, oldest first, each
-    // with the handshake that sent it: the instrument answers in the order it was asked,
-    // so a reply answers the oldest of its kind, and one of the other kind left before it
-    // was lost. However late, a reply stays its own message's. Only the answer to an
-    // AppNotify of this handshake ends it, never one left over from an earlier handshake
-    // or link, though this one has sent its own meanwhile.
-    struct HandshakeMessage
+    // The AppNotifys whose answers have not come, counted in the order they left: the
+    // instrument answers in the order it was asked, so an AppNotifyResponse answers the
+    // oldest of them, those of earlier handshakes (or links) first. Only one charged to
+    // this handshake's own AppNotify connects it: the old link's replies were all on
+    // their way ahead of it. Identity Replies never count here: any program's Device
+    // Inquiry on the port draws one. An answer lost on the way leaves one counted that
+    // is never answered; an answer charged to it makes the waiting handshake ask once
+    // more, so each handshake sends at most one AppNotify per earlier one still counted.
+    // The reply to a request that left after the last AppNotify proves every one of
+    // them answered or lost: none is counted any more.
+    struct AppNotifysUnanswered
     {
-        bool appNotify = false; // else a Device Inquiry
-        std::uint32_t handshake = 0;
-    };
-    std::deque<HandshakeMessage> handshakeMessagesUnanswered;
-    // Messages beyond the most remembered, by kind (Device Inquiries, AppNotifys): their
-    // late replies come before any other's of their kind.
-    std::array<std::uint32_t, 2> handshakeMessagesForgotten {};
-    std::uint32_t handshakeNumber = 0; // counts the handshakes begun and the links ended
+        std::uint32_t earlier = 0;
+        std::uint32_t ofThisHandshake = 0;
+        RequestBook::Ticket lastLeftAfter = 0; // the request or write that left before the last AppNotify
+    } appNotifysUnanswered;
     std::uint8_t currentBank = 0;
     std::uint8_t currentProgram = 0;
     std::weak_ptr<Preset> soundSource;

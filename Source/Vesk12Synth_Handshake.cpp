@@ -8,8 +8,7 @@
 #include "Models/Logging.h"
 #include "SysexMessages.h"
 
-#include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace
 {
@@ -36,53 +35,22 @@ void Vesk12Synth::startHandshake()
     // Replies still on their way from before are handled before this Identity Reply,
     // each as the answer to its own request: the request book keeps them.
     nameFetchState.fill (FetchState::NotFetched);
-    ++handshakeNumber;
+    endHandshake();
     setConnectionState (ConnectionState::DeviceInquirySent);
-    sendHandshakeMessage (false);
+    send (createDeviceInquiry (kAllDevices), false);
 }
 
-void Vesk12Synth::sendHandshakeMessage (bool appNotify)
+void Vesk12Synth::sendAppNotify()
 {
-    send (appNotify ? createAppNotify (getDeviceId()) : createDeviceInquiry (kAllDevices), false);
-    handshakeMessagesUnanswered.push_back ({ appNotify, handshakeNumber });
-    // An instrument that never answers is not remembered for ever; what is forgotten is
-    // still counted, so a late answer is never taken for a later message's.
-    constexpr std::size_t kMostUnanswered = 64;
-    if (handshakeMessagesUnanswered.size() > kMostUnanswered)
-    {
-        ++handshakeMessagesForgotten[handshakeMessagesUnanswered.front().appNotify ? 1 : 0];
-        handshakeMessagesUnanswered.pop_front();
-    }
+    send (createAppNotify (getDeviceId()), false);
+    ++appNotifysUnanswered.ofThisHandshake;
+    appNotifysUnanswered.lastLeftAfter = requestBook.lastTicket();
 }
 
-std::optional<std::uint32_t> Vesk12Synth::handshakeReplyArrived (bool appNotify)
+void Vesk12Synth::endHandshake() noexcept
 {
-    // No time-out: a reply held up on its way is still the answer to its own message, and
-    // taken for a later one's it would let an old link's answer connect a new one. An
-    // answer lost on the way is known from the answer to a later message of the other
-    // kind, or the AppNotify is sent again (see handleAppNotifyResponse).
-    if (auto& forgotten = handshakeMessagesForgotten[appNotify ? 1 : 0]; forgotten > 0)
-    {
-        --forgotten;
-        return 0u;
-    }
-
-    // One nobody asked for (another application's inquiry, say) answers nothing.
-    auto& unanswered = handshakeMessagesUnanswered;
-    const auto answered = std::find_if (unanswered.begin(), unanswered.end(),
-                                        [appNotify] (const HandshakeMessage& m) { return m.appNotify == appNotify; });
-    if (answered == unanswered.end())
-        return std::nullopt;
-    const auto handshake = answered->handshake;
-    unanswered.erase (unanswered.begin(), std::next (answered));
-    handshakeMessagesForgotten = {}; // older still: the other kind's were lost too
-    return handshake;
-}
-
-bool Vesk12Synth::appNotifyOfThisHandshakeUnanswered() const
-{
-    return std::any_of (handshakeMessagesUnanswered.begin(), handshakeMessagesUnanswered.end(),
-                        [this] (const HandshakeMessage& m) { return m.appNotify && m.handshake == handshakeNumber; });
+    auto& unanswered = appNotifysUnanswered;
+    unanswered.earlier += std::exchange (unanswered.ofThisHandshake, 0u);
 }
 
 void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
@@ -107,15 +75,19 @@ void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
         return;
     }
 
-    // Whatever comes of it, it answers the oldest inquiry still unanswered.
-    (void) handshakeReplyArrived (false);
-
     if (! reply->isOurFamily())
     {
         VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Handshake failed");
         setConnectionState (ConnectionState::Disconnected);
         return;
     }
+
+    // This handshake's AppNotify has left: another Identity Reply (a late one of an
+    // earlier inquiry, or one drawn by another program's Device Inquiry) adds nothing,
+    // and a handshake sends no more than it needs.
+    const auto state = getConnectionState();
+    if (state == ConnectionState::AppNotifySent || state == ConnectionState::Connected)
+        return;
 
     // Accepting means AppNotify really leaves; without both ports, or while the
     // firmware updater holds the link, the reply is left unanswered.
@@ -128,7 +100,7 @@ void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
     setDeviceId (reply->deviceId, false);
     // State 2 first: in state 0 the send step would drop AppNotify.
     setConnectionState (ConnectionState::AppNotifySent);
-    sendHandshakeMessage (true);
+    sendAppNotify();
 
     VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Discovered VESK12 %d v%d.%d (voice %d.%d)", (int) getDeviceId(),
               reply->mainMajor(), reply->mainMinor(), (int) reply->voiceMajor, (int) reply->voiceMinor);
@@ -141,30 +113,35 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
         return;
 
     // It answers the oldest AppNotify still unanswered, whatever comes of it.
-    const auto answered = handshakeReplyArrived (true);
+    auto& unanswered = appNotifysUnanswered;
+    if (unanswered.earlier > 0)
+    {
+        --unanswered.earlier;
+        VESK_LOG (LogDebug, "Vesk12Synth::handleAppNotifyResponse", "Ignoring AppNotifyResponse to an earlier AppNotify");
+        // Taken as an earlier AppNotify's, it may as well be this handshake's, the earlier
+        // answer lost on the way: this handshake asks once more. Each time one fewer
+        // earlier AppNotify is counted, so the asking ends, and once the instrument has
+        // answered them all, its next answer is this handshake's own.
+        if (getConnectionState() == ConnectionState::AppNotifySent && unanswered.ofThisHandshake > 0
+            && isMidiInputOpen() && isMidiOutputOpen())
+            sendAppNotify();
+        return;
+    }
+    if (unanswered.ofThisHandshake == 0)
+        return; // nobody asked for it
+
+    --unanswered.ofThisHandshake;
+    // Connected already: a later answer of this handshake (to an AppNotify asked once
+    // more) says nothing newer than the one that connected it, and would set back a
+    // program picked meanwhile.
+    if (getConnectionState() == ConnectionState::Connected)
+        return;
 
     // Connected means both ports are there; a response heard on a lone input says
     // nothing about a link.
     if (! isMidiInputOpen() || ! isMidiOutputOpen())
     {
         VESK_LOG (LogDebug, "Vesk12Synth::handleAppNotifyResponse", "Ignoring AppNotifyResponse without both ports");
-        return;
-    }
-
-    // One that answers an AppNotify of an earlier handshake (before a Resync, or the
-    // output gone and back) never connects this one, though this one has sent its own
-    // meanwhile (on a late Identity Reply of the earlier one): the instrument may not
-    // have heard this handshake yet, and the replies of the old link may still be on
-    // their way behind it.
-    if (answered != handshakeNumber)
-    {
-        VESK_LOG (LogDebug, "Vesk12Synth::handleAppNotifyResponse", "Ignoring AppNotifyResponse to no AppNotify of this handshake");
-        // Taken as the earlier AppNotify's, it may as well be this handshake's, the earlier
-        // answer lost on the way: this handshake asks once more, and the answers still to
-        // come tell, each earlier AppNotify answered or known lost in turn.
-        if (answered.has_value() && getConnectionState() == ConnectionState::AppNotifySent
-            && appNotifyOfThisHandshakeUnanswered())
-            sendHandshakeMessage (true);
         return;
     }
 

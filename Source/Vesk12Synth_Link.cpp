@@ -49,7 +49,7 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
 
     if (newState == ConnectionState::Disconnected)
     {
-        ++handshakeNumber; // an answer to an AppNotify of the link before never connects the next one
+        endHandshake(); // an answer to an AppNotify of the link before never connects the next one
         nameFetchState.fill (FetchState::NotFetched);
         categoryFetchState.fill (FetchState::NotFetched);
         // Nothing asked on this link will be answered (a resync keeps the book: the

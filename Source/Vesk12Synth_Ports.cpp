@@ -52,8 +52,7 @@ void Vesk12Synth::changeInputDevice (const std::optional<juce::String>& identifi
 {
     closeMidiInput();
     // Nothing asked before comes back through another input.
-    handshakeMessagesUnanswered.clear();
-    handshakeMessagesForgotten = {};
+    appNotifysUnanswered = {};
 
     if (identifier.has_value() && ! openMidiInput (*identifier))
     {

@@ -253,12 +253,6 @@ void Vesk12Synth::removeTimedOutPromises()
     askAgainForUnechoedWrite (categoryNamesEcho, &Vesk12Synth::requestCategoryStrings);
     askAgainForSettings();
 
-    // A program dump set aside as maybe older than a write: the read asks once more, now
-    // that a reply can be told apart.
-    if (isConnected())
-        for (const auto& program : requestBook.programsToAskAgain (now, timeout))
-            askForProgramDump (program.bank, program.program);
-
     dropTimedOutPendingMessages();
 }
 
@@ -339,6 +333,12 @@ std::optional<part_t> Vesk12Synth::programLastSentTo (const FlashLocation& locat
 
 void Vesk12Synth::settleAnswer (const RequestBook::Answer& answer)
 {
+    // Answered in order: every AppNotify that left before the request was answered
+    // already or is lost. Counted on, a lost one would cost each later handshake a round
+    // trip more.
+    if (answer.answered > appNotifysUnanswered.lastLeftAfter)
+        appNotifysUnanswered.earlier = appNotifysUnanswered.ofThisHandshake = 0;
+
     for (const auto& lost : answer.lost)
         failWaitersOf (lost);
 

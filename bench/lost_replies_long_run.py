@@ -33,10 +33,11 @@ def rate_list(text):
     return [tuple(int(n) for n in pair.split("/")) for pair in text.split(",")]
 
 
-def run_one(executable, lost, late, resync, relink, seed, timeout):
+def run_one(executable, lost, late, resync, relink, bursts, inquiries, seed, timeout):
     env = dict(os.environ,
                LOST_REPLIES_SEED=str(seed), LOST_REPLIES_LOST=str(lost), LOST_REPLIES_LATE=str(late),
-               LOST_REPLIES_RESYNC=str(resync), LOST_REPLIES_RELINK=str(relink))
+               LOST_REPLIES_RESYNC=str(resync), LOST_REPLIES_RELINK=str(relink),
+               LOST_REPLIES_RESYNC_BURST=str(bursts), LOST_REPLIES_OTHER_INQUIRY=str(inquiries))
     env.pop("LOST_REPLIES_SEEDS", None)
     try:
         done = subprocess.run([executable, "--gtest_filter=" + TEST], env=env, capture_output=True, text=True,
@@ -64,6 +65,9 @@ def main():
     parser.add_argument("--rates", default="0/30,30/0,10/40,40/20,60/20", help="lost/late pairs in percent")
     parser.add_argument("--resync", type=int, default=6, help="percent of steps that resync")
     parser.add_argument("--relink", type=int, default=3, help="percent of steps that take the output away and back")
+    parser.add_argument("--bursts", type=int, default=0, help="percent of steps that press Resync 2-80 times in a row")
+    parser.add_argument("--inquiries", type=int, default=0,
+                        help="percent of steps before which another program sends a Device Inquiry on the port")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="processes at once")
     parser.add_argument("--timeout", type=int, default=300, help="seconds one seed may take")
     parser.add_argument("--logs", default=str(ROOT / "build" / "lost-replies-long-run"))
@@ -77,7 +81,8 @@ def main():
     start = time.monotonic()
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        runs = {pool.submit(run_one, args.executable, lost, late, args.resync, args.relink, seed, args.timeout): (lost, late, seed)
+        runs = {pool.submit(run_one, args.executable, lost, late, args.resync, args.relink, args.bursts,
+                            args.inquiries, seed, args.timeout): (lost, late, seed)
                 for (lost, late) in rates for seed in seeds}
         for count, run in enumerate(concurrent.futures.as_completed(runs), 1):
             lost, late, seed = runs[run]
@@ -92,7 +97,8 @@ def main():
                 print(f"{count}/{len(runs)} runs, {sum(len(f) for f in failed.values())} failed, "
                       f"{time.monotonic() - start:.0f} s", file=sys.stderr, flush=True)
 
-    print(f"\nresync {args.resync} %, relink {args.relink} % of steps; seeds {args.seeds}; "
+    print(f"\nresync {args.resync} %, relink {args.relink} %, bursts of Resyncs {args.bursts} %, "
+          f"other programs' inquiries {args.inquiries} % of steps; seeds {args.seeds}; "
           f"{args.jobs} processes; {time.monotonic() - start:.0f} s\n")
     print("| lost/late (%) | failed/seeds | failing seeds |")
     print("| --- | ---: | --- |")

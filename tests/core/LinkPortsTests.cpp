@@ -177,7 +177,9 @@ TEST_F (LinkPorts, AppNotifyResponseInItsCorners)
     EXPECT_EQ (synth->getCurrentBank(), 3);
     EXPECT_EQ (synth->getCurrentProgram(), 9);
 
-    // WiFi keeps its channels in 319 and 320.
+    // WiFi keeps its channels in 319 and 320 (a Resync first: connected, another
+    // Identity Reply sends no AppNotify).
+    synth->startHandshake();
     answerAppNotify (appNotifyResponse (4, 2, 0, 2, 3, 9));
     settle();
     EXPECT_EQ (synth->midiInterfaceTypeString(), "WiFi");
@@ -187,6 +189,7 @@ TEST_F (LinkPorts, AppNotifyResponseInItsCorners)
 
     // An interface the model does not know: logged, channel 1 both ways, "Error".
     CapturingLogger logger;
+    synth->startHandshake();
     answerAppNotify (appNotifyResponse (4, 5, 5, 7, 3, 9));
     settle();
     EXPECT_EQ (synth->midiInterfaceTypeString(), "Error");

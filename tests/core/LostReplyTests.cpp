@@ -297,6 +297,7 @@ TEST_F (LostReplies, TheInstrumentsOwnFavouritesRequestJustBeforeAClickIsNoEchoO
 namespace
 {
 constexpr std::uint8_t kProgramReply = 0x02, kNamesReply = 0x0B, kFavouritesReply = 0x23;
+constexpr std::uint8_t kAppNotifyCommand = 0x00;
 
 class RepliesAstray : public LostReplies
 {
@@ -707,6 +708,17 @@ protected:
         return bank;
     }
 
+    /** The held replies come one at a time until the link shows connected. */
+    void releaseOneAtATimeUntilConnected()
+    {
+        while (! synth->isConnected() && instrument->getNumHeldReplies() > 0)
+        {
+            instrument->releaseHeldReplies (1);
+            settle();
+        }
+        ASSERT_TRUE (synth->isConnected());
+    }
+
     /** Every reply is held: a read and a write of the program, time passes, the output
         goes and comes back, and the program is read on the new link once every held reply
         has come. The read is answered (no reply of the old link proved it lost) with what
@@ -875,21 +887,21 @@ TEST_F (RequestsInFlight, AnAnswerToAnAppNotifyOfAnEarlierLinkNeverConnectsTheNe
     constexpr std::uint8_t bankNumber = 3, program = 40;
     auto bank = linkedHolding (bankNumber, program, markedProgram (5));
 
-    // Resync twice in quick succession: both Identity Replies send an AppNotify, and the
-    // first answer connects.
+    // Resync twice in quick succession: the first Identity Reply sends the AppNotify, the
+    // second adds nothing, and the answer connects.
     instrument->setHoldReplies (true);
     synth->startHandshake();
     synth->startHandshake();
     settle();
     instrument->releaseHeldReplies (2);
     settle();
-    ASSERT_EQ (instrument->getNumHeldReplies(), 2) << "both AppNotifys answered";
+    ASSERT_EQ (instrument->getNumHeldReplies(), 1) << "one AppNotify, answered";
     instrument->releaseHeldReplies (1);
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
     settle();
 
     // A read whose reply is late, a write that reaches the instrument, and the output
-    // goes and comes back while the second answer and the read's reply are on their way.
+    // goes and comes back while the read's reply is on its way.
     (void) bank->getPresetData (program);
     settle();
     ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
@@ -971,57 +983,149 @@ TEST_F (RequestsInFlight, HandshakeAnswersLostOnTheWayKeepNoLaterHandshakeFromCo
     settle();
     ASSERT_EQ (synth->getConnectionState(), ConnectionState::AppNotifySent);
     synth->startHandshake();
-    EXPECT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
+
+    // The connection's replies prove the lost answer lost: the next Resync needs one
+    // AppNotify again.
+    instrument->clearReceived();
+    synth->startHandshake();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
+    EXPECT_EQ (countHeard (kAppNotifyCommand), 1);
 }
 
-TEST_F (RequestsInFlight, AProgramDumpNobodyAskedForAnswersNoLaterReadAndFailsNoOlderRequest)
+TEST_F (RequestsInFlight, ManyResyncsWhoseRepliesAreAllHeldConnectOnceTheyArriveAndAskNoMore)
 {
-    constexpr std::uint8_t bankNumber = 4, program = 12, other = 13;
-    for (const bool readFirst : { true, false })
+    for (const int resyncs : { 10, 63, 64, 65, 70 })
     {
-        SCOPED_TRACE (readFirst ? "a read, then a rename" : "a rename alone");
+        SCOPED_TRACE (testing::Message() << resyncs << " Resyncs");
         instrument->reset();
-        instrument->withEmulator ([&] (InstrumentEmulator& e) {
-            e.state().program (bankNumber, program) = markedProgram (5);
-            e.state().program (bankNumber, other) = markedProgram (6);
-        });
         connect();
-        auto bank = synth->getFlashPresetBank (bankNumber);
 
-        // A read of another program whose reply is late; a write of the program reaches
-        // the instrument; then the program is read, or renamed.
+        // Every reply is held while Resync is pressed again and again; then they all come.
         instrument->setHoldReplies (true);
-        auto older = read (*bank, other);
+        for (int i = 0; i < resyncs; ++i)
+            synth->startHandshake();
         settle();
-        ASSERT_TRUE (settles (write (*bank, program, markedProgram (1))));
-        Read asked;
-        if (readFirst)
-            asked = read (*bank, program);
-        bank->setPresetName (program, "Renamed");
-        settle();
-
-        // The instrument had sent the program of its own accord before it heard the write;
-        // that dump arrives ahead of the held replies.
-        fromInstrumentAtOnce ({ bytesOf (createProgramDump (synth->getDeviceId(), bankNumber, program, markedProgram (5))) });
-        settleEverything();
-        EXPECT_FALSE (*older.ended) << "the older read failed though its reply is on its way";
-
+        instrument->clearReceived();
         instrument->setHoldReplies (false);
         instrument->releaseHeldReplies();
-        settleEverything();
-        ASSERT_TRUE (testing_support::pumpUntil ([&] { return *older.ended; }));
-        ASSERT_TRUE (older.got->has_value()) << "the older read failed";
-        EXPECT_EQ (**older.got, markedProgram (6));
-        if (readFirst)
-        {
-            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
-            ASSERT_TRUE (asked.got->has_value());
-            EXPECT_EQ (**asked.got, markedProgram (1)) << "handed the program the write replaced";
-        }
-        EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (1), "Renamed")) << "wrote the replaced program back";
-        EXPECT_EQ (bank->rawPresetData (program), renamed (markedProgram (1), "Renamed"));
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); })) << "the instrument answered everything";
+        settle();
+
+        // One AppNotify was all it took, and none left after it.
+        EXPECT_EQ (countHeard (kAppNotifyCommand), 1);
+        EXPECT_TRUE (synth->isConnected());
         synth->setConnectionState (ConnectionState::Disconnected);
     }
+}
+
+TEST_F (RequestsInFlight, AnIdentityReplyDrawnByAnotherProgramNeverLetsAnOldLinksAnswerConnectTheNextOne)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 43;
+    // Resync pressed twice while every reply is late; another program on the computer
+    // asks every device on the port who it is between the two Identity Replies.
+    auto bank = resyncTwiceWithRepliesLate (bankNumber, program);
+    instrument->fromAnotherProgram (createDeviceInquiry (kAllDevices));
+    releaseOneAtATimeUntilConnected();
+    if (HasFatalFailure())
+        return;
+
+    // A read whose reply is late and a write that reaches the instrument; the output goes
+    // and comes back while the rest is on its way, and it arrives one reply at a time.
+    (void) bank->getPresetData (program);
+    settle();
+    auto written = write (*bank, program, markedProgram (1));
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    relinkOutput();
+    if (HasFatalFailure())
+        return;
+
+    // As soon as the link shows connected, the program is read and renamed.
+    releaseOneAtATimeUntilConnected();
+    if (HasFatalFailure())
+        return;
+    auto asked = read (*bank, program);
+    bank->setPresetName (program, "Renamed");
+    settle();
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+    settleEverything();
+
+    ASSERT_TRUE (asked.got->has_value()) << "the read failed though the instrument answered it";
+    EXPECT_EQ (**asked.got, markedProgram (1)) << "handed the program the write replaced";
+    ASSERT_TRUE (pumpUntilEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program) != markedProgram (1); }));
+    EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (1), "Renamed")) << "wrote the replaced program back";
+    EXPECT_EQ (bank->rawPresetData (program), renamed (markedProgram (1), "Renamed"));
+}
+
+TEST_F (RequestsInFlight, ALateAnswerToTheHandshakeNeverSetsBackAProgramPickedOnceConnected)
+{
+    // Resync pressed twice while every reply is late; the replies come one at a time, and
+    // the user picks a program as soon as the link shows connected.
+    (void) resyncTwiceWithRepliesLate (0, 0);
+    releaseOneAtATimeUntilConnected();
+    if (HasFatalFailure())
+        return;
+    synth->selectProgram (3, 7);
+    settle();
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    settle();
+
+    ASSERT_TRUE (synth->isConnected());
+    EXPECT_EQ (synth->getCurrentBank(), 3);
+    EXPECT_EQ (synth->getCurrentProgram(), 7);
+}
+
+TEST_F (RequestsInFlight, ALostReplyOfAnotherRequestHoldsUpNoReadOrRenameOfAProgramJustWritten)
+{
+    constexpr std::uint8_t bankNumber = 4, otherBank = 6, program = 12;
+    for (const auto asked : { 0ms, 50ms, 1000ms, 7000ms })
+        for (const bool rename : { false, true })
+        {
+            SCOPED_TRACE (testing::Message() << (rename ? "a rename" : "a read") << ", the lost request " << asked.count()
+                                             << " ms before");
+            instrument->reset();
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+
+            // The names of another bank are asked for and their reply is lost; a while later
+            // the program is written, then read or renamed, and the instrument answers at once.
+            planReplies (kNamesReply, { Fate::Drop });
+            (void) synth->getFlashPresetBank (otherBank)->getPresetName (0);
+            settle();
+            if (asked > 0ms)
+                timePasses (asked);
+            auto written = write (*bank, program, markedProgram (1));
+            ASSERT_TRUE (settles (written));
+            EXPECT_NO_THROW (written.get());
+            Read got;
+            if (rename)
+                bank->setPresetName (program, "Renamed");
+            else
+                got = read (*bank, program);
+            settle();
+
+            // The link's clock stands still from here: the answer is taken without waiting
+            // for any time-out.
+            if (rename)
+            {
+                EXPECT_TRUE (pumpUntilEmulator ([&] (InstrumentEmulator& e) {
+                    return e.state().program (bankNumber, program) == renamed (markedProgram (1), "Renamed");
+                })) << "the rename waited for the other request's time-out";
+            }
+            else
+            {
+                ASSERT_TRUE (testing_support::pumpUntil ([&] { return *got.ended; })) << "the read waited for the other request's time-out";
+                ASSERT_TRUE (got.got->has_value()) << "the read failed though the instrument answered it";
+                EXPECT_EQ (**got.got, markedProgram (1));
+            }
+            settleEverything();
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
 }
 
 TEST_F (RequestsInFlight, ARenameAndACopyIntoTheSameSlotLandInTheOrderAsked)
@@ -1411,13 +1515,17 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
 }
 
 /** How a random run goes astray: the share of the instrument's replies lost and late,
-    and of the steps that resync or take the output port away and back (percent). */
+    and of the steps that resync or take the output port away and back, that press
+    Resync many times in a row, or before which another program on the computer asks
+    every device on the port who it is (percent). */
 struct Rates
 {
     int lost = 20;
     int late = 12;
     int resync = 6;
     int relink = 3;
+    int resyncBurst = 0;
+    int otherInquiry = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -1429,14 +1537,16 @@ int percentFromEnvironment (const char* name, int fallback)
     return std::clamp ((int) std::strtol (text, nullptr, 10), 0, 100);
 }
 
-/** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK), the
-    others as the fallback has them. */
+/** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
+    _RESYNC_BURST, _OTHER_INQUIRY), the others as the fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
     return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
              percentFromEnvironment ("LOST_REPLIES_LATE", fallback.late),
              percentFromEnvironment ("LOST_REPLIES_RESYNC", fallback.resync),
-             percentFromEnvironment ("LOST_REPLIES_RELINK", fallback.relink) };
+             percentFromEnvironment ("LOST_REPLIES_RELINK", fallback.relink),
+             percentFromEnvironment ("LOST_REPLIES_RESYNC_BURST", fallback.resyncBurst),
+             percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -1467,6 +1577,7 @@ protected:
     static constexpr std::uint8_t kBank = 1;
     static constexpr int kPrograms = 2; // few, so that requests and writes meet
     static constexpr int kFavourites = 4; // programs 0-3 of bank A
+    static constexpr int kMostResyncsInARow = 80;
 
     /** A read, and what its caller got: the value refers into the bank, so it is
         copied where the callers read it, on the message thread. */
@@ -1563,7 +1674,8 @@ protected:
     }
 
     /** Runs 50 random steps while the instrument loses and delays replies at the rates
-        given, and the link is resynced or relinked before some steps. */
+        given, and the link is resynced (once, or many times in a row) or relinked, or
+        another program asks who is on the port, before some steps. */
     void runSequence (std::uint32_t seed, const Rates& rates)
     {
         std::mt19937 random (seed);
@@ -1630,6 +1742,26 @@ protected:
                     settle();
                     synth->setOutputDeviceByName (kInstrumentName, false);
                 }
+                settle();
+            }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst)
+            {
+                // Resync pressed again and again before any reply is handled: each press
+                // asks anew, and the replies of every one of them are on their way.
+                const auto presses = std::uniform_int_distribution<int> (2, kMostResyncsInARow) (linkEvents);
+                if (tracing)
+                    std::cerr << "step " << step << ": " << presses << " resyncs\n";
+                for (int press = 0; press < presses; ++press)
+                    synth->startHandshake();
+                settle();
+            }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst + rates.otherInquiry)
+            {
+                // Another program on the computer asks every device on the port who it is:
+                // the instrument's Identity Reply reaches us too.
+                if (tracing)
+                    std::cerr << "step " << step << ": another program's Device Inquiry\n";
+                instrument->fromAnotherProgram (createDeviceInquiry (kAllDevices));
                 settle();
             }
 
@@ -1830,7 +1962,9 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
     {
         SCOPED_TRACE (testing::Message() << "seed " << seed << " (LOST_REPLIES_SEED=" << seed << " LOST_REPLIES_LOST=" << rates.lost
                                          << " LOST_REPLIES_LATE=" << rates.late << " LOST_REPLIES_RESYNC=" << rates.resync
-                                         << " LOST_REPLIES_RELINK=" << rates.relink << " runs it alone)");
+                                         << " LOST_REPLIES_RELINK=" << rates.relink
+                                         << " LOST_REPLIES_RESYNC_BURST=" << rates.resyncBurst
+                                         << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;

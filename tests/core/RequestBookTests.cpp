@@ -109,7 +109,6 @@ TEST (RequestBook, AReplyIsAskedForAgainOnlyWhenTheLaterRequestItMayHaveAnswered
 
 TEST (RequestBook, ARequestForgottenToKeepTheBookBoundedStillOwnsItsLateReply)
 {
-    LinkTimings::ManualClock clock;
     RequestBook book;
     const auto program = Subject::ofProgram (1, 2);
     const auto early = book.requestLeft (program);
@@ -129,58 +128,31 @@ TEST (RequestBook, ARequestForgottenToKeepTheBookBoundedStillOwnsItsLateReply)
     EXPECT_EQ (book.replyArrived (program).answered, early) << "the forgotten bank request's program, judged no newer";
     EXPECT_EQ (book.replyArrived (Subject::ofProgram (1, 3)).answered, bank);
 
-    // Then the later request's own reply, which is current (once the requests from
-    // before the write are past the time-out, a dump of the program can no longer be
-    // one the instrument sent before it heard the write).
-    clock.advance (std::chrono::milliseconds (LinkTimings::requestTimeoutMs() + 1));
+    // Then the later request's own reply, which is current, whatever else still waits.
     const auto own = book.replyArrived (program);
     EXPECT_EQ (own.answered, late);
     EXPECT_TRUE (book.isCurrent (own.answered, program));
 }
 
-TEST (RequestBook, AProgramDumpThatMayPredateItsLastWriteAnswersNoReadAfterItWhileAnOlderRequestWaits)
+TEST (RequestBook, AProgramDumpAnswersTheReadAfterItsWriteAtOnceThoughARequestOfAnotherSubjectWaits)
 {
-    using namespace std::chrono_literals;
-    LinkTimings::ManualClock clock;
-    const auto timeoutMs = (std::int64_t) LinkTimings::requestTimeoutMs();
     RequestBook book;
-    const auto program = Subject::ofProgram (2, 5), another = Subject::ofProgram (1, 3);
-
-    for (const bool olderReplyLost : { false, true })
+    const auto program = Subject::ofProgram (2, 5);
+    for (const auto other : { Subject::ofBank (Subject::Kind::Names, 1), Subject::ofProgram (1, 3),
+                              Subject::plain (Subject::Kind::Globals) })
     {
-        SCOPED_TRACE (olderReplyLost ? "the older reply lost" : "the older reply late");
-        const auto older = book.requestLeft (another);
+        SCOPED_TRACE ((int) other.kind);
+        // Asked before the write, its reply lost on the way; the read after the write is
+        // answered at once: a reply it cannot be waits for nothing.
+        const auto older = book.requestLeft (other);
         book.writeLeft (program);
         const auto read = book.requestLeft (program);
-
-        // Ahead of the older request's reply: the instrument may have sent it of its own
-        // accord before it heard the write. It answers nobody and proves nothing lost.
-        const auto unasked = book.replyArrived (program);
-        EXPECT_EQ (unasked.answered, 0u);
-        EXPECT_TRUE (unasked.lost.empty());
-        EXPECT_EQ (ticketsOf (book.requests()), (std::vector<RequestBook::Ticket> { older, read }));
-        EXPECT_TRUE (book.programsToAskAgain (LinkTimings::now(), timeoutMs).empty()) << "the older reply may still come";
-
-        if (! olderReplyLost)
-        {
-            EXPECT_EQ (book.replyArrived (another).answered, older);
-        }
-        else
-        {
-            // Once the older request is past its time-out, the read asks again.
-            clock.advance (std::chrono::milliseconds (timeoutMs + 1));
-            const auto again = book.programsToAskAgain (LinkTimings::now(), timeoutMs);
-            ASSERT_EQ (again.size(), 1u);
-            EXPECT_TRUE (again[0] == program);
-            EXPECT_TRUE (book.programsToAskAgain (LinkTimings::now(), timeoutMs).empty()) << "asked again once";
-            book.requestLeft (program);
-        }
 
         const auto own = book.replyArrived (program);
         EXPECT_EQ (own.answered, read);
         EXPECT_TRUE (book.isCurrent (own.answered, program));
-        EXPECT_EQ (ticketsOf (own.lost), olderReplyLost ? std::vector<RequestBook::Ticket> { older } : std::vector<RequestBook::Ticket> {});
-        book.linkEnded();
+        EXPECT_EQ (ticketsOf (own.lost), std::vector<RequestBook::Ticket> { older });
+        EXPECT_TRUE (book.requests().empty());
     }
 }
 

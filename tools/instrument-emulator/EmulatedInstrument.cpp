@@ -152,6 +152,12 @@ void EmulatedInstrument::setReplyFilter (std::function<ReplyFate (const juce::Mi
     core->filter = std::move (filter);
 }
 
+void EmulatedInstrument::fromAnotherProgram (const juce::MidiMessage& message)
+{
+    if (auto port = ports->openOutput (getDevices().output.identifier))
+        port->sendMessageNow (message);
+}
+
 void EmulatedInstrument::unplug()
 {
     InMemoryMidiPorts::DevicePair devices;

@@ -53,6 +53,12 @@ public:
     /** Puts any message on the wire to the application, as if the instrument sent it. */
     void sendToApplication (const juce::MidiMessage& message);
 
+    /** Another program on the computer sends the message to the instrument through the
+        same output device, as a shared MIDI port lets it: the instrument hears it (it
+        is recorded as received, too) and answers on its one output, which every
+        program listening to it hears. */
+    void fromAnotherProgram (const juce::MidiMessage& message);
+
     // ---- late and lost replies
     void setHoldReplies (bool shouldHold);
     int getNumHeldReplies() const;
