@@ -107,23 +107,15 @@ TEST (BundledFonts, ALabelsTextIsDrawnInAFaceThatHasEveryOneOfItsCharacters)
         label.setBounds (0, 0, 400, 30);
         label.setFont (juce::Font (16.0f));
 
-        struct Case
+        for (auto* name : { "Synth Bank A", "Café Ωmega Спокойный", "日本語バンク", "🎹 Keys" })
         {
-            const char* text;
-            bool inTheBundledFace;
-        };
-        for (const auto& c : { Case { "Synth Bank A", true }, Case { "Café Ωmega Спокойный", true },
-                               Case { "日本語バンク", false }, Case { "🎹 Keys", false } })
-        {
-            const auto text = juce::String::fromUTF8 (c.text);
+            const auto text = juce::String::fromUTF8 (name);
             SCOPED_TRACE (text.toStdString());
             label.setText (text, juce::dontSendNotification);
             const auto drawn = widget_testing::drawnTextOf (label);
             EXPECT_TRUE (drawnAsBoxes (drawn.font, text).isEmpty()) << "drawn as boxes: " << drawnAsBoxes (drawn.font, text);
-            if (c.inTheBundledFace)
-                EXPECT_EQ (drawn.font, label.getFont()) << "a text the bundled face covers keeps its font";
-            else
-                EXPECT_EQ (drawn.font.getHeight(), label.getFont().getHeight());
+            // Every text keeps its font: the face behind it draws what the bundled one lacks.
+            EXPECT_EQ (drawn.font, label.getFont());
         }
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
