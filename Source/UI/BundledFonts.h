@@ -12,13 +12,17 @@
     installAsDefaultSansSerif does the regular part on any other look-and-feel (JUCE's
     default one before ours exists, tools, tests).
 
-    Names in scripts the bundled face lacks are drawn in an installed face that has them
-    (forText), chosen per text: JUCE's typeface lookup sees the font, not the text.
+    The sans-serif typefaces draw each character the bundled face lacks ("日本語バンク",
+    "🎹 Keys") in the first installed face that has it, and every other character in the
+    bundled face, so a name that mixes scripts reads wherever JUCE draws or measures text in
+    them: our labels and buttons, editors, JUCE's message boxes. JUCE's typeface lookup sees
+    the font, not the text, so the choice is made per character inside the typeface.
 
     Any thread: each typeface is created once, on first use. */
 class BundledFonts
 {
 public:
+    /** The bundled sans-serif face (regular, bold) with the installed faces behind it. */
     static juce::Typeface::Ptr getSansSerif();
     static juce::Typeface::Ptr getSansSerifBold();
     static juce::Typeface::Ptr getDisplay();
@@ -27,21 +31,10 @@ public:
         cut for a bold font) or for the bundled families by name; null for any other face. */
     static juce::Typeface::Ptr typefaceForFont (const juce::Font& font);
 
-    /** The font to draw the text in: the given font, unless it is in the bundled sans-serif
-        face and the text has characters that face lacks ("日本語バンク", "🎹 Keys"); then the
-        same font in an installed typeface that has them, chosen for the whole text so that
-        it reads in one face. Texts the bundled face covers keep the font as it is, so they
-        measure and fit as always. The typeface is looked up once for each set of missing
-        characters; when none is installed the font stays as it is. */
-    static juce::Font forText (const juce::Font& font, const juce::String& text);
-
-    /** The installed typeface family that has every one of the characters, or the most of
-        them; empty when none has any. Looked up once for each set of characters. */
-    static juce::String fallbackFamilyFor (const juce::String& characters);
-
-    /** The characters of the text (one of each, in order) that the bundled sans-serif face
-        has no glyph for; blanks and control characters are never missing. */
-    static juce::String charactersMissingFrom (const juce::String& text);
+    /** The installed typeface family that draws the character: empty when the bundled face
+        has it (or no installed face does), else the first family in fontconfig's order for
+        sans-serif text that has it. Looked up once for each character. */
+    static juce::String fallbackFamilyFor (juce::juce_wchar c);
 
     /** A font in the display face. */
     static juce::Font displayFont (float height);

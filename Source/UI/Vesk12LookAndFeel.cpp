@@ -144,8 +144,7 @@ void Vesk12LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
 juce::Font Vesk12LookAndFeel::getLabelFont (juce::Label& label)
 {
-    // In a face that has every character of the label's text (its editor too).
-    const auto font = BundledFonts::forText (juce::LookAndFeel_V3::getLabelFont (label), label.getText());
+    const auto font = juce::LookAndFeel_V3::getLabelFont (label);
     const int areaHeight = label.getBorderSize().subtractedFrom (label.getLocalBounds()).getHeight();
     if (areaHeight > 0 && font.getHeight() > static_cast<float> (areaHeight))
         return font.withHeight (static_cast<float> (areaHeight));
@@ -193,9 +192,7 @@ Vesk12LookAndFeel::TextLayout Vesk12LookAndFeel::layOutText (const juce::String&
     auto words = splitIntoWords (text);
     if (blanks == Blanks::collapse)
         words.removeEmptyStrings (true);
-    // Measured in the face it is drawn in: a face that has every character of the text.
-    const auto textFont = BundledFonts::forText (font, text);
-    return { textFont, area, wrapTextIntoLines (words, area.getWidth(), textFont) };
+    return { font, area, wrapTextIntoLines (words, area.getWidth(), font) };
 }
 
 bool Vesk12LookAndFeel::TextLayout::fits() const

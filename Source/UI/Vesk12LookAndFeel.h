@@ -72,8 +72,7 @@ public:
         bool fits() const;
     };
 
-    /** The text's words wrapped into the area in the font (in a face that has every
-        character of the text, BundledFonts::forText, which the layout's font tells); labels drop the empty words of
+    /** The text's words wrapped into the area in the font; labels drop the empty words of
         repeated blanks, buttons keep them. Painting and the checks of legible text share
         it, so they agree on what is drawn. */
     enum class Blanks

@@ -202,6 +202,7 @@ void DrawnTextRecorder::drawGlyph (int glyphNumber, const juce::AffineTransform&
         line->text.text << ' ';
     }
 
+    line->text.glyphs.push_back (glyphNumber);
     const auto& characters = faceOf (typeface).characters;
     const auto found = characters.find (glyphNumber);
     line->text.text << juce::String::charToString (found != characters.end() ? found->second : juce::juce_wchar ('?'));

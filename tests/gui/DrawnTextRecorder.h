@@ -26,6 +26,9 @@ struct DrawnText
     float capitalHeight = 0.0f;
     /** Some glyph's outline reaches outside the clip in force when it was drawn. */
     bool clipped = false;
+    /** The glyph numbers as drawn, in order (the faces JUCE reads from font files number
+        their glyphs by character). */
+    std::vector<int> glyphs;
 };
 
 /** A context that paints nothing and records every text drawn through it. Its device space

@@ -8,6 +8,7 @@
 #include <InMemoryMidiPorts.h>
 #include <Models/LocalPresetBank.h>
 #include <Tabs/PresetManager/PresetManagerComponent.h>
+#include <UI/MessageBoxes.h>
 #include <UI/Vesk12LookAndFeel.h>
 #include <Vesk12Synth.h>
 
@@ -82,11 +83,30 @@ juce::String longestBankName()
 
 /** Names in scripts the bundled font lacks, drawn in an installed face that has them. */
 const char* const otherScriptNames[] = { "日本語の音", "🎹 Keys", "Café Bells", "Ωmega Bass", "Спокойный пэд", "ピアノ",
-                                         "Init Program", "Wide Sync" };
+                                         "Pads ✨ 夜のパッド", "Wide Sync" };
 const juce::String japaneseBank = juce::String::fromUTF8 ("日本語バンク");
 const juce::String keysBank = juce::String::fromUTF8 ("🎹 Keys");
+const juce::String mixedBank = juce::String::fromUTF8 ("Pads ✨ 夜のパッド");
 
-void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false, bool otherScripts = false)
+/** The question the page asks before a bank file is copied over a flash bank, drawn over
+    the page on its dimmed backdrop as the page shows it. */
+void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangle<int> area)
+{
+    const auto box = MessageBoxes::make ("Copy bank",
+                                         "Replace all " + juce::String (kProgramsPerBank) + " presets of 'Synth Bank A' on the instrument with those of '"
+                                             + japaneseBank + "'?",
+                                         { "Replace", "Cancel" }, &page);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (area);
+    g.setOrigin (area.getCentre() - box->getLocalBounds().getCentre());
+    g.reduceClipRegion (box->getLocalBounds());
+    box->paintEntireComponent (g, false);
+}
+
+void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false, bool otherScripts = false,
+                bool copyQuestion = false)
 {
     ScopedWorld world;
     world.writeBank ("Live Set");
@@ -98,6 +118,7 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
         world.writeBank (japaneseBank);
         world.writeBank (japaneseBank + " 2");
         world.writeBank (keysBank);
+        world.writeBank (mixedBank);
     }
 
     Vesk12LookAndFeel lookAndFeel;
@@ -122,6 +143,8 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
             page.fileDragEnter ({}, 0, 0);
 
         Snapshot::paintComponent (page, g, area);
+        if (copyQuestion)
+            paintCopyQuestion (g, page, area);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
@@ -133,6 +156,8 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, true); } });
     Snapshot::add ({ "page/preset-manager-scripts", "PresetManagerComponent with bank files and presets named in scripts the bundled font lacks",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true); } });
+    Snapshot::add ({ "page/preset-manager-copy-question", "the question before a bank file named in Japanese is copied over a flash bank, over the page",
+                     1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true, true); } });
     Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });
     return true;

@@ -3,10 +3,30 @@
 #include "SliderSubjects.h"
 #include "SnapshotSubjects.h"
 
+#include <dlfcn.h>
+
 #include <iostream>
 
 namespace
 {
+int ignoreXError (void*, void*)
+{
+    return 0;
+}
+
+/** Subjects with a message box make it a window of its own before drawing it; under Xvfb,
+    without a window manager, X reports errors for the window-manager atoms it lacks and its
+    default handler ends the process. JUCE ignores them in a standalone application; the
+    tool, not one, ignores them too. */
+void ignoreXErrorsAsAStandaloneApplicationDoes()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = ::dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto set = reinterpret_cast<SetHandler> (::dlsym (x11, "XSetErrorHandler")))
+            set (ignoreXError);
+}
+
 void usage()
 {
     std::cerr << "usage: sorvanta-snapshot --list\n"
@@ -32,6 +52,7 @@ juce::String fileNameFor (const juce::String& subject)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    ignoreXErrorsAsAStandaloneApplicationDoes();
     Snapshot::BundledFontLookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     Snapshot::addSliderSubjects();
