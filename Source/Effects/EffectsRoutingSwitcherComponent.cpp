@@ -1,13 +1,34 @@
 #include "Effects/EffectsRoutingSwitcherComponent.h"
 
 #include "UI/LayoutHelpers.h"
+#include "UI/TextSizingGroup.h"
 
 #include <BinaryData.h>
 
-namespace
+namespace effects_routing_switcher
 {
-constexpr unsigned char lastRouting = EffectsRoutingSwitcherComponent::routingCount - 1;
-} // namespace
+using Switcher = EffectsRoutingSwitcherComponent;
+constexpr unsigned char lastRouting = Switcher::routingCount - 1;
+
+// The diagram as the pictures draw it, in their pixels: the title's left edge and band,
+// the four boxes (two by two) with their rim and corners.
+constexpr float titleLeft = 24.0f;
+constexpr float titleBandHeight = 95.0f;
+constexpr float boxLeft = 24.0f;
+constexpr float boxTop = 109.0f;
+constexpr float boxWidth = 213.0f;
+constexpr float boxHeight = 108.0f;
+constexpr float boxColumnStep = 233.0f;
+constexpr float boxRowStep = 127.0f;
+constexpr float boxRim = 4.0f;
+constexpr float boxCorner = 12.0f;
+constexpr int slotCount = 4;
+const juce::Colour titleColour (254, 187, 66);
+const juce::Colour boxColour (17, 18, 20);
+const juce::Colour rimColour (177, 180, 181);
+} // namespace effects_routing_switcher
+
+using namespace effects_routing_switcher;
 
 EffectsRoutingSwitcherComponent::EffectsRoutingSwitcherComponent (bool withFrame)
     : Vesk12ControlComponent<unsigned char> (0, (unsigned char) routingCount, 1),
@@ -58,6 +79,41 @@ void EffectsRoutingSwitcherComponent::valueChanged()
     resized();
 }
 
+juce::String EffectsRoutingSwitcherComponent::titleFor (int routing)
+{
+    return "ROUTING " + juce::String (routing + 1);
+}
+
+void EffectsRoutingSwitcherComponent::paint (juce::Graphics& g)
+{
+    if (! diagramArea.has_value())
+        return;
+
+    const auto area = *diagramArea;
+    const float scale = area.getHeight() / pictureHeight;
+    const auto fontOf = [scale] (float rows) { return juce::Font (juce::jmax (legibleTextHeight, rows * scale), juce::Font::bold); };
+
+    g.setColour (titleColour);
+    g.setFont (fontOf (titleFontRows));
+    g.drawText (titleFor (getValue()), area.withTrimmedLeft (titleLeft * scale).withHeight (titleBandHeight * scale),
+                juce::Justification::centredLeft, false);
+
+    g.setFont (fontOf (slotFontRows));
+    for (int slot = 0; slot < slotCount; ++slot)
+    {
+        const auto box = juce::Rectangle<float> (boxLeft + (float) (slot % 2) * boxColumnStep, boxTop + (float) (slot / 2) * boxRowStep,
+                                                 boxWidth, boxHeight)
+                             .transformedBy (juce::AffineTransform::scale (scale))
+                             .translated (area.getX(), area.getY());
+        const float rim = juce::jmax (1.0f, boxRim * scale);
+        g.setColour (boxColour);
+        g.fillRoundedRectangle (box, boxCorner * scale);
+        g.setColour (rimColour);
+        g.drawRoundedRectangle (box.reduced (rim / 2.0f), boxCorner * scale, rim);
+        g.drawText ("FX" + juce::String (slot + 1), box, juce::Justification::centred, false);
+    }
+}
+
 void EffectsRoutingSwitcherComponent::resized()
 {
     const auto bounds = getLocalBounds();
@@ -65,9 +121,17 @@ void EffectsRoutingSwitcherComponent::resized()
     if (frame != nullptr)
         frame->setBounds (bounds);
 
-    // No picture has no aspect ratio to fit: it keeps empty bounds.
+    // No picture has no aspect ratio to fit: it keeps empty bounds. A picture whose title
+    // would come out below the legible height gives way to the drawn diagram.
     const float aspect = picture.getAspectRatio();
-    picture.setBounds (aspect > 0.0f ? fitRectangleToAspectRatio (aspect, bounds) : juce::Rectangle<int>());
+    const auto fitted = aspect > 0.0f ? fitRectangleToAspectRatio (aspect, bounds) : juce::Rectangle<int>();
+    const bool legible = (float) fitted.getHeight() * titleFontRows / pictureHeight >= legibleTextHeight;
+    picture.setBounds (fitted);
+    picture.setVisible (legible);
+    diagramArea.reset();
+    if (! legible && ! fitted.isEmpty())
+        diagramArea = fitRectangleToAspectRatio (pictureWidth / pictureHeight, bounds).toFloat();
+    repaint();
 
     valueLabel.setBounds (getWidth() - valueLabelWidth, 0, valueLabelWidth, valueLabelHeight);
 }

@@ -58,7 +58,7 @@ public:
     ReadoutSelectorControl& getTargetSelector() noexcept { return targetSelector; }
     std::size_t getBindingCount() const noexcept { return bindings.size(); }
 
-    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<juce::Label> getCaptionSizingGroup() override;
     TextSizingGroup<VeskButton> getButtonSizingGroup();
     TextSizingGroup<DropDownBox> getDropDownSizingGroup();
 

@@ -39,7 +39,7 @@ public:
     StandardDropDownBox& getPitchModSourceBox() noexcept { return pitchModSourceBox; }
     StandardDropDownBox& getToneModSourceBox() noexcept { return toneModSourceBox; }
 
-    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<juce::Label> getCaptionSizingGroup() override;
     TextSizingGroup<VeskButton> getButtonSizingGroup();
     TextSizingGroup<DropDownBox> getDropDownSizingGroup();
 

@@ -37,7 +37,7 @@ public:
 
     /** Each display's value caption with its name and its curve caption with the name
         and " CURVE". */
-    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<juce::Label> getCaptionSizingGroup() override;
     TextSizingGroup<DropDownBox> getDropDownSizingGroup();
 
     GridLayout::Size getSizeForLevelOfDetail (int level) const override;

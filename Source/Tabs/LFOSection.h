@@ -46,7 +46,7 @@ public:
     StandardButton& getArpSyncButton() noexcept { return arpSyncButton; }
     StandardButton& getKeySyncButton() noexcept { return keySyncButton; }
 
-    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<juce::Label> getCaptionSizingGroup() override;
     TextSizingGroup<VeskButton> getButtonSizingGroup();
 
     GridLayout::Size getSizeForLevelOfDetail (int level) const override;

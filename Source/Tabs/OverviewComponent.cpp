@@ -149,6 +149,12 @@ OverviewComponent::OverviewComponent()
         textsOf (envelope).envelopeCaptions = envelope->getCaptionSizingGroup();
     }
     textsOf (modMatrix.get()).dropDowns = modMatrix->getDropDownSizingGroup();
+
+    for (auto& texts : sectionTexts)
+    {
+        texts.captions.showAlikeByFormCount();
+        texts.envelopeCaptions.showAlikeByFormCount();
+    }
 }
 
 // The shadower follows the holder through a weak reference, so the holder may go first.

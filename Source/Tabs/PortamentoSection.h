@@ -57,7 +57,7 @@ public:
 
     /** Sets the four boxes' titles, then groups them with their alternative titles. */
     TextSizingGroup<DropDownBox> getDropDownSizingGroup();
-    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<juce::Label> getCaptionSizingGroup() override;
 
     GridLayout::Size getSizeForLevelOfDetail (int level) const override;
     GridLayout getGridLayoutForLevelOfDetail (int level) override;

@@ -55,6 +55,10 @@ public:
         page merges these and fits them together, which gives every header its text. */
     TextSizingGroup<juce::Label> getTitleSizingGroup();
 
+    /** A new group holding the captions of the section's controls with their forms, the
+        preferred first; none by default. */
+    virtual TextSizingGroup<juce::Label> getCaptionSizingGroup() { return {}; }
+
     /** Level 0 only: the tile over the local bounds, the frame over it. */
     void paint (juce::Graphics& g) override;
 

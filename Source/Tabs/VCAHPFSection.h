@@ -41,7 +41,7 @@ public:
     StandardButton& getBassBoostButton() noexcept { return bassBoostButton; }
     ReadoutSelectorControl& getVcaModeSelector() noexcept { return vcaModeSelector; }
 
-    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<juce::Label> getCaptionSizingGroup() override;
     TextSizingGroup<VeskButton> getButtonSizingGroup();
 
     GridLayout::Size getSizeForLevelOfDetail (int level) const override;

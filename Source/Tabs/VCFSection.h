@@ -33,7 +33,7 @@ public:
     ReadoutSelectorControl& getLfoSelector() noexcept { return lfoSelector; }
 
     TextSizingGroup<VeskButton> getButtonSizingGroup();
-    TextSizingGroup<juce::Label> getCaptionSizingGroup();
+    TextSizingGroup<juce::Label> getCaptionSizingGroup() override;
 
     GridLayout::Size getSizeForLevelOfDetail (int level) const override;
     GridLayout getGridLayoutForLevelOfDetail (int level) override;

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <utility>
@@ -105,6 +106,19 @@ public:
         }
     }
 
+    /** Makes the members offered in as many forms (two or more) show the same form, as
+        addAlike does: such forms are of one kind (whole words, or abbreviations), and a
+        mix of kinds reads as different kinds of control. Entries of one form count move
+        together, keeping their order. */
+    void showAlikeByFormCount()
+    {
+        std::stable_sort (entries.begin(), entries.end(),
+                          [] (const Entry& a, const Entry& b) { return a.candidates.size() < b.candidates.size(); });
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            entries[i].alikeWithPrevious = i > 0 && entries[i].candidates.size() >= 2
+                                           && entries[i].candidates.size() == entries[i - 1].candidates.size();
+    }
+
     /** Appends copies of every entry of the other group, in order. */
     void addAll (const TextSizingGroup& other)
     {
@@ -128,12 +142,15 @@ public:
     }
 
     /** fitText, except that a common font lower than the legible height leaves every
-        member's text out (an empty text) rather than draw it too small to read. The
-        members keep their candidates, so a later fit at a larger size shows them again.
-        Returns whether the texts are shown. */
+        member's text out (an empty text) rather than draw it too small to read, and that
+        the preferred texts, wherever they fit in a legible font, win over a larger font with
+        later alternatives: those stand at the legible height at most. So a group that grows
+        never trades a readable text for a larger, shorter one, and never shrinks as its
+        texts lengthen. The members keep their candidates, so a later fit at a larger size
+        shows them again. Returns whether the texts are shown. */
     bool fitLegibleText (int minimumHeight, int thresholdHeight, int maximumHeight, float legibleHeight)
     {
-        const auto font = findCommonFont (minimumHeight, thresholdHeight, maximumHeight);
+        const auto font = findCommonFont (minimumHeight, thresholdHeight, maximumHeight, legibleHeight);
         const bool legible = font.getHeight() >= legibleHeight;
         for (auto& entry : entries)
         {
@@ -145,9 +162,11 @@ public:
 
     /** The search alone: the plain font of the largest height, from maximumHeight down,
         at which every visible member has a fitting text and the chosen alternatives stay
-        within the height's allowance. Updates the chosen indices, sets nothing. Without
-        a success it returns a font of height 0 (which JUCE keeps at 0.1). */
-    juce::Font findCommonFont (int minimumHeight, int thresholdHeight, int maximumHeight)
+        within the height's allowance; above alternativesAtMost, none. Updates the chosen
+        indices, sets nothing. Without a success it returns a font of height 0 (which JUCE
+        keeps at 0.1). */
+    juce::Font findCommonFont (int minimumHeight, int thresholdHeight, int maximumHeight,
+                               float alternativesAtMost = std::numeric_limits<float>::max())
     {
         int candidateCount = 0;
         for (const auto& entry : entries)
@@ -156,7 +175,9 @@ public:
         for (int h = maximumHeight; h >= 0; --h)
         {
             const juce::Font font (static_cast<float> (h));
-            const int allowance = allowanceFor (h, minimumHeight, thresholdHeight, candidateCount);
+            const int allowance = static_cast<float> (h) > alternativesAtMost
+                                      ? 0
+                                      : allowanceFor (h, minimumHeight, thresholdHeight, candidateCount);
 
             int sum = 0;
             bool succeeded = true;

@@ -21,6 +21,7 @@
 #include "Tabs/ArpeggiatorComponent.h"
 #include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/SectionComponent.h"
 #include "Tabs/Settings/MiscSettingsComponent.h"
 #include "Tabs/Settings/SettingsConnectionComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
@@ -36,8 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -90,6 +93,7 @@ constexpr WalkedWindowSize kGrowingSizes[] = {
     { 1024, 1200, 0.0f, smallestCapitalHeight },
     { 1100, 1200, 0.0f, smallestCapitalHeight },
     { 1280, 1200, 0.0f, smallestCapitalHeight },
+    { 1600, 1200, 0.0f, smallestCapitalHeight },
     { 1920, 1200, 0.0f, smallestCapitalHeight },
 };
 
@@ -401,7 +405,9 @@ ShownAtSize shownOf (const std::vector<SeenText>& seen)
     ShownAtSize shown;
     for (const auto& text : seen)
     {
-        if (text.text.trim().isEmpty() || text.scrolled)
+        // The routing diagram shows its texts as its picture where they are legible, drawn
+        // only below that (its own test reads both).
+        if (text.text.trim().isEmpty() || text.scrolled || dynamic_cast<const EffectsRoutingSwitcherComponent*> (text.component) != nullptr)
             continue;
         shown.byComponent[{ text.view, text.component }] = text.text;
         shown.inView.insert ({ text.view, text.text });
@@ -438,6 +444,73 @@ bool growsWithItsLabel (const juce::Component& component)
                    || dynamic_cast<const ControlSequencerComponent*> (parent) != nullptr
                    || dynamic_cast<const SettingsConnectionComponent*> (parent) != nullptr
                    || dynamic_cast<const MiscSettingsComponent*> (parent) != nullptr));
+}
+
+/** What one component showed at one size: its lines joined, at its level of detail, the
+    lowest line's capitals. */
+struct ShownForm
+{
+    int levelOfDetail;
+    juce::String text;
+    float capitals;
+};
+using FormsAtSize = std::map<std::pair<juce::String, const juce::Component*>, ShownForm>;
+
+FormsAtSize formsOf (const std::vector<SeenText>& seen)
+{
+    FormsAtSize forms;
+    for (const auto& text : seen)
+    {
+        if (text.text.trim().isEmpty() || text.scrolled)
+            continue;
+        const auto [found, added] = forms.try_emplace ({ text.view, text.component },
+                                                       ShownForm { text.levelOfDetail, text.text, text.capitalHeight });
+        if (! added)
+        {
+            found->second.text << " " << text.text;
+            found->second.capitals = juce::jmin (found->second.capitals, text.capitalHeight);
+        }
+    }
+    return forms;
+}
+
+/** Whether the walk fails on the overview's texts that shrink or shorten as the window grows
+    at one level of detail, or stand lower at full detail than at the opening size. Off while
+    the compact sections' packing and some readouts still do so in a few larger windows: the
+    walk then lists them without failing. */
+constexpr bool growingTextsFail = false;
+
+/** The overview page in place (not a zoomed section), as the walk names it. */
+const juce::String overviewView = "Overview";
+/** The level of detail of an overview section shown in full. */
+constexpr int fullDetail = 2;
+
+/** The titles, captions and readouts of the overview page and its zoomed sections: whatever
+    a part of it that follows a level of detail draws. */
+bool isOverviewText (const juce::String& view, const ShownForm& form)
+{
+    return view.startsWith (overviewView) && form.levelOfDetail >= 0;
+}
+
+/** A section's captions offered in as many forms are forms of one kind (whole words, or
+    abbreviations of one pattern): lists those that show forms of different places in their
+    lists, such as "AFT > LFO" beside "MD>LFO". */
+void collectUnalikeCaptions (SectionComponent& section, const juce::String& where, juce::StringArray& offenders)
+{
+    std::map<std::size_t, std::pair<std::size_t, juce::String>> formByCount;
+    const auto captions = section.getCaptionSizingGroup();
+    for (const auto& entry : captions.getEntries())
+    {
+        const auto text = entry.member->getText();
+        if (! entry.member->isShowing() || text.isEmpty() || entry.candidates.size() < 2)
+            continue;
+        std::size_t form = 0;
+        while (form < entry.candidates.size() && entry.candidates[form].text != text)
+            ++form;
+        const auto [first, added] = formByCount.try_emplace (entry.candidates.size(), form, text);
+        if (! added && first->second.first != form)
+            offenders.add (where + ": " + section.getTitle() + " shows \"" + first->second.second + "\" beside \"" + text + "\"");
+    }
 }
 
 class LegibleText : public widget_testing::EmulatedWindowTest
@@ -504,12 +577,13 @@ class LegibleTextGrowingWindow : public LegibleText
 
 TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnoughAndLeavesNoneOut)
 {
-    juce::StringArray offenders;
+    juce::StringArray offenders, growingOffenders;
     auto& content = *window().getContentComponent();
     auto& navigation = dynamic_cast<NavigationController&> (content);
     auto& root = window().getRootComponent();
     std::vector<SeenAtSize> seenAtSizes;
     std::vector<ShownAtSize> shownAtSizes;
+    std::vector<FormsAtSize> formsAtSizes;
 
     for (const auto& size : kGrowingSizes)
     {
@@ -525,6 +599,12 @@ TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighE
         visitEveryView ([&] (juce::Component& view, const juce::String& where) {
             check (view, size, where, offenders, &seen);
 
+            if (auto* overview = dynamic_cast<OverviewComponent*> (&view))
+                for (const auto& section : overview->getSections())
+                    collectUnalikeCaptions (dynamic_cast<SectionComponent&> (*section), sizeName (size) + ", " + where, offenders);
+            else if (auto* section = dynamic_cast<SectionComponent*> (&view))
+                collectUnalikeCaptions (*section, sizeName (size) + ", " + where, offenders);
+
             // The arpeggiator's settings open over its page.
             if (auto* arpeggiator = dynamic_cast<ArpeggiatorComponent*> (&view))
             {
@@ -536,6 +616,7 @@ TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighE
 
         seenAtSizes.push_back (lowestOf (seen));
         shownAtSizes.push_back (shownOf (seen));
+        formsAtSizes.push_back (formsOf (seen));
     }
 
     // From the smallest window to the opening size and on to 1600 x 1000, a text drawn at two
@@ -578,8 +659,47 @@ TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighE
 
             for (const auto& text : leftOut (shownAtSizes[smallerIndex], shownAtSizes[larger]))
                 offenders.add (sizeName (kGrowingSizes[larger]) + ", " + text + " shown at " + sizeName (smaller) + ", left out");
+
+            // At one level of detail a larger window shows no shorter form of a text, and
+            // the overview's texts stand no lower, whatever their neighbours show.
+            for (const auto& [key, form] : formsAtSizes[larger])
+            {
+                const auto before = formsAtSizes[smallerIndex].find (key);
+                if (before == formsAtSizes[smallerIndex].end() || before->second.levelOfDetail != form.levelOfDetail)
+                    continue;
+                const auto where = sizeName (kGrowingSizes[larger]) + ", " + key.first + ": " + widget_testing::classNameOf (*key.second)
+                                   + " \"" + form.text + "\"";
+                if (form.text.length() < before->second.text.length())
+                    growingOffenders.add (where + ", \"" + before->second.text + "\" at " + sizeName (smaller) + ", a shorter form");
+                else if (isOverviewText (key.first, form) && form.capitals < before->second.capitals - 0.05f)
+                    growingOffenders.add (where + " capitals " + juce::String (form.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
+                                   + " px at " + sizeName (smaller) + ", at the same level of detail");
+            }
         }
     }
+
+    // The overview shows its sections in full only where none of its texts stands lower than
+    // in the window of the opening size.
+    const auto opening = (std::size_t) std::distance (
+        std::begin (kGrowingSizes),
+        std::find_if (std::begin (kGrowingSizes), std::end (kGrowingSizes), [] (const auto& size) { return size.width == 1024 && size.height == 700; }));
+    ASSERT_LT (opening, formsAtSizes.size());
+    for (std::size_t larger = 0; larger < formsAtSizes.size(); ++larger)
+        for (const auto& [key, form] : formsAtSizes[larger])
+        {
+            const auto before = formsAtSizes[opening].find (key);
+            if (key.first == overviewView && form.levelOfDetail == fullDetail && before != formsAtSizes[opening].end()
+                && form.capitals < before->second.capitals - 0.05f)
+                growingOffenders.add (sizeName (kGrowingSizes[larger]) + ", full detail: " + widget_testing::classNameOf (*key.second) + " \""
+                               + form.text + "\" capitals " + juce::String (form.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
+                               + " px at " + sizeName (kGrowingSizes[opening]));
+        }
+
+    if (growingTextsFail)
+        offenders.addArray (growingOffenders);
+    else if (! growingOffenders.isEmpty())
+        std::cout << growingOffenders.size() << " overview texts still shrink or shorten as the window grows:\n"
+                  << growingOffenders.joinIntoString ("\n") << std::endl;
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low, cut or left out:\n"
                                       << offenders.joinIntoString ("\n");
@@ -709,6 +829,48 @@ TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)
             EXPECT_FALSE (drawn[0].clipped) << text.getText() << " in " << text.getWidth() << " x " << text.getHeight();
             EXPECT_EQ (drawn[0].text, "Routing " + juce::String ((int) selector.getValue() + 1));
         }
+    }
+}
+
+// The effects page's routing diagram prints its title and slot names in the picture, which
+// the walks do not read: where they would stand lower than any text, the diagram is drawn,
+// its texts as text the recorder sees.
+TEST_F (LegibleText, TheEffectsPageShowsItsRoutingLegiblyAtEverySize)
+{
+    using Switcher = EffectsRoutingSwitcherComponent;
+    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+    const auto effectsPage = pageOfType ([] (auto& page) { return dynamic_cast<EffectsSectionComponent*> (&page) != nullptr; });
+    ASSERT_NE (effectsPage, nullptr);
+    navigation.showElement (effectsPage);
+    settle();
+    auto& selector = dynamic_cast<EffectsSectionComponent&> (*effectsPage).getRightSection().getRoutingSelector();
+
+    for (const auto& size : kSizes)
+    {
+        SCOPED_TRACE (sizeName (size));
+        window().setSize (size.width, size.height);
+        settle();
+        ASSERT_TRUE (selector.isShowing());
+        const auto toRoot = toAncestor (selector, *window().getContentComponent());
+        const auto& picture = selector.getRoutingPicture();
+
+        if (picture.isVisible())
+        {
+            const juce::Font title ((float) picture.getHeight() * Switcher::titleFontRows / Switcher::pictureHeight, juce::Font::bold);
+            EXPECT_FALSE (isLowerThan (capitalHeightOf (title) * verticalScale (toRoot), smallestCapitalHeight))
+                << "diagram " << picture.getWidth() << " x " << picture.getHeight();
+            continue;
+        }
+
+        juce::StringArray drawn;
+        for (const auto& text : widget_testing::textsDrawnBy (selector, toRoot))
+        {
+            drawn.add (text.text);
+            EXPECT_FALSE (isLowerThan (text.capitalHeight, smallestCapitalHeight)) << text.text << " " << text.capitalHeight;
+            EXPECT_FALSE (text.clipped) << text.text;
+            EXPECT_TRUE (selector.getLocalBounds().toFloat().transformedBy (toRoot).expanded (0.5f).contains (text.ink)) << text.text;
+        }
+        EXPECT_EQ (drawn.joinIntoString ("|"), Switcher::titleFor (selector.getValue()) + "|FX1|FX2|FX3|FX4");
     }
 }
 

@@ -229,6 +229,63 @@ TEST_F (TextSizing, ALegibleFitLeavesTheTextsOutBelowTheLegibleHeightAndShowsThe
     }
 }
 
+// A legible fit keeps the preferred text wherever it stands at the legible height or above,
+// over a larger font with a shorter form; the shorter forms stand at the legible height
+// alone. So, as the label widens, the text only lengthens and its font only grows.
+TEST_F (TextSizing, ALegibleFitPrefersTheWholeTextInALegibleFontOverALargerShorterOne)
+{
+    const juce::StringArray forms { "AFT > P.MOD", "AF>P.MD", "A > P" };
+    const int legible = (int) legibleTextHeight;
+    auto& caption = label (width ("AFT > P.MOD", legible) + 1, 40); // one line of up to 39
+    ASSERT_LT (width ("A > P", 15), caption.getWidth()) << "the shortest form fits larger";
+
+    LabelGroup group;
+    group.add (&caption, forms);
+    ASSERT_TRUE (group.fitLegibleText (0, 16, 40, legibleTextHeight));
+    EXPECT_EQ (caption.getText(), "AFT > P.MOD");
+
+    float lastHeight = 0.0f;
+    int lastLength = 0;
+    const int widest = 3 * caption.getWidth();
+    for (int w = width ("A > P", legible) + 1; w < widest; w += 3)
+    {
+        caption.setSize (w, 40);
+        ASSERT_TRUE (group.fitLegibleText (0, 16, 40, legibleTextHeight)) << w;
+        EXPECT_GE (caption.getText().length(), lastLength) << w << " " << caption.getText();
+        EXPECT_GE (caption.getFont().getHeight(), lastHeight) << w << " " << caption.getText();
+        if (caption.getText() != forms[0])
+        {
+            EXPECT_EQ (caption.getFont().getHeight(), legibleTextHeight) << w << " " << caption.getText();
+        }
+        lastHeight = caption.getFont().getHeight();
+        lastLength = caption.getText().length();
+    }
+}
+
+// Members offered in as many forms show the same one once a group is made alike by form
+// count; a member of another count keeps its own choice.
+TEST_F (TextSizing, MembersOfAsManyFormsShowTheSameFormOnceMadeAlike)
+{
+    const juce::Font font (legibleTextHeight);
+    auto& aftertouch = label (font.getStringWidth ("AFT > LFO") + 2, 20);
+    auto& modWheel = label (font.getStringWidth ("MD>LFO") + 2, 20);
+    auto& pitch = label (200, 20);
+    LabelGroup group;
+    group.add (&aftertouch, juce::StringArray { "AFT > LFO", "AF>LFO", "A > L" });
+    group.add (&pitch, juce::StringArray { "PITCH", "P." });
+    group.add (&modWheel, juce::StringArray { "MOD > LFO", "MD>LFO", "M > L" });
+
+    group.fitLegibleText (0, 16, (int) legibleTextHeight, legibleTextHeight);
+    ASSERT_EQ (aftertouch.getText(), "AFT > LFO") << "apart, each takes its own";
+    ASSERT_EQ (modWheel.getText(), "MD>LFO");
+
+    group.showAlikeByFormCount();
+    group.fitLegibleText (0, 16, (int) legibleTextHeight, legibleTextHeight);
+    EXPECT_EQ (aftertouch.getText(), "AF>LFO");
+    EXPECT_EQ (modWheel.getText(), "MD>LFO");
+    EXPECT_EQ (pitch.getText(), "PITCH");
+}
+
 // Members added alike show the same form: the first at which every visible one fits. On
 // their own the narrower label would keep a longer form than the wider text beside it.
 TEST_F (TextSizing, MembersAddedAlikeShowTheSameForm)
