@@ -120,13 +120,19 @@ std::set<std::string> namesSpelledTwice (const std::vector<JsonMember>& members)
     return twice;
 }
 
-/** Whether the user (or the system) made the file one that cannot be written. */
+/** Whether the user (or the system) made the file one that is not to be written: no write
+    permission for anyone (which root could write anyway), or none for this user. */
 bool isReadOnly (const juce::File& file)
 {
 #if JUCE_WINDOWS
     return ! file.hasWriteAccess();
 #else
-    return ::access (file.getFullPathName().toRawUTF8(), W_OK) != 0 && (errno == EACCES || errno == EROFS);
+    constexpr mode_t kAnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    const auto path = file.getFullPathName().toRawUTF8();
+    struct stat info {};
+    if (::stat (path, &info) == 0 && (info.st_mode & kAnyWrite) == 0)
+        return true;
+    return ::access (path, W_OK) != 0 && (errno == EACCES || errno == EROFS);
 #endif
 }
 

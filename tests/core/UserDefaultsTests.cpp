@@ -820,9 +820,6 @@ TEST (UserDefaults, ALockTheFileSystemRefusesIsToldOnceAndChangesAreSavedAtOnce)
 // not replaced, and each change says so.
 TEST (UserDefaults, TheFileKeepsItsPermissions)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only files";
-
     const auto modeOf = [] (const juce::File& file)
     {
         struct stat info {};
