@@ -852,6 +852,41 @@ TEST_F (CloudFixture, DestructionDuringANameLookUpThatNeverEndsDoesNotWait)
     EXPECT_FALSE (finished->load()) << "nothing reaches a destroyed client";
 }
 
+// A download called off while its name look-up never ends is over at once for its owner:
+// it reports an error and leaves the client's tasks, though its thread still waits.
+TEST_F (CloudFixture, ADownloadCalledOffDuringAHungNameLookUpIsDroppedAtOnce)
+{
+    const juce::File aliases (juce::String (std::getenv ("HOSTALIASES")));
+    ASSERT_TRUE (aliases.getFullPathName().isNotEmpty() && ! aliases.exists());
+    ASSERT_EQ (::mkfifo (aliases.getFullPathName().toRawUTF8(), 0600), 0);
+    const int writer = ::open (aliases.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (writer, 0);
+
+    const auto data = firmwareBytes (1000);
+    auto client = makeClient();
+    DownloadOutcome outcome;
+    auto handle = client->downloadFirmware (releaseOf (data, juce::URL ("https://sorvanta-firmware-host/fw.syx")), nullptr,
+                                            [&outcome] (const juce::TemporaryFile&, TempFileDownloadTask& task)
+                                            {
+                                                outcome.finished = true;
+                                                outcome.hadError = task.hadError();
+                                            },
+                                            1);
+    const bool waiting = pumpUntil ([&] { return timesOpen (aliases) >= 2; });
+    EXPECT_TRUE (waiting) << "the look-up has begun and waits";
+
+    handle.cancel();
+    const bool dropped = waiting && pumpUntil ([&] { return outcome.finished && drained (*client); });
+    EXPECT_TRUE (dropped) << "reported and dropped while the look-up still waits";
+    EXPECT_TRUE (outcome.hadError);
+
+    // The look-up ends; the thread let go of ends on its own, and nothing reaches the client.
+    aliases.deleteFile();
+    ::close (writer);
+    testing_support::pumpFor (50);
+    EXPECT_TRUE (drained (*client));
+}
+
 TEST_F (CloudFixture, AReleaseAnnouncingMoreThanAnyFirmwareIsRefusedBeforeTheFileIsAskedFor)
 {
     struct FailureListener : CloudInterface::Listener
