@@ -246,7 +246,12 @@ std::string formatContent (const FileContent& content)
     std::string bytes;
     bytes.reserve (text.size() + text.size() / 16);
     for (const char c : text)
-        bytes += c == '\n' ? std::string (kLineEnd) : std::string (1, c);
+    {
+        if (c == '\n')
+            bytes += kLineEnd;
+        else
+            bytes += c;
+    }
     return bytes;
 }
 
