@@ -28,9 +28,11 @@ extern const juce::String LastEnteredIPAddressUserDefaultsKey;
     The replacement keeps the file's permissions; a file that cannot be written (made
     read-only) is never replaced, and each change says so in the log. Texts are stored as
     valid UTF-8 and written as they are, and nothing is written that this store could not
-    read again (past its reader's size or member limits): such a change is not saved. Members this
-    store cannot hold (a value that is not a text, any number, an empty name, a zero
-    character in a name or a text) are skipped when read and written back as they were.
+    read again (past its reader's size or member limits): such a change is not saved.
+
+    Members this store cannot hold (a value that is not a text, any number, an empty name,
+    a zero character in a name or a text, a name that is no UTF-8 beside the same name in
+    UTF-8) are skipped when read and written back as they were.
 
     Only a regular file is read or replaced: a FIFO, a device or a link to one is logged
     and left as it is, and the defaults are used. */
