@@ -373,8 +373,8 @@ private:
         return unit;
     }
 
-    // The text has been made valid UTF-8 already; control bytes, escapes and surrogate
-    // pairs are checked as the parser checks them.
+    // Control bytes, escapes and surrogate pairs are checked as the parser checks them;
+    // any byte past 0x7F is a character of the text (Latin-1 when it is no UTF-8).
     bool skipString() noexcept
     {
         ++p; // the opening quote
@@ -449,7 +449,12 @@ private:
 
 OptionalResult<std::vector<JsonMember>> readJsonObjectMembers (const void* bytes, std::size_t size)
 {
-    const auto text = utf8FromOutsideBytes (static_cast<const std::uint8_t*> (bytes), size);
+    // Scanned as the bytes stand, so that each name is also known as it was written: two
+    // names that differ in their bytes stay two, though one is read as Latin-1 and the
+    // other as UTF-8 of the same characters. Bytes past 0x7F are never part of the syntax,
+    // so the scan is the same as that of the text made UTF-8.
+    const auto* first = static_cast<const char*> (bytes);
+    const std::string text (first, first == nullptr ? 0 : (std::size_t) (std::find (first, first + size, '\0') - first));
 
     outside_json::MemberScanner scanner (text);
     scanner.scan();
@@ -460,13 +465,17 @@ OptionalResult<std::vector<JsonMember>> readJsonObjectMembers (const void* bytes
 
     std::vector<JsonMember> members;
     members.reserve (scanner.spans.size());
+    const auto utf8Of = [] (const std::string& part)
+    {
+        return utf8FromOutsideBytes (reinterpret_cast<const std::uint8_t*> (part.data()), part.size());
+    };
     for (const auto& span : scanner.spans)
     {
         // Checked above: the parser takes every name.
-        const auto name = nlohmann::json::parse (span.name, nullptr, false);
+        const auto name = nlohmann::json::parse (utf8Of (span.name), nullptr, false);
         if (! name.is_string())
             return OptionalResultError { juce::String ("Unreadable JSON: it is not JSON") };
-        members.push_back ({ name.get<std::string>(), span.value });
+        members.push_back ({ name.get<std::string>(), utf8Of (span.value), span.name });
     }
     return members;
 }

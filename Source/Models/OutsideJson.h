@@ -53,6 +53,7 @@ struct JsonMember
 {
     std::string name;
     std::string valueText;
+    std::string nameAsWritten; // the name's bytes in the document, quotes included
 };
 
 /** The members of the JSON object the bytes hold, in their order, for a store that writes

@@ -30,6 +30,26 @@ std::size_t strictSequenceLength (const std::uint8_t* bytes, std::size_t size) n
         return 0;
     return length;
 }
+
+// Each strict UTF-8 sequence as it stands; each byte that starts none given to `stray`.
+template <typename Stray>
+std::string keepingUtf8 (const std::uint8_t* bytes, std::size_t size, Stray&& stray)
+{
+    std::string text;
+    text.reserve (size);
+    for (std::size_t i = 0; i < size;)
+    {
+        if (const auto length = strictSequenceLength (bytes + i, size - i); length > 0)
+        {
+            text.append (reinterpret_cast<const char*> (bytes + i), length);
+            i += length;
+            continue;
+        }
+        stray (text, bytes[i]);
+        ++i;
+    }
+    return text;
+}
 } // namespace
 } // namespace outside_text
 
@@ -54,19 +74,16 @@ std::string utf8FromOutsideBytes (const std::uint8_t* bytes, std::size_t size)
     // Each sequence that is UTF-8 stays as it is; only a byte that starts none (written
     // by something else, Latin-1 say) is read as one character of its own, so that one
     // stray byte leaves the rest of the text as written.
-    std::string text;
-    text.reserve (size);
-    for (std::size_t i = 0; i < size;)
+    return outside_text::keepingUtf8 (bytes, size, [] (std::string& text, std::uint8_t byte)
     {
-        if (const auto length = outside_text::strictSequenceLength (bytes + i, size - i); length > 0)
-        {
-            text.append (reinterpret_cast<const char*> (bytes + i), length);
-            i += length;
-            continue;
-        }
-        text += (char) (0xC0 | (bytes[i] >> 6));
-        text += (char) (0x80 | (bytes[i] & 0x3F));
-        ++i;
-    }
-    return text;
+        text += (char) (0xC0 | (byte >> 6));
+        text += (char) (0x80 | (byte & 0x3F));
+    });
+}
+
+std::string utf8WithReplacements (const std::uint8_t* bytes, std::size_t size)
+{
+    if (bytes == nullptr)
+        return {};
+    return outside_text::keepingUtf8 (bytes, size, [] (std::string& text, std::uint8_t) { text += "\xEF\xBF\xBD"; }); // U+FFFD
 }

@@ -144,6 +144,11 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
 
 bool copyToNewFile (const juce::File& source, const juce::File& target, std::size_t maxBytes)
 {
+    // A file its size shows too large is not read at all: a caller that tries again at
+    // every change would read the bound each time only to refuse it.
+    if (source.getSize() > (juce::int64) maxBytes)
+        return false;
+
     // Read whole first: what is copied is what one opened file held, and nothing is made
     // for a source that is no regular file or larger than the bound.
     const auto read = readRegularFile (source, maxBytes);
@@ -157,6 +162,28 @@ bool copyToNewFile (const juce::File& source, const juce::File& target, std::siz
     target.deleteFile();
     return false;
 }
+
+namespace safe_file_writing
+{
+namespace
+{
+/** Gives the replacement the permissions of the file it replaces (a file the user made
+    private stays private); a new file keeps the default. */
+bool keepModeOf (const juce::File& target, const juce::File& replacement)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (target, replacement);
+    return true;
+#else
+    constexpr mode_t kPermissionBits = 07777;
+    struct stat info {};
+    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
+        return errno == ENOENT;
+    return ::chmod (replacement.getFullPathName().toRawUTF8(), info.st_mode & kPermissionBits) == 0;
+#endif
+}
+} // namespace
+} // namespace safe_file_writing
 
 bool replaceFileAtomically (const juce::File& linkedTarget,
                             const std::function<bool (juce::OutputStream&)>& write,
@@ -172,7 +199,7 @@ bool replaceFileAtomically (const juce::File& linkedTarget,
 
     // Never truncate the file in place: a crash mid-write would lose what it held.
     juce::TemporaryFile replacement (target, juce::TemporaryFile::useHiddenFile);
-    const bool written = writeWholeFile (replacement.getFile(), write);
+    const bool written = writeWholeFile (replacement.getFile(), write) && safe_file_writing::keepModeOf (target, replacement.getFile());
 
     if (written && beforeReplacing != nullptr && ! beforeReplacing (replacement.getFile()))
         return false;

@@ -60,7 +60,8 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes);
 bool copyToNewFile (const juce::File& source, const juce::File& target, std::size_t maxBytes);
 
 /** Writes the new content through `write` into a hidden temporary sibling (with
-    writeWholeFile), then puts it in the target's place with one rename. A target reached through links is
+    writeWholeFile), gives it the permissions of the file it replaces, then puts it in
+    the target's place with one rename. A target reached through links is
     replaced where they lead, and the links stay; a link that leads nowhere is never
     replaced by a file (nothing is written). Returns false when any step
     failed (or `beforeReplacing`, a test hook called between the flush and the rename,

@@ -805,29 +805,58 @@ int timesOpen (const juce::File& file)
     }
     return count;
 }
+
+/** Holds every name look-up of a name without a dot until released: such a look-up reads
+    the file HOSTALIASES names (set by the test main), here a FIFO held open with no line
+    written. */
+class HungNameLookUp
+{
+public:
+    HungNameLookUp()
+    {
+        if (aliases.getFullPathName().isNotEmpty() && ! aliases.exists()
+            && ::mkfifo (aliases.getFullPathName().toRawUTF8(), 0600) == 0)
+            writer = ::open (aliases.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    }
+    ~HungNameLookUp() { release(); }
+
+    bool isHolding() const noexcept { return writer >= 0; }
+    /** Whether a look-up has begun and waits. */
+    bool hasBegun() const { return timesOpen (aliases) >= 2; }
+
+    /** The file goes first, so that no later read waits either. Any thread. */
+    void release()
+    {
+        if (released.exchange (true))
+            return;
+        aliases.deleteFile();
+        if (writer >= 0)
+            ::close (writer);
+    }
+
+private:
+    const juce::File aliases { juce::String (std::getenv ("HOSTALIASES")) };
+    int writer = -1;
+    std::atomic<bool> released { false };
+};
 } // namespace
 
 // A name server that never answers holds curl's look-up of the file host, and curl waits
 // for that look-up when a transfer is taken down: destroying the client must not.
 TEST_F (CloudFixture, DestructionDuringANameLookUpThatNeverEndsDoesNotWait)
 {
-    // The look-up of a name without a dot reads the file HOSTALIASES names (set by the
-    // test main): a FIFO held open here, with no line written, holds it.
-    const juce::File aliases (juce::String (std::getenv ("HOSTALIASES")));
-    ASSERT_TRUE (aliases.getFullPathName().isNotEmpty() && ! aliases.exists());
-    ASSERT_EQ (::mkfifo (aliases.getFullPathName().toRawUTF8(), 0600), 0);
-    const int writer = ::open (aliases.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE (writer, 0);
+    HungNameLookUp lookUp;
+    ASSERT_TRUE (lookUp.isHolding());
 
     const auto data = firmwareBytes (1000);
     auto client = makeClient();
     auto finished = std::make_shared<std::atomic<bool>> (false);
     client->downloadFirmware (releaseOf (data, juce::URL ("https://sorvanta-firmware-host/fw.syx")), nullptr,
                               [finished] (const juce::TemporaryFile&, TempFileDownloadTask&) { *finished = true; }, 1);
-    ASSERT_TRUE (pumpUntil ([&] { return timesOpen (aliases) >= 2; })) << "the look-up has begun and waits";
+    ASSERT_TRUE (pumpUntil ([&] { return lookUp.hasBegun(); })) << "the look-up has begun and waits";
 
     // Should the destructor wait, the look-up is let go after a generous while, so that a
-    // failure does not hang: the file goes first, so that no later read waits either.
+    // failure does not hang.
     std::mutex lock;
     std::condition_variable wake;
     bool destroyed = false, waitedFor = false;
@@ -835,8 +864,7 @@ TEST_F (CloudFixture, DestructionDuringANameLookUpThatNeverEndsDoesNotWait)
     {
         std::unique_lock<std::mutex> guard (lock);
         waitedFor = ! wake.wait_for (guard, std::chrono::seconds (30), [&] { return destroyed; });
-        aliases.deleteFile();
-        ::close (writer);
+        lookUp.release();
     });
 
     client.reset();
@@ -850,6 +878,37 @@ TEST_F (CloudFixture, DestructionDuringANameLookUpThatNeverEndsDoesNotWait)
 
     testing_support::pumpFor (50);
     EXPECT_FALSE (finished->load()) << "nothing reaches a destroyed client";
+}
+
+// A download called off while its name look-up never ends is over at once for its owner:
+// it reports an error and leaves the client's tasks, though its thread still waits.
+TEST_F (CloudFixture, ADownloadCalledOffDuringAHungNameLookUpIsDroppedAtOnce)
+{
+    HungNameLookUp lookUp;
+    ASSERT_TRUE (lookUp.isHolding());
+
+    const auto data = firmwareBytes (1000);
+    auto client = makeClient();
+    DownloadOutcome outcome;
+    auto handle = client->downloadFirmware (releaseOf (data, juce::URL ("https://sorvanta-firmware-host/fw.syx")), nullptr,
+                                            [&outcome] (const juce::TemporaryFile&, TempFileDownloadTask& task)
+                                            {
+                                                outcome.finished = true;
+                                                outcome.hadError = task.hadError();
+                                            },
+                                            1);
+    const bool waiting = pumpUntil ([&] { return lookUp.hasBegun(); });
+    EXPECT_TRUE (waiting) << "the look-up has begun and waits";
+
+    handle.cancel();
+    const bool dropped = waiting && pumpUntil ([&] { return outcome.finished && drained (*client); });
+    EXPECT_TRUE (dropped) << "reported and dropped while the look-up still waits";
+    EXPECT_TRUE (outcome.hadError);
+
+    // The look-up ends; the thread let go of ends on its own, and nothing reaches the client.
+    lookUp.release();
+    testing_support::pumpFor (50);
+    EXPECT_TRUE (drained (*client));
 }
 
 TEST_F (CloudFixture, AReleaseAnnouncingMoreThanAnyFirmwareIsRefusedBeforeTheFileIsAskedFor)

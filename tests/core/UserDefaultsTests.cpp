@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -644,9 +647,13 @@ TEST (UserDefaults, TwoProcessesChangingKeysLoseNone)
             ::close (start[1]);
             char go = 0;
             const bool started = ::read (start[0], &go, 1) == 0; // the parent's end closed: go
-            UserDefaults defaults (file);
-            for (int i = 0; i < kChanges; ++i)
-                defaults.set (prefix + juce::String (i), juce::String (i));
+            {
+                // A change that found the other copy holding the lock waits in memory; it
+                // goes with the next change, or when the store is destroyed.
+                UserDefaults defaults (file);
+                for (int i = 0; i < kChanges; ++i)
+                    defaults.set (prefix + juce::String (i), juce::String (i));
+            }
             ::_exit (started ? 0 : 1);
         }
         ASSERT_GT (child, 0);
@@ -723,4 +730,251 @@ TEST (UserDefaults, AReadRacingAReplacementReadsTheFileItOpened)
     EXPECT_EQ (fellBack, 0);
     EXPECT_EQ (refused, 0);
     EXPECT_EQ (copiesNotWhole, 0);
+}
+
+//==============================================================================
+/** Reaches the store's lock call: the file system's refusals are hard to come by. */
+class UserDefaultsTestAccess
+{
+public:
+    static void refuseLocks (UserDefaults& defaults)
+    {
+        defaults.lockCall = [] (int, int) { errno = ENOLCK; return -1; };
+    }
+};
+
+namespace
+{
+juce::String onDisk (const juce::File& file, const juce::String& key)
+{
+    return UserDefaults (file).get (key);
+}
+
+int filesBeside (const juce::File& file)
+{
+    return file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*");
+}
+} // namespace
+
+// A copy that holds the lock has read the file and is stopped before it replaces it (held
+// in a debugger, suspended): another copy's change is neither written under it nor undone
+// by its replacement when it goes on. The other copy's window is never held up meanwhile.
+TEST (UserDefaults, ACopyStoppedBetweenItsReadAndItsReplacementNeverUndoesAnothersChange)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+
+    const auto holder = ::fork();
+    if (holder == 0)
+    {
+        UserDefaults defaults (file);
+        defaults.beforeReplacingFile = [] (const juce::File&) { return ::raise (SIGSTOP) == 0; };
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+        ::_exit (0);
+    }
+    ASSERT_GT (holder, 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped between its read and its replacement";
+
+    UserDefaults other (file);
+    other.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    EXPECT_EQ (other.get (LastEnteredIPAddressUserDefaultsKey), "10.0.0.7");
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "") << "not written under the holder";
+
+    ASSERT_EQ (::kill (holder, SIGCONT), 0);
+    ASSERT_EQ (::waitpid (holder, &status, 0), holder);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+    EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, LastEnteredIPAddressUserDefaultsKey) == "10.0.0.7"; }))
+        << "saved once the holder let go";
+    EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock or replacement left beside it";
+}
+
+// Where the file system refuses locks at all, nothing is waited for: each change is saved
+// at once, the log says once why, and no lock file is left behind.
+TEST (UserDefaults, ALockTheFileSystemRefusesIsToldOnceAndChangesAreSavedAtOnce)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    UserDefaultsTestAccess::refuseLocks (defaults);
+
+    CapturingLogger logger;
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1") << "saved before set returned";
+    defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+    EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
+
+    const auto lines = logger.lines();
+    ASSERT_EQ (lines.size(), 1) << lines.joinIntoString ("\n");
+    EXPECT_TRUE (lines[0].contains (std::strerror (ENOLCK))) << lines[0];
+    EXPECT_FALSE (lines[0].contains ("Another running copy")) << lines[0];
+    EXPECT_EQ (filesBeside (file), 1) << "no lock file left behind";
+}
+
+// The replacement keeps the permissions the user gave the file; a file made read-only is
+// not replaced, and each change says so.
+TEST (UserDefaults, TheFileKeepsItsPermissions)
+{
+    const auto modeOf = [] (const juce::File& file)
+    {
+        struct stat info {};
+        ::stat (file.getFullPathName().toRawUTF8(), &info);
+        return info.st_mode & 07777;
+    };
+
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
+    EXPECT_EQ (modeOf (file), 0600u);
+
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+    const auto before = contentOf (file);
+    CapturingLogger logger;
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 2");
+    EXPECT_FALSE (defaults.saveToFile());
+    EXPECT_EQ (contentOf (file), before);
+    EXPECT_EQ (modeOf (file), 0444u);
+    const auto lines = logger.lines();
+    ASSERT_EQ (lines.size(), 2) << lines.joinIntoString ("\n");
+    for (const auto& line : lines)
+        EXPECT_TRUE (line.contains ("is read-only: it stays as it is")) << line;
+    ::chmod (file.getFullPathName().toRawUTF8(), 0600);
+}
+
+// What the store writes it reads again whole: texts are written in UTF-8 as they are (a
+// file of Latin-1 texts once grew six times past the reader's cap), and a change that would
+// take the file past the reader's limits is not saved rather than losing every setting.
+TEST (UserDefaults, WhatItWritesItReadsAgainWithEverySetting)
+{
+    struct Case
+    {
+        const char* name;
+        int members;
+        std::string value;  // of every member, as the file holds it
+        juce::String added; // a key the change adds, or none
+        bool saved;
+    };
+    const Case cases[] {
+        { "a 200 KB file of Latin-1 texts, a text changed", 200, std::string (1000, '\xe9'), {}, true },
+        { "a file of as many members as the reader takes, a text changed", kMaxJsonMembers, "v", {}, true },
+        { "a file of as many members as the reader takes, one added", kMaxJsonMembers, "v", "Added", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        ASSERT_TRUE (file.create());
+        std::string bytes = "{";
+        for (int i = 0; i < c.members; ++i)
+            bytes += (i == 0 ? "\"Key " : ", \"Key ") + std::to_string (i) + "\": \"" + c.value + "\"";
+        bytes += "}";
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+        CapturingLogger logger;
+        UserDefaults defaults (file);
+        const auto value = defaults.get ("Key 0");
+        ASSERT_EQ (value.length(), (int) c.value.size()) << "one character a byte";
+        const auto key = c.added.isNotEmpty() ? c.added : juce::String ("Key 1");
+        defaults.set (key, "changed");
+
+        const UserDefaults reloaded (file);
+        EXPECT_EQ (reloaded.get (key), c.saved ? "changed" : "");
+        int kept = 0;
+        for (int i = 0; i < c.members; ++i)
+            kept += reloaded.get ("Key " + juce::String (i)) == (i == 1 && c.saved ? juce::String ("changed") : value) ? 1 : 0;
+        EXPECT_EQ (kept, c.members) << "every setting read again";
+        EXPECT_EQ (logger.lines().joinIntoString ("\n").contains ("would not be readable with this change"), ! c.saved);
+    }
+}
+
+// Two names that differ in their bytes stay two members, though one read as Latin-1 has the
+// other's characters in UTF-8.
+TEST (UserDefaults, NamesThatDifferInTheirBytesStayApart)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create());
+    const std::string bytes = "{\"caf\xe9\": \"latin\", \"caf\xc3\xa9\": \"utf8\"}";
+    ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    const auto cafe = juce::String (juce::CharPointer_UTF8 ("caf\xc3\xa9"));
+
+    UserDefaults defaults (file);
+    EXPECT_EQ (defaults.get (cafe), "utf8");
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 2");
+
+    const auto block = contentOf (file);
+    const std::string written (static_cast<const char*> (block.getData()), block.getSize());
+    EXPECT_NE (written.find ("\"caf\xe9\": \"latin\""), std::string::npos) << written;
+    EXPECT_NE (written.find ("\"caf\xc3\xa9\": \"utf8\""), std::string::npos) << written;
+    EXPECT_EQ (onDisk (file, cafe), "utf8");
+}
+
+// A text that is not valid UTF-8 (a name another platform gave with a lone surrogate) is
+// stored with U+FFFD in its place, never thrown on.
+TEST (UserDefaults, ATextThatIsNoValidUtf8IsStoredMadeValid)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+
+    const juce::juce_wchar loneSurrogate[] { 'I', 'n', ' ', 0xD800, 0 };
+    const juce::String given { juce::CharPointer_UTF32 (loneSurrogate) };
+    // Each of the surrogate's three bytes starts no UTF-8 sequence.
+    const auto expected = juce::String (juce::CharPointer_UTF8 ("In \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"));
+    EXPECT_NO_THROW (defaults.set ("MidiInputDeviceUserDefaultsKey", given));
+    EXPECT_NO_THROW (defaults.set (given, "value"));
+    EXPECT_EQ (defaults.get ("MidiInputDeviceUserDefaultsKey"), expected);
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), expected);
+    EXPECT_EQ (onDisk (file, expected), "value");
+}
+
+namespace
+{
+/** The bytes this process has read through read() so far. */
+long long bytesReadByThisProcess()
+{
+    std::ifstream io ("/proc/self/io");
+    std::string field;
+    long long value = 0;
+    while (io >> field >> value)
+        if (field == "rchar:")
+            return value;
+    return -1;
+}
+} // namespace
+
+// A file too large to be kept aside is refused without reading it at every change again,
+// until it changes.
+TEST (UserDefaults, AFileTooLargeToKeepIsNotReadAgainAtEveryChange)
+{
+    constexpr long long kTooLarge = (64 << 20) + 1;
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create());
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), kTooLarge), 0);
+    if (bytesReadByThisProcess() < 0)
+        GTEST_SKIP() << "no count of the bytes read";
+
+    CapturingLogger logger;
+    UserDefaults defaults (file);
+    const auto before = bytesReadByThisProcess();
+    for (int i = 0; i < 4; ++i)
+        defaults.set ("MidiInputDeviceUserDefaultsKey", "In " + juce::String (i));
+    EXPECT_LT (bytesReadByThisProcess() - before, 16LL << 20) << "no more than the reader's cap per change";
+    EXPECT_EQ (file.getSize(), kTooLarge);
+
+    // Once it is small enough it is kept aside, and the change is saved.
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), 1 << 20), 0);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 9");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 9");
+    EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable.json").getSize(), 1 << 20);
 }

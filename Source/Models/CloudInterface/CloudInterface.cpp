@@ -70,6 +70,10 @@ CloudInterface::~CloudInterface()
         if (const auto exchange = weak.lock())
             exchange->cancel();
 
+    // Each download's thread is let go of with the workers: quitting waits once for all.
+    for (auto& task : downloads)
+        if (auto thread = task->stop())
+            threads.push_back (std::move (thread));
     downloads.clear();
 
     // A thread cannot be stopped safely from outside, no cancel reaches a worker busy with
@@ -316,8 +320,16 @@ void CloudInterface::checkLatestFirmware (const ProductKey& key, int attempts)
 void CloudInterface::DownloadHandle::cancel()
 {
     control->cancelled = true;
-    if (const auto exchange = control->exchange.lock())
-        exchange->cancel();
+    if (const auto alive = control->client.lock())
+        (*alive)->cancelDownload (control->task);
+}
+
+void CloudInterface::cancelDownload (const TempFileDownloadTask* task)
+{
+    // The task reports its end soon, and is pruned then, though its thread may wait on.
+    for (const auto& download : downloads)
+        if (download.get() == task)
+            download->cancel();
 }
 
 CloudInterface::DownloadHandle CloudInterface::downloadFirmware (const FirmwareUpdateMetadata& release,
@@ -378,7 +390,8 @@ CloudInterface::DownloadHandle CloudInterface::downloadFirmware (const FirmwareU
         // The token is the service's: a file kept elsewhere is fetched without it.
         const auto headers = settings.isOnServiceHost (release.binary) ? bearerHeader (token) : juce::String();
         auto task = std::make_unique<TempFileDownloadTask> (release.binary, headers, release.bytes, wrapped, progress);
-        control->exchange = task->getExchange();
+        control->client = lifetime;
+        control->task = task.get();
         watch (task->getExchange());
         downloads.push_back (std::move (task));
     },

@@ -31,9 +31,8 @@
     the message thread, where the token and the cache live; posted calls hold the client
     weakly. Exchanges that receive nothing for the read time-out of LinkTimings are
     cancelled. Destroying the client cancels every exchange and waits a moment at most
-    (kShutdownWaitMs) for its worker threads, and as long for each download's
-    (TempFileDownloadTask::kStopWaitMs): one still busy then ends on its own, and
-    nothing it does reaches the client any more.
+    (kShutdownWaitMs) for its worker and download threads, all together: one still busy
+    then ends on its own, and nothing it does reaches the client any more.
 
     Without a complete configuration (CloudSettings) every operation logs
     "Cloud service not configured" and sends nothing; a download then fails at once. */
@@ -55,8 +54,9 @@ public:
     class DownloadHandle
     {
     public:
-        /** No transfer starts any more, and one in progress is cancelled (its finished
-            callback then reports an error). */
+        /** No transfer starts any more, and one in progress is called off at once (its
+            finished callback then reports an error, and the task is dropped, even while
+            its thread still waits for a name look-up). */
         void cancel();
 
     private:
@@ -64,7 +64,8 @@ public:
         struct Control
         {
             bool cancelled = false;
-            std::weak_ptr<CloudExchange> exchange;
+            std::weak_ptr<CloudInterface*> client;
+            const TempFileDownloadTask* task = nullptr; // looked for among the downloads, never used alone
         };
         std::shared_ptr<Control> control = std::make_shared<Control>();
     };
@@ -129,7 +130,7 @@ public:
     /** How many token exchanges the update report may make when there is no token. */
     static constexpr int kReportTokenAttempts = 3;
 
-    /** The longest the destructor waits for the worker threads, all together. */
+    /** The longest the destructor waits for the worker and download threads, all together. */
     static constexpr int kShutdownWaitMs = 200;
 
 private:
@@ -147,6 +148,7 @@ private:
     void watch (const std::shared_ptr<CloudExchange>& exchange);
     void removeThread (const juce::Thread* thread);
     void pruneDownloads();
+    void cancelDownload (const TempFileDownloadTask* task);
 
     CloudSettings settings;
     std::function<DeviceUuid()> deviceUuidSource;

@@ -4,11 +4,26 @@
 
 #include <vector>
 
+namespace temp_file_download_task
+{
 namespace
 {
 constexpr int kFirstSuccessStatus = 200;
 constexpr int kLastSuccessStatus = 299;
+
+void letGoOf (std::unique_ptr<LambdaThread> thread, int waitMs)
+{
+    if (thread == nullptr)
+        return;
+    std::vector<std::unique_ptr<LambdaThread>> threads;
+    threads.push_back (std::move (thread));
+    LambdaThread::letGo (std::move (threads), waitMs);
+}
 } // namespace
+} // namespace temp_file_download_task
+
+using temp_file_download_task::kFirstSuccessStatus;
+using temp_file_download_task::kLastSuccessStatus;
 
 struct TempFileDownloadTask::Transfer
 {
@@ -59,21 +74,35 @@ std::unique_ptr<TempFileDownloadTask> TempFileDownloadTask::makeFailed (Finished
 
 TempFileDownloadTask::~TempFileDownloadTask()
 {
+    // A cancel ends a transfer at once, save where none reaches it (curl waits for its
+    // name look-up when the transfer is removed): quitting does not wait for that.
+    temp_file_download_task::letGoOf (stop(), kStopWaitMs);
+}
+
+std::unique_ptr<LambdaThread> TempFileDownloadTask::stop()
+{
     {
         // Nothing the thread posts reaches the task from now on.
         const std::lock_guard<std::mutex> guard (*postingLock);
         lifetime.reset();
     }
     exchange->cancel();
+    return std::move (thread);
+}
 
-    // A cancel ends a transfer at once, save where none reaches it (curl waits for its
-    // name look-up when the transfer is removed): quitting does not wait for that.
-    if (thread != nullptr)
-    {
-        std::vector<std::unique_ptr<LambdaThread>> threads;
-        threads.push_back (std::move (thread));
-        LambdaThread::letGo (std::move (threads), kStopWaitMs);
-    }
+void TempFileDownloadTask::cancel()
+{
+    if (cancelled || reported)
+        return;
+    cancelled = true;
+
+    temp_file_download_task::letGoOf (stop(), 0);
+
+    // The thread's own report (if it comes) finds the lifetime it had gone: this one is
+    // the only one.
+    lifetime = std::make_shared<TempFileDownloadTask*> (this);
+    weakSelf = lifetime;
+    postFinished (postingLock, weakSelf, true, false, -1);
 }
 
 void TempFileDownloadTask::download (Transfer& transfer)
@@ -145,6 +174,7 @@ void TempFileDownloadTask::postFinished (const std::shared_ptr<std::mutex>& lock
             self.error = failed;
             self.tooLarge = exceeded;
             self.httpStatus = status;
+            self.reported = true;
             if (self.finishedCallback != nullptr)
                 self.finishedCallback (self.file, self);
             // The callback must not destroy the task: its owner drops it once this flag is set.

@@ -38,6 +38,16 @@ public:
 
     ~TempFileDownloadTask();
 
+    /** Calls the transfer off without waiting for its thread (which may wait for a name
+        look-up no cancel reaches): nothing it does reaches the task any more, and the
+        finished callback comes soon with an error, unless it has come already. */
+    void cancel();
+
+    /** Calls the transfer off as the destructor does, but hands its thread over instead of
+        waiting for it, so that an owner of several waits once for all of them
+        (LambdaThread::letGo). Nothing is posted any more; empty when there is no thread. */
+    std::unique_ptr<LambdaThread> stop();
+
     /** Whether the transfer failed: no reply, a broken body, a status other than 2xx,
         or a file that could not be written. Valid from the finished callback on. */
     bool hadError() const noexcept { return error.load(); }
@@ -73,6 +83,8 @@ private:
     std::atomic<bool> tooLarge { false };
     std::atomic<int> httpStatus { -1 };
     std::atomic<bool> finishedFlag { false };
+    bool cancelled = false; // message thread only, as is the next
+    bool reported = false;  // the finished callback has been called
     std::shared_ptr<TempFileDownloadTask*> lifetime; // released first when the task goes
     std::weak_ptr<TempFileDownloadTask*> weakSelf;   // what posted calls hold; set before the thread starts
     // The thread posts under this lock, and only while the lifetime above is there.
