@@ -511,7 +511,7 @@ TEST_F (PresetListEditing, ARowWhoseCategoryIsBeingTypedIsNeverReusedForAnotherR
     // Scrolled far away: the row keeps its place and its editor.
     presets->getTable().selectRow ({ 0, 127 }, true, false);
     settle();
-    EXPECT_EQ (presets->getTable().getLiveRow ({ 0, 1 }).get(), &row);
+    EXPECT_EQ (presets->getTable().getRow ({ 0, 1 }).get(), &row);
     EXPECT_EQ (row.getIndexPath(), IndexPath (0, 1));
     EXPECT_TRUE (row.getCategoryLabel().isBeingEdited());
     ASSERT_TRUE (finishEdit (row.getCategoryLabel(), {}, juce::KeyPress::escapeKey));
