@@ -29,7 +29,13 @@
     that is refused or cannot be written leaves the program as the file holds it and is
     told to the listeners (presetChangeFailed, then presetChanged). Once its file is
     deleted, the bank refuses every change, so that a handle still held cannot make the
-    file again. */
+    file again.
+
+    The file is anybody's: before a change of a program the bank compares the file with
+    what it last read or wrote. Another program's content is read in and the change
+    applied to it (told as bankChangedOutside); a file that is gone refuses the change and
+    is never made again; and what another program writes while the new file is being
+    prepared is never replaced. */
 class LocalPresetBank : public PresetBank
 {
 public:
@@ -63,8 +69,9 @@ public:
     std::future<void> load (ProgressCallback progress) override;
     bool isLocal() const override { return true; }
     /** Stores the program and rewrites the file (reading it first when it was not read
-        yet). Refused, changing nothing, when the file cannot be read, the bank is
-        read-only or deleted; a failed write puts the program back as the file holds it.
+        yet, or when another program changed it since). Refused, changing nothing, when the
+        file cannot be read, is gone, or the bank is read-only or deleted; a failed write
+        puts the program back as the file holds it.
         Either is logged and told to the listeners. Any thread. */
     void setPresetData (std::uint8_t program, const part_t& data) override;
     /** setPresetData; the future fails with ChangeFailed when the change was refused or
