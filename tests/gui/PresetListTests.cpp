@@ -403,8 +403,10 @@ TEST_F (PresetListEditing, BankFileRenamedInPlaceOnlyWhenTheNameChanged)
     banks->rowLongPressed (&banks->getTable(), { 0, 0 }, { 10, 10 });
     EXPECT_EQ (controller.getCurrentLabel(), nullptr);
 
-    // Cancelled, and committed unchanged: nothing is told, the file keeps its name.
+    // Cancelled, and committed unchanged: nothing is told, the file keeps its name. The
+    // row being edited is the selected one.
     banks->rowLongPressed (&banks->getTable(), { 0, strings }, { 10, 10 });
+    EXPECT_EQ (banks->getSelectedIndexPath(), IndexPath (0, strings));
     ASSERT_TRUE (finishEdit (cell, "Oops", juce::KeyPress::escapeKey));
     banks->rowLongPressed (&banks->getTable(), { 0, strings }, { 10, 10 });
     ASSERT_TRUE (finishEdit (cell, {}, juce::KeyPress::returnKey));

@@ -239,7 +239,16 @@ void PresetBankTableViewComponent::rowLongPressed (TableViewComponent*, const Ta
 {
     if (path.isNone())
         return;
-    if (auto* row = dynamic_cast<Row*> (table.getRow (0, path.row).get()); row != nullptr && row->isEditable())
+    auto* row = dynamic_cast<Row*> (table.getRow (0, path.row).get());
+    if (row == nullptr || ! row->isEditable())
+        return;
+    // The row being renamed is the one highlighted (and the one the buttons act on).
+    if (getSelectedIndexPath() != path)
+    {
+        selectRow (path, true);
+        row = dynamic_cast<Row*> (table.getRow (0, path.row).get());
+    }
+    if (row != nullptr)
         row->showEditor();
 }
 
