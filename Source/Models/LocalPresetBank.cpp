@@ -167,11 +167,25 @@ bool loadDiskFile (const std::string& diskPath, std::size_t size, juce::MemoryBl
     return in.gcount() == (std::streamsize) size;
 }
 
+/** What the file named byte for byte holds now: nullopt when it is no file at all; an
+    empty block when it is not of a bank file's size or cannot be read. */
+std::optional<juce::MemoryBlock> currentImageOf (const std::string& diskPath)
+{
+    const auto facts = factsOf (diskPath);
+    if (! facts)
+        return std::nullopt;
+    juce::MemoryBlock data;
+    if (facts->size != (juce::int64) LocalPresetBank::kBankFileSize || ! loadDiskFile (diskPath, LocalPresetBank::kBankFileSize, data))
+        data.reset();
+    return data;
+}
+
 /** Replaces the file named byte for byte (a name that is not UTF-8, which a juce::File
     cannot hold) as replaceFileAtomically does: a hidden sibling takes the new content and
     one rename puts it in the file's place; through a link, the file it leads to is
     replaced and the link stays. False, leaving the file as it was, when any step failed. */
-bool replaceDiskFileAtomically (const std::string& diskPath, const void* data, std::size_t size)
+bool replaceDiskFileAtomically (const std::string& diskPath, const void* data, std::size_t size,
+                                const std::function<bool()>& beforeReplacing)
 {
     namespace fs = std::filesystem;
     std::error_code failed;
@@ -194,6 +208,7 @@ bool replaceDiskFileAtomically (const std::string& diskPath, const void* data, s
     written = ::fsync (fileno (out)) == 0 && written;
     written = std::fclose (out) == 0 && written;
 
+    written = written && (beforeReplacing == nullptr || beforeReplacing());
     if (written)
         fs::rename (temporary, target, failed);
     if (! written || failed)
@@ -204,20 +219,27 @@ bool replaceDiskFileAtomically (const std::string& diskPath, const void* data, s
     return true;
 }
 
-/** moveFileWithoutReplacing for a source named byte for byte. */
-bool moveDiskFileWithoutReplacing (const std::string& source, const juce::File& target)
+/** createNewFileExclusively for a path named byte for byte. */
+bool createNewDiskFileExclusively (const std::string& path)
+{
+    std::FILE* made = std::fopen (path.c_str(), "wbx");
+    return made != nullptr && std::fclose (made) == 0;
+}
+
+/** moveFileWithoutReplacing for a source and a target named byte for byte. */
+bool moveDiskFileWithoutReplacing (const std::string& source, const std::string& target)
 {
     namespace fs = std::filesystem;
     std::error_code failed;
     if (! fs::is_regular_file (fs::path (source), failed))
         return false;
     // Holding the name first means the rename can only replace our own empty file.
-    if (! createNewFileExclusively (target))
+    if (! createNewDiskFileExclusively (target))
         return false;
-    fs::rename (fs::path (source), fs::path (BankFolderListing::nativePathOf (target)), failed);
+    fs::rename (fs::path (source), fs::path (target), failed);
     if (! failed)
         return true;
-    target.deleteFile();
+    fs::remove (fs::path (target), failed);
     return false;
 }
 
@@ -229,24 +251,49 @@ juce::Array<juce::File> everyFileBelow (const juce::File& folder)
     return folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::noCycles);
 }
 
-bool nameIsTaken (const juce::Array<juce::File>& existing, const juce::File& folder, const juce::String& candidate)
+/** The names of the files as the user reads them: a name that is not UTF-8 counts under its
+    readable form, so that no new name reads like one that is taken. */
+juce::StringArray readableNamesOf (const juce::Array<juce::File>& files)
 {
-    if (folder.getChildFile (candidate + kBankExtension).exists())
+    juce::StringArray names;
+    names.ensureStorageAllocated (files.size());
+    for (const auto& f : files)
+        names.add (BankFolderListing::readableText (f.getFileName().toStdString()));
+    return names;
+}
+
+/** Adds the readable names of the entries of the folder named byte for byte. */
+void addNamesIn (const std::string& folderOnDisk, juce::StringArray& names)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    for (fs::directory_iterator it (fs::path (folderOnDisk), failed), end; ! failed && it != end; it.increment (failed))
+        names.add (BankFolderListing::readableText (it->path().filename().native()));
+}
+
+bool nameIsTaken (const juce::StringArray& names, const std::string& folderOnDisk, const juce::String& candidate)
+{
+    namespace fs = std::filesystem;
+    const auto fileName = candidate + kBankExtension;
+    std::error_code failed;
+    if (fs::exists (fs::symlink_status (fs::path (folderOnDisk) / fileName.toStdString(), failed)))
         return true;
 
-    for (const auto& f : existing)
-        if (f.getFileNameWithoutExtension().equalsIgnoreCase (candidate)
-            || f.getFileName().equalsIgnoreCase (candidate + kBankExtension))
+    for (const auto& name : names)
+    {
+        const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
+        if (stem.equalsIgnoreCase (candidate) || name.equalsIgnoreCase (fileName))
             return true;
+    }
     return false;
 }
 
-juce::String uniqueIn (const juce::Array<juce::File>& existing, const juce::File& folder, const juce::String& legal)
+juce::String uniqueIn (const juce::StringArray& names, const std::string& folderOnDisk, const juce::String& legal)
 {
     for (int i = 0; i < kMaximumUniqueSuffix; ++i)
     {
         const auto candidate = i == 0 ? legal : legal + juce::String (i);
-        if (! nameIsTaken (existing, folder, candidate))
+        if (! nameIsTaken (names, folderOnDisk, candidate))
             return candidate;
     }
     return {};
@@ -263,7 +310,7 @@ juce::File reserveNewBankFile (const juce::String& requested)
     const auto legal = LocalPresetBank::legalBankName (requested);
     for (int attempt = 0; attempt < kMaximumUniqueSuffix; ++attempt)
     {
-        const auto unique = uniqueIn (everyFileBelow (folder), folder, legal);
+        const auto unique = uniqueIn (readableNamesOf (everyFileBelow (folder)), BankFolderListing::nativePathOf (folder), legal);
         if (unique.isEmpty())
             return {};
 
@@ -349,11 +396,11 @@ juce::File LocalPresetBank::getFile() const
     return file;
 }
 
-void LocalPresetBank::setFile (const juce::File& newFile)
+void LocalPresetBank::setDiskFile (const std::string& newDiskPath)
 {
     const std::lock_guard<std::mutex> guard (fileLock);
-    file = newFile;
-    diskPath = BankFolderListing::nativePathOf (newFile);
+    file = juce::File (BankFolderListing::readableText (newDiskPath));
+    diskPath = newDiskPath;
 }
 
 std::string LocalPresetBank::getDiskPath() const
@@ -434,6 +481,7 @@ void LocalPresetBank::readLocked()
     }
 
     programs = decoded;
+    knownImage = std::move (data);
     readOnly = ! (everyRecordDecoded && everySlotNamed);
     modified = false;
     needsLoad = false;
@@ -573,7 +621,7 @@ void LocalPresetBank::markNeedsSync()
 }
 
 //==============================================================================
-bool LocalPresetBank::writeLocked (juce::String& failure)
+bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChanges)
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     const auto bankFile = getFile();
@@ -601,16 +649,40 @@ bool LocalPresetBank::writeLocked (juce::String& failure)
         return false;
     }
 
-    const auto image = bankFileImage (programs);
-    const bool replaced = isNamedAsShown() ? replaceFileAtomically (bankFile, image.getData(), image.getSize())
-                                           : replaceDiskFileAtomically (getDiskPath(), image.getData(), image.getSize());
-    if (! replaced)
+    // A file this bank read or wrote and that is gone now was deleted or moved by someone
+    // else: it is not made again behind their back.
+    const auto path = getDiskPath();
+    if (knownImage && ! factsOf (path))
     {
-        failure = "The bank file " + bankFile.getFullPathName() + " could not be written";
+        failure = "The bank file " + bankFile.getFullPathName() + " is gone: another program deleted or moved it; it is not made again";
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
         return false;
     }
 
+    // Looked at again at the last moment: what another program wrote meanwhile is kept.
+    bool changedMeanwhile = false;
+    const auto stillAsKnown = [this, &path, &changedMeanwhile, keepOutsideChanges] {
+        if (keepOutsideChanges && knownImage && currentImageOf (path) != knownImage)
+            changedMeanwhile = true;
+        return ! changedMeanwhile;
+    };
+
+    const auto image = bankFileImage (programs);
+    const bool replaced = isNamedAsShown()
+                            ? replaceFileAtomically (
+                                bankFile, [&image] (juce::OutputStream& out) { return out.write (image.getData(), image.getSize()); },
+                                [&stillAsKnown] (const juce::File&) { return stillAsKnown(); })
+                            : replaceDiskFileAtomically (path, image.getData(), image.getSize(), stillAsKnown);
+    if (! replaced)
+    {
+        failure = "The bank file " + bankFile.getFullPathName()
+                + (changedMeanwhile ? " was changed by another program while it was being written; it is kept as that program left it"
+                                    : " could not be written");
+        VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
+        return false;
+    }
+
+    knownImage = image;
     modified = false;
     return true;
 }
@@ -663,13 +735,63 @@ std::string LocalPresetBank::refusalLocked (const char* caller)
     return refusal;
 }
 
+std::string LocalPresetBank::catchUpWithFileLocked (std::vector<std::uint8_t>& changedPrograms, std::string& notice)
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    if (! knownImage)
+        return {};
+
+    // A link that leads nowhere is told by the write, with where it leads.
+    if (unreachableLinkFailure (getName(), getFile()).isNotEmpty())
+        return {};
+
+    const auto current = currentImageOf (getDiskPath());
+    if (! current)
+        return "The bank '" + getName() + "' could not be changed: its file is gone (another program deleted or moved it); nothing was changed.";
+    if (*current == *knownImage)
+        return {};
+
+    // Another program wrote the file since: the change goes onto what it holds now.
+    if (modified)
+        return "The bank '" + getName() + "' was changed by another program while changes of its own wait to be written; nothing was changed.";
+
+    const auto before = programs.operator const Programs&();
+    needsLoad = true;
+    try
+    {
+        readLocked();
+    }
+    catch (const std::exception& e)
+    {
+        return std::string (e.what()) + "; nothing was changed.";
+    }
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        if (programs.at (n) != before[n] || undecoded[n])
+            changedPrograms.push_back ((std::uint8_t) n);
+    if (readOnly)
+        return "The bank '" + getName() + "' was changed by another program and now holds programs that could not be read; nothing was changed, so that they are kept.";
+
+    notice = "The bank file '" + getName() + "' was changed by another program since it was opened. Your change was made to what "
+             "the file holds now, and the bank shows the file's presets as they stand.";
+    VESK_LOG (LogWarning, "LocalPresetBank::changeProgram", "%s", notice.c_str());
+    return {};
+}
+
 template <typename Change>
 std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const char* caller, Change&& change)
 {
     std::string refusal;
+    std::string notice;
+    std::vector<std::uint8_t> readAgain;
     {
         const std::lock_guard<std::recursive_mutex> io (ioLock);
         refusal = refusalLocked (caller);
+        if (refusal.empty())
+        {
+            refusal = catchUpWithFileLocked (readAgain, notice);
+            if (! refusal.empty())
+                VESK_LOG (LogError, caller, "%s", refusal.c_str());
+        }
         if (refusal.empty())
         {
             const auto before = programs.at (program);
@@ -678,18 +800,27 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
             modified = true;
 
             juce::String failure;
-            if (! writeLocked (failure))
+            if (! writeLocked (failure, true))
             {
                 // The bank shows what its file holds: a change that could not be stored is undone.
                 programs.at (program) = before;
                 modified = wasModified;
                 const auto unreachable = unreachableLinkFailure (getName(), getFile());
-                refusal = unreachable.isNotEmpty()
-                            ? unreachable.toStdString()
-                            : "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
+                const auto now = currentImageOf (getDiskPath());
+                if (unreachable.isNotEmpty())
+                    refusal = unreachable.toStdString();
+                else if (knownImage && now != knownImage)
+                    refusal = failure.toStdString() + "; nothing was changed."; // written or deleted meanwhile
+                else
+                    refusal = "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
             }
         }
     }
+
+    // What was read again is shown as the file holds it, whatever became of the change.
+    for (const auto n : readAgain)
+        if (n != program)
+            notifyPresetChanged (n);
 
     if (! refusal.empty())
     {
@@ -700,6 +831,8 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
     }
 
     notifyPresetChanged (program);
+    if (! notice.empty())
+        notifyChangedOutside (notice);
     return doneFuture();
 }
 
@@ -754,26 +887,25 @@ void LocalPresetBank::rename (std::string requested)
     bool moved = false;
     {
         const std::lock_guard<std::recursive_mutex> io (ioLock);
-        const auto current = getFile();
-        const auto folder = current.getParentDirectory();
-        const auto bankFolder = _localBankDirectory();
-        auto existing = everyFileBelow (bankFolder);
-        existing.addArray (everyFileBelow (folder));
-
-        const auto unique = uniqueIn (existing, folder, legalBankName (requested));
-        const auto target = folder.getChildFile (unique + kBankExtension);
-        // A file whose name is not UTF-8 is moved by the bytes of its name.
+        // The folder as the file system names it: one whose name is not UTF-8 is reached
+        // by its own bytes, never by the readable form shown.
         const auto currentOnDisk = getDiskPath();
-        moved = ! deleted && unique.isNotEmpty() && target.getParentDirectory() == folder
-                && (isNamedAsShown() ? moveFileWithoutReplacing (current, target) : moveDiskFileWithoutReplacing (currentOnDisk, target));
+        const auto folderOnDisk = std::filesystem::path (currentOnDisk).parent_path().native();
+        auto names = readableNamesOf (everyFileBelow (_localBankDirectory()));
+        addNamesIn (folderOnDisk, names);
+
+        const auto unique = uniqueIn (names, folderOnDisk, legalBankName (requested));
+        const auto target = (std::filesystem::path (folderOnDisk) / (unique + kBankExtension).toStdString()).native();
+        moved = ! deleted && unique.isNotEmpty() && std::filesystem::path (target).parent_path() == folderOnDisk
+                && moveDiskFileWithoutReplacing (currentOnDisk, target);
         if (moved)
         {
             bankFilesChanged();
             auto& registry = BankRegistry::get();
             const std::lock_guard<std::mutex> guard (registry.lock);
             registry.banks.erase (BankFolderListing::realPathOf (currentOnDisk));
-            registry.banks[realPathOf (target)] = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
-            setFile (target);
+            registry.banks[BankFolderListing::realPathOf (target)] = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
+            setDiskFile (target);
         }
     }
 
@@ -872,7 +1004,7 @@ juce::String LocalPresetBank::legalBankName (const juce::String& requested)
 std::string LocalPresetBank::uniqueBankName (std::string name)
 {
     const auto folder = _localBankDirectory();
-    return uniqueIn (everyFileBelow (folder), folder, legalBankName (name)).toStdString();
+    return uniqueIn (readableNamesOf (everyFileBelow (folder)), BankFolderListing::nativePathOf (folder), legalBankName (name)).toStdString();
 }
 
 juce::File LocalPresetBank::_localBankDirectory()

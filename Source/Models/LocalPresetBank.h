@@ -29,7 +29,13 @@
     that is refused or cannot be written leaves the program as the file holds it and is
     told to the listeners (presetChangeFailed, then presetChanged). Once its file is
     deleted, the bank refuses every change, so that a handle still held cannot make the
-    file again. */
+    file again.
+
+    The file is anybody's: before a change of a program the bank compares the file with
+    what it last read or wrote. Another program's content is read in and the change
+    applied to it (told as bankChangedOutside); a file that is gone refuses the change and
+    is never made again; and what another program writes while the new file is being
+    prepared is never replaced. */
 class LocalPresetBank : public PresetBank
 {
 public:
@@ -63,8 +69,9 @@ public:
     std::future<void> load (ProgressCallback progress) override;
     bool isLocal() const override { return true; }
     /** Stores the program and rewrites the file (reading it first when it was not read
-        yet). Refused, changing nothing, when the file cannot be read, the bank is
-        read-only or deleted; a failed write puts the program back as the file holds it.
+        yet, or when another program changed it since). Refused, changing nothing, when the
+        file cannot be read, is gone, or the bank is read-only or deleted; a failed write
+        puts the program back as the file holds it.
         Either is logged and told to the listeners. Any thread. */
     void setPresetData (std::uint8_t program, const part_t& data) override;
     /** setPresetData; the future fails with ChangeFailed when the change was refused or
@@ -186,8 +193,17 @@ private:
     /** The program, after reading the file when it was not read; throws as readLocked
         does, or when its record could not be decoded. Holds ioLock. */
     const part_t& programLocked (std::uint8_t program);
-    /** Writes the memory image; false (logged) when refused or failed. Holds ioLock. */
-    bool writeLocked (juce::String& failure);
+    /** Writes the memory image; false (logged) when refused or failed. A file that was
+        read or written and is gone now is never made again. With keepOutsideChanges, the
+        write also fails when the file no longer holds what the bank last read or wrote
+        just before it would be replaced. Holds ioLock. */
+    bool writeLocked (juce::String& failure, bool keepOutsideChanges = false);
+    /** Before a change of one program: when the file is gone, why nothing may be changed;
+        when another program changed the file since the bank last read or wrote it, the
+        file is read again (the programs that differ are added to changedPrograms, and
+        notice says so for the user) or, when that fails, why nothing may be changed.
+        Empty when the change may go ahead. Holds ioLock. */
+    std::string catchUpWithFileLocked (std::vector<std::uint8_t>& changedPrograms, std::string& notice);
     /** Loads the file when it was not read; why (a sentence for the user, logged) a
         program may not be changed, or empty when it may. Holds ioLock. */
     std::string refusalLocked (const char* caller);
@@ -195,7 +211,8 @@ private:
         future fails with ChangeFailed when the change was refused or not written. */
     template <typename Change>
     std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
-    void setFile (const juce::File& newFile);
+    /** The file named byte for byte, shown as the readable form of that path. */
+    void setDiskFile (const std::string& newDiskPath);
     /** The path of the file byte for byte, as the file system names it. */
     std::string getDiskPath() const;
     /** Whether the file's name is the one shown (it is valid UTF-8). */
@@ -215,6 +232,7 @@ private:
     std::atomic<bool> deleted { false };
     std::array<bool, kProgramsPerBank> undecoded {}; // guarded by ioLock
     std::optional<FileState> rejectedState;          // guarded by ioLock: the file last refused for its size
+    std::optional<juce::MemoryBlock> knownImage;     // guarded by ioLock: what the file held when this bank last read or wrote it
     // guarded by ioLock: the copies getPresetData handed out, never changed or freed before the bank
     MadeOnFirstUse<std::array<std::vector<std::unique_ptr<const part_t>>, kProgramsPerBank>> handedOut;
 

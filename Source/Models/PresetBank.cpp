@@ -127,22 +127,32 @@ void PresetBank::replaceProgramsInMemory (const Programs& replacement)
     programs = replacement;
 }
 
-void PresetBank::notifyPresetChangeFailed (std::uint8_t n, const std::string& reason)
+void PresetBank::tellListeners (std::function<void (PresetBank&)> tell)
 {
-    auto tell = [n, reason] (PresetBank& bank) {
-        bank.listeners.call ([&bank, n, &reason] (Listener& l) { l.presetChangeFailed (&bank, n, reason); });
-        bank.listeners.call ([&bank, n] (Listener& l) { l.presetChanged (&bank, n); });
-    };
-
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
         tell (*this);
         return;
     }
 
-    juce::MessageManager::callAsync ([weak = weak_from_this(), tell] {
+    juce::MessageManager::callAsync ([weak = weak_from_this(), tell = std::move (tell)] {
         if (auto bank = weak.lock())
             tell (*bank);
+    });
+}
+
+void PresetBank::notifyPresetChangeFailed (std::uint8_t n, const std::string& reason)
+{
+    tellListeners ([n, reason] (PresetBank& bank) {
+        bank.listeners.call ([&bank, n, &reason] (Listener& l) { l.presetChangeFailed (&bank, n, reason); });
+        bank.listeners.call ([&bank, n] (Listener& l) { l.presetChanged (&bank, n); });
+    });
+}
+
+void PresetBank::notifyChangedOutside (const std::string& notice)
+{
+    tellListeners ([notice] (PresetBank& bank) {
+        bank.listeners.call ([&bank, &notice] (Listener& l) { l.bankChangedOutside (&bank, notice); });
     });
 }
 

@@ -68,6 +68,10 @@ public:
         {
             juce::ignoreUnused (bank, program, reason);
         }
+        /** The bank's store was changed by someone else since the bank read it, and the
+            bank took it in again before a change the user asked for; notice is a sentence
+            for the user saying what became of that change. Told on the message thread. */
+        virtual void bankChangedOutside (PresetBank* bank, std::string notice) { juce::ignoreUnused (bank, notice); }
     };
 
     /** The phase a bank copy is in, told to its step callback. */
@@ -179,6 +183,8 @@ protected:
     /** Tells the listeners that a change of program n failed, then that it changed (so
         that it is shown again as it stands), on the message thread as notifyPresetChanged. */
     void notifyPresetChangeFailed (std::uint8_t n, const std::string& reason);
+    /** Tells the listeners bankChangedOutside, on the message thread as notifyPresetChanged. */
+    void notifyChangedOutside (const std::string& notice);
 
     /** A copy of the 128 programs in memory, taken so that no write of the bank tears it. Any thread. */
     virtual Programs programsInMemory();
@@ -217,6 +223,9 @@ protected:
     juce::ListenerList<Listener> listeners;
 
 private:
+    /** Runs tell at once on the message thread, else posted there (dropped when the bank is gone by then). */
+    void tellListeners (std::function<void (PresetBank&)> tell);
+
     PresetBank (const PresetBank&) = delete;
     PresetBank& operator= (const PresetBank&) = delete;
 };

@@ -307,6 +307,23 @@ public:
                                               : nullptr;
     }
 
+    /** The row's component when it has one now; never makes one. */
+    std::shared_ptr<Row> liveRowAt (const IndexPath& path) const
+    {
+        if (path.section >= sections.size())
+            return nullptr;
+        const auto& live = sections[static_cast<std::size_t> (path.section)]->getLiveRows();
+        const auto found = live.find (path.row);
+        return found != live.end() ? found->second : nullptr;
+    }
+
+    void forEachLiveRow (const std::function<void (Row&)>& callback) const
+    {
+        for (auto& section : sections)
+            for (auto& [index, row] : section->getLiveRows())
+                callback (*row);
+    }
+
     juce::Component* headerOf (std::uint64_t section) const
     {
         return section < sections.size() ? sections[static_cast<std::size_t> (section)]->getHeader() : nullptr;
@@ -485,6 +502,16 @@ std::shared_ptr<TableViewComponent::Row> TableViewComponent::getRow (const Index
 std::shared_ptr<TableViewComponent::Row> TableViewComponent::getRow (std::uint64_t section, std::uint64_t row) const
 {
     return pimpl->content.rowAt ({ section, row });
+}
+
+std::shared_ptr<TableViewComponent::Row> TableViewComponent::getLiveRow (const IndexPath& path) const
+{
+    return pimpl->content.liveRowAt (path);
+}
+
+void TableViewComponent::forEachLiveRow (const std::function<void (Row&)>& callback) const
+{
+    pimpl->content.forEachLiveRow (callback);
 }
 
 juce::Component* TableViewComponent::getSectionHeader (std::uint64_t section) const

@@ -127,6 +127,11 @@ public:
         holds it; once it is let go and out of view, it may show another row. */
     std::shared_ptr<Row> getRow (const IndexPath& path) const;
     std::shared_ptr<Row> getRow (std::uint64_t section, std::uint64_t row) const;
+    /** The row component at the path only when it has one now (in view, or held by
+        someone); never makes one. */
+    std::shared_ptr<Row> getLiveRow (const IndexPath& path) const;
+    /** Calls back with every row that has a component now; makes none. */
+    void forEachLiveRow (const std::function<void (Row&)>& callback) const;
     juce::Component* getSectionHeader (std::uint64_t section) const;
 
     /** Every path the data source counts, section by section and row by row. */

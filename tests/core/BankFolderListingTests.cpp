@@ -166,6 +166,57 @@ TEST (BankFolderListing, ANameThatIsNotUtf8IsListedReadablyAndItsFileIsOpenedWri
     EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { "Cafe", "Plain" }));
 }
 
+TEST (BankFolderListing, ANewOrRenamedBankNeverReadsLikeAListedOne)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder().getFullPathName().toStdString();
+    ASSERT_TRUE (writeRawBankFile (folder + "/caf\xE9.syx", markedPrograms (10)));       // Latin-1
+    ASSERT_TRUE (writeRawBankFile (folder + "/caf\xE9 Copy.syx", markedPrograms (20)));
+    ASSERT_TRUE (writeBankFile (home.bankFolder().getChildFile ("Plain.syx"), markedPrograms (0)));
+
+    // What Duplicate Bank asks for: the source's readable name with " Copy".
+    const std::string cafe = "caf\xEF\xBF\xBD";
+    std::shared_ptr<LocalPresetBank> made;
+    LocalPresetBank::createBank (cafe + " Copy", [&made] (std::shared_ptr<LocalPresetBank> bank) { made = std::move (bank); });
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return made != nullptr; }));
+    EXPECT_EQ (made->getName(), cafe + " Copy1");
+    EXPECT_EQ (LocalPresetBank::uniqueBankName (cafe), cafe + "1");
+
+    // A rename to a name that reads like another listed bank's is a duplicate name too.
+    bankNamed ("Plain")->rename (cafe);
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { cafe, cafe + " Copy", cafe + " Copy1", cafe + "1" }));
+    EXPECT_TRUE (rawContentOf (folder + "/caf\xE9 Copy.syx") == imageOf (markedPrograms (20))) << "the older file is untouched";
+}
+
+TEST (BankFolderListing, ARenameInAFolderWhoseNameIsNotUtf8KeepsTheFileInThatFolder)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder().getFullPathName().toStdString();
+    const auto latin1 = folder + "/Ann\xE9" "e";                // Latin-1
+    const auto readable = folder + "/Ann\xEF\xBF\xBD" "e";      // a folder named as the first one reads
+    fs::create_directory (latin1);
+    fs::create_directory (readable);
+    ASSERT_TRUE (writeRawBankFile (latin1 + "/Old.syx", markedPrograms (30)));
+
+    auto bank = bankNamed ("Old");
+    ASSERT_NE (bank, nullptr);
+    EXPECT_NO_THROW (bank->rename ("New"));
+    EXPECT_EQ (bank->getName(), "New");
+    EXPECT_FALSE (fs::exists (latin1 + "/Old.syx"));
+    EXPECT_TRUE (rawContentOf (latin1 + "/New.syx") == imageOf (markedPrograms (30)));
+    EXPECT_EQ (entriesIn (readable), 0) << "nothing moved into the folder that only reads alike";
+
+    // The bank goes on writing the file where it now is.
+    auto written = bank->writePresetData (1, markedProgram (201));
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    auto expected = markedPrograms (30);
+    expected[1] = markedProgram (201);
+    EXPECT_TRUE (rawContentOf (latin1 + "/New.syx") == imageOf (expected));
+    EXPECT_EQ (entriesIn (latin1), 1);
+    EXPECT_EQ (entriesIn (readable), 0);
+}
+
 TEST (BankFolderListing, ReadableTextReplacesEachByteThatIsNoPartOfACharacter)
 {
     struct Case

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <atomic>
+#include <fstream>
 #include <functional>
 #include <thread>
 #include <sys/resource.h>
@@ -36,11 +37,13 @@ public:
         failed.push_back (program);
         reasons.push_back (reason);
     }
+    void bankChangedOutside (PresetBank*, std::string notice) override { notices.push_back (notice); }
 
     std::vector<int> changed;
     std::vector<std::string> renamed;
     std::vector<int> failed;
     std::vector<std::string> reasons;
+    std::vector<std::string> notices;
 };
 
 int linesContaining (const CapturingLogger& logger, const juce::String& text)
@@ -407,7 +410,7 @@ TEST_F (BankFile, EveryRefusedOrUnwrittenChangeIsToldAndLeavesTheProgramAsTheFil
         { "Short.syx", {}, "The bank 'Short' could not be read: its file is 10 bytes long instead of 37248; nothing was changed." },
         { "Damaged.syx", {}, "The bank 'Damaged' holds programs that could not be read; nothing was changed, so that they are kept." },
         { "sub/Blocked.syx", [this] (LocalPresetBank&) { ASSERT_TRUE (blockFolder (fileNamed ("sub"), fileNamed ("aside"))); },
-          "The bank 'Blocked' could not be written to its file; nothing was changed." },
+          "The bank 'Blocked' could not be changed: its file is gone (another program deleted or moved it); nothing was changed." },
         { "Gone.syx", [] (LocalPresetBank& bank) { ASSERT_TRUE (bank.deleteFile()); },
           "The bank 'Gone' was deleted; nothing was changed." },
     };
@@ -457,6 +460,97 @@ TEST_F (BankFile, ADeletedBankIsNotMadeAgainByACopyARenameOrAWrite)
     EXPECT_THROW (bank->rename ("Back"), std::runtime_error);
     EXPECT_FALSE (file.exists());
     EXPECT_FALSE (fileNamed ("Back.syx").exists());
+}
+
+TEST_F (BankFile, AnEditAfterAnotherProgramWroteTheFileGoesOntoWhatThatProgramWrote)
+{
+    // Another librarian, a synchronised folder or a second copy of this application.
+    struct Case
+    {
+        const char* how;
+        std::function<bool (const juce::File&, const juce::MemoryBlock&)> write;
+    };
+    const Case cases[] {
+        { "replaced", [] (const juce::File& f, const juce::MemoryBlock& image) {
+             return replaceFileAtomically (f, image.getData(), image.getSize());
+         } },
+        { "written in place", [] (const juce::File& f, const juce::MemoryBlock& image) {
+             std::fstream out (f.getFullPathName().toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+             out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+             return out.good();
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        const auto file = writtenFile (juce::String (c.how) + ".syx", markedPrograms (10));
+        auto bank = LocalPresetBank::forFile (file);
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        RecordingBankListener listener;
+        bank->addListener (&listener);
+
+        ASSERT_TRUE (c.write (file, LocalPresetBank::bankFileImage (markedPrograms (100))));
+        bank->setPresetName (5, "Mine");
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return listener.notices.size() == 1; }));
+
+        // Their programs stay; the one edit lands on their program 5.
+        auto expected = markedPrograms (100);
+        setProgramName (juce::String ("Mine"), expected[5]);
+        EXPECT_EQ (contentOf (file), LocalPresetBank::bankFileImage (expected));
+        EXPECT_EQ (bank->rawPresetData (7), markedProgram (107)) << "the bank shows the file as it stands";
+        EXPECT_NE (std::find (listener.changed.begin(), listener.changed.end(), 7), listener.changed.end());
+        EXPECT_TRUE (listener.failed.empty());
+        EXPECT_EQ (listener.notices[0], "The bank file '" + std::string (c.how) + "' was changed by another program since it was "
+                                        "opened. Your change was made to what the file holds now, and the bank shows the file's "
+                                        "presets as they stand.");
+
+        // Nothing changed outside since: the next edit says nothing more.
+        bank->setPresetCategory (5, 3);
+        expected[5][kCategoryOffset] = 3;
+        EXPECT_EQ (contentOf (file), LocalPresetBank::bankFileImage (expected));
+        EXPECT_EQ (listener.notices.size(), 1u);
+        bank->removeListener (&listener);
+    }
+
+    // What another program left that is no bank is kept as it is.
+    const auto file = writtenFile ("Spoilt.syx", markedPrograms (10));
+    auto bank = LocalPresetBank::forFile (file);
+    auto loaded = bank->load ({});
+    ASSERT_TRUE (settles (loaded));
+    ASSERT_TRUE (file.replaceWithText ("0123456789"));
+    RecordingBankListener listener;
+    bank->addListener (&listener);
+    auto change = bank->writePresetData (2, markedProgram (222));
+    EXPECT_THROW (change.get(), PresetBank::ChangeFailed);
+    EXPECT_EQ (file.loadFileAsString(), "0123456789");
+    EXPECT_EQ (listener.reasons, std::vector<std::string> { "The bank 'Spoilt' could not be read: its file is 10 bytes long "
+                                                            "instead of 37248; nothing was changed." });
+    bank->removeListener (&listener);
+}
+
+TEST_F (BankFile, AFileDeletedByAnotherProgramIsNotMadeAgainByAnEditOrACopy)
+{
+    const auto file = writtenFile ("Theirs.syx", markedPrograms (0));
+    auto bank = LocalPresetBank::forFile (file);
+    auto loaded = bank->load ({});
+    ASSERT_TRUE (settles (loaded));
+    RecordingBankListener listener;
+    bank->addListener (&listener);
+    ASSERT_TRUE (std::filesystem::remove (file.getFullPathName().toStdString()));
+
+    auto change = bank->writePresetData (3, markedProgram (99));
+    EXPECT_THROW (change.get(), PresetBank::ChangeFailed);
+    EXPECT_EQ (listener.reasons, std::vector<std::string> { "The bank 'Theirs' could not be changed: its file is gone (another "
+                                                            "program deleted or moved it); nothing was changed." });
+    EXPECT_EQ (bank->rawPresetData (3), markedProgram (3));
+    EXPECT_FALSE (file.exists());
+
+    auto copied = PresetBank::copy (LocalPresetBank::forFile (writtenFile ("Source.syx", markedPrograms (50))), bank, {}, {});
+    EXPECT_TRUE (fails (copied));
+    EXPECT_FALSE (file.exists());
+    bank->removeListener (&listener);
 }
 
 TEST_F (BankFile, AFileOfAnotherSizeIsNeverReadIntoMemoryAndIsReportedOnceUntilItChanges)

@@ -403,8 +403,10 @@ TEST_F (PresetListEditing, BankFileRenamedInPlaceOnlyWhenTheNameChanged)
     banks->rowLongPressed (&banks->getTable(), { 0, 0 }, { 10, 10 });
     EXPECT_EQ (controller.getCurrentLabel(), nullptr);
 
-    // Cancelled, and committed unchanged: nothing is told, the file keeps its name.
+    // Cancelled, and committed unchanged: nothing is told, the file keeps its name. The
+    // row being edited is the selected one.
     banks->rowLongPressed (&banks->getTable(), { 0, strings }, { 10, 10 });
+    EXPECT_EQ (banks->getSelectedIndexPath(), IndexPath (0, strings));
     ASSERT_TRUE (finishEdit (cell, "Oops", juce::KeyPress::escapeKey));
     banks->rowLongPressed (&banks->getTable(), { 0, strings }, { 10, 10 });
     ASSERT_TRUE (finishEdit (cell, {}, juce::KeyPress::returnKey));
@@ -478,6 +480,68 @@ TEST_F (PresetListEditing, ANameThatArrivesWhileTheUserTypesLeavesTheEditorOpen)
         ASSERT_TRUE (bank_testing::settles (stored));
         EXPECT_EQ (juce::String (stored.get()).trimEnd(), expected);
     }
+}
+
+TEST_F (PresetListEditing, ALongPressOnAnotherRowSelectsTheRowItEdits)
+{
+    std::shared_ptr<PresetBank> bank;
+    ASSERT_NO_FATAL_FAILURE (showEditableBankFile (bank));
+    presets->selectRow ({ 0, 5 }, true);
+    auto& name = presetRow (2).getNameLabel();
+
+    presets->rowLongPressed (&presets->getTable(), { 0, 2 }, name.getBounds().getCentre());
+    EXPECT_TRUE (name.isBeingEdited());
+    EXPECT_EQ (presets->getSelectedIndexPath(), IndexPath (0, 2));
+    EXPECT_TRUE (presetRow (2).getCell().isSelected());
+    EXPECT_FALSE (presetRow (5).getCell().isSelected()) << "the highlight follows the row being edited";
+    ASSERT_TRUE (finishEdit (name, {}, juce::KeyPress::escapeKey));
+}
+
+TEST_F (PresetListEditing, ARowWhoseCategoryIsBeingTypedIsNeverReusedForAnotherRow)
+{
+    showPresets();
+    prepareFlashProgram (0, 1, "Mine", 14);
+    connect();
+    presets->setEditable (true);
+    showFlashBank (0, 1, "Mine");
+    ASSERT_TRUE (pumpUntil ([&] { return presetRow (1).getCategory() == 14; }));
+    auto& row = presetRow (1);
+    presets->rowLongPressed (&presets->getTable(), { 0, 1 }, row.getCategoryLabel().getBounds().getCentre());
+    ASSERT_TRUE (row.getCategoryLabel().isBeingEdited());
+    EXPECT_TRUE (row.isBeingEdited());
+
+    // Scrolled far away: the row keeps its place and its editor.
+    presets->getTable().selectRow ({ 0, 127 }, true, false);
+    settle();
+    EXPECT_EQ (presets->getTable().getRow ({ 0, 1 }).get(), &row);
+    EXPECT_EQ (row.getIndexPath(), IndexPath (0, 1));
+    EXPECT_TRUE (row.getCategoryLabel().isBeingEdited());
+    ASSERT_TRUE (finishEdit (row.getCategoryLabel(), {}, juce::KeyPress::escapeKey));
+}
+
+TEST_F (PresetLists, AReloadFillsOnlyTheRowsThatAreShown)
+{
+    struct CountingList : PresetTableViewComponent
+    {
+        void configureRow (TableViewComponent& table, TableViewComponent::Row& row) override
+        {
+            ++configured;
+            PresetTableViewComponent::configureRow (table, row);
+        }
+        int configured = 0;
+    };
+    writeBank ("Voices", 40);
+    CountingList list;
+    list.setBounds (0, 0, listWidth, listHeight);
+    list.setBank (LocalPresetBank::listBanks().at (0));
+    settle();
+
+    list.configured = 0;
+    list.reload();
+    settle();
+    const int shown = listHeight / PresetTableViewComponent::rowHeightPixels + 2;
+    EXPECT_GT (list.configured, 0);
+    EXPECT_LE (list.configured, shown) << "rows out of view are filled when they are shown";
 }
 
 TEST_F (PresetListEditing, UserCategoryRenamedOnTheInstrumentOnlyWhenChanged)

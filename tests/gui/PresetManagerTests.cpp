@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -761,8 +762,8 @@ TEST_F (PresetManagerPage, APresetCopyRefusedByABankNoLongerShownIsToldOnce)
 
     instrument->setHoldReplies (false);
     instrument->releaseHeldReplies();
-    EXPECT_EQ (dismissedMessageBox(),
-               "Couldn't change preset / The bank 'Mine' could not be written to its file; nothing was changed.");
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't change preset / The bank 'Mine' could not be changed: its file is gone (another "
+                                      "program deleted or moved it); nothing was changed.");
     settle();
     testing_support::pumpFor (20);
     EXPECT_TRUE (messageBoxes().empty()) << "told once";
@@ -867,6 +868,63 @@ TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
         for (const auto& listed : page->getBankList (side).getBanks())
             EXPECT_NE (listed, deleted);
     }
+}
+
+TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDeletedByItsOwnFile)
+{
+    // Two Latin-1 names, as an older system wrote them: both read "caf\ufffd...".
+    const auto folder = home->bankFolder().getFullPathName().toStdString();
+    const auto writeRaw = [] (const std::string& path, std::uint8_t seed) {
+        const auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (seed));
+        std::ofstream out (path, std::ios::binary);
+        out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+        return out.good();
+    };
+    ASSERT_TRUE (writeRaw (folder + "/caf\xE9.syx", 10));
+    ASSERT_TRUE (writeRaw (folder + "/caf\xE9 Copy.syx", 20));
+    const std::string cafe = "caf\xEF\xBF\xBD";
+    makePage();
+    showPageInWindow();
+
+    auto& banks = page->getBankList (Page::leftSide);
+    ASSERT_TRUE (banks.selectBankNamed (cafe, true));
+    click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
+    ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && banks.getBanks().size() == 11; }));
+    ASSERT_NE (banks.getSelectedBank(), nullptr);
+    EXPECT_EQ (banks.getSelectedBank()->getName(), cafe + " Copy1");
+    EXPECT_EQ (page->getPresetHeader (Page::leftSide).getText().toStdString(), cafe + " Copy1");
+
+    click (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+    EXPECT_EQ (awaitMessageBox().toStdString(), "Delete bank / Delete the bank '" + cafe + " Copy1'? Its file and all 128 presets "
+                                                "in it will be gone for good.");
+    ASSERT_TRUE (answerMessageBox ("Delete"));
+    std::ifstream older (folder + "/caf\xE9 Copy.syx", std::ios::binary);
+    EXPECT_TRUE (older.good()) << "the older file stays";
+    EXPECT_FALSE (home->bankFolder().getChildFile (juce::String::fromUTF8 ((cafe + " Copy1.syx").c_str())).exists());
+}
+
+TEST_F (PresetManagerPage, AnEditOfABankFileAnotherProgramChangedLandsOnItsContentAndSaysSo)
+{
+    const auto file = writeBank ("Mine", 20);
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+    selectPreset (Page::leftSide, 4);
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 24"; }));
+
+    // Another librarian writes the file; then the user renames one preset here.
+    ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
+    auto& list = page->getPresetList (Page::leftSide);
+    auto& name = presetRow (Page::leftSide, 4).getNameLabel();
+    list.rowLongPressed (&list.getTable(), { 0, 4 }, name.getBounds().getCentre());
+    ASSERT_TRUE (typeAndReturn (name, "Typed"));
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'Mine' was changed by another program since it was opened. "
+                                      "Your change was made to what the file holds now, and the bank shows the file's presets as they stand.");
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 103" && shownName (Page::leftSide, 4) == "Typed"; }));
+
+    auto expected = bank_testing::markedPrograms (100);
+    setProgramName (juce::String ("Typed"), expected[4]);
+    EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (expected));
 }
 
 TEST_F (PresetManagerPage, AHandleWhoseBankIsGoneIsIgnored)
@@ -1166,7 +1224,7 @@ struct RefusingBank
 const RefusingBank refusingBanks[] {
     { "a folder that cannot be written",
       [] (const juce::File& file, const juce::File& aside) { ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), aside)); },
-      "The bank 'Mine' could not be written to its file; nothing was changed.", false },
+      "The bank 'Mine' could not be changed: its file is gone (another program deleted or moved it); nothing was changed.", false },
     { "a link whose target went away",
       [] (const juce::File& file, const juce::File& aside) {
           // The file becomes a link into a folder that is then moved (as a drive is unmounted).
@@ -1344,9 +1402,22 @@ TEST_F (PresetManagerPage, TheBankNameEditorTakesOnlyWhatIsStoredAndALongNameEnd
     EXPECT_EQ (typed, longName.substring (0, LocalPresetBank::longestName));
     editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     ASSERT_TRUE (pumpUntil ([&] { return ! cell.isBeingEdited(); }));
-    EXPECT_EQ (cell.getText(), typed) << "what the user saw on Return is the bank's name";
+    EXPECT_EQ (juce::String (banks.getSelectedBank()->getName()), typed) << "what the user saw on Return is the bank's name";
     EXPECT_TRUE (home->bankFolder().getChildFile (typed + ".syx").existsAsFile());
     EXPECT_TRUE (messageBoxes().empty());
+
+    // Its row shows the name's start on one line, ending in an ellipsis; the editor gets it whole.
+    const auto drawnCell = widget_testing::drawnTextOf (cell);
+    ASSERT_EQ (drawnCell.lines.size(), 1u) << cell.getText();
+    EXPECT_TRUE (drawnCell.fits()) << cell.getText();
+    EXPECT_TRUE (cell.getText().endsWith (juce::String::charToString (0x2026))) << cell.getText();
+    EXPECT_TRUE (typed.startsWith (cell.getText().dropLastCharacters (1))) << cell.getText();
+    banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+    ASSERT_NE (cell.getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (cell.getCurrentTextEditor()->getText(), typed);
+    row->hideEditor (true);
+    ASSERT_TRUE (pumpUntil ([&] { return ! cell.isBeingEdited(); }));
+    EXPECT_TRUE (cell.getText().endsWith (juce::String::charToString (0x2026))) << "cut again once the editor closed";
 
     // The header shows the name's start on one line, ending in an ellipsis, as drawn.
     for (auto side : { Page::leftSide, Page::rightSide })
@@ -1368,6 +1439,14 @@ TEST_F (PresetManagerPage, TheBankNameEditorTakesOnlyWhatIsStoredAndALongNameEnd
     EXPECT_EQ (drawn.lines.size(), 1u) << blender.getPresetHeader().getText();
     EXPECT_TRUE (drawn.fits());
     EXPECT_TRUE (blender.getPresetHeader().getText().endsWith (juce::String::charToString (0x2026)));
+
+    // A name of blanks alone is no blank row.
+    writeBank ("   ", 6);
+    page->getBankList (Page::leftSide).setBanks (PresetBank::getAllBanks());
+    auto blank = std::find_if (banks.getBanks().begin(), banks.getBanks().end(), [] (const auto& b) { return b->getName() == "   "; });
+    ASSERT_NE (blank, banks.getBanks().end());
+    const auto blankRow = banks.getTable().getRow ({ 0, (std::uint64_t) std::distance (banks.getBanks().begin(), blank) });
+    EXPECT_EQ (dynamic_cast<PresetBankTableViewComponent::Row&> (*blankRow).getCell().getText(), "\"   \"");
 }
 
 TEST_F (PresetManagerPage, AClosedProgressWindowHasThePageRepaintWhatItCovered)

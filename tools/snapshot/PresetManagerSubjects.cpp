@@ -112,7 +112,10 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
     world.writeBank ("Live Set");
     world.writeBank ("Studio Sounds");
     if (longName)
+    {
         world.writeBank (longestBankName());
+        world.writeBank ("   "); // a name of blanks alone, shown quoted rather than as an empty row
+    }
     if (otherScripts)
     {
         world.writeBank (japaneseBank);

@@ -4,8 +4,11 @@
 #include "Tabs/PresetManager/BankNameFilter.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/SectionHeaderLabel.h"
 
 #include <BinaryData.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -52,10 +55,7 @@ void PresetBankTableViewComponent::Row::setBank (std::shared_ptr<PresetBank> new
     bank = std::move (newBank);
 
     if (bank != nullptr)
-    {
         bank->addListener (this);
-        cell.setText (bank->getName(), juce::dontSendNotification);
-    }
 
     if (bank != nullptr && ! bank->isLocal())
     {
@@ -66,12 +66,30 @@ void PresetBankTableViewComponent::Row::setBank (std::shared_ptr<PresetBank> new
     {
         flashIcon.setVisible (false);
     }
+    showName();
 }
 
 void PresetBankTableViewComponent::Row::bankRenamed (PresetBank*, std::string)
 {
     if (bank != nullptr)
-        cell.setText (bank->getName(), juce::dontSendNotification);
+        showName();
+}
+
+juce::String PresetBankTableViewComponent::Row::shownName (const juce::String& name, const juce::Font& font, juce::Rectangle<int> area)
+{
+    const auto readable = name.isNotEmpty() && name.trim().isEmpty() ? "\"" + name + "\"" : name;
+    return area.isEmpty() ? readable : SectionHeaderLabel::shortenedToFit (readable, font, area);
+}
+
+void PresetBankTableViewComponent::Row::showName()
+{
+    if (bank == nullptr || editing().isEditing (&cell))
+        return;
+    auto area = cell.getBorderSize().subtractedFrom (cell.getLocalBounds());
+    if (flashIcon.isVisible())
+        area.setRight (flashIcon.getX());
+    const auto name = juce::String::fromUTF8 (bank->getName().c_str());
+    cell.setText (shownName (name, cell.getLookAndFeel().getLabelFont (cell), area), juce::dontSendNotification);
 }
 
 bool PresetBankTableViewComponent::Row::isEditable() const
@@ -86,12 +104,18 @@ bool PresetBankTableViewComponent::Row::isBeingEdited() const
 
 void PresetBankTableViewComponent::Row::showEditor()
 {
-    // The editor reports the text after a cancel too; only a changed name is passed on.
-    const auto before = cell.getText();
+    // The editor starts from the whole name, not the one cut to fit; it reports the text
+    // after a cancel too, and only a changed name is passed on.
+    const auto before = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : cell.getText();
+    cell.setText (before, juce::dontSendNotification);
     juce::Component::SafePointer<Row> self (this);
     editing().beginEditing (&cell, [self, before] (const juce::String& text) {
-        if (self != nullptr && text != before)
+        if (self == nullptr)
+            return;
+        if (text != before)
             self->owner.notifyBankNameEdited (*self, text);
+        if (self != nullptr)
+            self->showName();
     });
 }
 
@@ -109,6 +133,7 @@ void PresetBankTableViewComponent::Row::resized()
     const int height = area.getHeight();
     const int width = (int) ((float) height * flashIcon.getAspectRatio());
     flashIcon.setBounds (placeInRect (width, height, area, RectAlignment::centreRight));
+    showName();
 }
 
 //==============================================================================
@@ -179,6 +204,15 @@ bool PresetBankTableViewComponent::selectBankNamed (const std::string& name, boo
     return false;
 }
 
+bool PresetBankTableViewComponent::selectBank (const std::shared_ptr<PresetBank>& bank, bool notify)
+{
+    const auto found = std::find (banks.begin(), banks.end(), bank);
+    if (bank == nullptr || found == banks.end())
+        return false;
+    selectRow ({ 0, (std::uint64_t) std::distance (banks.begin(), found) }, notify);
+    return true;
+}
+
 std::uint64_t PresetBankTableViewComponent::rowsInSection (TableViewComponent&, std::uint64_t)
 {
     return banks.size();
@@ -205,7 +239,16 @@ void PresetBankTableViewComponent::rowLongPressed (TableViewComponent*, const Ta
 {
     if (path.isNone())
         return;
-    if (auto* row = dynamic_cast<Row*> (table.getRow (0, path.row).get()); row != nullptr && row->isEditable())
+    auto* row = dynamic_cast<Row*> (table.getRow (0, path.row).get());
+    if (row == nullptr || ! row->isEditable())
+        return;
+    // The row being renamed is the one highlighted (and the one the buttons act on).
+    if (getSelectedIndexPath() != path)
+    {
+        selectRow (path, true);
+        row = dynamic_cast<Row*> (table.getRow (0, path.row).get());
+    }
+    if (row != nullptr)
         row->showEditor();
 }
 

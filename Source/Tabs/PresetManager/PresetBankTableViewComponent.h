@@ -62,7 +62,14 @@ public:
 
         void resized() override;
 
+        /** What the row shows for a bank name: a blank name quoted, so the row is not
+            empty, and a name too long for the row cut with an ellipsis. */
+        static juce::String shownName (const juce::String& name, const juce::Font& font, juce::Rectangle<int> area);
+
     private:
+        /** Shows the bank's name as it fits the cell; the editor gets the whole name. */
+        void showName();
+
         PresetBankTableViewComponent& owner;
         PresetCellLabel cell;
         VeskImageComponent flashIcon;
@@ -87,6 +94,8 @@ public:
     void selectRow (TableViewComponent::IndexPath path, bool notify);
     /** Selects the first bank with exactly this name; false when none has it. */
     bool selectBankNamed (const std::string& name, bool notify);
+    /** Selects the row of this very bank (two files may read alike); false when it is not listed. */
+    bool selectBank (const std::shared_ptr<PresetBank>& bank, bool notify);
     void reload() { table.reloadData(); }
 
     void addListener (Listener* listener) { listeners.add (listener); }

@@ -35,6 +35,7 @@ const char* const newBankName = "New Bank";
 const char* const copySuffix = " Copy";
 const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
+const char* const changedOutsideTitle = "Bank file changed";
 const char* const copyBankTitle = "Couldn't copy bank";
 const char* const resetPresetTitle = "Couldn't reset preset";
 
@@ -537,7 +538,7 @@ void PresetManagerComponent::newBank (Side side)
         }
 
         self->refreshBanks();
-        self->panes[side].banks.selectBankNamed (bank->getName(), true);
+        self->panes[side].banks.selectBank (bank, true);
     });
 }
 
@@ -577,7 +578,7 @@ void PresetManagerComponent::duplicateBank (Side side, std::shared_ptr<PresetBan
                     return;
                 self->hideProgress();
                 self->refreshBanks();
-                self->panes[side].banks.selectBankNamed (copy->getName(), true);
+                self->panes[side].banks.selectBank (copy, true);
             },
             [self, source, copy] (std::exception_ptr failure) {
                 // The lists never showed the new file: it goes without a trace.
@@ -1036,7 +1037,7 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
             auto& pane = self->panes[side];
             if (pane.presets.getBank().get() != bank)
                 continue;
-            if (auto* row = pane.presets.getRowComponent (program))
+            if (auto* row = pane.presets.getLiveRowComponent (program))
                 row->clear();
             const auto selected = pane.presets.getSelectedPreset();
             if (selected != nullptr && selected->getIndex() == program)
@@ -1044,6 +1045,11 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
         }
         showError (changeFailureTitle, juce::String::fromUTF8 (reason.c_str()));
     });
+}
+
+void PresetManagerComponent::bankChangedOutside (PresetBank*, std::string notice)
+{
+    showError (changedOutsideTitle, juce::String::fromUTF8 (notice.c_str()));
 }
 
 void PresetManagerComponent::actionListenerCallback (const juce::String& message)
@@ -1105,7 +1111,7 @@ void PresetManagerComponent::filesDropped (const juce::StringArray& files, int x
     if (firstImported != nullptr)
     {
         const auto side = x < (getWidth() + 1) / 2 ? leftSide : rightSide;
-        panes[side].banks.selectBankNamed (firstImported->getName(), true);
+        panes[side].banks.selectBank (firstImported, true);
     }
 
     if (! rejected.isEmpty())

@@ -164,6 +164,8 @@ public:
     void presetChanged (PresetBank* bank, std::uint8_t program) override;
     void bankRenamed (PresetBank* bank, std::string newName) override;
     void presetChangeFailed (PresetBank* bank, std::uint8_t program, std::string reason) override;
+    /** The bank file was read again before a change: the user hears what became of it. */
+    void bankChangedOutside (PresetBank* bank, std::string notice) override;
     void controlValueChanged (Vesk12Control<int>* control, int newValue) override;
 
     // ---- juce::Component

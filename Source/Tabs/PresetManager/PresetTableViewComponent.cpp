@@ -81,7 +81,8 @@ void PresetTableViewComponent::Row::setIndexPath (TableViewComponent::IndexPath 
 
 bool PresetTableViewComponent::Row::isBeingEdited() const
 {
-    return labelEditing().isEditing (&nameLabel);
+    // Either editor: a row whose category is being typed must not be reused for another row.
+    return labelEditing().isEditing (&nameLabel) || labelEditing().isEditing (&categoryLabel);
 }
 
 void PresetTableViewComponent::Row::showEditor()
@@ -119,7 +120,7 @@ void PresetTableViewComponent::Row::editEnded (juce::Label& label, std::optional
 
 void PresetTableViewComponent::Row::hideEditor (bool discard)
 {
-    labelEditing().endEditing (&nameLabel, discard);
+    labelEditing().endEditing (labelEditing().isEditing (&categoryLabel) ? &categoryLabel : &nameLabel, discard);
 }
 
 void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> name)
@@ -300,9 +301,11 @@ void PresetTableViewComponent::selectRow (TableViewComponent::IndexPath path, bo
 
 void PresetTableViewComponent::reload()
 {
-    for (int n = 0; n < presetRows; ++n)
-        if (auto* row = getRowComponent ((std::uint64_t) n))
-            row->clear();
+    // Only the rows that exist: one out of view is filled when it is shown.
+    table.forEachLiveRow ([] (TableViewComponent::Row& row) {
+        if (auto* presetRow = dynamic_cast<Row*> (&row))
+            presetRow->clear();
+    });
 
     if (bank != nullptr)
         table.reloadData();
@@ -311,6 +314,11 @@ void PresetTableViewComponent::reload()
 PresetTableViewComponent::Row* PresetTableViewComponent::getRowComponent (std::uint64_t row) const
 {
     return dynamic_cast<Row*> (table.getRow (0, row).get());
+}
+
+PresetTableViewComponent::Row* PresetTableViewComponent::getLiveRowComponent (std::uint64_t row) const
+{
+    return dynamic_cast<Row*> (table.getLiveRow ({ 0, row }).get());
 }
 
 int PresetTableViewComponent::flashBankNumber() const
@@ -376,6 +384,9 @@ void PresetTableViewComponent::rowLongPressed (TableViewComponent*, const TableV
 {
     if (! editable || path.isNone())
         return;
+    // The row being edited is the one highlighted (and the one the buttons act on).
+    if (getSelectedIndexPath() != path)
+        selectRow (path, true);
     if (auto* row = getRowComponent (path.row))
         row->handleLongPress (point);
 }
@@ -410,7 +421,7 @@ void PresetTableViewComponent::presetChanged (PresetBank* changedBank, std::uint
     // Banks tell their listeners on the message thread; a bank we no longer show is ignored.
     if (changedBank != bank.get() || bank == nullptr || program >= presetRows)
         return;
-    if (auto* row = getRowComponent (program))
+    if (auto* row = getLiveRowComponent (program))
         fillRow (*row, program, false);
 }
 
@@ -428,22 +439,22 @@ void PresetTableViewComponent::refreshFavourites()
 {
     const int flash = flashBankNumber();
     auto* synth = Vesk12Synth::getInstance();
-    for (int n = 0; n < presetRows; ++n)
-    {
-        if (auto* row = getRowComponent ((std::uint64_t) n))
+    table.forEachLiveRow ([flash, synth] (TableViewComponent::Row& row) {
+        if (auto* presetRow = dynamic_cast<Row*> (&row))
         {
-            row->setFavouriteVisible (flash >= 0);
+            presetRow->setFavouriteVisible (flash >= 0);
             if (flash >= 0)
-                row->setFavourite (synth != nullptr && synth->isFavourite (flash, n));
+                presetRow->setFavourite (synth != nullptr && synth->isFavourite (flash, (int) row.getIndexPath().row));
         }
-    }
+    });
 }
 
 void PresetTableViewComponent::refreshCategoryNames()
 {
-    for (int n = 0; n < presetRows; ++n)
-        if (auto* row = getRowComponent ((std::uint64_t) n))
-            row->refreshCategoryName();
+    table.forEachLiveRow ([] (TableViewComponent::Row& row) {
+        if (auto* presetRow = dynamic_cast<Row*> (&row))
+            presetRow->refreshCategoryName();
+    });
 }
 
 void PresetTableViewComponent::toggleFavourite (Row&, TableViewComponent::IndexPath path)

@@ -150,7 +150,10 @@ public:
     TableViewComponent& getTable() noexcept { return table; }
     /** Shown instead of the rows while the list shows a flash bank and no instrument is linked. */
     const juce::Label& getNoInstrumentMessage() const noexcept { return noInstrumentMessage; }
+    /** The row's component, made for the asking when it has none. */
     Row* getRowComponent (std::uint64_t row) const;
+    /** The row's component only when it has one now (a row out of view is filled when shown). */
+    Row* getLiveRowComponent (std::uint64_t row) const;
 
     // Called by the rows.
     void toggleFavourite (Row& row, TableViewComponent::IndexPath path);
