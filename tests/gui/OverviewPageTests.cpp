@@ -12,6 +12,7 @@
 #include "Tabs/DCO1Section.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/SectionComponent.h"
+#include "Tabs/SectionGridLayout.h"
 #include "UI/LayoutHelpers.h"
 #include "UI/StandardButton.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -349,6 +350,32 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
     EXPECT_EQ (section (0)->getY(), 0);
     for (int i = 1; i < 11; ++i)
         EXPECT_GE (section (i)->getY(), section (i - 1)->getY()) << "section " << i;
+}
+
+// The compact sections' cells never shrink as the page grows either way: a wider or a higher
+// page gives every text at least the room a smaller one gave.
+TEST_F (OverviewPage, CompactCellsNeverShrinkAsThePageGrows)
+{
+    page->setBounds (pageInWindow (1024, 700));
+    SectionList list;
+    for (const auto& s : page->getSections())
+        list.push_back (s.get());
+
+    const auto scaleIn = [&] (int width, int height) {
+        const juce::Rectangle<int> area (0, 0, width, height - OverviewComponent::footerHeight);
+        const auto packing = layoutSectionsInGrid (list, area, OverviewComponent::minimumCellAspect, OverviewComponent::maximumCellAspect);
+        return packing ? sectionCellScale (area, packing->gridSize) : 0;
+    };
+
+    constexpr int step = 60;
+    for (int height = 500; height <= 1200; height += step)
+        for (int width = 800; width <= 1920; width += step)
+        {
+            const int scale = scaleIn (width, height);
+            EXPECT_GT (scale, 0) << width << " x " << height;
+            EXPECT_GE (scaleIn (width + step, height), scale) << width << " x " << height << " made wider";
+            EXPECT_GE (scaleIn (width, height + step), scale) << width << " x " << height << " made higher";
+        }
 }
 
 TEST_F (OverviewPage, APageTooSmallForItsSectionsKeepsThePreviousLayout)
