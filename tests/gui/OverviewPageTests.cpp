@@ -311,13 +311,14 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
         bool large;
     };
     const Case cases[] {
-        { "window 1600 x 1000", pageInWindow (1600, 1000), true },
+        { "window 1920 x 1200", pageInWindow (1920, 1200), true },
+        { "window 1600 x 1000", pageInWindow (1600, 1000), false },
         { "window 1280 x 1000", pageInWindow (1280, 1000), false },
         { "window 1024 x 700", pageInWindow (1024, 700), false },
-        { "1600 x 1000", { 0, 0, 1600, 1000 }, true },
-        { "1484 x 816", { 0, 0, 1484, 816 }, true },
-        { "1483 x 816", { 0, 0, 1483, 816 }, false },
-        { "1484 x 815", { 0, 0, 1484, 815 }, false },
+        { "1600 x 1100", { 0, 0, 1600, 1100 }, true },
+        { "1484 x 1090", { 0, 0, 1484, 1090 }, true },
+        { "1483 x 1090", { 0, 0, 1483, 1090 }, false },
+        { "1484 x 1089", { 0, 0, 1484, 1089 }, false },
     };
 
     for (const auto& c : cases)
@@ -346,7 +347,7 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
     }
 
     // The packing keeps the table's order: LFO 1 comes first, at the top left.
-    page->setBounds (pageInWindow (1600, 1000));
+    page->setBounds (pageInWindow (1920, 1200));
     EXPECT_EQ (section (0)->getY(), 0);
     for (int i = 1; i < 11; ++i)
         EXPECT_GE (section (i)->getY(), section (i - 1)->getY()) << "section " << i;
@@ -526,7 +527,7 @@ TEST_F (OverviewPage, EscapeALargerPageOrShowingThePageAgainClearTheZoom)
 
 TEST_F (OverviewPage, ALargePageZoomsNothingAndItsSectionsWork)
 {
-    page->setBounds (pageInWindow (1600, 1000));
+    page->setBounds (pageInWindow (1920, 1200));
     gesture_testing::ManualClock clock;
     gesture_testing::GestureDriver driver (*page, clock);
 
