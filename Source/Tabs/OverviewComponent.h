@@ -22,13 +22,13 @@ class OverviewComponent : public NavigationController::Element
 {
 public:
     static constexpr int minimumSize = 10;
-    /** The smallest page that shows every section at full detail: below it the common font
-        of some text group at full detail falls under the legible height (the envelope
-        captions below this width, the titles below this height), and the compact sections
-        show more of their texts. Measured over page sizes up to the window's largest; the
-        texts at full detail only grow from here. */
+    /** The smallest page that shows every section at full detail: below this width the
+        envelope captions at full detail fall under the legible height, and below this height
+        the titles and captions stand lower than the compact page's at the opening size
+        (1024 x 700), so a larger window would show smaller texts. Measured over page sizes
+        up to the window's largest; the texts at full detail only grow from here. */
     static constexpr int largeWidth = 1484;
-    static constexpr int largeHeight = 816;
+    static constexpr int largeHeight = 1090;
     static constexpr int footerHeight = 100;
     static constexpr float minimumCellAspect = 0.9f;
     static constexpr float maximumCellAspect = 2.0f;

@@ -120,12 +120,18 @@ OverviewFooterReadout::Layout OverviewFooterReadout::layoutFor (juce::Rectangle<
 {
     const int width = bounds.getWidth();
     const int share = static_cast<int> (valueWidthShare * static_cast<float> (width));
+    const int shortest = valueForms.size() - 1;
+    // A longer form takes over from a shorter one only where it and the title both stand at
+    // the usual font, so that a growing readout never shows a shorter form or a lower text.
+    const auto fitsAt = [shortest] (int form, const juce::String& text, juce::Rectangle<int> label) {
+        return form == shortest ? fitsLegibly (text, label) : fittedFontHeight (text, label) >= fontHeight;
+    };
 
     // Side by side: the value at its share, or wider when it needs it for the usual font,
     // else for the legible one, else as narrow as it may be, so that the title has the rest.
     for (int form = 0; form < valueForms.size(); ++form)
     {
-        const int needed = narrowestFor (valueForms[form], bounds, legibleTextHeight);
+        const int needed = narrowestFor (valueForms[form], bounds, form == shortest ? legibleTextHeight : fontHeight);
         if (needed == 0)
             continue;
         // 0 when the usual font does not fit at any width: then the legible width is tried.
@@ -133,19 +139,20 @@ OverviewFooterReadout::Layout OverviewFooterReadout::layoutFor (juce::Rectangle<
         for (const int valueWidth : { juce::jmax (share, neededForUsualFont, needed), juce::jmax (share, needed), needed })
         {
             const auto titleArea = bounds.withWidth (width - valueWidth);
-            if (fitsLegibly (title, titleArea))
+            if (fitsAt (form, title, titleArea))
                 return { titleArea, bounds.withTrimmedLeft (width - valueWidth), false, true, true, form };
         }
     }
 
     const auto top = bounds.withHeight (bounds.getHeight() / 2);
     const auto bottom = bounds.withTrimmedTop (top.getHeight());
-    if (fitsLegibly (title, top))
-        for (int form = 0; form < valueForms.size(); ++form)
-            if (fitsLegibly (valueForms[form], bottom))
-                return { top, bottom, true, true, true, form };
-
     for (int form = 0; form < valueForms.size(); ++form)
+        if (fitsAt (form, title, top) && fitsAt (form, valueForms[form], bottom))
+            return { top, bottom, true, true, true, form };
+
+    // The value alone, in a readout too small for its title: the shortest form, which the
+    // readout keeps once it grows room for the title beside it.
+    for (int form = shortest; form >= 0; --form)
         if (fitsLegibly (valueForms[form], bounds))
             return { {}, bounds, false, false, true, form };
 

@@ -40,10 +40,12 @@ public:
     };
 
     /** The first arrangement, in this order, in which the title and a form of the value
-        (the full text first, then the shorter ones) both fit at the legible height or
-        higher: side by side, the value at its share of the width or the room it needs; the
-        title above the value, each on a half of the height; the value alone. Neither is
-        shown when no form of the value fits the whole readout. */
+        (the full text first, then the shorter ones) both fit: side by side, the value at
+        its share of the width or the room it needs; the title above the value, each on a
+        half of the height; the value alone, in its shortest form that fits. A form with a
+        shorter one after it needs the usual font for both texts, the shortest the legible
+        height, so that a growing readout never shows a shorter form or a lower text. Neither
+        is shown when no form of the value fits the whole readout. */
     static Layout layoutFor (juce::Rectangle<int> bounds, const juce::String& title, const juce::StringArray& valueForms);
 
     /** The largest font from fontHeight down to the legible height, in half pixels, at which

@@ -87,9 +87,11 @@ void ReadoutSelectorControl::resized()
     firstOption.setBounds (layout.firstOption);
     secondOption.setBounds (layout.secondOption);
 
-    // Names too small to read help no one: the short forms, else the lamps alone.
+    // Names too small to read help no one: the short forms, else the lamps alone. The short
+    // forms stand at the legible height only, so that the whole names, which take over as the
+    // lamps grow, never come out lower than the short ones did in a smaller lamp.
     if (! optionTexts.fitLegibleText (0, 0, optionFontMaximum, legibleTextHeight) && ! shortOptionTexts.getEntries().empty())
-        shortOptionTexts.fitLegibleText (0, 0, optionFontMaximum, legibleTextHeight);
+        shortOptionTexts.fitLegibleText (0, 0, static_cast<int> (legibleTextHeight), legibleTextHeight);
 }
 
 void ReadoutSelectorControl::valueChanged()

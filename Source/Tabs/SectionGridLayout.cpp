@@ -120,6 +120,13 @@ float packingWaste (const SectionGridPacking& packing)
     return 1.0f - covered / cells;
 }
 
+int sectionCellScale (juce::Rectangle<int> area, GridLayout::Size grid)
+{
+    if (grid.columns <= 0 || grid.rows <= 0)
+        return 0;
+    return juce::jmin (area.getWidth() / grid.columns, area.getHeight() / grid.rows);
+}
+
 void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int> area)
 {
     if (packing.gridSize.columns <= 0 || packing.gridSize.rows <= 0)
@@ -171,21 +178,33 @@ std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& secti
     if (area.getWidth() < candidates.getMaximumSectionWidth() || area.getHeight() < candidates.getMaximumSectionHeight())
         return std::nullopt;
 
+    // The candidate with the largest cells wins (the texts scale with them), then the one
+    // with the least waste: a grid's cells only grow with the area, so a larger window never
+    // gets smaller cells than a smaller one from the same candidates, where least waste
+    // alone could.
     std::optional<SectionGridPacking> best;
+    int bestCell = 0;
     float bestWaste = 0.0f;
+    const auto consider = [&] (const GridLayout::Size& grid) {
+        auto packed = packSectionsIntoRows (sections, grid);
+        if (! packed)
+            return;
+        const int cell = sectionCellScale (area, grid);
+        const float waste = packingWaste (packed.getValue());
+        if (! best || cell > bestCell || (cell == bestCell && waste < bestWaste))
+        {
+            best = packed.getValue();
+            bestCell = cell;
+            bestWaste = waste;
+        }
+    };
 
     while (! best)
     {
         const auto grid = candidates.next();
         if (! grid)
             return std::nullopt;
-
-        auto packed = packSectionsIntoRows (sections, *grid);
-        if (packed)
-        {
-            best = packed.getValue();
-            bestWaste = packingWaste (*best);
-        }
+        consider (*grid);
     }
 
     for (int i = 0; i < sectionLayoutFurtherCandidates; ++i)
@@ -193,17 +212,7 @@ std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& secti
         const auto grid = candidates.next();
         if (! grid)
             break;
-
-        auto packed = packSectionsIntoRows (sections, *grid);
-        if (! packed)
-            continue;
-
-        const float waste = packingWaste (packed.getValue());
-        if (waste < bestWaste)
-        {
-            best = packed.getValue();
-            bestWaste = waste;
-        }
+        consider (*grid);
     }
 
     applySectionPacking (*best, area);

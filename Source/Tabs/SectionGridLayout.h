@@ -68,6 +68,10 @@ OptionalResult<SectionGridPacking> packSectionsIntoRows (const SectionList& sect
 /** 1 - (cells the sections cover) / (cells of the grid); 1 for a grid without cells. */
 float packingWaste (const SectionGridPacking& packing);
 
+/** The smaller side of a grid's whole-pixel cell in the area: the scale of the sections'
+    texts; 0 for a grid without cells. */
+int sectionCellScale (juce::Rectangle<int> area, GridLayout::Size grid);
+
 /** Gives every section of the packing its bounds in the area: rows stacked from the top, a
     single section centred, several spread across the full width with equal gaps. */
 void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int> area);
@@ -76,7 +80,8 @@ void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int
 constexpr int sectionLayoutFurtherCandidates = 1000;
 
 /** The search: the first candidate that packs, then the next 1000, keeping the packing
-    with the strictly smallest waste; applied to the area. Returns the chosen packing, or
+    with the largest cell scale, and among those the strictly smallest waste; applied to
+    the area. Returns the chosen packing, or
     nothing when no layout was found (no sections, an empty area, an area with fewer pixels
     than the largest section has cells, or no candidate that packs), in which case no
     section is moved. The sections' levels of detail must already be set. */

@@ -19,7 +19,7 @@ public:
     static constexpr float labelFontHeight = 11.0f;
     /** A higher half takes a font of this share of its height (less where the text would
         not fit its width): the texts grow with the box. */
-    static constexpr float labelFontShare = 0.5f;
+    static constexpr float labelFontShare = 0.6f;
     static constexpr int frameInset = 64;
     static constexpr int titleBorder = 4;
     /** Above the title only the frame's thin transparent edge: a compact section's box is

@@ -532,7 +532,7 @@ TEST (StandardDropDownBox, SplitsIntoTitleAndValueHalvesAndEveryClickReachesItsB
     EXPECT_EQ (box.getTitleLabel().getBounds(), Rect (0, 0, 90, 22));
     EXPECT_EQ (box.getValueLabel().getBounds(), Rect (0, 22, 90, 23));   // the odd pixel below
     EXPECT_EQ (box.getTitleTextArea(), Rect (4, 2, 82, 20));
-    EXPECT_EQ (box.getTitleLabel().getFont().getHeight(), 11.0f);
+    EXPECT_EQ (box.getTitleLabel().getFont().getHeight(), 12.0f); // 0.6 of its 20 px
     EXPECT_EQ (box.getTitleLabel().findColour (juce::Label::textColourId), juce::Colours::white);
     EXPECT_EQ (box.getValueLabel().findColour (juce::Label::textColourId), juce::Colours::black);
     EXPECT_TRUE (box.getTitleLabel().getCachedComponentImage() != nullptr);

@@ -40,7 +40,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <iostream>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -474,12 +473,6 @@ FormsAtSize formsOf (const std::vector<SeenText>& seen)
     return forms;
 }
 
-/** Whether the walk fails on the overview's texts that shrink or shorten as the window grows
-    at one level of detail, or stand lower at full detail than at the opening size. Off while
-    the compact sections' packing and some readouts still do so in a few larger windows: the
-    walk then lists them without failing. */
-constexpr bool growingTextsFail = false;
-
 /** The overview page in place (not a zoomed section), as the walk names it. */
 const juce::String overviewView = "Overview";
 /** The level of detail of an overview section shown in full. */
@@ -577,7 +570,7 @@ class LegibleTextGrowingWindow : public LegibleText
 
 TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighEnoughAndLeavesNoneOut)
 {
-    juce::StringArray offenders, growingOffenders;
+    juce::StringArray offenders;
     auto& content = *window().getContentComponent();
     auto& navigation = dynamic_cast<NavigationController&> (content);
     auto& root = window().getRootComponent();
@@ -670,9 +663,9 @@ TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighE
                 const auto where = sizeName (kGrowingSizes[larger]) + ", " + key.first + ": " + widget_testing::classNameOf (*key.second)
                                    + " \"" + form.text + "\"";
                 if (form.text.length() < before->second.text.length())
-                    growingOffenders.add (where + ", \"" + before->second.text + "\" at " + sizeName (smaller) + ", a shorter form");
+                    offenders.add (where + ", \"" + before->second.text + "\" at " + sizeName (smaller) + ", a shorter form");
                 else if (isOverviewText (key.first, form) && form.capitals < before->second.capitals - 0.05f)
-                    growingOffenders.add (where + " capitals " + juce::String (form.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
+                    offenders.add (where + " capitals " + juce::String (form.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
                                    + " px at " + sizeName (smaller) + ", at the same level of detail");
             }
         }
@@ -690,16 +683,10 @@ TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighE
             const auto before = formsAtSizes[opening].find (key);
             if (key.first == overviewView && form.levelOfDetail == fullDetail && before != formsAtSizes[opening].end()
                 && form.capitals < before->second.capitals - 0.05f)
-                growingOffenders.add (sizeName (kGrowingSizes[larger]) + ", full detail: " + widget_testing::classNameOf (*key.second) + " \""
+                offenders.add (sizeName (kGrowingSizes[larger]) + ", full detail: " + widget_testing::classNameOf (*key.second) + " \""
                                + form.text + "\" capitals " + juce::String (form.capitals, 1) + " px, " + juce::String (before->second.capitals, 1)
                                + " px at " + sizeName (kGrowingSizes[opening]));
         }
-
-    if (growingTextsFail)
-        offenders.addArray (growingOffenders);
-    else if (! growingOffenders.isEmpty())
-        std::cout << growingOffenders.size() << " overview texts still shrink or shorten as the window grows:\n"
-                  << growingOffenders.joinIntoString ("\n") << std::endl;
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low, cut or left out:\n"
                                       << offenders.joinIntoString ("\n");

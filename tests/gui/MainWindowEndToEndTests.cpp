@@ -247,7 +247,7 @@ TEST_F (MainWindowEndToEnd, TheInstrumentsFrontPanelReachesTheModelAndTheStatusB
 
 TEST_F (MainWindowEndToEnd, AnOverviewFaderReachesTheInstrumentAndFollowsItsFrontPanel)
 {
-    window().setSize (1600, 1000);
+    window().setSize (1920, 1200);
     auto* overview = dynamic_cast<OverviewComponent*> (window().getRootComponent().getCurrentPage().get());
     ASSERT_NE (overview, nullptr) << "the window opens on the overview";
     auto* vcf = dynamic_cast<VCFSection*> (overview->getSections()[5].get());
@@ -276,7 +276,7 @@ TEST_F (MainWindowEndToEnd, AnOverviewFaderReachesTheInstrumentAndFollowsItsFron
 
 TEST_F (MainWindowEndToEnd, KeysChangeNoParameterUnlessAVisibleEditorHasTheFocus)
 {
-    window().setSize (1600, 1000);
+    window().setSize (1920, 1200);
     auto& root = window().getRootComponent();
     auto* overview = dynamic_cast<OverviewComponent*> (root.getCurrentPage().get());
     ASSERT_NE (overview, nullptr);
@@ -331,7 +331,7 @@ TEST_F (MainWindowEndToEnd, KeysChangeNoParameterUnlessAVisibleEditorHasTheFocus
 
 TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
 {
-    for (const auto& size : { juce::Point<int> (1024, 700), juce::Point<int> (1600, 1000) })
+    for (const auto& size : { juce::Point<int> (1024, 700), juce::Point<int> (1920, 1200) })
     {
         window().setSize (size.x, size.y);
 
@@ -350,7 +350,7 @@ TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
         EXPECT_EQ (content.getLocalArea (overview, overview->getLocalBounds()), pageArea);
         const auto& footer = overview->getFooter();
         EXPECT_EQ (content.getLocalArea (&footer, footer.getLocalBounds()), pageArea.withTop (pageArea.getBottom() - 100));
-        EXPECT_EQ (overview->getSections().front()->getLevelOfDetail(), size.x == 1600 ? 2 : 0);
+        EXPECT_EQ (overview->getSections().front()->getLevelOfDetail(), size.x == 1920 ? 2 : 0);
         const auto strip = image.getPixelAt (10, rootTop + 200);
         EXPECT_FALSE (widget_testing::near (strip, juce::Colour (RootComponent::kBackgroundArgb), 8))
             << "the side strip is drawn: " << widget_testing::describe (strip);
@@ -368,7 +368,7 @@ TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
 TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindowSaysWhy)
 {
     constexpr std::size_t kOverviewTab = 0, kPresetManagerTab = 1, kBlenderTab = 2, kSettingsTab = 6;
-    window().setSize (1600, 1000);
+    window().setSize (1920, 1200);
     auto& root = window().getRootComponent();
     auto* overview = dynamic_cast<OverviewComponent*> (root.getCurrentPage().get());
     ASSERT_NE (overview, nullptr);
@@ -451,7 +451,7 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
     app->getInstrument().withEmulator ([rateParameter] (InstrumentEmulator& emulator) {
         *emulator.state().parameter (rateParameter) = 90;
     });
-    window().setSize (1600, 1000);
+    window().setSize (1920, 1200);
     choosePort (openPage<SettingsPageOverview> (kSettingsTab).getConnectionsTab().getInputList(),
                 EmulatedApplication::kInstrumentName);
     ASSERT_TRUE (pumpUntil ([this] { return synth->isConnected(); }));

@@ -12,6 +12,7 @@
 #include "Tabs/DCO1Section.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/SectionComponent.h"
+#include "Tabs/SectionGridLayout.h"
 #include "UI/LayoutHelpers.h"
 #include "UI/StandardButton.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -310,13 +311,14 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
         bool large;
     };
     const Case cases[] {
-        { "window 1600 x 1000", pageInWindow (1600, 1000), true },
+        { "window 1920 x 1200", pageInWindow (1920, 1200), true },
+        { "window 1600 x 1000", pageInWindow (1600, 1000), false },
         { "window 1280 x 1000", pageInWindow (1280, 1000), false },
         { "window 1024 x 700", pageInWindow (1024, 700), false },
-        { "1600 x 1000", { 0, 0, 1600, 1000 }, true },
-        { "1484 x 816", { 0, 0, 1484, 816 }, true },
-        { "1483 x 816", { 0, 0, 1483, 816 }, false },
-        { "1484 x 815", { 0, 0, 1484, 815 }, false },
+        { "1600 x 1100", { 0, 0, 1600, 1100 }, true },
+        { "1484 x 1090", { 0, 0, 1484, 1090 }, true },
+        { "1483 x 1090", { 0, 0, 1483, 1090 }, false },
+        { "1484 x 1089", { 0, 0, 1484, 1089 }, false },
     };
 
     for (const auto& c : cases)
@@ -345,10 +347,36 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
     }
 
     // The packing keeps the table's order: LFO 1 comes first, at the top left.
-    page->setBounds (pageInWindow (1600, 1000));
+    page->setBounds (pageInWindow (1920, 1200));
     EXPECT_EQ (section (0)->getY(), 0);
     for (int i = 1; i < 11; ++i)
         EXPECT_GE (section (i)->getY(), section (i - 1)->getY()) << "section " << i;
+}
+
+// The compact sections' cells never shrink as the page grows either way: a wider or a higher
+// page gives every text at least the room a smaller one gave.
+TEST_F (OverviewPage, CompactCellsNeverShrinkAsThePageGrows)
+{
+    page->setBounds (pageInWindow (1024, 700));
+    SectionList list;
+    for (const auto& s : page->getSections())
+        list.push_back (s.get());
+
+    const auto scaleIn = [&] (int width, int height) {
+        const juce::Rectangle<int> area (0, 0, width, height - OverviewComponent::footerHeight);
+        const auto packing = layoutSectionsInGrid (list, area, OverviewComponent::minimumCellAspect, OverviewComponent::maximumCellAspect);
+        return packing ? sectionCellScale (area, packing->gridSize) : 0;
+    };
+
+    constexpr int step = 60;
+    for (int height = 500; height <= 1200; height += step)
+        for (int width = 800; width <= 1920; width += step)
+        {
+            const int scale = scaleIn (width, height);
+            EXPECT_GT (scale, 0) << width << " x " << height;
+            EXPECT_GE (scaleIn (width + step, height), scale) << width << " x " << height << " made wider";
+            EXPECT_GE (scaleIn (width, height + step), scale) << width << " x " << height << " made higher";
+        }
 }
 
 TEST_F (OverviewPage, APageTooSmallForItsSectionsKeepsThePreviousLayout)
@@ -499,7 +527,7 @@ TEST_F (OverviewPage, EscapeALargerPageOrShowingThePageAgainClearTheZoom)
 
 TEST_F (OverviewPage, ALargePageZoomsNothingAndItsSectionsWork)
 {
-    page->setBounds (pageInWindow (1600, 1000));
+    page->setBounds (pageInWindow (1920, 1200));
     gesture_testing::ManualClock clock;
     gesture_testing::GestureDriver driver (*page, clock);
 

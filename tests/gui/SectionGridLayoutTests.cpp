@@ -80,7 +80,7 @@ TEST (SectionGridLayout, CandidatesComeColumnByColumnSkippingCellsOutsideTheAspe
     EXPECT_NEAR (packingWaste (packed.getValue()), 1.0f / 3.0f, 1e-6f);
 }
 
-TEST (SectionGridLayout, ChoosesTheLeastWastefulGridAndPlacesTheRows)
+TEST (SectionGridLayout, ChoosesTheLargestCellsThenTheLeastWastefulGridAndPlacesTheRows)
 {
     struct Case
     {
@@ -92,9 +92,9 @@ TEST (SectionGridLayout, ChoosesTheLeastWastefulGridAndPlacesTheRows)
     };
 
     const Case cases[] = {
-        // The first packing (9 x 4) stays: 12 x 3 wastes as much and comes later.
-        { "three 4 x 2 in 800 x 200", { { 4, 2 }, { 4, 2 }, { 4, 2 } }, { 0, 0, 800, 200 }, { 9, 4 },
-          { { 0, 0, 355, 100 }, { 445, 0, 355, 100 }, { 223, 100, 355, 100 } } },
+        // 12 x 3 (cells 66 x 66) beats the first packing, 9 x 4 (88 x 50), which wastes as much.
+        { "three 4 x 2 in 800 x 200", { { 4, 2 }, { 4, 2 }, { 4, 2 } }, { 0, 0, 800, 200 }, { 12, 3 },
+          { { 0, 0, 266, 133 }, { 267, 0, 266, 133 }, { 534, 0, 266, 133 } } },
         // Cells exactly twice as wide as high are never used; 2 x 1 is, and the one section is centred.
         { "one 1 x 1 in 200 x 100", { { 1, 1 } }, { 0, 0, 200, 100 }, { 2, 1 }, { { 50, 0, 100, 100 } } },
         // Cells exactly 0.9 as wide as high are used.
