@@ -170,7 +170,7 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
 
         const auto layout = layOutText (label.getText(), font, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
         g.setFont (layout.font);
-        drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType());
+        drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType(), Overlong::endInEllipsis);
 
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
@@ -257,7 +257,7 @@ std::vector<Vesk12LookAndFeel::WrappedLine> Vesk12LookAndFeel::wrapTextIntoLines
 }
 
 void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<WrappedLine>& lines, const juce::Font& font,
-                                          juce::Rectangle<int> area, juce::Justification justification)
+                                          juce::Rectangle<int> area, juce::Justification justification, Overlong overlong)
 {
     const int lineHeight = static_cast<int> (font.getHeight());
     const int n = static_cast<int> (lines.size());
@@ -276,7 +276,13 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
 
     for (int k = 0; k < n; ++k)
     {
-        const auto& line = lines[static_cast<std::size_t> (k)];
+        auto line = lines[static_cast<std::size_t> (k)];
+        if (line.width > area.getWidth() && overlong == Overlong::endInEllipsis)
+        {
+            line.text = endedToFit (line.text, font, area.getWidth());
+            line.width = juce::jmin (area.getWidth(), juce::roundToInt (std::ceil (font.getStringWidthFloat (line.text))));
+        }
+
         int x = area.getX();
         switch (flags & horizontalMask)
         {
@@ -287,8 +293,28 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
             default:                                         break;
         }
 
-        g.drawText (line.text, x, top + k * lineHeight, line.width, lineHeight, juce::Justification::centred, true);
+        g.drawText (BundledFonts::inReadingOrder (line.text), x, top + k * lineHeight, line.width, lineHeight,
+                    juce::Justification::centred, true);
     }
+}
+
+juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const juce::Font& font, int width)
+{
+    if (font.getStringWidthFloat (text) <= static_cast<float> (width))
+        return text;
+
+    const auto withEllipsis = [&text] (int kept) { return text.substring (0, kept).trimEnd() + juce::String::charToString (0x2026); };
+    int lo = 0;
+    int hi = text.length();
+    while (lo < hi)
+    {
+        const int mid = (lo + hi + 1) / 2;
+        if (font.getStringWidthFloat (withEllipsis (mid)) <= static_cast<float> (width))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return withEllipsis (lo);
 }
 
 //==============================================================================
@@ -333,9 +359,22 @@ void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& b
 
     if (textToShow.isNotEmpty())
     {
-        g.setColour (juce::Colours::white);
         g.setFont (static_cast<float> (height) * progressTextShare);
-        g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
+        const auto drawTextIn = [&] (juce::Rectangle<int> part, juce::Colour under) {
+            juce::Graphics::ScopedSaveState saved (g);
+            if (! g.reduceClipRegion (part))
+                return;
+            g.setColour (under.contrasting (1.0f));
+            g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
+        };
+
+        // The part of the text over the bar takes the colour that reads on the bar, the rest
+        // the one that reads on the background.
+        const int filled = progress >= 0.0 && progress <= 1.0
+                               ? 1 + juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * static_cast<double> (width - 2))
+                               : 0;
+        drawTextIn ({ 0, 0, filled, height }, foreground);
+        drawTextIn ({ filled, 0, width - filled, height }, background);
     }
 }
 

@@ -1,6 +1,7 @@
 // The look-and-feel: its colours and fonts, word wrapping measured with the bundled font,
 // where wrapped lines land (compared pixel for pixel with the line drawn by hand), labels
 // in their states, and progress bars.
+#include "DrawnTextRecorder.h"
 #include "WidgetTestSupport.h"
 
 #include "UI/PresetCellLabel.h"
@@ -434,6 +435,82 @@ TEST_F (LookAndFeel, ProgressBarsShowABarFullWhenDoneOrMovingStripesAndTheirText
     EXPECT_NEAR (ink.getCentreY(), 10, 2);
     EXPECT_LE (ink.getHeight(), 12);
     EXPECT_GT (brightnessRange (image, ink).getEnd(), 0.95f);
+}
+
+TEST_F (LookAndFeel, ProgressTextReadsOnTheBarAndOnTheBackgroundAlike)
+{
+    double progress = 0.0;
+    juce::ProgressBar bar (progress);
+    bar.setSize (230, 23);
+
+    const auto paintAt = [&] (double value, const juce::String& text) {
+        juce::Image image (juce::Image::ARGB, 230, 23, true);
+        juce::Graphics g (image);
+        lookAndFeel.get().drawProgressBar (g, bar, 230, 23, value, text);
+        return image;
+    };
+
+    // Text pixels are those the text changes; the strongest of them over the bar and over
+    // the background must stand well apart from what lies under them.
+    for (const double value : { 0.46, 0.53, 0.61, 0.97 })
+    {
+        SCOPED_TRACE (value);
+        const auto text = juce::String (juce::roundToInt (value * 100.0)) + "% sent";
+        const auto withText = paintAt (value, text);
+        const auto without = paintAt (value, {});
+        const int barEnd = 1 + juce::roundToInt (value * 228.0);
+        float overBar = 0.0f, overBackground = 0.0f;
+        int pixelsOverBar = 0;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 230; ++x)
+            {
+                const auto under = without.getPixelAt (x, y);
+                const auto drawn = withText.getPixelAt (x, y);
+                if (drawn == under)
+                    continue;
+                const float contrast = std::abs (drawn.getPerceivedBrightness() - under.getPerceivedBrightness());
+                if (x < barEnd - 1)
+                {
+                    overBar = std::max (overBar, contrast);
+                    ++pixelsOverBar;
+                }
+                else if (x > barEnd)
+                    overBackground = std::max (overBackground, contrast);
+            }
+        EXPECT_GT (pixelsOverBar, 0);
+        EXPECT_GT (overBar, 0.6f) << "text on the yellow bar";
+        if (value < 0.9)
+        {
+            EXPECT_GT (overBackground, 0.6f) << "text on the black background";
+        }
+    }
+}
+
+TEST_F (LookAndFeel, AWordWiderThanItsCellEndsInAnEllipsisRatherThanBeingCutMidLetter)
+{
+    const juce::String word ("Hyperdimensionalsupersaw");
+    PresetCellLabel cell;
+    cell.setFont (juce::Font (17.0f));
+    cell.setText (word, juce::dontSendNotification);
+    for (const int width : { 47, 93, 151, 400 })
+    {
+        SCOPED_TRACE (width);
+        cell.setBounds (0, 0, width, 27);
+        const auto texts = textsDrawnBy (cell, {});
+        ASSERT_EQ (texts.size(), 1u);
+        const auto& drawn = texts.front();
+        EXPECT_FALSE (drawn.clipped) << drawn.text;
+        EXPECT_LE (drawn.ink.getRight(), static_cast<float> (width));
+        if (width == 400)
+        {
+            EXPECT_EQ (drawn.text, word);
+            continue;
+        }
+        EXPECT_TRUE (drawn.text.endsWith (juce::String::charToString (0x2026))) << drawn.text;
+        const auto kept = drawn.text.dropLastCharacters (1);
+        EXPECT_TRUE (kept.isNotEmpty() && word.startsWith (kept)) << drawn.text;
+        EXPECT_GT (drawn.ink.getRight(), static_cast<float> (width) * 0.6f) << "uses the room it has";
+    }
 }
 
 TEST_F (LookAndFeel, AGlassBarNoWiderThanItsOutlineDrawsNothing)
