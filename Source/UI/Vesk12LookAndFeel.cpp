@@ -368,11 +368,21 @@ void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& b
             g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
         };
 
+        if (progress < 0.0 || progress > 1.0)
+        {
+            // Over the moving stripes: light text with a rim of the background reads on both.
+            g.setColour (background);
+            for (const auto& [dx, dy] : { std::pair (-1, -1), std::pair (0, -1), std::pair (1, -1), std::pair (-1, 0),
+                                         std::pair (1, 0), std::pair (-1, 1), std::pair (0, 1), std::pair (1, 1) })
+                g.drawText (textToShow, dx, dy, width, height, juce::Justification::centred, false);
+            g.setColour (background.contrasting (1.0f));
+            g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
+            return;
+        }
+
         // The part of the text over the bar takes the colour that reads on the bar, the rest
         // the one that reads on the background.
-        const int filled = progress >= 0.0 && progress <= 1.0
-                               ? 1 + juce::roundToInt (juce::jlimit (0.0, 1.0, progress) * static_cast<double> (width - 2))
-                               : 0;
+        const int filled = 1 + juce::roundToInt (progress * static_cast<double> (width - 2));
         drawTextIn ({ 0, 0, filled, height }, foreground);
         drawTextIn ({ filled, 0, width - filled, height }, background);
     }

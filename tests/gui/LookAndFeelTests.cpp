@@ -450,17 +450,24 @@ TEST_F (LookAndFeel, ProgressTextReadsOnTheBarAndOnTheBackgroundAlike)
         return image;
     };
 
-    // Text pixels are those the text changes; the strongest of them over the bar and over
-    // the background must stand well apart from what lies under them.
-    for (const double value : { 0.46, 0.53, 0.61, 0.97 })
+    // Text pixels are those the text changes; the strongest of them over the yellow (bar or
+    // stripes) and over the black background must stand well apart from what lies under them.
+    for (const double value : { 0.46, 0.53, 0.61, 0.97, -1.0 })
     {
         SCOPED_TRACE (value);
-        const auto text = juce::String (juce::roundToInt (value * 100.0)) + "% sent";
-        const auto withText = paintAt (value, text);
-        const auto without = paintAt (value, {});
-        const int barEnd = 1 + juce::roundToInt (value * 228.0);
-        float overBar = 0.0f, overBackground = 0.0f;
-        int pixelsOverBar = 0;
+        const auto text = value < 0.0 ? juce::String ("Waiting for the instrument")
+                                      : juce::String (juce::roundToInt (value * 100.0)) + "% sent";
+        // The stripes move with the clock: take a pair painted while they stood still.
+        juce::Image withText, without;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            without = paintAt (value, {});
+            withText = paintAt (value, text);
+            if (samePixels (without, paintAt (value, {})))
+                break;
+        }
+        float overYellow = 0.0f, overBlack = 0.0f;
+        int pixelsOverYellow = 0;
         for (int y = 0; y < 23; ++y)
             for (int x = 0; x < 230; ++x)
             {
@@ -469,19 +476,19 @@ TEST_F (LookAndFeel, ProgressTextReadsOnTheBarAndOnTheBackgroundAlike)
                 if (drawn == under)
                     continue;
                 const float contrast = std::abs (drawn.getPerceivedBrightness() - under.getPerceivedBrightness());
-                if (x < barEnd - 1)
+                if (under.getPerceivedBrightness() > 0.6f)
                 {
-                    overBar = std::max (overBar, contrast);
-                    ++pixelsOverBar;
+                    overYellow = std::max (overYellow, contrast);
+                    ++pixelsOverYellow;
                 }
-                else if (x > barEnd)
-                    overBackground = std::max (overBackground, contrast);
+                else if (under.getPerceivedBrightness() < 0.1f)
+                    overBlack = std::max (overBlack, contrast);
             }
-        EXPECT_GT (pixelsOverBar, 0);
-        EXPECT_GT (overBar, 0.6f) << "text on the yellow bar";
+        EXPECT_GT (pixelsOverYellow, 0);
+        EXPECT_GT (overYellow, 0.6f) << "text on the yellow";
         if (value < 0.9)
         {
-            EXPECT_GT (overBackground, 0.6f) << "text on the black background";
+            EXPECT_GT (overBlack, 0.6f) << "text on the black background";
         }
     }
 }

@@ -85,8 +85,8 @@ juce::String longestBankName()
 const char* const otherScriptNames[] = { "日本語の音", "🎹 Keys", "Café Bells", "Ωmega Bass", "Спокойный пэд", "ピアノ",
                                          "Pads ✨ 夜のパッド", "Wide Sync" };
 /** Names written right to left and in Hangul, drawn in reading order with their own glyphs. */
-const char* const rightToLeftNames[] = { "עברית", "العربية", "Pads עברית 2", "한국어 Pad", "שלום עולם", "سلام (1)",
-                                         "Hyperdimensionalsupersaw", "Wide Sync" };
+const char* const rightToLeftNames[] = { "עברית", "العربية", "Hyperdimensionalsupersawpad", "Pads עברית 2", "한국어 Pad",
+                                         "שלום עולם", "سلام (1)", "Wide Sync" };
 const juce::String hebrewBank = juce::String::fromUTF8 ("עברית");
 const juce::String japaneseBank = juce::String::fromUTF8 ("日本語バンク");
 const juce::String keysBank = juce::String::fromUTF8 ("🎹 Keys");
