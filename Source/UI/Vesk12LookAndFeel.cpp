@@ -19,6 +19,8 @@ constexpr float progressStripeOpacity = 0.85f;
 constexpr float progressStripeOutline = 0.5f;
 constexpr float progressTextShare = 0.6f;
 
+const juce::Identifier overlongEndsInEllipsisProperty ("overlongEndsInEllipsis");
+
 // Draws a picture into the rectangle of its own aspect ratio centred in the area scaled
 // about its centre: the icon of an image button and the overlay of a render-cache button.
 void drawCentredPicture (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> bounds, float scale)
@@ -170,7 +172,8 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
 
         const auto layout = layOutText (label.getText(), font, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
         g.setFont (layout.font);
-        drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType(), Overlong::endInEllipsis);
+        const auto overlong = label.getProperties()[overlongEndsInEllipsisProperty] ? Overlong::endInEllipsis : Overlong::overflow;
+        drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType(), overlong);
 
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
@@ -298,6 +301,12 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
     }
 }
 
+void Vesk12LookAndFeel::endOverlongWordsInEllipsis (juce::Label& label)
+{
+    label.getProperties().set (overlongEndsInEllipsisProperty, true);
+    label.repaint();
+}
+
 juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const juce::Font& font, int width)
 {
     if (font.getStringWidthFloat (text) <= static_cast<float> (width))
@@ -359,32 +368,27 @@ void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& b
 
     if (textToShow.isNotEmpty())
     {
-        g.setFont (static_cast<float> (height) * progressTextShare);
-        const auto drawTextIn = [&] (juce::Rectangle<int> part, juce::Colour under) {
-            juce::Graphics::ScopedSaveState saved (g);
-            if (! g.reduceClipRegion (part))
-                return;
-            g.setColour (under.contrasting (1.0f));
-            g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
-        };
-
+        const juce::Font font (static_cast<float> (height) * progressTextShare);
+        g.setFont (font);
         if (progress < 0.0 || progress > 1.0)
         {
-            // Over the moving stripes: light text with a rim of the background reads on both.
-            g.setColour (background);
-            for (const auto& [dx, dy] : { std::pair (-1, -1), std::pair (0, -1), std::pair (1, -1), std::pair (-1, 0),
-                                         std::pair (1, 0), std::pair (-1, 1), std::pair (0, 1), std::pair (1, 1) })
-                g.drawText (textToShow, dx, dy, width, height, juce::Justification::centred, false);
+            // Over the moving stripes: light text on a backing of the background colour.
+            const auto textWidth = font.getStringWidthFloat (textToShow);
+            const auto backing = juce::Rectangle<float> (textWidth + font.getHeight() * 0.6f, static_cast<float> (height - 2))
+                                     .withCentre ({ static_cast<float> (width) * 0.5f, static_cast<float> (height) * 0.5f });
+            g.setColour (background.withAlpha (0.85f));
+            g.fillRect (backing);
             g.setColour (background.contrasting (1.0f));
-            g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
-            return;
         }
-
-        // The part of the text over the bar takes the colour that reads on the bar, the rest
-        // the one that reads on the background.
-        const int filled = 1 + juce::roundToInt (progress * static_cast<double> (width - 2));
-        drawTextIn ({ 0, 0, filled, height }, foreground);
-        drawTextIn ({ filled, 0, width - filled, height }, background);
+        else
+        {
+            // Drawn once, in the colour that reads on the bar where it lies over the bar and
+            // in the one that reads on the background past the bar's end.
+            const auto barEnd = 1.0f + static_cast<float> (progress * static_cast<double> (width - 2));
+            g.setGradientFill (juce::ColourGradient (foreground.contrasting (1.0f), barEnd - 0.5f, 0.0f,
+                                                     background.contrasting (1.0f), barEnd + 0.5f, 0.0f, false));
+        }
+        g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
     }
 }
 
