@@ -10,6 +10,8 @@
 #include <UI/BundledFonts.h>
 #include <UI/KeyboardController_fallback.h>
 #include <UI/MessageBoxes.h>
+#include <UI/SectionHeaderLabel.h>
+#include <UI/SliderBackgroundLabel.h>
 #include <UI/Vesk12Label.h>
 #include <UI/Vesk12LookAndFeel.h>
 
@@ -366,6 +368,18 @@ TEST (BundledFonts, NamesWrittenRightToLeftStandInReadingOrderInTheBankListAndIt
             EXPECT_EQ (juce::String::fromUTF8 (list.getBanks()[n]->getName().c_str()), name);
         }
         EXPECT_TRUE (inList);
+
+        // The list's header, and the kind of label that shows the current name and a
+        // preset list's names.
+        SectionHeaderLabel header;
+        header.setBounds (0, 0, 317, 29);
+        header.setTextShortenedToFit (name);
+        EXPECT_EQ (missesReadingOrder (header, c.leftToRight), juce::String()) << "list header";
+        SliderBackgroundLabel current;
+        current.setFont (juce::Font (15.0f));
+        current.setBounds (0, 0, 233, 23);
+        current.setText (name, juce::dontSendNotification);
+        EXPECT_EQ (missesReadingOrder (current, c.leftToRight), juce::String()) << "name label";
 
         const auto copy = MessageBoxes::make ("Copy '" + name + "'", "Replace all 128 presets of 'Bank A' with those of '" + name + "'?",
                                               { "Replace", "Cancel" }, &window);
