@@ -7,6 +7,7 @@
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
+ #include <fribidi.h>
  #include <fontconfig/fontconfig.h>
  #include <ft2build.h>
  #include FT_FREETYPE_H
@@ -135,12 +136,108 @@ bool bundledHas (juce::juce_wchar c)
 #endif
 }
 
+/** Characters that part words: JUCE flags them as blanks when it lays out a line, so no
+    reordering may move another character onto their places. */
+bool separatesWords (juce::juce_wchar c)
+{
+    return juce::CharacterFunctions::isWhitespace (c) || c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060;
+}
+
+#if JUCE_LINUX || JUCE_BSD
+/** Whether the text holds a character written right to left (or a mark that can turn
+    a run around): only then does its order on screen differ from the stored one. */
+bool needsReordering (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        if (c < 0x590)
+            continue;
+        const auto type = fribidi_get_bidi_type (static_cast<FriBidiChar> (c));
+        if (FRIBIDI_IS_RTL (type) || FRIBIDI_IS_EXPLICIT (type) || FRIBIDI_IS_ISOLATE (type))
+            return true;
+    }
+    return false;
+}
+
+constexpr FriBidiFlags shapingFlags = FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_REORDER_NSM | FRIBIDI_FLAG_SHAPE_ARAB_PRES
+                                      | FRIBIDI_FLAG_SHAPE_ARAB_LIGA;
+
+/** One word in reading order, in place, as it stands in a left-to-right line: right-to-left runs turned around, mirrored
+    brackets, Arabic letters in the forms that join them (a lam-alef pair becomes its
+    ligature and a zero-width filler, so the word keeps its length). False when FriBidi
+    could not lay it out (no memory): the word then stays, at worst, in stored order. */
+bool wordInReadingOrder (FriBidiChar* word, int length)
+{
+    const auto n = static_cast<std::size_t> (length);
+    std::vector<FriBidiCharType> types (n);
+    std::vector<FriBidiBracketType> brackets (n);
+    std::vector<FriBidiLevel> levels (n);
+    std::vector<FriBidiArabicProp> joining (n);
+
+    fribidi_get_bidi_types (word, length, types.data());
+    fribidi_get_bracket_types (word, length, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), length, &direction, levels.data()) == 0)
+        return false;
+
+    fribidi_get_joining_types (word, length, joining.data());
+    fribidi_join_arabic (types.data(), length, levels.data(), joining.data());
+    fribidi_shape (shapingFlags, levels.data(), length, joining.data(), word);
+    return fribidi_reorder_line (shapingFlags, types.data(), length, 0, direction, levels.data(), word, nullptr) != 0;
+}
+
+std::vector<FriBidiChar> toCodePoints (const juce::String& text)
+{
+    std::vector<FriBidiChar> codePoints;
+    codePoints.reserve (static_cast<std::size_t> (text.length()));
+    for (auto c : text)
+        codePoints.push_back (static_cast<FriBidiChar> (c));
+    return codePoints;
+}
+
+juce::String fromCodePoints (const std::vector<FriBidiChar>& codePoints)
+{
+    std::vector<juce::juce_wchar> chars (codePoints.begin(), codePoints.end());
+    chars.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
+}
+#endif
+
+/** The text as the typeface lays it out: each word in reading order, the words where they
+    stand. One glyph per character, so JUCE's pairing of glyphs with characters holds. */
+juce::String wordsDrawnInReadingOrder (const juce::String& text)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (! needsReordering (text))
+        return text;
+
+    auto codePoints = toCodePoints (text);
+    const auto n = static_cast<int> (codePoints.size());
+    for (int start = 0; start < n;)
+    {
+        if (separatesWords (static_cast<juce::juce_wchar> (codePoints[static_cast<std::size_t> (start)])))
+        {
+            ++start;
+            continue;
+        }
+        int end = start;
+        while (end < n && ! separatesWords (static_cast<juce::juce_wchar> (codePoints[static_cast<std::size_t> (end)])))
+            ++end;
+        wordInReadingOrder (codePoints.data() + start, end - start);
+        start = end;
+    }
+    return fromCodePoints (codePoints);
+#else
+    return text;
+#endif
+}
+
 /** Characters that only steer how their neighbours are drawn (variation selectors, joiners):
     when no face has them they take no room rather than show as a box. */
 bool isInvisibleMark (juce::juce_wchar c)
 {
     return (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xe0100 && c <= 0xe01ef) || (c >= 0x200b && c <= 0x200f)
-        || (c >= 0x2060 && c <= 0x2064) || c == 0xfeff;
+        || (c >= 0x202a && c <= 0x202e) || (c >= 0x2060 && c <= 0x2069) || c == 0xfeff;
 }
 
 /** The bundled sans-serif face with the installed faces behind it: each character is drawn
@@ -148,7 +245,13 @@ bool isInvisibleMark (juce::juce_wchar c)
     face that has one, so "Pads ✨ 夜のパッド" keeps its Latin letters in the bundled face
     whatever draws it (labels, buttons, editors, JUCE's own message boxes and menus). Both
     faces number glyphs by character, so a glyph names the face that draws it. A text the
-    bundled face covers is measured by it directly, at no extra cost. Any thread. */
+    bundled face covers is measured by it directly, at no extra cost.
+
+    Words written right to left ("עברית", "العربية") are laid out in reading order with
+    their Arabic letters joined, each word where it stands: JUCE pairs the n-th glyph with
+    the n-th character and skips the glyphs of blanks, so only the letters within a word
+    may move. The order of the words themselves is the caller's (inReadingOrder).
+    Any thread. */
 class FaceWithFallback : public juce::Typeface
 {
 public:
@@ -162,19 +265,22 @@ public:
     float getHeightToPointsFactor() const override { return bundled->getHeightToPointsFactor(); }
     bool isHinted() const override { return bundled->isHinted(); }
 
-    float getStringWidth (const juce::String& text) override
+    float getStringWidth (const juce::String& logical) override
     {
+        const auto text = wordsDrawnInReadingOrder (logical);
         if (bundledHasAll (text))
             return bundled->getStringWidth (text);
 
         juce::Array<int> glyphs;
         juce::Array<float> offsets;
-        getGlyphPositions (text, glyphs, offsets);
+        getGlyphPositions (logical, glyphs, offsets);
         return offsets.getLast();
     }
 
-    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
+    void getGlyphPositions (const juce::String& logical, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
     {
+        // Measuring and drawing both see the words in reading order, so they agree.
+        const auto text = wordsDrawnInReadingOrder (logical);
         if (bundledHasAll (text))
         {
             bundled->getGlyphPositions (text, glyphs, offsets);
@@ -340,5 +446,57 @@ juce::String BundledFonts::fallbackFamilyFor (juce::juce_wchar c)
     return found->second;
 #else
     return {};
+#endif
+}
+
+juce::String BundledFonts::inReadingOrder (const juce::String& line)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (! bundled_fonts::needsReordering (line))
+        return line;
+
+    using namespace bundled_fonts;
+    auto codePoints = toCodePoints (line);
+    const auto length = static_cast<int> (codePoints.size());
+    const auto n = codePoints.size();
+    std::vector<FriBidiCharType> types (n);
+    std::vector<FriBidiBracketType> brackets (n);
+    std::vector<FriBidiLevel> levels (n);
+    std::vector<FriBidiArabicProp> joining (n);
+
+    // The interface reads left to right, so a name stands in a left-to-right line.
+    fribidi_get_bidi_types (codePoints.data(), length, types.data());
+    fribidi_get_bracket_types (codePoints.data(), length, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), length, &direction, levels.data()) == 0)
+        return line;
+
+    fribidi_get_joining_types (codePoints.data(), length, joining.data());
+    fribidi_join_arabic (types.data(), length, levels.data(), joining.data());
+    fribidi_shape (shapingFlags, levels.data(), length, joining.data(), codePoints.data());
+    if (fribidi_reorder_line (shapingFlags, types.data(), length, 0, direction, levels.data(), codePoints.data(), nullptr) == 0)
+        return line;
+
+    // Each word held left to right as it now stands, so the typeface does not turn it
+    // around a second time.
+    constexpr FriBidiChar leftToRightOverride = 0x202d, popFormatting = 0x202c;
+    std::vector<FriBidiChar> shown;
+    shown.reserve (n * 2);
+    bool inWord = false;
+    for (auto c : codePoints)
+    {
+        const bool separator = separatesWords (static_cast<juce::juce_wchar> (c));
+        if (inWord && separator)
+            shown.push_back (popFormatting);
+        else if (! inWord && ! separator)
+            shown.push_back (leftToRightOverride);
+        inWord = ! separator;
+        shown.push_back (c);
+    }
+    if (inWord)
+        shown.push_back (popFormatting);
+    return fromCodePoints (shown);
+#else
+    return line;
 #endif
 }

@@ -16,7 +16,9 @@
     "🎹 Keys") in the first installed face that has it, and every other character in the
     bundled face, so a name that mixes scripts reads wherever JUCE draws or measures text in
     them: our labels and buttons, editors, JUCE's message boxes. JUCE's typeface lookup sees
-    the font, not the text, so the choice is made per character inside the typeface.
+    the font, not the text, so the choice is made per character inside the typeface. The
+    same typefaces lay out words written right to left in reading order, Arabic letters
+    joined, so measuring and drawing agree.
 
     Any thread: each typeface is created once, on first use. */
 class BundledFonts
@@ -35,6 +37,15 @@ public:
         has it (or no installed face does), else the first family in fontconfig's order for
         sans-serif text that has it. Looked up once for each character. */
     static juce::String fallbackFamilyFor (juce::juce_wchar c);
+
+    /** One line of text in the order it stands on screen, for JUCE to lay out: words
+        written right to left turned around, a run of them ("שלום עולם") too, brackets among
+        them mirrored, Arabic letters joined, in a line that reads left to right. Each word
+        is held left to right (between U+202D and U+202C, which take no room), so the
+        typeface does not turn it around again. The text itself when nothing in it is
+        written right to left. Only for drawing: what is stored and edited keeps the stored
+        order. */
+    static juce::String inReadingOrder (const juce::String& line);
 
     /** A font in the display face. */
     static juce::Font displayFont (float height);

@@ -1,11 +1,28 @@
 #include "UI/MessageBoxes.h"
 
+#include "UI/BundledFonts.h"
 #include "UI/MessageBoxBackdrop.h"
 
 #include <utility>
 
 namespace message_boxes
 {
+/** The text with each line in the order it stands on screen: the box lays its text out
+    word by word, and a word alone cannot tell where a run written right to left ends. */
+juce::String shownInReadingOrder (const juce::String& text)
+{
+    juce::StringArray lines;
+    lines.addLines (text);
+    bool changed = false;
+    for (auto& line : lines)
+    {
+        auto shown = BundledFonts::inReadingOrder (line);
+        changed = changed || shown != line;
+        line = shown;
+    }
+    return changed ? lines.joinIntoString ("\n") : text;
+}
+
 juce::Component::SafePointer<juce::Component>& mainWindow()
 {
     static juce::Component::SafePointer<juce::Component> window;
@@ -53,7 +70,8 @@ std::unique_ptr<juce::AlertWindow> MessageBoxes::make (const juce::String& title
     auto* over = placeOver (concerning);
     auto& lookAndFeel = over != nullptr ? over->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
     std::unique_ptr<juce::AlertWindow> box (lookAndFeel.createAlertWindow (
-        title, message, buttons[0], buttons[1], {}, juce::MessageBoxIconType::NoIcon, buttons.size(), over));
+        message_boxes::shownInReadingOrder (title), message_boxes::shownInReadingOrder (message), buttons[0], buttons[1], {},
+        juce::MessageBoxIconType::NoIcon, buttons.size(), over));
 
     // A progress window goes when its work is done, not on Escape or a close request.
     if (buttons.isEmpty())

@@ -19,6 +19,8 @@ constexpr float progressStripeOpacity = 0.85f;
 constexpr float progressStripeOutline = 0.5f;
 constexpr float progressTextShare = 0.6f;
 
+const juce::Identifier overlongEndsInEllipsisProperty ("overlongEndsInEllipsis");
+
 // Draws a picture into the rectangle of its own aspect ratio centred in the area scaled
 // about its centre: the icon of an image button and the overlay of a render-cache button.
 void drawCentredPicture (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> bounds, float scale)
@@ -170,7 +172,8 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
 
         const auto layout = layOutText (label.getText(), font, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
         g.setFont (layout.font);
-        drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType());
+        const auto overlong = label.getProperties()[overlongEndsInEllipsisProperty] ? Overlong::endInEllipsis : Overlong::overflow;
+        drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType(), overlong);
 
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
@@ -257,7 +260,7 @@ std::vector<Vesk12LookAndFeel::WrappedLine> Vesk12LookAndFeel::wrapTextIntoLines
 }
 
 void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<WrappedLine>& lines, const juce::Font& font,
-                                          juce::Rectangle<int> area, juce::Justification justification)
+                                          juce::Rectangle<int> area, juce::Justification justification, Overlong overlong)
 {
     const int lineHeight = static_cast<int> (font.getHeight());
     const int n = static_cast<int> (lines.size());
@@ -276,7 +279,13 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
 
     for (int k = 0; k < n; ++k)
     {
-        const auto& line = lines[static_cast<std::size_t> (k)];
+        auto line = lines[static_cast<std::size_t> (k)];
+        if (line.width > area.getWidth() && overlong == Overlong::endInEllipsis)
+        {
+            line.text = endedToFit (line.text, font, area.getWidth());
+            line.width = juce::jmin (area.getWidth(), juce::roundToInt (std::ceil (font.getStringWidthFloat (line.text))));
+        }
+
         int x = area.getX();
         switch (flags & horizontalMask)
         {
@@ -287,8 +296,34 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
             default:                                         break;
         }
 
-        g.drawText (line.text, x, top + k * lineHeight, line.width, lineHeight, juce::Justification::centred, true);
+        g.drawText (BundledFonts::inReadingOrder (line.text), x, top + k * lineHeight, line.width, lineHeight,
+                    juce::Justification::centred, true);
     }
+}
+
+void Vesk12LookAndFeel::endOverlongWordsInEllipsis (juce::Label& label)
+{
+    label.getProperties().set (overlongEndsInEllipsisProperty, true);
+    label.repaint();
+}
+
+juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const juce::Font& font, int width)
+{
+    if (font.getStringWidthFloat (text) <= static_cast<float> (width))
+        return text;
+
+    const auto withEllipsis = [&text] (int kept) { return text.substring (0, kept).trimEnd() + juce::String::charToString (0x2026); };
+    int lo = 0;
+    int hi = text.length();
+    while (lo < hi)
+    {
+        const int mid = (lo + hi + 1) / 2;
+        if (font.getStringWidthFloat (withEllipsis (mid)) <= static_cast<float> (width))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return withEllipsis (lo);
 }
 
 //==============================================================================
@@ -333,8 +368,26 @@ void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& b
 
     if (textToShow.isNotEmpty())
     {
-        g.setColour (juce::Colours::white);
-        g.setFont (static_cast<float> (height) * progressTextShare);
+        const juce::Font font (static_cast<float> (height) * progressTextShare);
+        g.setFont (font);
+        if (progress < 0.0 || progress > 1.0)
+        {
+            // Over the moving stripes: light text on a backing of the background colour.
+            const auto textWidth = font.getStringWidthFloat (textToShow);
+            const auto backing = juce::Rectangle<float> (textWidth + font.getHeight() * 0.6f, static_cast<float> (height - 2))
+                                     .withCentre ({ static_cast<float> (width) * 0.5f, static_cast<float> (height) * 0.5f });
+            g.setColour (background.withAlpha (0.85f));
+            g.fillRect (backing);
+            g.setColour (background.contrasting (1.0f));
+        }
+        else
+        {
+            // Drawn once, in the colour that reads on the bar where it lies over the bar and
+            // in the one that reads on the background past the bar's end.
+            const auto barEnd = 1.0f + static_cast<float> (progress * static_cast<double> (width - 2));
+            g.setGradientFill (juce::ColourGradient (foreground.contrasting (1.0f), barEnd - 0.5f, 0.0f,
+                                                     background.contrasting (1.0f), barEnd + 0.5f, 0.0f, false));
+        }
         g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
     }
 }

@@ -83,10 +83,28 @@ public:
     static TextLayout layOutText (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area,
                                   Blanks blanks = Blanks::collapse);
 
+    /** What becomes of a line wider than the area (one word too long for it): shown whole,
+        centred over its edges (buttons, captions), or as its longest start that fits,
+        followed by "…" (names in list cells), rather than a word cut mid-letter. */
+    enum class Overlong
+    {
+        overflow,
+        endInEllipsis
+    };
+
     /** Draws the lines as a block placed in the area by the justification, each line at its
-        own width (with an ellipsis when it no longer fits that width). */
+        own width (with an ellipsis when it no longer fits that width), its words in reading
+        order. */
     static void drawWrappedLines (juce::Graphics& g, const std::vector<WrappedLine>& lines, const juce::Font& font,
-                                  juce::Rectangle<int> area, juce::Justification justification);
+                                  juce::Rectangle<int> area, juce::Justification justification,
+                                  Overlong overlong = Overlong::overflow);
+
+    /** Makes the label end a word too long for it in "…" (a name in a list cell), where
+        labels otherwise draw it whole across their edges. */
+    static void endOverlongWordsInEllipsis (juce::Label& label);
+
+    /** The text, or its longest start followed by "…" that fits the width. */
+    static juce::String endedToFit (const juce::String& text, const juce::Font& font, int width);
 
     /** A shaded bar; with corner size 0 and flat sides, a plain bar with a highlight over
         its upper part. A negative corner size rounds as much as the bar allows. */

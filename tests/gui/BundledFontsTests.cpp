@@ -10,6 +10,8 @@
 #include <UI/BundledFonts.h>
 #include <UI/KeyboardController_fallback.h>
 #include <UI/MessageBoxes.h>
+#include <UI/SectionHeaderLabel.h>
+#include <UI/SliderBackgroundLabel.h>
 #include <UI/Vesk12Label.h>
 #include <UI/Vesk12LookAndFeel.h>
 
@@ -107,7 +109,7 @@ TEST (BundledFonts, ALabelsTextIsDrawnInAFaceThatHasEveryOneOfItsCharacters)
         label.setBounds (0, 0, 400, 30);
         label.setFont (juce::Font (16.0f));
 
-        for (auto* name : { "Synth Bank A", "Café Ωmega Спокойный", "日本語バンク", "🎹 Keys" })
+        for (auto* name : { "Synth Bank A", "Café Ωmega Спокойный", "日本語バンク", "🎹 Keys", "한국어 Pad" })
         {
             const auto text = juce::String::fromUTF8 (name);
             SCOPED_TRACE (text.toStdString());
@@ -128,7 +130,7 @@ TEST (BundledFonts, ALabelsTextIsDrawnInAFaceThatHasEveryOneOfItsCharacters)
 // face, as the rest of the application draws them.
 namespace bundled_fonts_tests
 {
-const char* const mixedNames[] = { "Pads ✨ 夜のパッド", "🎹 Keys", "日本語バンク" };
+const char* const mixedNames[] = { "Pads ✨ 夜のパッド", "🎹 Keys", "日本語バンク", "한국어 Pad" };
 
 /** The glyphs the component and its children draw, each with the font it is drawn in. */
 std::vector<std::pair<juce::Font, int>> glyphsDrawnBy (juce::Component& component)
@@ -253,4 +255,157 @@ TEST (BundledFonts, NamesThatMixScriptsReadInEveryMessageBoxQuestionAndProgressW
                 }
             }
         }
+}
+
+//==============================================================================
+// Names written right to left, as a reader sees them: the glyphs from left to right on
+// screen, Hebrew letters turned around, Arabic letters in the forms that join them, a
+// number after a Hebrew word in a left-to-right line standing to its left as it belongs to
+// the run, and a run of two words turned around as a whole.
+namespace bundled_fonts_tests
+{
+struct ReadingOrderCase
+{
+    const char* name;
+    std::vector<int> leftToRight;   // blanks and zero-width marks left out
+};
+
+const ReadingOrderCase readingOrderCases[] = {
+    { "עברית", { 0x05EA, 0x05D9, 0x05E8, 0x05D1, 0x05E2 } },
+    { "العربية", { 0xFE94, 0xFEF4, 0xFE91, 0xFEAE, 0xFECC, 0xFEDF, 0xFE8D } },
+    { "Pads עברית 2", { 'P', 'a', 'd', 's', '2', 0x05EA, 0x05D9, 0x05E8, 0x05D1, 0x05E2 } },
+    { "שלום עולם", { 0x05DD, 0x05DC, 0x05D5, 0x05E2, 0x05DD, 0x05D5, 0x05DC, 0x05E9 } },
+    // Lam and alef drawn as their ligature.
+    // A number after Arabic letters belongs to their run and stands to their left.
+    { "سلام (1)", { '(', '1', ')', 0xFEE1, 0xFEFC, 0xFEB3 } },
+};
+
+bool takesNoRoom (int glyph)
+{
+    return juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) glyph) || (glyph >= 0x200B && glyph <= 0x200F)
+        || (glyph >= 0x202A && glyph <= 0x202E) || glyph == 0xFEFF;
+}
+
+/** Each line of glyphs the component draws, ordered by where they land from left to right. */
+std::vector<std::vector<int>> linesOnScreen (juce::Component& component)
+{
+    widget_testing::DrawnTextRecorder recorder ({}, component.getLocalBounds().toFloat());
+    {
+        juce::Graphics g (recorder);
+        component.paintEntireComponent (g, true);
+    }
+    // Lines of one baseline in different fonts (a bold title run) stay apart; a name is one font.
+    std::vector<std::vector<int>> lines;
+    for (const auto& text : recorder.getTexts())
+    {
+        std::vector<std::pair<float, int>> placed;
+        for (std::size_t i = 0; i < text.glyphs.size(); ++i)
+            if (! takesNoRoom (text.glyphs[i]))
+                placed.emplace_back (text.origins[i], text.glyphs[i]);
+        std::stable_sort (placed.begin(), placed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int> line;
+        for (const auto& p : placed)
+            line.push_back (p.second);
+        lines.push_back (line);
+    }
+    return lines;
+}
+
+juce::String asText (const std::vector<int>& glyphs)
+{
+    juce::String text;
+    for (auto g : glyphs)
+        text += juce::String::charToString ((juce::juce_wchar) g);
+    return text;
+}
+
+/** Empty when some line the component draws holds the glyphs in that order; else the lines. */
+juce::String missesReadingOrder (juce::Component& component, const std::vector<int>& leftToRight)
+{
+    juce::String seen;
+    for (const auto& line : linesOnScreen (component))
+    {
+        if (std::search (line.begin(), line.end(), leftToRight.begin(), leftToRight.end()) != line.end())
+            return {};
+        seen << "[" << asText (line) << "] ";
+    }
+    return "wanted [" + asText (leftToRight) + "], drawn " + seen;
+}
+} // namespace bundled_fonts_tests
+
+TEST (BundledFonts, NamesWrittenRightToLeftStandInReadingOrderInTheBankListAndItsQuestions)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    bank_testing::ScopedHome home;
+    for (const auto& c : readingOrderCases)
+        ASSERT_TRUE (bank_testing::writeBankFile (home.bankFolder().getChildFile (juce::String::fromUTF8 (c.name) + ".syx"),
+                                                  bank_testing::markedPrograms (1)));
+    LocalPresetBank::forgetListing();
+
+    widget_testing::DesktopWindow window ({ 100, 100, 430, 300 });
+    PresetBankTableViewComponent list;
+    window.addAndMakeVisible (list);
+    list.setBounds (window.getLocalBounds());
+    const auto files = LocalPresetBank::listBanks();
+    list.setBanks (std::vector<std::shared_ptr<PresetBank>> (files.begin(), files.end()));
+    ASSERT_EQ (list.getBanks().size(), std::size (readingOrderCases));
+
+    for (const auto& c : readingOrderCases)
+    {
+        const auto name = juce::String::fromUTF8 (c.name);
+        SCOPED_TRACE (name.toStdString());
+
+        bool inList = false;
+        for (std::uint64_t n = 0; n < list.getBanks().size(); ++n)
+        {
+            auto& row = dynamic_cast<PresetBankTableViewComponent::Row&> (*list.getTable().getRow (0, n));
+            if (row.getCell().getText() != name)
+                continue;
+            inList = true;
+            EXPECT_EQ (missesReadingOrder (row, c.leftToRight), juce::String()) << "bank list row";
+            // The stored name keeps its order.
+            EXPECT_EQ (juce::String::fromUTF8 (list.getBanks()[n]->getName().c_str()), name);
+        }
+        EXPECT_TRUE (inList);
+
+        // The list's header, and the kind of label that shows the current name and a
+        // preset list's names.
+        SectionHeaderLabel header;
+        header.setBounds (0, 0, 317, 29);
+        header.setTextShortenedToFit (name);
+        EXPECT_EQ (missesReadingOrder (header, c.leftToRight), juce::String()) << "list header";
+        SliderBackgroundLabel current;
+        current.setFont (juce::Font (15.0f));
+        current.setBounds (0, 0, 233, 23);
+        current.setText (name, juce::dontSendNotification);
+        EXPECT_EQ (missesReadingOrder (current, c.leftToRight), juce::String()) << "name label";
+
+        const auto copy = MessageBoxes::make ("Copy '" + name + "'", "Replace all 128 presets of 'Bank A' with those of '" + name + "'?",
+                                              { "Replace", "Cancel" }, &window);
+        EXPECT_EQ (missesReadingOrder (*copy, c.leftToRight), juce::String()) << "copy question";
+        const auto remove = MessageBoxes::make ("Delete bank", "Delete '" + name + "'?", { "Delete", "Cancel" }, &window);
+        EXPECT_EQ (missesReadingOrder (*remove, c.leftToRight), juce::String()) << "delete question";
+    }
+}
+
+TEST (BundledFonts, AWordWrittenRightToLeftMeasuresAsItIsDrawnAndKeepsItsLengthInGlyphs)
+{
+    using namespace bundled_fonts_tests;
+    const juce::Font font (BundledFonts::getSansSerif());
+    for (const auto& c : readingOrderCases)
+    {
+        const auto name = juce::String::fromUTF8 (c.name);
+        SCOPED_TRACE (name.toStdString());
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        font.withHeight (17.0f).getGlyphPositions (name, glyphs, offsets);
+        // JUCE pairs the n-th glyph with the n-th character and skips blanks by character.
+        ASSERT_EQ (glyphs.size(), name.length());
+        for (int i = 0; i < name.length(); ++i)
+            EXPECT_EQ (takesNoRoom (glyphs[i]) && glyphs[i] != 0xFEFF, juce::CharacterFunctions::isWhitespace (name[i])) << i;
+        EXPECT_FLOAT_EQ (font.withHeight (17.0f).getStringWidthFloat (name), offsets.getLast());
+        // What the look-and-feel hands JUCE to draw measures the same.
+        EXPECT_NEAR (font.withHeight (17.0f).getStringWidthFloat (BundledFonts::inReadingOrder (name)), offsets.getLast(), 0.5f);
+    }
 }

@@ -203,6 +203,7 @@ void DrawnTextRecorder::drawGlyph (int glyphNumber, const juce::AffineTransform&
     }
 
     line->text.glyphs.push_back (glyphNumber);
+    line->text.origins.push_back (juce::Point<float>().transformedBy (placement.followedBy (state.transform)).x);
     const auto& characters = faceOf (typeface).characters;
     const auto found = characters.find (glyphNumber);
     line->text.text << juce::String::charToString (found != characters.end() ? found->second : juce::juce_wchar ('?'));

@@ -29,6 +29,8 @@ struct DrawnText
     /** The glyph numbers as drawn, in order (the faces JUCE reads from font files number
         their glyphs by character). */
     std::vector<int> glyphs;
+    /** Where each glyph's origin lands across the screen, in the order of glyphs. */
+    std::vector<float> origins;
 };
 
 /** A context that paints nothing and records every text drawn through it. Its device space

@@ -1,8 +1,10 @@
 // The look-and-feel: its colours and fonts, word wrapping measured with the bundled font,
 // where wrapped lines land (compared pixel for pixel with the line drawn by hand), labels
 // in their states, and progress bars.
+#include "DrawnTextRecorder.h"
 #include "WidgetTestSupport.h"
 
+#include "Tabs/PresetManager/PresetTableViewComponent.h"
 #include "UI/PresetCellLabel.h"
 #include "UI/ResizableImageLabel.h"
 #include "UI/SectionHeaderLabel.h"
@@ -434,6 +436,103 @@ TEST_F (LookAndFeel, ProgressBarsShowABarFullWhenDoneOrMovingStripesAndTheirText
     EXPECT_NEAR (ink.getCentreY(), 10, 2);
     EXPECT_LE (ink.getHeight(), 12);
     EXPECT_GT (brightnessRange (image, ink).getEnd(), 0.95f);
+}
+
+TEST_F (LookAndFeel, ProgressTextReadsOnTheBarAndOnTheBackgroundAlike)
+{
+    double progress = 0.0;
+    juce::ProgressBar bar (progress);
+    bar.setSize (230, 23);
+
+    const auto paintAt = [&] (double value, const juce::String& text) {
+        juce::Image image (juce::Image::ARGB, 230, 23, true);
+        juce::Graphics g (image);
+        lookAndFeel.get().drawProgressBar (g, bar, 230, 23, value, text);
+        return image;
+    };
+    // The stripes move with the clock: the text painted between two paintings without it
+    // that match, so the stripes stood still meanwhile.
+    const auto paintPair = [&] (double value, const juce::String& text) {
+        std::pair<juce::Image, juce::Image> withAndWithout;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto before = paintAt (value, {});
+            withAndWithout = { paintAt (value, text), paintAt (value, {}) };
+            if (samePixels (before, withAndWithout.second))
+                break;
+        }
+        return withAndWithout;
+    };
+
+    // Text pixels are those the text changes; the strongest of them over the yellow bar and
+    // over the black background stand well apart from what lies under them.
+    for (const double value : { 0.46, 0.53, 0.61, 0.97 })
+    {
+        SCOPED_TRACE (value);
+        const auto [withText, without] = paintPair (value, juce::String (juce::roundToInt (value * 100.0)) + "% sent");
+        float overYellow = 0.0f, overBlack = 0.0f;
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 230; ++x)
+            {
+                const auto under = without.getPixelAt (x, y);
+                const auto drawn = withText.getPixelAt (x, y);
+                auto& strongest = under.getPerceivedBrightness() > 0.6f ? overYellow : overBlack;
+                strongest = std::max (strongest, std::abs (drawn.getPerceivedBrightness() - under.getPerceivedBrightness()));
+            }
+        EXPECT_GT (overYellow, 0.6f) << "text on the yellow bar";
+        if (value < 0.9)
+        {
+            EXPECT_GT (overBlack, 0.6f) << "text on the black background";
+        }
+    }
+
+    // Over the moving stripes the light text never touches a yellow stripe.
+    const auto [withText, without] = paintPair (-1.0, "Waiting for the instrument");
+    juce::Rectangle<int> ink;
+    for (int y = 0; y < 23; ++y)
+        for (int x = 0; x < 230; ++x)
+            if (withText.getPixelAt (x, y) != without.getPixelAt (x, y) && withText.getPixelAt (x, y).getPerceivedBrightness() > 0.9f)
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+    ASSERT_FALSE (ink.isEmpty());
+    int yellowNearText = 0;
+    for (int y = ink.getY() - 1; y <= ink.getBottom(); ++y)
+        for (int x = ink.getX() - 1; x <= ink.getRight(); ++x)
+        {
+            const auto c = withText.getPixelAt (x, y);
+            yellowNearText += c.getSaturation() > 0.4f && c.getPerceivedBrightness() > 0.4f ? 1 : 0;
+        }
+    EXPECT_EQ (yellowNearText, 0);
+}
+
+TEST_F (LookAndFeel, APresetNameOfOneWordWiderThanItsCellEndsInAnEllipsisRatherThanBeingCutMidLetter)
+{
+    const juce::String word ("Hyperdimensionalsupersaw");
+    PresetTableViewComponent list;
+    for (const int width : { 233, 281, 347, 900 })
+    {
+        SCOPED_TRACE (width);
+        list.setBounds (0, 0, width, 187);
+        auto* row = list.getRowComponent (0);
+        ASSERT_NE (row, nullptr);
+        auto& name = row->getNameLabel();
+        name.setText (word, juce::dontSendNotification);
+        const auto texts = textsDrawnBy (name, {});
+        ASSERT_EQ (texts.size(), 1u);
+        const auto& drawn = texts.front();
+        EXPECT_FALSE (drawn.clipped) << drawn.text;
+        EXPECT_LE (drawn.ink.getRight(), static_cast<float> (name.getWidth()));
+        // The name itself is kept whole, for the editor and for what is stored.
+        EXPECT_EQ (name.getText(), word);
+        if (width == 900)
+        {
+            EXPECT_EQ (drawn.text, word);
+            continue;
+        }
+        EXPECT_TRUE (drawn.text.endsWith (juce::String::charToString (0x2026))) << drawn.text;
+        const auto kept = drawn.text.dropLastCharacters (1);
+        EXPECT_TRUE (kept.isNotEmpty() && word.startsWith (kept)) << drawn.text;
+        EXPECT_GT (drawn.ink.getRight(), static_cast<float> (name.getWidth()) * 0.6f) << "uses the room it has";
+    }
 }
 
 TEST_F (LookAndFeel, AGlassBarNoWiderThanItsOutlineDrawsNothing)

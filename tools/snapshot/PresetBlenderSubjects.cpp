@@ -45,7 +45,12 @@ const char* const cornerNames[] = { "Warm Pad", "Glass Bells", "", "Slow Strings
 const char* const presetNames[] = { "Warm Pad", "Glass Bells", "Bass Drive", "Brass Stack", "Slow Strings Ens",
                                     "Pluck Echo", "Init Program", "Wide Sync", "Noise Sweep" };
 
-void paintPage (juce::Graphics& g, Area area)
+/** Corners and presets named in Hebrew, Arabic and Korean. */
+const char* const otherCornerNames[] = { "עברית", "العربية", "", "Pads עברית 2" };
+const char* const otherPresetNames[] = { "עברית", "العربية", "Bass Drive", "한국어 Pad", "Pads עברית 2",
+                                         "שלום עולם", "Init Program", "Wide Sync", "Noise Sweep" };
+
+void paintNamedPage (juce::Graphics& g, Area area, const char* const (&cornerNames)[4], const char* const (&presetNames)[9])
 {
     ScopedSynth synth;
     Snapshot::ScopedLookAndFeel lookAndFeel;
@@ -57,7 +62,7 @@ void paintPage (juce::Graphics& g, Area area)
     for (std::uint64_t n = 0; n < std::size (presetNames); ++n)
     {
         auto* row = list.getRowComponent (n);
-        row->getNameLabel().setText (presetNames[n], juce::dontSendNotification);
+        row->getNameLabel().setText (juce::String::fromUTF8 (presetNames[n]), juce::dontSendNotification);
         row->setCategory ((std::uint8_t) ((n * 5) % 14));
     }
     list.selectRow ({ 0, 4 }, false);
@@ -65,9 +70,9 @@ void paintPage (juce::Graphics& g, Area area)
     auto& pad = page.getPad();
     for (std::size_t k = 0; k < PresetBlenderComponent::kCornerCount; ++k)
     {
-        pad.setQuadrantLabel (cornerNames[k], k);
-        page.getCornerButton (k).setButtonText (cornerNames[k]);
-        pad.setCornerEmpty (k, juce::String (cornerNames[k]).isEmpty());
+        pad.setQuadrantLabel (juce::String::fromUTF8 (cornerNames[k]), k);
+        page.getCornerButton (k).setButtonText (juce::String::fromUTF8 (cornerNames[k]));
+        pad.setCornerEmpty (k, juce::String::fromUTF8 (cornerNames[k]).isEmpty());
     }
     Vesk12Synth::getInstance()->getPresetBlender().setEffectsSource (1);
     const auto padArea = pad.getArea();
@@ -76,10 +81,17 @@ void paintPage (juce::Graphics& g, Area area)
     Snapshot::paintComponent (page, g, area);
 }
 
+void paintPage (juce::Graphics& g, Area area)
+{
+    paintNamedPage (g, area, cornerNames, presetNames);
+}
+
 const bool PresetBlenderSubjectsRegistered = [] {
     Snapshot::add ({ "page/preset-blender",
                      "PresetBlenderComponent at the window's default content size: three corners named, the third empty, FX 2 on",
                      984, 616, paintPage });
+    Snapshot::add ({ "page/preset-blender-right-to-left", "PresetBlenderComponent with corners and presets named in Hebrew, Arabic and Korean",
+                     984, 616, [] (juce::Graphics& g, Area area) { paintNamedPage (g, area, otherCornerNames, otherPresetNames); } });
     Snapshot::add ({ "page/preset-blender-small", "PresetBlenderComponent at the window's smallest content size", 760, 416,
                      paintPage });
     return true;

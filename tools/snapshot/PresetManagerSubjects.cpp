@@ -84,17 +84,21 @@ juce::String longestBankName()
 /** Names in scripts the bundled font lacks, drawn in an installed face that has them. */
 const char* const otherScriptNames[] = { "日本語の音", "🎹 Keys", "Café Bells", "Ωmega Bass", "Спокойный пэд", "ピアノ",
                                          "Pads ✨ 夜のパッド", "Wide Sync" };
+/** Names written right to left and in Hangul, drawn in reading order with their own glyphs. */
+const char* const rightToLeftNames[] = { "עברית", "العربية", "Hyperdimensionalsupersawpad", "Pads עברית 2", "한국어 Pad",
+                                         "שלום עולם", "سلام (1)", "Wide Sync" };
+const juce::String hebrewBank = juce::String::fromUTF8 ("עברית");
 const juce::String japaneseBank = juce::String::fromUTF8 ("日本語バンク");
 const juce::String keysBank = juce::String::fromUTF8 ("🎹 Keys");
 const juce::String mixedBank = juce::String::fromUTF8 ("Pads ✨ 夜のパッド");
 
 /** The question the page asks before a bank file is copied over a flash bank, drawn over
     the page on its dimmed backdrop as the page shows it. */
-void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangle<int> area)
+void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangle<int> area, const juce::String& bankName)
 {
     const auto box = MessageBoxes::make ("Copy bank",
                                          "Replace all " + juce::String (kProgramsPerBank) + " presets of 'Synth Bank A' on the instrument with those of '"
-                                             + japaneseBank + "'?",
+                                             + bankName + "'?",
                                          { "Replace", "Cancel" }, &page);
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area);
@@ -106,7 +110,7 @@ void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangl
 }
 
 void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false, bool otherScripts = false,
-                bool copyQuestion = false)
+                bool copyQuestion = false, bool rightToLeft = false)
 {
     ScopedWorld world;
     world.writeBank ("Live Set");
@@ -123,6 +127,9 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
         world.writeBank (keysBank);
         world.writeBank (mixedBank);
     }
+    if (rightToLeft)
+        for (auto* name : { "עברית", "العربية", "Pads עברית 2", "한국어 Pad", "שלום עולם" })
+            world.writeBank (juce::String::fromUTF8 (name));
 
     Vesk12LookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
@@ -134,12 +141,13 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
         page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
         page.getBankList (Page::rightSide).selectBankNamed (longName       ? longestBankName().toStdString()
                                                             : otherScripts ? japaneseBank.toStdString()
+                                                            : rightToLeft  ? hebrewBank.toStdString()
                                                                            : std::string ("Live Set"),
                                                             true);
         page.getPresetList (Page::leftSide).selectRow ({ 0, 1 }, true);
         page.getPresetList (Page::rightSide).selectRow ({ 0, 4 }, true);
         fill (page.getPresetList (Page::leftSide), leftNames, true);
-        fill (page.getPresetList (Page::rightSide), otherScripts ? otherScriptNames : rightNames, false);
+        fill (page.getPresetList (Page::rightSide), otherScripts ? otherScriptNames : rightToLeft ? rightToLeftNames : rightNames, false);
         page.getCategoryBox (Page::leftSide).setValue (4, juce::dontSendNotification);
         page.getCategoryBox (Page::rightSide).setValue (7, juce::dontSendNotification);
         if (dragging)
@@ -147,7 +155,7 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
 
         Snapshot::paintComponent (page, g, area);
         if (copyQuestion)
-            paintCopyQuestion (g, page, area);
+            paintCopyQuestion (g, page, area, rightToLeft ? juce::String::fromUTF8 ("Pads עברית 2") : japaneseBank);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
@@ -161,6 +169,10 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true); } });
     Snapshot::add ({ "page/preset-manager-copy-question", "the question before a bank file named in Japanese is copied over a flash bank, over the page",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true, true); } });
+    Snapshot::add ({ "page/preset-manager-right-to-left", "PresetManagerComponent with bank files and presets named in Hebrew, Arabic and Korean",
+                     1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, false, true); } });
+    Snapshot::add ({ "page/preset-manager-right-to-left-question", "the question before a bank file named in Hebrew is copied over a flash bank",
+                     1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, true, true); } });
     Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });
     return true;

@@ -242,7 +242,7 @@ void paintProgressSheet (juce::Graphics& g, Area area)
 {
     Vesk12LookAndFeel lookAndFeel;
     fillWithTile (g, area);
-    const std::pair<double, const char*> rows[] = { { 0.0, "" }, { 0.35, "" }, { 0.35, "35%" }, { 1.0, "" }, { -1.0, "Waiting for the instrument" } };
+    const std::pair<double, const char*> rows[] = { { 0.0, "" }, { 0.35, "" }, { 0.35, "35%" }, { 0.5, "50%" }, { 0.8, "80%" }, { 1.0, "" }, { -1.0, "Waiting for the instrument" } };
     int y = area.getY() + 8;
     for (const auto& [progress, text] : rows)
     {
@@ -304,7 +304,7 @@ const bool WidgetSubjectsRegistered = [] {
     Snapshot::add ({ "lamp-buttons", "LED, titled-indicator and render-cache buttons, off, on and held", 680, 210, paintLampButtonSheet });
     Snapshot::add ({ "labels", "every label class, disabled, wrapped, selected and not", 520, 345, paintLabelSheet });
     Snapshot::add ({ "wrapping", "word wrapping of button text and the placement of lines in labels", 560, 180, paintWrappingSheet });
-    Snapshot::add ({ "progress-bars", "progress bars under way, finished and immeasurable", 490, 160, paintProgressSheet });
+    Snapshot::add ({ "progress-bars", "progress bars under way, finished and immeasurable", 490, 216, paintProgressSheet });
     Snapshot::add ({ "text-sizing", "a row of tabs sized together at three widths", 600, 190, paintTextSizingSheet });
     return true;
 }();

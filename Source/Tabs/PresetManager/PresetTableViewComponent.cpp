@@ -9,6 +9,7 @@
 #include "UI/KeyboardController_fallback.h"
 #include "UI/MessageBoxes.h"
 #include "UI/Utf8ByteLimitFilter.h"
+#include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -50,6 +51,9 @@ PresetTableViewComponent::Row::Row (PresetTableViewComponent& ownerList)
         label->setFont (font);
         label->setInterceptsMouseClicks (false, false);
     }
+
+    // A name of one word too long for the cell ends in an ellipsis, as the bank list's do.
+    Vesk12LookAndFeel::endOverlongWordsInEllipsis (nameLabel);
 
     // Only what is stored can be typed: 16 bytes of UTF-8 in a program name, 7 one-byte
     // characters in a category name.
