@@ -95,9 +95,9 @@ public:
     /** What a reply answers, as far as the book can tell. */
     struct Answer
     {
-        /** The request it answers; 0 when it answers none in the book (one asked on an
-            earlier link, or one the instrument sent of its own accord): it is then
-            judged as older than every write. */
+        /** The request it answers; 0 when it answers none in the book (another
+            program's request on the same port, a second answer, or one the instrument
+            sent of its own accord): it is then judged as older than every write. */
         Ticket answered = 0;
         /** The requests that left before it and are now known never to be answered. */
         std::vector<Request> lost;
