@@ -11,6 +11,7 @@ const juce::String Vesk12SynthVersionStringDataChange { "Vesk12SynthVersionStrin
 const juce::String SynthConnectedDevicesChangeMessageID { "SynthConnectedDevicesChangeMessageID" };
 const juce::String ConnectedHardwareChangedMessageID { "ConnectedHardwareChangedMessageID" };
 const juce::String ConnectionDataUnreadMessageID { "ConnectionDataUnreadMessageID" };
+const juce::String RepliesNobodyAskedForMessageID { "RepliesNobodyAskedForMessageID" };
 const juce::String PresetCategoryStringsChangedMessageID { "PresetCategoryStringsChangedMessageID" };
 const juce::String FavouritedPresetsChangedMessageID { "FavouritedPresetsChangedMessageID" };
 

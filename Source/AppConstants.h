@@ -19,6 +19,9 @@ extern const juce::String PresetCategoryStringsChangedMessageID;
 extern const juce::String FavouritedPresetsChangedMessageID;
 // Some setting of the connected instrument was asked for several times and never arrived.
 extern const juce::String ConnectionDataUnreadMessageID;
+// A reply arrived that no request of ours waits for: another program may be using the
+// instrument. Sent once per connection.
+extern const juce::String RepliesNobodyAskedForMessageID;
 
 /** The application's version as it reports it, "1.0.7". */
 extern const juce::String ApplicationVersionText;

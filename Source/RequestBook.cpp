@@ -255,13 +255,6 @@ bool RequestBook::awaits (const Subject& request) const
     return std::any_of (book.begin(), book.end(), [&] (const Request& r) { return r.subject == request; });
 }
 
-void RequestBook::linkEnded()
-{
-    const std::lock_guard<std::mutex> guard (lock);
-    book.clear();
-    owedToForgotten.clear();
-}
-
 LinkTimings::Clock::time_point RequestBook::lastWriteTimeOf (const Subject& setting) const
 {
     const std::lock_guard<std::mutex> guard (lock);

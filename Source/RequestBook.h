@@ -21,7 +21,10 @@
     and a MIDI link never reorders what it carries. So a reply answers the oldest request
     in the book that it can answer, and every request older than that one will never be
     answered. A request whose caller gave up on it (its time-out) stays in the book, so
-    that its late reply is still known as its own and judged by when it left.
+    that its late reply is still known as its own and judged by when it left. So does a
+    request of a link that ended (a Resync, a port that went and came back): its reply
+    may still be on its way, and whatever connected the next link (another program's
+    handshake answer on a shared port, say), it must never answer a later request.
 
     A reply tells what the instrument held when it handled its request. What it
     describes (a flash program, its name or category, the favourites, the user category
@@ -92,9 +95,9 @@ public:
     /** What a reply answers, as far as the book can tell. */
     struct Answer
     {
-        /** The request it answers; 0 when it answers none in the book (one asked on an
-            earlier link, or one the instrument sent of its own accord): it is then
-            judged as older than every write. */
+        /** The request it answers; 0 when it answers none in the book (another
+            program's request on the same port, a second answer, or one the instrument
+            sent of its own accord): it is then judged as older than every write. */
         Ticket answered = 0;
         /** The requests that left before it and are now known never to be answered. */
         std::vector<Request> lost;
@@ -136,10 +139,6 @@ public:
     bool awaitsReply (const Subject& request, LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const;
     /** Whether any request of this subject is still in the book. */
     bool awaits (const Subject& request) const;
-
-    /** The link ended: no request asked on it will be answered. Writes are kept: a
-        reply from before one must never pass as current on the next link. */
-    void linkEnded();
 
     /** The ticket of the last request or write that left; 0 when none did. */
     Ticket lastTicket() const;

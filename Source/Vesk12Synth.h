@@ -428,6 +428,12 @@ public:
         (user-facing names, e.g. "the firmware version"); empty while connected and
         everything arrived or is still being asked for. Message thread. */
     juce::StringArray getUnreadConnectionData() const;
+    /** Whether a reply arrived on this connection (or the handshake that made it) that no
+        request of ours waited for: a dump, names, a setting, a second answer, an answer to
+        an AppNotify never sent. Replies carry nothing that says whose they are, so another
+        program asking on the same port draws replies that read as ours. Told once per
+        connection with RepliesNobodyAskedForMessageID. Message thread. */
+    bool heardRepliesNobodyAskedFor() const noexcept { return repliesNobodyAskedFor; }
     bool areUserCategoryNamesKnown() const noexcept { return userCategoryNamesKnown; }
 
     // ---- program selection and the edit buffer
@@ -609,6 +615,8 @@ private:
     /** After a reply was handled: the callers of the requests it proved lost fail, and a
         request it may have answered in a later one's place is sent again. */
     void settleAnswer (const RequestBook::Answer& answer);
+    /** A reply no request of ours waits for arrived: told once per connection. */
+    void replyNobodyAskedFor (const char* what);
     void failWaitersOf (const RequestBook::Request& lost);
     unsigned char cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const;
 
@@ -741,6 +749,7 @@ private:
         std::uint32_t ofThisHandshake = 0;
         RequestBook::Ticket lastLeftAfter = 0; // the request or write that left before the last AppNotify
     } appNotifysUnanswered;
+    bool repliesNobodyAskedFor = false; // cleared when the link leaves the connected state
     std::uint8_t currentBank = 0;
     std::uint8_t currentProgram = 0;
     std::weak_ptr<Preset> soundSource;

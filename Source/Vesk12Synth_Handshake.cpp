@@ -128,7 +128,11 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
         return;
     }
     if (unanswered.ofThisHandshake == 0)
-        return; // nobody asked for it
+    {
+        // Another program's answer, or a second one to an AppNotify of ours.
+        replyNobodyAskedFor ("an AppNotifyResponse");
+        return;
+    }
 
     --unanswered.ofThisHandshake;
     // Connected already: a later answer of this handshake (to an AppNotify asked once

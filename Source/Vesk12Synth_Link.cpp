@@ -52,13 +52,19 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
         endHandshake(); // an answer to an AppNotify of the link before never connects the next one
         nameFetchState.fill (FetchState::NotFetched);
         categoryFetchState.fill (FetchState::NotFetched);
-        // Nothing asked on this link will be answered (a resync keeps the book: the
-        // replies of before it are still on their way, in order).
-        requestBook.linkEnded();
+        // The request book keeps what was asked on this link: replies still on their way
+        // come back through a port opened again, and each must be known as the old
+        // request's. The next link may connect before they arrive (another program's
+        // answer to its own AppNotify looks like ours), and taken as a later request's, an
+        // old program would be written back by a rename. A reply to a later request proves
+        // the unanswered ones lost, in order, as on a link that stays up.
     }
 
     if (newState != ConnectionState::Connected)
     {
+        // The next connection tells its own unasked replies.
+        if (previousState == ConnectionState::Connected)
+            repliesNobodyAskedFor = false;
         // What the last instrument sent no longer counts: a set written from it could
         // erase the favourites of the next one, and its names are not the next one's.
         // The markers and the user names stay empty until the next instrument's arrive.

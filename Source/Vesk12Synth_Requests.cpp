@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace
 {
@@ -333,6 +334,11 @@ std::optional<part_t> Vesk12Synth::programLastSentTo (const FlashLocation& locat
 
 void Vesk12Synth::settleAnswer (const RequestBook::Answer& answer)
 {
+    // The book keeps every request until it is answered or proved lost, those of ended
+    // links too: a reply it matches to none was asked by nobody here.
+    if (answer.answered == 0)
+        replyNobodyAskedFor ("a reply");
+
     // Answered in order: every AppNotify that left before the request was answered
     // already or is lost. Counted on, a lost one would cost each later handshake a round
     // trip more.
@@ -361,6 +367,14 @@ void Vesk12Synth::settleAnswer (const RequestBook::Answer& answer)
         case Kind::EditPattern:   requestEditPattern(); break;
         default:                  break; // nothing else is ever written
     }
+}
+
+void Vesk12Synth::replyNobodyAskedFor (const char* what)
+{
+    VESK_LOG (LogDebug, "Vesk12Synth::replyNobodyAskedFor", "Received %s that no request of ours waits for", what);
+    if (std::exchange (repliesNobodyAskedFor, true))
+        return;
+    sendActionMessage (RepliesNobodyAskedForMessageID);
 }
 
 void Vesk12Synth::failWaitersOf (const RequestBook::Request& lost)

@@ -4,6 +4,7 @@
 #include "Models/Binding.h"
 #include "Models/FlashPresetBank.h"
 #include "ProgramData.h"
+#include "UI/FittedFont.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/Utf8ByteLimitFilter.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -167,6 +168,9 @@ StatusBarComponent::StatusBarComponent()
 
     updateLogo();
     addAndMakeVisible (logo);
+    noticeLabel.setJustificationType (juce::Justification::centred);
+    noticeLabel.setText (kRepliesNobodyAskedForText, juce::dontSendNotification);
+    addChildComponent (noticeLabel);
 
     nameLabel.setBorderSize (juce::BorderSize<int> (0));
     // The instrument stores 16 bytes of name: no more can be typed.
@@ -253,6 +257,22 @@ void StatusBarComponent::showLinkState()
 
     updateProgramNumber();
     updatePresetName();
+    updateNotice();
+}
+
+void StatusBarComponent::updateNotice()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    const bool heard = synth != nullptr && synth->heardRepliesNobodyAskedFor();
+    if (! heard)
+        noticeDismissed = false;
+    const bool shown = heard && ! noticeDismissed;
+    if (shown == noticeLabel.isVisible())
+        return;
+    noticeLabel.setVisible (shown);
+    for (auto* hidden : { static_cast<juce::Component*> (&logo), static_cast<juce::Component*> (&voicesCaption),
+                          static_cast<juce::Component*> (&voicesDisplay) })
+        hidden->setVisible (! shown);
 }
 
 void StatusBarComponent::connectedHardwareChanged()
@@ -292,6 +312,9 @@ StatusBarComponent::Layout StatusBarComponent::layoutFor (juce::Rectangle<int> b
     const auto right = columnsByWeights ({ 1.0f, 3.0f }, columns[2], 0);
     layout.voicesCaption = right[0];
     layout.voicesDisplay = right[1];
+    // The logo's and the voices' columns together: the logo's alone is too narrow for
+    // the notice's two lines at a legible height.
+    layout.notice = columns[1].getUnion (columns[2]);
     return layout;
 }
 
@@ -311,6 +334,11 @@ void StatusBarComponent::resized()
     logo.setBounds (layout.logo);
     voicesCaption.setBounds (layout.voicesCaption);
     voicesDisplay.setBounds (layout.voicesDisplay);
+    // The notice in the largest font its words fit whole.
+    noticeLabel.setBounds (layout.notice);
+    noticeLabel.setFont (noticeLabel.getFont().withHeight (
+        fittedWrappedFontHeight (kRepliesNobodyAskedForText, noticeLabel.getFont(), layout.notice, kMaximumNoticeFontHeight,
+                                 legibleTextHeight)));
 
     // One font for the four labels, from their widest texts; the texts they show stay.
     const auto font = textSizingGroup.findCommonFont (0, 0, kMaximumFontHeight);
@@ -321,6 +349,12 @@ void StatusBarComponent::resized()
 void StatusBarComponent::mouseDown (const juce::MouseEvent& event)
 {
     const auto position = event.getEventRelativeTo (this).getPosition();
+    if (noticeLabel.isVisible() && noticeLabel.getBounds().contains (position))
+    {
+        noticeDismissed = true;
+        updateNotice();
+        return;
+    }
     if (! nameLabel.getBounds().contains (position) || ! isLinked())
         return;
 
@@ -360,4 +394,6 @@ void StatusBarComponent::actionListenerCallback (const juce::String& message)
         connectedHardwareChanged();
     else if (message == Vesk12SynthConnectionStateChange)
         showLinkState();
+    else if (message == RepliesNobodyAskedForMessageID)
+        updateNotice();
 }

@@ -6,6 +6,7 @@
 #include "UI/ResizableImageComponent.h"
 #include "UI/SliderBackgroundLabel.h"
 #include "UI/TextSizingGroup.h"
+#include "UI/Vesk12Label.h"
 #include "UI/VeskImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -37,9 +38,14 @@ public:
     static constexpr int kColumnGap = 20;
     static constexpr int kNumberNameGap = 10;
     static constexpr int kMaximumFontHeight = 40;
+    static constexpr float kMaximumNoticeFontHeight = 14.0f;
 
     /** Shown in place of the program and its name while no instrument is linked. */
     static constexpr const char* kNoInstrumentText = "No instrument linked";
+    /** Shown in place of the logo and the voice lamps once replies arrive that we never
+        asked for, until the link ends or the notice is clicked. */
+    static constexpr const char* kRepliesNobodyAskedForText
+        = "Another program may be using this instrument: edits made in both can overwrite each other.";
 
     /** The lamps of the voices: a row of numbers over a row of lamps on a plate. The lamps
         follow the voice-activity parameter through a callback binding made whenever the
@@ -92,6 +98,7 @@ public:
     struct Layout
     {
         juce::Rectangle<int> currentCaption, nameBackground, programNumber, name, logo, voicesCaption, voicesDisplay;
+        juce::Rectangle<int> notice; // in place of the logo and the voices
     };
     static Layout layoutFor (juce::Rectangle<int> bounds, float logoAspectRatio);
 
@@ -113,11 +120,15 @@ public:
     void showLinkState();
     void connectedHardwareChanged();
     void updateLogo();
+    /** Shows or hides the notice of replies nobody asked for, as the synth model and a
+        click on it have it: in place of the logo and the voice lamps. */
+    void updateNotice();
 
     const juce::Label& getNameLabel() const noexcept { return nameLabel; }
     const juce::Label& getProgramNumberLabel() const noexcept { return programNumberLabel; }
     juce::Label& getNameLabel() noexcept { return nameLabel; }
     const VeskImageComponent& getLogo() const noexcept { return logo; }
+    const juce::Label& getNoticeLabel() const noexcept { return noticeLabel; }
     float getLogoAspectRatio() const noexcept { return logoAspectRatio; }
     VoicesDisplay& getVoicesDisplay() noexcept { return voicesDisplay; }
 
@@ -139,6 +150,8 @@ private:
     VeskImageComponent logo;
     float logoAspectRatio = 0.0f;
     VoicesDisplay voicesDisplay { kDefaultVoiceCount };
+    Vesk12Label noticeLabel;
+    bool noticeDismissed = false; // clicked away; shown again on the next connection's notice
     TextSizingGroup<juce::Label> textSizingGroup;
     juce::String nameWhenEditingBegan;
     juce::WeakReference<juce::ActionBroadcaster> registeredWith;   // the synth model heard, while it lives

@@ -1062,6 +1062,115 @@ TEST_F (RequestsInFlight, AnIdentityReplyDrawnByAnotherProgramNeverLetsAnOldLink
     EXPECT_EQ (bank->rawPresetData (program), renamed (markedProgram (1), "Renamed"));
 }
 
+TEST_F (RequestsInFlight, AnotherProgramsHandshakeDuringARelinkNeverLetsAnOldReplyUndoAWrite)
+{
+    constexpr std::uint8_t bankNumber = 6, program = 30;
+    enum class Relink { output, input, resync };
+    for (const auto relink : { Relink::output, Relink::input, Relink::resync })
+    {
+        SCOPED_TRACE (relink == Relink::output ? "the output relinked" : relink == Relink::input ? "the input relinked" : "a Resync");
+        instrument->reset();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+
+        // With every reply late, another program on the port runs a handshake of its own,
+        // then the program is read and the link goes and comes back.
+        instrument->setHoldReplies (true);
+        instrument->fromAnotherProgram (createDeviceInquiry (kAllDevices));
+        instrument->fromAnotherProgram (createAppNotify (synth->getDeviceId()));
+        (void) bank->getPresetData (program);
+        settle();
+        switch (relink)
+        {
+            case Relink::output:
+                relinkOutput();
+                break;
+            case Relink::input:
+                synth->setInputDevice (-1, false);
+                synth->setInputDeviceByName (kInstrumentName, false);
+                ASSERT_EQ (synth->getConnectionState(), ConnectionState::DeviceInquirySent);
+                break;
+            case Relink::resync:
+                synth->startHandshake();
+                break;
+        }
+        if (HasFatalFailure())
+            return;
+        settle();
+
+        // As soon as the link shows connected, the program is written and renamed; the
+        // old read's reply is still on its way.
+        releaseOneAtATimeUntilConnected();
+        if (HasFatalFailure())
+            return;
+        auto written = bank->writePresetData (program, markedProgram (1));
+        bank->setPresetName (program, "Renamed");
+        settle();
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+        settleEverything();
+
+        ASSERT_TRUE (settles (written));
+        EXPECT_NO_THROW (written.get());
+        const auto newName = nameOf (renamed (markedProgram (1), "Renamed"));
+        ASSERT_TRUE (pumpUntilEmulator ([&] (InstrumentEmulator& e) { return nameOf (e.state().program (bankNumber, program)) == newName; }));
+        EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (1), "Renamed")) << "wrote the replaced program back";
+        EXPECT_EQ (bank->rawPresetData (program), renamed (markedProgram (1), "Renamed"));
+        EXPECT_TRUE (synth->heardRepliesNobodyAskedFor()) << "our own AppNotify's answer came after another's connected the link";
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, RepliesToAnotherProgramsRequestsAreToldOncePerConnection)
+{
+    struct Notices : juce::ActionListener
+    {
+        void actionListenerCallback (const juce::String& message) override { told += message == RepliesNobodyAskedForMessageID; }
+        int told = 0;
+    } notices;
+    connect();
+    synth->addActionListener (&notices);
+    auto bank = synth->getFlashPresetBank (4);
+
+    // Our own reads, with their replies late, and a Resync tell nothing.
+    instrument->setHoldReplies (true);
+    auto asked = read (*bank, 21);
+    (void) bank->getPresetName (3);
+    settle();
+    synth->startHandshake();
+    settle();
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && *asked.ended; }));
+    settleEverything();
+    EXPECT_TRUE (asked.got->has_value());
+    EXPECT_EQ (notices.told, 0);
+
+    // Another program on the port reads a program, the names of its bank, then the
+    // program again: each reply reaches us too.
+    const auto id = synth->getDeviceId();
+    for (const auto& request : { createProgramDumpRequest (id, 4, 21), createProgramNamesRequest (id, 4),
+                                 createProgramDumpRequest (id, 4, 21) })
+    {
+        instrument->fromAnotherProgram (request);
+        settle();
+    }
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return notices.told > 0; }));
+    settleEverything();
+    EXPECT_EQ (notices.told, 1) << "told once per connection";
+    EXPECT_TRUE (synth->heardRepliesNobodyAskedFor());
+
+    // The next connection tells its own.
+    synth->startHandshake();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settleEverything();
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor());
+    EXPECT_EQ (notices.told, 1);
+    instrument->fromAnotherProgram (createProgramDumpRequest (id, 2, 7));
+    settle();
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return notices.told == 2; }));
+    synth->removeActionListener (&notices);
+}
+
 TEST_F (RequestsInFlight, ALateAnswerToTheHandshakeNeverSetsBackAProgramPickedOnceConnected)
 {
     // Resync pressed twice while every reply is late; the replies come one at a time, and
@@ -1516,8 +1625,9 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
 
 /** How a random run goes astray: the share of the instrument's replies lost and late,
     and of the steps that resync or take the output port away and back, that press
-    Resync many times in a row, or before which another program on the computer asks
-    every device on the port who it is (percent). */
+    Resync many times in a row, before which another program on the computer asks
+    every device on the port who it is, or before which another program runs a whole
+    handshake of its own, Device Inquiry and AppNotify (percent). */
 struct Rates
 {
     int lost = 20;
@@ -1526,6 +1636,7 @@ struct Rates
     int relink = 3;
     int resyncBurst = 0;
     int otherInquiry = 0;
+    int otherHandshake = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -1538,7 +1649,7 @@ int percentFromEnvironment (const char* name, int fallback)
 }
 
 /** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
-    _RESYNC_BURST, _OTHER_INQUIRY), the others as the fallback has them. */
+    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE), the others as the fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
     return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
@@ -1546,7 +1657,8 @@ Rates ratesFromEnvironment (const Rates& fallback)
              percentFromEnvironment ("LOST_REPLIES_RESYNC", fallback.resync),
              percentFromEnvironment ("LOST_REPLIES_RELINK", fallback.relink),
              percentFromEnvironment ("LOST_REPLIES_RESYNC_BURST", fallback.resyncBurst),
-             percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry) };
+             percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry),
+             percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -1671,6 +1783,8 @@ protected:
         setConnectedModelIndex (kUnknownModelIndex);
         instrument = std::make_unique<EmulatedInstrument> (ports, kInstrumentName);
         synth = std::make_unique<Vesk12Synth> (ports);
+        unaskedNotices.told = 0;
+        synth->addActionListener (&unaskedNotices);
     }
 
     /** Runs 50 random steps while the instrument loses and delays replies at the rates
@@ -1764,6 +1878,17 @@ protected:
                 instrument->fromAnotherProgram (createDeviceInquiry (kAllDevices));
                 settle();
             }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst + rates.otherInquiry + rates.otherHandshake)
+            {
+                // Another editor on the computer links to the instrument on the same port:
+                // its Identity Reply and its AppNotify's answer reach us too, and may come
+                // while a handshake of ours waits for its own.
+                if (tracing)
+                    std::cerr << "step " << step << ": another program's handshake\n";
+                instrument->fromAnotherProgram (createDeviceInquiry (kAllDevices));
+                instrument->fromAnotherProgram (createAppNotify (synth->getDeviceId()));
+                settle();
+            }
 
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -1848,6 +1973,13 @@ protected:
         quiesce (clock);
         instrument->setReplyFilter ({});
         quiesce (clock);
+
+        // Lost, late and repeated replies, Resyncs and relinks never make a reply of ours
+        // read as another program's.
+        if (rates.otherHandshake == 0)
+        {
+            EXPECT_EQ (unaskedNotices.told, 0) << "told of replies nobody asked for, with no other program asking";
+        }
 
         // Every read gave a program the instrument held after it was asked for.
         std::vector<std::vector<Version>> histories;
@@ -1947,6 +2079,12 @@ protected:
     };
     std::array<part_t, kPrograms> start {};
     std::vector<Change> changes;
+
+    struct UnaskedNotices : juce::ActionListener
+    {
+        void actionListenerCallback (const juce::String& message) override { told += message == RepliesNobodyAskedForMessageID; }
+        int told = 0;
+    } unaskedNotices;
 };
 } // namespace
 
@@ -1964,7 +2102,8 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
                                          << " LOST_REPLIES_LATE=" << rates.late << " LOST_REPLIES_RESYNC=" << rates.resync
                                          << " LOST_REPLIES_RELINK=" << rates.relink
                                          << " LOST_REPLIES_RESYNC_BURST=" << rates.resyncBurst
-                                         << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry << " runs it alone)");
+                                         << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry
+                                         << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;

@@ -156,7 +156,7 @@ TEST (RequestBook, AProgramDumpAnswersTheReadAfterItsWriteAtOnceThoughARequestOf
     }
 }
 
-TEST (RequestBook, ATimedOutRequestIsNoLongerAwaitedButStaysUntilALaterReplyOrTheEndOfTheLink)
+TEST (RequestBook, ATimedOutRequestIsNoLongerAwaitedButStaysUntilALaterReply)
 {
     LinkTimings::ManualClock clock;
     RequestBook book;
@@ -169,10 +169,6 @@ TEST (RequestBook, ATimedOutRequestIsNoLongerAwaitedButStaysUntilALaterReplyOrTh
     EXPECT_TRUE (book.awaits (Subject::plain (Kind::Favourites)));
     EXPECT_EQ (book.replyArrived (Subject::plain (Kind::Favourites)).answered, echo) << "late, yet known as its own";
 
-    book.requestLeft (Subject::plain (Kind::Globals));
-    book.linkEnded();
-    EXPECT_TRUE (book.requests().empty());
-    EXPECT_NE (book.lastWriteOf (Subject::plain (Kind::Favourites)), 0u) << "writes outlive the link";
 }
 
 TEST (RequestBook, ReadsTheRequestsAndWritesOfOurOwnMessages)

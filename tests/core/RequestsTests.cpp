@@ -548,7 +548,9 @@ TEST_F (Requests, FavouritesAndCategoryNamesAreWrittenOnlyOverASetReceivedOnThis
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.situation);
-        synth->setConnectionState (ConnectionState::Disconnected);
+        // A model of its own: the requests an earlier case left unanswered stay in the
+        // book, and a reply would be taken as theirs.
+        synth = std::make_unique<Vesk12Synth> (ports);
         c.prepare();
         clearSent();
 

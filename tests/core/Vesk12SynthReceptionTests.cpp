@@ -189,9 +189,11 @@ TEST_F (Reception, RepliesFillTheCachesAndAnnounceThemselves)
     firmware[44] = 3; // the six-voice model, little-endian
     DeviceUuid uuid { 1, 2, 3, 4, 5, 250 };
 
+    // In the order the connection asked for them: a reply answers the oldest request it
+    // can, and proves those before it lost.
     ActionRecorder recorder (*synth);
-    receive ({ reply (0x23, { 0x07 }, favourites), reply (0x25, { 0x07 }, categories),
-               reply (0x74, { 0x07 }, firmware), reply (0x76, { 0x07 }, uuid) });
+    receive ({ reply (0x23, { 0x07 }, favourites), reply (0x74, { 0x07 }, firmware), reply (0x76, { 0x07 }, uuid),
+               reply (0x25, { 0x07 }, categories) });
 
     EXPECT_TRUE (synth->isFavourite (1, 9));
     EXPECT_FALSE (synth->isFavourite (1, 8));
@@ -202,8 +204,8 @@ TEST_F (Reception, RepliesFillTheCachesAndAnnounceThemselves)
     EXPECT_EQ (synth->getDeviceUuid(), uuid);
 
     ActionRecorder::flush();
-    const juce::StringArray expected (FavouritedPresetsChangedMessageID, PresetCategoryStringsChangedMessageID,
-                                      Vesk12SynthVersionStringDataChange, ConnectedHardwareChangedMessageID);
+    const juce::StringArray expected (FavouritedPresetsChangedMessageID, Vesk12SynthVersionStringDataChange,
+                                      ConnectedHardwareChangedMessageID, PresetCategoryStringsChangedMessageID);
     EXPECT_EQ (recorder.received, expected);
 }
 

@@ -8,7 +8,10 @@
 #include "Models/PresetBank.h"
 #include "ProgramData.h"
 #include "Tabs/StatusBarComponent.h"
+#include "SysexMessages.h"
 #include "UI/KeyboardController_fallback.h"
+#include "UI/TextSizingGroup.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -371,5 +374,45 @@ TEST_F (StatusBarEditing, AnotherSoundArrivingWhileTheNameIsEditedIsNeitherRenam
     ASSERT_TRUE (pumpUntil ([&] { return ! name.isBeingEdited(); }));
     EXPECT_EQ (synth->getEditBufferName().trimEnd(), "Mine");
     EXPECT_EQ (name.getText().trimEnd(), "Mine");
+}
+
+TEST_F (StatusBarEditing, RepliesNobodyAskedForAreToldInTheLogosPlaceUntilClickedAwayOrTheNextConnection)
+{
+    const auto& notice = bar->getNoticeLabel();
+    const auto& logo = bar->getLogo();
+    // Another program's read of a program: the instrument's dump reaches us too.
+    const auto anotherProgramsDump = [this] {
+        synth->handleMessage (createProgramDump (synth->getDeviceId(), 2, 9, Vesk12Synth::getDefaultProgram()));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    };
+
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_FALSE (notice.isVisible());
+
+    anotherProgramsDump();
+    ASSERT_TRUE (notice.isVisible());
+    EXPECT_FALSE (logo.isVisible());
+    EXPECT_EQ (notice.getText(), StatusBarComponent::kRepliesNobodyAskedForText);
+    EXPECT_TRUE (bar->getLocalBounds().contains (notice.getBounds()));
+    EXPECT_GE (notice.getFont().getHeight(), legibleTextHeight);
+    EXPECT_TRUE (Vesk12LookAndFeel::layOutText (notice.getText(), notice.getFont(), notice.getLocalBounds()).fits())
+        << "the notice is cut at " << notice.getFont().getHeight() << " px";
+
+    // A click puts the logo back; more of the same on this connection changes nothing.
+    window->clickAt (notice.getBounds().getCentre());
+    EXPECT_FALSE (notice.isVisible());
+    EXPECT_TRUE (logo.isVisible());
+    EXPECT_FALSE (bar->getNameLabel().isBeingEdited());
+    anotherProgramsDump();
+    EXPECT_FALSE (notice.isVisible());
+
+    // The next connection tells its own.
+    synth->setConnectionState (ConnectionState::Disconnected);
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_FALSE (notice.isVisible());
+    anotherProgramsDump();
+    EXPECT_TRUE (notice.isVisible());
 }
 } // namespace

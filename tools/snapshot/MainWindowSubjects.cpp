@@ -6,6 +6,7 @@
 #include <Models/PresetBank.h>
 #include <ProgramData.h>
 #include <RootComponent.h>
+#include <SysexMessages.h>
 #include <Tabs/StatusBarComponent.h>
 #include <UI/NavigationController.h>
 #include <Vesk12Synth.h>
@@ -105,11 +106,38 @@ void paintStatusBars (juce::Graphics& g, Area area)
     }
 }
 
+// The bar once replies nobody here asked for arrived (another program's read of a
+// program), at the widths of the smallest, the opening and a wide window.
+void paintStatusBarNotices (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    fillWithTile (g, area);
+
+    int y = area.getY() + 6;
+    for (const int width : { 760, 984, 1240 })
+    {
+        ScopedSynth synth ("Glass Choir", 0, 4, 1);
+        auto& model = *Vesk12Synth::getInstance();
+        model.handleMessage (createProgramDump (model.getDeviceId(), 2, 9, Vesk12Synth::getDefaultProgram()));
+        StatusBarComponent bar;
+        bar.setBounds (0, 0, width, 40);
+        showEverything (bar);
+        bar.updateNotice();
+
+        caption (g, "window " + juce::String (width + 40), { area.getX() + 10, y, 700, 16 }, juce::Justification::centredLeft);
+        y += 20;
+        paintAt (bar, g, { area.getX() + 10, y, width, 40 });
+        y += 50;
+    }
+}
+
 const bool MainWindowSubjectsRegistered = [] {
     Snapshot::add ({ "main-window", "the window's content: tabs, status bar and side strips around the first page", 1024, 700,
                      paintMainWindow });
     Snapshot::add ({ "status-bar", "the status bar per model: program, name, logo and voice lamps at three window widths",
                      1260, 290, paintStatusBars });
+    Snapshot::add ({ "status-bar-notice", "the status bar telling of replies nobody asked for, at three window widths",
+                     1260, 220, paintStatusBarNotices });
     return true;
 }();
 } // namespace
