@@ -33,6 +33,7 @@
 
 class Binding;
 class FlashPresetBank;
+class PortPairLock;
 class ParameterListener;
 class Preset;
 template <typename T> class Vesk12Control;
@@ -205,6 +206,11 @@ public:
     void setOutputDeviceByName (const juce::String& name, bool save);
 
     ConnectedMidiDeviceWatcher& getDeviceWatcher() noexcept { return deviceWatcher; }
+
+    /** Another running copy of the application holds the open port pair: this copy does
+        not link through it (the state stays disconnected) and tries again on its tick
+        until that copy lets go. A change is broadcast as a connection state change. */
+    bool isLinkHeldByAnotherCopy() const noexcept { return portPairHeldElsewhere; }
 
     /** Reopens a missing port whose saved device was added; closes the open one when
         its device was removed. */
@@ -587,6 +593,11 @@ private:
     /** A handshake or a link ended: its AppNotifys still unanswered are earlier ones now. */
     void endHandshake() noexcept;
     void changeInputDevice (const std::optional<juce::String>& identifier, bool save);
+    /** Takes the lock of the open port pair, or keeps the one held: false while another
+        copy holds it. Where the file system refuses locks the link goes ahead without. */
+    bool holdPortPairLock();
+    /** A port closed: its pair's lock goes, and with it the wait for another copy. */
+    void releasePortPairLock();
     void changeOutputDevice (const std::optional<juce::String>& identifier, bool save);
 
     template <typename Pair, typename Value>
@@ -722,6 +733,11 @@ private:
     } nrpn;
 
     std::unique_ptr<MidiInputPort> midiInput;
+    // The open pair's lock, held while this copy may link through it.
+    std::unique_ptr<PortPairLock> portPairLock;
+    bool portPairHeldElsewhere = false;
+    int ticksUntilPortPairRetry = 0;
+    bool portPairLockFailureTold = false;
     std::shared_ptr<MidiOutputPort> midiOutput;         // guarded by sendLock
     std::atomic<MidiInputTakeover*> takeover { nullptr }; // written under takeoverLock
     std::atomic<ConnectionState> connectionState { ConnectionState::Disconnected };

@@ -224,7 +224,9 @@ void StatusBarComponent::updatePresetName()
     if (! isLinked())
     {
         // The last instrument's sound is not what plays now, nor can it be edited.
-        nameLabel.setText (kNoInstrumentText, juce::dontSendNotification);
+        const auto* synth = Vesk12Synth::getInstance();
+        const bool anotherCopy = synth != nullptr && synth->isLinkHeldByAnotherCopy();
+        nameLabel.setText (anotherCopy ? kAnotherCopyLinkedText : kNoInstrumentText, juce::dontSendNotification);
         return;
     }
 

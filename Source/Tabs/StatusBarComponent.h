@@ -40,6 +40,8 @@ public:
 
     /** Shown in place of the program and its name while no instrument is linked. */
     static constexpr const char* kNoInstrumentText = "No instrument linked";
+    /** Shown instead while another running copy of the application holds the instrument's ports. */
+    static constexpr const char* kAnotherCopyLinkedText = "Another copy of Sorvanta12 is linked to this instrument";
 
     /** The lamps of the voices: a row of numbers over a row of lamps on a plate. The lamps
         follow the voice-activity parameter through a callback binding made whenever the
