@@ -227,11 +227,24 @@ void StatusBarComponent::updatePresetName()
         const auto* synth = Vesk12Synth::getInstance();
         const bool anotherCopy = synth != nullptr && synth->isLinkHeldByAnotherCopy();
         nameLabel.setText (anotherCopy ? kAnotherCopyLinkedText : kNoInstrumentText, juce::dontSendNotification);
+        fitNameFont();
         return;
     }
 
     if (auto* synth = Vesk12Synth::getInstance())
         nameLabel.setText (synth->getEditBufferName(), juce::dontSendNotification);
+    fitNameFont();
+}
+
+void StatusBarComponent::fitNameFont()
+{
+    constexpr float smallestHeight = 6.0f, step = 0.5f;
+    auto font = labelFont;
+    const auto area = nameLabel.getBorderSize().subtractedFrom (nameLabel.getLocalBounds());
+    while (font.getHeight() - step >= smallestHeight && ! area.isEmpty()
+           && ! Vesk12LookAndFeel::layOutText (nameLabel.getText(), font, area).fits())
+        font = font.withHeight (font.getHeight() - step);
+    nameLabel.setFont (font);
 }
 
 void StatusBarComponent::updateProgramNumber()
@@ -315,9 +328,11 @@ void StatusBarComponent::resized()
     voicesDisplay.setBounds (layout.voicesDisplay);
 
     // One font for the four labels, from their widest texts; the texts they show stay.
-    const auto font = textSizingGroup.findCommonFont (0, 0, kMaximumFontHeight);
+    labelFont = textSizingGroup.findCommonFont (0, 0, kMaximumFontHeight);
     for (auto* label : textSizingGroup.getComponents())
-        label->setFont (font);
+        label->setFont (labelFont);
+    if (! nameLabel.isBeingEdited())
+        fitNameFont();
 }
 
 void StatusBarComponent::mouseDown (const juce::MouseEvent& event)

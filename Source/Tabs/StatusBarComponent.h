@@ -131,6 +131,9 @@ public:
 
 private:
     static bool isLinked();
+    /** The name label's text in the group's font, or a smaller one where that cuts it off
+        (a notice longer than any name). */
+    void fitNameFont();
 
     SliderBackgroundLabel currentCaption;
     ResizableImageComponent nameBackground;
@@ -142,6 +145,7 @@ private:
     float logoAspectRatio = 0.0f;
     VoicesDisplay voicesDisplay { kDefaultVoiceCount };
     TextSizingGroup<juce::Label> textSizingGroup;
+    juce::Font labelFont;   // the group's, from the last layout
     juce::String nameWhenEditingBegan;
     juce::WeakReference<juce::ActionBroadcaster> registeredWith;   // the synth model heard, while it lives
 
