@@ -223,7 +223,8 @@ public:
         edit buffer, the current program, the globals, the firmware version, the device
         identifier and the category names. */
     void setConnectionState (ConnectionState newState);
-    /** Disconnected when a port is missing; otherwise state 1 and a Device Inquiry to
+    /** Disconnected when a port is missing or another copy holds the pair (the tick
+        calls it again until that copy lets go); otherwise state 1 and a Device Inquiry to
         every device. No time-out, no retry: "Resync" calls it again. */
     void startHandshake();
     ConnectionState getConnectionState() const noexcept { return connectionState.load(); }
