@@ -190,11 +190,12 @@ protected:
 TEST_F (TwoCopies, TheSecondCopyWaitsWhileTheFirstHoldsThePortsAndLinksOnceTheyAreFree)
 {
     connect();
-    ActionRecorder told (*second);
     instrument->clearReceived();
-
-    open (*second);
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return told.count (Vesk12SynthConnectionStateChange) > 0; }));
+    {
+        ActionRecorder told (*second);
+        open (*second);
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return told.count (Vesk12SynthConnectionStateChange) > 0; }));
+    }
     EXPECT_TRUE (second->isLinkHeldByAnotherCopy());
     // Several of its ticks pass: it neither links nor asks the instrument anything.
     testing_support::pumpFor (300);
