@@ -52,4 +52,9 @@ public:
 
     /** Opens the output with this identifier, or returns null. */
     virtual std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) = 0;
+
+    /** Names the set of devices listed here: ports of the same identifiers in the same
+        scope are the same devices, whichever process opens them. The operating system's
+        devices are one set for the whole machine, the empty scope. */
+    virtual juce::String getDeviceScope() const { return {}; }
 };

@@ -7,6 +7,7 @@
 #include "Models/Binding.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/Logging.h"
+#include "Models/PortPairLock.h"
 #include "ProgramData.h"
 
 namespace
@@ -93,6 +94,10 @@ void Vesk12Synth::timerCallback()
 {
     processIncomingMessages();
     removeTimedOutPromises();
+
+    // Another copy holds the ports: they are tried again now and then, never waited for.
+    if (portPairHeldElsewhere && --ticksUntilPortPairRetry <= 0)
+        startHandshake();
 }
 
 //==============================================================================
@@ -117,6 +122,7 @@ void Vesk12Synth::closeMidiInput()
     // stop() returns once no callback runs, so nothing reaches the model afterwards.
     midiInput->stop();
     midiInput.reset();
+    releasePortPairLock();
 }
 
 bool Vesk12Synth::openMidiOutput (const juce::String& identifier)
@@ -142,6 +148,7 @@ void Vesk12Synth::closeMidiOutput()
     // Released outside the lock: closing may wait for the port's send thread, and a
     // worker must not be held up in the send step meanwhile.
     closing.reset();
+    releasePortPairLock();
 }
 
 bool Vesk12Synth::isMidiOutputOpen() const

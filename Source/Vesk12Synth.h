@@ -33,6 +33,7 @@
 
 class Binding;
 class FlashPresetBank;
+class PortPairLock;
 class ParameterListener;
 class Preset;
 template <typename T> class Vesk12Control;
@@ -206,6 +207,11 @@ public:
 
     ConnectedMidiDeviceWatcher& getDeviceWatcher() noexcept { return deviceWatcher; }
 
+    /** Another running copy of the application holds the open port pair: this copy does
+        not link through it (the state stays disconnected) and tries again on its tick
+        until that copy lets go. A change is broadcast as a connection state change. */
+    bool isLinkHeldByAnotherCopy() const noexcept { return portPairHeldElsewhere; }
+
     /** Reopens a missing port whose saved device was added; closes the open one when
         its device was removed. */
     void midiInputDevicesChanged (juce::StringArray added, juce::StringArray removed) override;
@@ -217,7 +223,8 @@ public:
         edit buffer, the current program, the globals, the firmware version, the device
         identifier and the category names. */
     void setConnectionState (ConnectionState newState);
-    /** Disconnected when a port is missing; otherwise state 1 and a Device Inquiry to
+    /** Disconnected when a port is missing or another copy holds the pair (the tick
+        calls it again until that copy lets go); otherwise state 1 and a Device Inquiry to
         every device. No time-out, no retry: "Resync" calls it again. */
     void startHandshake();
     ConnectionState getConnectionState() const noexcept { return connectionState.load(); }
@@ -593,6 +600,11 @@ private:
     /** A handshake or a link ended: its AppNotifys still unanswered are earlier ones now. */
     void endHandshake() noexcept;
     void changeInputDevice (const std::optional<juce::String>& identifier, bool save);
+    /** Takes the lock of the open port pair, or keeps the one held: false while another
+        copy holds it. Where the file system refuses locks the link goes ahead without. */
+    bool holdPortPairLock();
+    /** A port closed: its pair's lock goes, and with it the wait for another copy. */
+    void releasePortPairLock();
     void changeOutputDevice (const std::optional<juce::String>& identifier, bool save);
 
     template <typename Pair, typename Value>
@@ -730,6 +742,11 @@ private:
     } nrpn;
 
     std::unique_ptr<MidiInputPort> midiInput;
+    // The open pair's lock, held while this copy may link through it.
+    std::unique_ptr<PortPairLock> portPairLock;
+    bool portPairHeldElsewhere = false;
+    int ticksUntilPortPairRetry = 0;
+    bool portPairLockFailureTold = false;
     std::shared_ptr<MidiOutputPort> midiOutput;         // guarded by sendLock
     std::atomic<MidiInputTakeover*> takeover { nullptr }; // written under takeoverLock
     std::atomic<ConnectionState> connectionState { ConnectionState::Disconnected };

@@ -31,6 +31,8 @@ void Vesk12Synth::startHandshake()
         setConnectionState (ConnectionState::Disconnected);
         return;
     }
+    if (! holdPortPairLock())
+        return;
 
     // Replies still on their way from before are handled before this Identity Reply,
     // each as the answer to its own request: the request book keeps them.

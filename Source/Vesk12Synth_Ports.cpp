@@ -4,6 +4,10 @@
 
 #include "AppConstants.h"
 #include "Models/Logging.h"
+#include "Models/PortPairLock.h"
+
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -117,4 +121,60 @@ void Vesk12Synth::midiOutputDevicesChanged (juce::StringArray added, juce::Strin
         VESK_LOG (LogError, "Vesk12Synth::midiOutputDevicesChanged", "Attempting to reconnect output to %s", saved.toRawUTF8());
         setOutputDeviceByName (saved, true);
     }
+}
+
+//==============================================================================
+// One copy of the application links a port pair at a time: replies carry nothing that
+// says whose they are, so two linked copies would take each other's for their own.
+
+namespace
+{
+// How often a copy whose ports another one holds tries them again, in ticks.
+constexpr int kPortPairRetryTicks = 15;
+} // namespace
+
+bool Vesk12Synth::holdPortPairLock()
+{
+    if (portPairLock != nullptr)
+        return true;
+
+    const auto input = midiInput->getDeviceInfo().identifier;
+    const auto output = getMidiOutput()->getDeviceInfo().identifier;
+    auto lock = std::make_unique<PortPairLock> (userDefaults.getFile().getParentDirectory(), ports->getDeviceScope(),
+                                                input, output);
+
+    switch (lock->getState())
+    {
+        case PortPairLock::State::taken:
+            portPairLock = std::move (lock);
+            break;
+
+        case PortPairLock::State::unavailable:
+            // Better linked without the guard than not at all.
+            if (! std::exchange (portPairLockFailureTold, true))
+                VESK_LOG (LogError, "Vesk12Synth::holdPortPairLock", "Cannot lock the ports against other copies (%s): linking without",
+                          std::strerror (lock->getFailure()));
+            break;
+
+        case PortPairLock::State::heldElsewhere:
+            ticksUntilPortPairRetry = kPortPairRetryTicks;
+            setConnectionState (ConnectionState::Disconnected);
+            if (! std::exchange (portPairHeldElsewhere, true))
+            {
+                VESK_LOG (LogDebug, "Vesk12Synth::holdPortPairLock", "Another copy is linked through these ports");
+                sendActionMessage (Vesk12SynthConnectionStateChange);
+            }
+            return false;
+    }
+
+    if (std::exchange (portPairHeldElsewhere, false))
+        sendActionMessage (Vesk12SynthConnectionStateChange);
+    return true;
+}
+
+void Vesk12Synth::releasePortPairLock()
+{
+    portPairLock.reset();
+    if (std::exchange (portPairHeldElsewhere, false))
+        sendActionMessage (Vesk12SynthConnectionStateChange);
 }

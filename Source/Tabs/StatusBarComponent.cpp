@@ -228,12 +228,27 @@ void StatusBarComponent::updatePresetName()
     if (! isLinked())
     {
         // The last instrument's sound is not what plays now, nor can it be edited.
-        nameLabel.setText (kNoInstrumentText, juce::dontSendNotification);
+        const auto* synth = Vesk12Synth::getInstance();
+        const bool anotherCopy = synth != nullptr && synth->isLinkHeldByAnotherCopy();
+        nameLabel.setText (anotherCopy ? kAnotherCopyLinkedText : kNoInstrumentText, juce::dontSendNotification);
+        fitNameFont();
         return;
     }
 
     if (auto* synth = Vesk12Synth::getInstance())
         nameLabel.setText (synth->getEditBufferName(), juce::dontSendNotification);
+    fitNameFont();
+}
+
+void StatusBarComponent::fitNameFont()
+{
+    constexpr float smallestHeight = 6.0f, step = 0.5f;
+    auto font = labelFont;
+    const auto area = nameLabel.getBorderSize().subtractedFrom (nameLabel.getLocalBounds());
+    while (font.getHeight() - step >= smallestHeight && ! area.isEmpty()
+           && ! Vesk12LookAndFeel::layOutText (nameLabel.getText(), font, area).fits())
+        font = font.withHeight (font.getHeight() - step);
+    nameLabel.setFont (font);
 }
 
 void StatusBarComponent::updateProgramNumber()
@@ -341,9 +356,11 @@ void StatusBarComponent::resized()
                                  legibleTextHeight)));
 
     // One font for the four labels, from their widest texts; the texts they show stay.
-    const auto font = textSizingGroup.findCommonFont (0, 0, kMaximumFontHeight);
+    labelFont = textSizingGroup.findCommonFont (0, 0, kMaximumFontHeight);
     for (auto* label : textSizingGroup.getComponents())
-        label->setFont (font);
+        label->setFont (labelFont);
+    if (! nameLabel.isBeingEdited())
+        fitNameFont();
 }
 
 void StatusBarComponent::mouseDown (const juce::MouseEvent& event)

@@ -46,6 +46,8 @@ public:
         asked for, until the link ends or the notice is clicked. */
     static constexpr const char* kRepliesNobodyAskedForText
         = "Another program may be using this instrument: edits made in both can overwrite each other.";
+    /** Shown instead while another running copy of the application holds the instrument's ports. */
+    static constexpr const char* kAnotherCopyLinkedText = "Another copy of Sorvanta12 is linked to this instrument";
 
     /** The lamps of the voices: a row of numbers over a row of lamps on a plate. The lamps
         follow the voice-activity parameter through a callback binding made whenever the
@@ -140,6 +142,9 @@ public:
 
 private:
     static bool isLinked();
+    /** The name label's text in the group's font, or a smaller one where that cuts it off
+        (a notice longer than any name). */
+    void fitNameFont();
 
     SliderBackgroundLabel currentCaption;
     ResizableImageComponent nameBackground;
@@ -153,6 +158,7 @@ private:
     Vesk12Label noticeLabel;
     bool noticeDismissed = false; // clicked away; shown again on the next connection's notice
     TextSizingGroup<juce::Label> textSizingGroup;
+    juce::Font labelFont;   // the group's, from the last layout
     juce::String nameWhenEditingBegan;
     juce::WeakReference<juce::ActionBroadcaster> registeredWith;   // the synth model heard, while it lives
 

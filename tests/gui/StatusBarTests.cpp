@@ -243,6 +243,38 @@ TEST_F (StatusBar, NameAndProgramFollowTheirMessagesWhileLinkedAndOtherwiseSayNo
     }
 }
 
+TEST_F (StatusBar, WhileAnotherCopyHoldsTheInstrumentsPortsTheBarSaysSoUntilItLetsGo)
+{
+    // Another running copy of the application, linking through the same two ports first.
+    auto otherCopy = std::make_unique<Vesk12Synth> (ports, synth->getUserDefaults().getFile().getSiblingFile ("Other.json"));
+    ASSERT_TRUE (otherCopy->openMidiInput (device.input.identifier));
+    ASSERT_TRUE (otherCopy->openMidiOutput (device.output.identifier));
+    otherCopy->startHandshake();
+
+    ASSERT_TRUE (synth->openMidiInput (device.input.identifier));
+    ASSERT_TRUE (synth->openMidiOutput (device.output.identifier));
+    synth->startHandshake();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (bar->getNameLabel().getText(), "Another copy of Sorvanta12 is linked to this instrument");
+    EXPECT_TRUE (bar->getProgramNumberLabel().getText().isEmpty());
+    // Longer than any name: it is drawn whole in the name's place, in the narrowest bar as
+    // in wide ones.
+    for (const int width : { 760, 1003, 1277 })
+    {
+        bar->setBounds (0, 0, width, kBarHeight);
+        const auto& label = bar->getNameLabel();
+        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+        EXPECT_TRUE (Vesk12LookAndFeel::layOutText (label.getText(), label.getFont(), area).fits()) << width;
+        EXPECT_GE (label.getFont().getHeight(), 8.0f) << width;
+    }
+
+    // The other copy quits; this one tries the ports again and starts its own handshake.
+    otherCopy.reset();
+    ASSERT_TRUE (pumpUntil ([&] { return synth->getConnectionState() == ConnectionState::DeviceInquirySent; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (bar->getNameLabel().getText(), StatusBarComponent::kNoInstrumentText);
+}
+
 TEST_F (StatusBar, ADestroyedBarHearsNoMoreMessages)
 {
     part_t program = Vesk12Synth::getDefaultProgram();

@@ -69,12 +69,16 @@ public:
     std::unique_ptr<MidiInputPort> openInput (const juce::String& identifier,
                                               juce::MidiInputCallback& callback) override;
     std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
+    /** These devices exist in this object only: two of them never share a port, whatever
+        their identifiers. */
+    juce::String getDeviceScope() const override { return scope; }
 
     struct State;
 
 private:
     class DeliveryThread;
 
+    const juce::String scope = "in-memory-" + juce::Uuid().toString();
     std::shared_ptr<State> state;
     std::unique_ptr<DeliveryThread> deliveryThread;
 

@@ -3,6 +3,7 @@
 // no instrument: the program and name are set in its edit buffer by hand.
 #include "SnapshotSubjects.h"
 
+#include <InMemoryMidiPorts.h>
 #include <Models/PresetBank.h>
 #include <ProgramData.h>
 #include <RootComponent.h>
@@ -45,6 +46,40 @@ public:
     }
 
     JUCE_DECLARE_NON_COPYABLE (ScopedSynth)
+};
+
+/** The synth model as a second copy of the application has it: its ports opened while
+    another copy is linked through them. Settings of both in a folder of their own. */
+class ScopedSecondCopy
+{
+public:
+    ScopedSecondCopy()
+    {
+        folder.createDirectory();
+        const auto pair = ports->addDevicePair ("Sorvanta12");
+        firstCopy = std::make_unique<Vesk12Synth> (ports, folder.getChildFile ("First.json"));
+        Vesk12Synth::createInstance (ports, folder.getChildFile ("Second.json"));
+        for (auto* copy : { firstCopy.get(), Vesk12Synth::getInstance() })
+        {
+            copy->openMidiInput (pair.input.identifier);
+            copy->openMidiOutput (pair.output.identifier);
+            copy->startHandshake();
+        }
+    }
+
+    ~ScopedSecondCopy()
+    {
+        Vesk12Synth::deleteInstance();
+        firstCopy.reset();
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sorvanta-second-copy", {}) };
+    std::shared_ptr<InMemoryMidiPorts> ports = std::make_shared<InMemoryMidiPorts>();
+    std::unique_ptr<Vesk12Synth> firstCopy;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedSecondCopy)
 };
 
 void showEverything (StatusBarComponent& bar)
@@ -104,6 +139,22 @@ void paintStatusBars (juce::Graphics& g, Area area)
         paintAt (bar, g, { area.getX() + 10, y, c.width, 40 });
         y += 50;
     }
+
+    // Unlinked, as a second copy on the ports of a linked one shows it, in the narrowest bar,
+    // the opening one and the widest.
+    for (const int width : { 760, 984, 1240 })
+    {
+        ScopedSecondCopy secondCopy;
+        StatusBarComponent bar;
+        bar.setBounds (0, 0, width, 40);
+        showEverything (bar);
+
+        caption (g, juce::String ("another copy holds the ports, window ") + juce::String (width + 40),
+                 { area.getX() + 10, y, 700, 16 }, juce::Justification::centredLeft);
+        y += 20;
+        paintAt (bar, g, { area.getX() + 10, y, width, 40 });
+        y += 50;
+    }
 }
 
 // The bar once replies nobody here asked for arrived (another program's read of a
@@ -135,7 +186,7 @@ const bool MainWindowSubjectsRegistered = [] {
     Snapshot::add ({ "main-window", "the window's content: tabs, status bar and side strips around the first page", 1024, 700,
                      paintMainWindow });
     Snapshot::add ({ "status-bar", "the status bar per model: program, name, logo and voice lamps at three window widths",
-                     1260, 290, paintStatusBars });
+                     1260, 500, paintStatusBars });
     Snapshot::add ({ "status-bar-notice", "the status bar telling of replies nobody asked for, at three window widths",
                      1260, 220, paintStatusBarNotices });
     return true;
