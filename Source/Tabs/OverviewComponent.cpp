@@ -200,7 +200,7 @@ void OverviewComponent::resized()
     SectionList list;
     for (auto& section : sections)
         list.push_back (section.get());
-    layoutSectionsInGrid (list, sectionsArea, minimumCellAspect, maximumCellAspect);
+    layoutSectionsInGrid (list, sectionsArea, large ? fullCellAspect : compactCellAspect);
 
     for (auto& section : sections)
         section->setInterceptsMouseClicks (large, large);

@@ -3,71 +3,7 @@
 #include "UI/LayoutHelpers.h"
 
 #include <cmath>
-
-SectionGridCandidates::SectionGridCandidates (const SectionList& sections, juce::Rectangle<int> areaToFill,
-                                              float minimum, float maximum)
-    : area (areaToFill), minimumAspect (minimum), maximumAspect (maximum)
-{
-    for (const auto* section : sections)
-    {
-        if (section == nullptr)
-            continue;
-        const auto size = section->getCurrentSize();
-        maxW = juce::jmax (maxW, static_cast<int> (size.columns));
-        maxH = juce::jmax (maxH, static_cast<int> (size.rows));
-    }
-
-    // A grid needs at least one cell each way to divide the area by.
-    columns = juce::jmax (1, maxW);
-    rows = juce::jmax (1, maxH);
-}
-
-std::optional<GridLayout::Size> SectionGridCandidates::next()
-{
-    const float areaWidth = static_cast<float> (area.getWidth());
-    const float areaHeight = static_cast<float> (area.getHeight());
-    const int firstRows = juce::jmax (1, maxH);
-
-    while (steps < maximumSteps)
-    {
-        // More columns than pixels only gives cells of no width, and more columns never
-        // widen them again: the search is over.
-        if (columns > area.getWidth())
-            return std::nullopt;
-
-        ++steps;
-
-        // Cells of no height are infinitely wide: the next column count.
-        if (rows > area.getHeight())
-        {
-            ++columns;
-            rows = firstRows;
-            continue;
-        }
-
-        const auto cellW = static_cast<float> (static_cast<int> (areaWidth / static_cast<float> (columns)));
-        const auto cellH = static_cast<float> (static_cast<int> (areaHeight / static_cast<float> (rows)));
-        const float aspect = cellW / cellH;
-
-        if (aspect < minimumAspect)
-        {
-            ++rows; // cells too narrow; more rows make them flatter
-        }
-        else if (aspect >= maximumAspect)
-        {
-            ++columns; // cells too wide; the next column count starts again at the fewest rows
-            rows = firstRows;
-        }
-        else
-        {
-            const GridLayout::Size candidate { columns, rows };
-            ++rows;
-            return candidate;
-        }
-    }
-
-    return std::nullopt;
-}
+#include <cstdint>
 
 OptionalResult<SectionGridPacking> packSectionsIntoRows (const SectionList& sections, GridLayout::Size grid)
 {
@@ -120,21 +56,47 @@ float packingWaste (const SectionGridPacking& packing)
     return 1.0f - covered / cells;
 }
 
-int sectionCellScale (juce::Rectangle<int> area, GridLayout::Size grid)
+namespace section_grid_layout
 {
-    if (grid.columns <= 0 || grid.rows <= 0)
-        return 0;
-    return juce::jmin (area.getWidth() / grid.columns, area.getHeight() / grid.rows);
+int cellWidthFor (int height, float aspect)
+{
+    return static_cast<int> (std::floor (static_cast<double> (aspect) * static_cast<double> (height)));
+}
+} // namespace section_grid_layout
+
+juce::Point<int> sectionGridCell (juce::Rectangle<int> area, GridLayout::Size grid, float aspect)
+{
+    using section_grid_layout::cellWidthFor;
+    if (grid.columns <= 0 || grid.rows <= 0 || ! (aspect > 0.0f) || area.isEmpty())
+        return {};
+
+    const int shareWidth = area.getWidth() / grid.columns;
+    const int shareHeight = area.getHeight() / grid.rows;
+
+    // The highest cell whose width fits the share: widths never fall as heights rise, so
+    // the heights that fit are all those up to it.
+    int height = juce::jmin (shareHeight, static_cast<int> (static_cast<double> (shareWidth) / static_cast<double> (aspect)));
+    while (height > 0 && cellWidthFor (height, aspect) > shareWidth)
+        --height;
+    while (height < shareHeight && cellWidthFor (height + 1, aspect) <= shareWidth)
+        ++height;
+
+    const int width = cellWidthFor (height, aspect);
+    if (height <= 0 || width <= 0)
+        return {};
+    return { width, height };
 }
 
 void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int> area)
 {
-    if (packing.gridSize.columns <= 0 || packing.gridSize.rows <= 0)
+    const int cellW = packing.cellWidth, cellH = packing.cellHeight;
+    if (packing.gridSize.columns <= 0 || packing.gridSize.rows <= 0 || cellW <= 0 || cellH <= 0)
         return;
 
-    const float cellW = static_cast<float> (area.getWidth()) / static_cast<float> (packing.gridSize.columns);
-    const float cellH = static_cast<float> (area.getHeight()) / static_cast<float> (packing.gridSize.rows);
-    int y = area.getY();
+    // The rows in the middle of the area's height, what the cell's shape leaves over shared
+    // above and below; across, rows of several sections spread over the whole width.
+    const int gridHeight = packing.gridSize.rows * cellH;
+    int y = area.getY() + juce::jmax (0, area.getHeight() - gridHeight) / 2;
 
     for (const auto& row : packing.rows)
     {
@@ -142,10 +104,8 @@ void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int
         for (const auto* section : row.sections)
         {
             const auto size = section->getCurrentSize();
-            widths.push_back (static_cast<int> (static_cast<float> (size.columns) * cellW));
-            // Rows start at rounded-up offsets, so the last one could reach a pixel past
-            // the area (over whatever lies below it): stop at the area's bottom.
-            heights.push_back (juce::jmin (static_cast<int> (static_cast<float> (size.rows) * cellH), area.getBottom() - y));
+            widths.push_back (size.columns * cellW);
+            heights.push_back (size.rows * cellH);
         }
 
         if (row.sections.size() >= 2)
@@ -159,61 +119,63 @@ void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int
             row.sections.front()->setBounds (x, y, widths.front(), heights.front());
         }
 
-        y += static_cast<int> (std::ceil (static_cast<float> (row.heightInCells) * cellH));
+        y += row.heightInCells * cellH;
     }
 }
 
-std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area,
-                                                        float minimumAspect, float maximumAspect)
+std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area, float cellAspect)
 {
-    if (sections.empty() || area.isEmpty())
+    if (sections.empty() || area.isEmpty() || ! (cellAspect > 0.0f))
         return std::nullopt;
+
+    int widest = 0, allInOneRow = 0, allInOneColumn = 0;
     for (const auto* section : sections)
+    {
         if (section == nullptr)
             return std::nullopt;
-
-    SectionGridCandidates candidates (sections, area, minimumAspect, maximumAspect);
-
-    // An area with fewer pixels than the largest section has cells has no whole-pixel cell.
-    if (area.getWidth() < candidates.getMaximumSectionWidth() || area.getHeight() < candidates.getMaximumSectionHeight())
+        const auto size = section->getCurrentSize();
+        widest = juce::jmax (widest, size.columns);
+        allInOneRow += juce::jmax (0, size.columns);
+        allInOneColumn += juce::jmax (0, size.rows);
+    }
+    if (widest <= 0 || allInOneColumn <= 0)
         return std::nullopt;
 
-    // The candidate with the largest cells wins (the texts scale with them), then the one
-    // with the least waste: a grid's cells only grow with the area, so a larger window never
-    // gets smaller cells than a smaller one from the same candidates, where least waste
-    // alone could.
+    // Each column count packs the sections into the rows they need, whatever the area; only
+    // the cell depends on the area, and it never shrinks as the area grows. So the largest
+    // cell over all column counts never shrinks either.
     std::optional<SectionGridPacking> best;
-    int bestCell = 0;
-    float bestWaste = 0.0f;
-    const auto consider = [&] (const GridLayout::Size& grid) {
-        auto packed = packSectionsIntoRows (sections, grid);
+    std::int64_t bestCells = 0;
+    for (int columns = widest; columns <= juce::jmax (widest, allInOneRow) && columns <= area.getWidth(); ++columns)
+    {
+        auto packed = packSectionsIntoRows (sections, { columns, allInOneColumn });
         if (! packed)
-            return;
-        const int cell = sectionCellScale (area, grid);
-        const float waste = packingWaste (packed.getValue());
-        if (! best || cell > bestCell || (cell == bestCell && waste < bestWaste))
+            continue;
+        auto packing = packed.getValue();
+        int rows = 0;
+        for (const auto& row : packing.rows)
+            rows += row.heightInCells;
+        if (rows <= 0)
+            continue;
+        packing.gridSize = { columns, rows };
+
+        const auto cell = sectionGridCell (area, packing.gridSize, cellAspect);
+        if (cell.y <= 0)
+            continue;
+        packing.cellWidth = cell.x;
+        packing.cellHeight = cell.y;
+
+        // With cells alike, the grid of fewer cells wastes fewer: its rows are the fuller.
+        const auto cells = static_cast<std::int64_t> (columns) * rows;
+        if (! best || cell.y > best->cellHeight || (cell.y == best->cellHeight && cells < bestCells))
         {
-            best = packed.getValue();
-            bestCell = cell;
-            bestWaste = waste;
+            best = std::move (packing);
+            bestCells = cells;
         }
-    };
-
-    while (! best)
-    {
-        const auto grid = candidates.next();
-        if (! grid)
-            return std::nullopt;
-        consider (*grid);
     }
 
-    for (int i = 0; i < sectionLayoutFurtherCandidates; ++i)
-    {
-        const auto grid = candidates.next();
-        if (! grid)
-            break;
-        consider (*grid);
-    }
+    if (! best)
+        return std::nullopt;
 
     applySectionPacking (*best, area);
     return best;

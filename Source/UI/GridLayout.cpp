@@ -71,18 +71,30 @@ void GridLayout::layoutComponents (juce::Rectangle<int> bounds) const
 
     for (const auto& cell : cells)
     {
-        int padX = 0, padY = 0;
+        int padX = 0, padY = 0, leadX = 0, leadY = 0;
 
         if (cell.paddingMode == fractionPadding)
         {
             // Measured on one whole-pixel grid cell, not on the span, so every block of a
             // grid gets the same inset.
-            padX = static_cast<int> (cell.paddingFraction * static_cast<float> (cellSize.getWidth())  / 2.0f);
-            padY = static_cast<int> (cell.paddingFraction * static_cast<float> (cellSize.getHeight()) / 2.0f);
+            const auto padFor = [&cell] (int cellPixels) {
+                return static_cast<int> (cell.paddingFraction * static_cast<float> (cellPixels) / 2.0f);
+            };
+            padX = leadX = padFor (cellSize.getWidth());
+            padY = leadY = padFor (cellSize.getHeight());
+            // The far side takes the padding of a cell a pixel larger: a one-cell block
+            // then loses at most one pixel to padding as its cell gains two.
+            if (paddedBlocksNeverShrink)
+            {
+                if (cell.span.columns == 1)
+                    padX = padFor (cellSize.getWidth() + 1);
+                if (cell.span.rows == 1)
+                    padY = padFor (cellSize.getHeight() + 1);
+            }
         }
         else if (cell.paddingMode == pixelPadding)
         {
-            padX = padY = cell.paddingPixels;
+            padX = padY = leadX = leadY = cell.paddingPixels;
         }
 
         const auto topLeft = gridPoint (cell.position.column, cell.position.row);
@@ -90,9 +102,9 @@ void GridLayout::layoutComponents (juce::Rectangle<int> bounds) const
                                             cell.position.row + cell.span.rows);
 
         jassert (cell.component != nullptr);
-        cell.component->setBounds (topLeft.x + padX,
-                                   topLeft.y + padY,
-                                   bottomRight.x - topLeft.x - 2 * padX,
-                                   bottomRight.y - topLeft.y - 2 * padY);
+        cell.component->setBounds (topLeft.x + leadX,
+                                   topLeft.y + leadY,
+                                   bottomRight.x - topLeft.x - leadX - padX,
+                                   bottomRight.y - topLeft.y - leadY - padY);
     }
 }

@@ -98,6 +98,11 @@ public:
 
     Size size;
     std::vector<Cell> cells;
+    /** Fraction padding grows by a pixel on both sides at once as the cell grows by one, so
+        a one-cell block would shrink there: with this set, such a block's bottom and right
+        take the padding of a cell a pixel larger, and no padded block ever shrinks as the
+        bounds grow. For layouts whose texts must only grow with them. */
+    bool paddedBlocksNeverShrink = false;
 
 private:
     GridLayout& addGroups() noexcept { return *this; }
