@@ -56,56 +56,52 @@ float packingWaste (const SectionGridPacking& packing)
     return 1.0f - covered / cells;
 }
 
-namespace section_grid_layout
+float SectionCellShape::widthFor (float height) const noexcept
 {
-int cellWidthFor (int height, float aspect)
-{
-    return static_cast<int> (std::floor (static_cast<double> (aspect) * static_cast<double> (height)));
+    return juce::jmax (aspect * height, juce::jmin (smallAspect * height, smallWidth));
 }
-} // namespace section_grid_layout
 
-juce::Point<int> sectionGridCell (juce::Rectangle<int> area, GridLayout::Size grid, float aspect)
+float SectionCellShape::heightFor (float width) const noexcept
 {
-    using section_grid_layout::cellWidthFor;
-    if (grid.columns <= 0 || grid.rows <= 0 || ! (aspect > 0.0f) || area.isEmpty())
-        return {};
+    if (! (aspect > 0.0f) || ! (smallAspect > 0.0f))
+        return 0.0f;
+    // Below smallWidth the small cells' aspect holds; from there on the usual one.
+    return width < smallWidth ? width / juce::jmax (aspect, smallAspect) : width / aspect;
+}
 
-    const int shareWidth = area.getWidth() / grid.columns;
-    const int shareHeight = area.getHeight() / grid.rows;
+float sectionGridCellHeight (juce::Rectangle<int> area, GridLayout::Size grid, const SectionCellShape& shape)
+{
+    if (grid.columns <= 0 || grid.rows <= 0 || area.isEmpty())
+        return 0.0f;
 
-    // The highest cell whose width fits the share: widths never fall as heights rise, so
-    // the heights that fit are all those up to it.
-    int height = juce::jmin (shareHeight, static_cast<int> (static_cast<double> (shareWidth) / static_cast<double> (aspect)));
-    while (height > 0 && cellWidthFor (height, aspect) > shareWidth)
-        --height;
-    while (height < shareHeight && cellWidthFor (height + 1, aspect) <= shareWidth)
-        ++height;
-
-    const int width = cellWidthFor (height, aspect);
-    if (height <= 0 || width <= 0)
-        return {};
-    return { width, height };
+    const float height = juce::jmin (static_cast<float> (area.getHeight()) / static_cast<float> (grid.rows),
+                                     shape.heightFor (static_cast<float> (area.getWidth()) / static_cast<float> (grid.columns)));
+    // A cell under a pixel either way would give a section no pixels.
+    return height >= 1.0f && shape.widthFor (height) >= 1.0f ? height : 0.0f;
 }
 
 void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int> area)
 {
-    const int cellW = packing.cellWidth, cellH = packing.cellHeight;
-    if (packing.gridSize.columns <= 0 || packing.gridSize.rows <= 0 || cellW <= 0 || cellH <= 0)
+    const float cellW = packing.cellWidth, cellH = packing.cellHeight;
+    if (packing.gridSize.columns <= 0 || packing.gridSize.rows <= 0 || ! (cellW > 0.0f) || ! (cellH > 0.0f))
         return;
 
     // The rows in the middle of the area's height, what the cell's shape leaves over shared
-    // above and below; across, rows of several sections spread over the whole width.
-    const int gridHeight = packing.gridSize.rows * cellH;
-    int y = area.getY() + juce::jmax (0, area.getHeight() - gridHeight) / 2;
+    // above and below; across, rows of several sections spread over the whole width. Every
+    // edge comes from the one cell size, so nothing accumulates rounding.
+    const auto pixels = [] (int cells, float cell) { return static_cast<int> (static_cast<float> (cells) * cell); };
+    const int top = area.getY() + juce::jmax (0, area.getHeight() - pixels (packing.gridSize.rows, cellH)) / 2;
+    int rowsAbove = 0;
 
     for (const auto& row : packing.rows)
     {
+        const int y = top + pixels (rowsAbove, cellH);
         std::vector<int> widths, heights;
         for (const auto* section : row.sections)
         {
             const auto size = section->getCurrentSize();
-            widths.push_back (size.columns * cellW);
-            heights.push_back (size.rows * cellH);
+            widths.push_back (juce::jmin (pixels (size.columns, cellW), area.getWidth()));
+            heights.push_back (juce::jmin (pixels (size.rows, cellH), area.getBottom() - y));
         }
 
         if (row.sections.size() >= 2)
@@ -119,13 +115,14 @@ void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int
             row.sections.front()->setBounds (x, y, widths.front(), heights.front());
         }
 
-        y += row.heightInCells * cellH;
+        rowsAbove += row.heightInCells;
     }
 }
 
-std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area, float cellAspect)
+std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area,
+                                                        const SectionCellShape& cellShape)
 {
-    if (sections.empty() || area.isEmpty() || ! (cellAspect > 0.0f))
+    if (sections.empty() || area.isEmpty() || ! (cellShape.aspect > 0.0f) || ! (cellShape.smallAspect > 0.0f))
         return std::nullopt;
 
     int widest = 0, allInOneRow = 0, allInOneColumn = 0;
@@ -159,15 +156,15 @@ std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& secti
             continue;
         packing.gridSize = { columns, rows };
 
-        const auto cell = sectionGridCell (area, packing.gridSize, cellAspect);
-        if (cell.y <= 0)
+        const float cell = sectionGridCellHeight (area, packing.gridSize, cellShape);
+        if (cell <= 0.0f)
             continue;
-        packing.cellWidth = cell.x;
-        packing.cellHeight = cell.y;
+        packing.cellHeight = cell;
+        packing.cellWidth = cellShape.widthFor (cell);
 
         // With cells alike, the grid of fewer cells wastes fewer: its rows are the fuller.
         const auto cells = static_cast<std::int64_t> (columns) * rows;
-        if (! best || cell.y > best->cellHeight || (cell.y == best->cellHeight && cells < bestCells))
+        if (! best || cell > best->cellHeight || (cell == best->cellHeight && cells < bestCells))
         {
             best = std::move (packing);
             bestCells = cells;

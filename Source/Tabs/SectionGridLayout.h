@@ -28,8 +28,8 @@ struct SectionGridPacking
 
     GridLayout::Size gridSize;
     std::vector<Row> rows;
-    int cellWidth = 0;
-    int cellHeight = 0;
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
 };
 
 /** Packs the sections in order into rows of the grid; fails with the index of the first
@@ -39,22 +39,42 @@ OptionalResult<SectionGridPacking> packSectionsIntoRows (const SectionList& sect
 /** 1 - (cells the sections cover) / (cells of the grid); 1 for a grid without cells. */
 float packingWaste (const SectionGridPacking& packing);
 
-/** The largest cell of the aspect (width over height) that a grid of this size fits into
-    the area, as { width, height }: the height the largest whole number whose width,
-    floor (aspect x height), fits the area's share; { 0, 0 } when none does. Never smaller
-    for a larger area. */
-juce::Point<int> sectionGridCell (juce::Rectangle<int> area, GridLayout::Size grid, float aspect);
+/** The shape of the sections' unit cell: aspect (width over height) times its height wide,
+    yet a small cell at least smallAspect times its height up to smallWidth pixels (the same
+    widths as a cell smallWidth / aspect high), so that small windows keep their texts'
+    width. Widths never fall as heights rise, so cells of this shape are ordered by size. */
+struct SectionCellShape
+{
+    SectionCellShape (float cellAspect) noexcept : aspect (cellAspect), smallAspect (cellAspect) {} // NOLINT: a plain aspect is a shape
+    SectionCellShape (float cellAspect, float smallCellAspect, float smallCellWidth) noexcept
+        : aspect (cellAspect), smallAspect (smallCellAspect), smallWidth (smallCellWidth)
+    {
+    }
+
+    float widthFor (float height) const noexcept;
+    /** The largest height whose width is at most this; 0 for a shape that is not positive. */
+    float heightFor (float width) const noexcept;
+
+    float aspect;
+    float smallAspect;
+    float smallWidth = 0.0f;
+};
+
+/** The height of the largest cell of the shape of which a grid of this size fits the area:
+    never smaller for a larger area; 0 when it is under a pixel either way. */
+float sectionGridCellHeight (juce::Rectangle<int> area, GridLayout::Size grid, const SectionCellShape& shape);
 
 /** Gives every section of the packing its bounds: the rows of the packing's cells stacked
     in the middle of the area's height, in each row a single section centred, several spread
-    across the area's width with equal gaps. Every section is its cells' size. */
+    across the area's width with equal gaps. Every section is its cells' size, rounded down. */
 void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int> area);
 
 /** The search: for every column count from the widest section's to all sections in one
-    row, the sections packed into as few rows as they need, and the cell of the aspect that
+    row, the sections packed into as few rows as they need, and the cell of the shape that
     grid fits into the area; the grid with the largest cell wins, then the one with fewer
     cells (the first of those). Applied to the area. Returns the
     chosen packing, or nothing when no layout was found (no sections, an empty area, an
-    aspect that is not positive, or an area with no whole-pixel cell for any grid), in which
+    shape that is not positive, or an area with no cell of a pixel for any grid), in which
     case no section is moved. The sections' levels of detail must already be set. */
-std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area, float cellAspect);
+std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area,
+                                                        const SectionCellShape& cellShape);

@@ -1,5 +1,7 @@
 #include "UI/GridLayout.h"
 
+#include <cmath>
+
 GridLayout::GridLayout (int columns, int rows) noexcept
     : size { columns, rows }
 {
@@ -82,14 +84,16 @@ void GridLayout::layoutComponents (juce::Rectangle<int> bounds) const
             };
             padX = leadX = padFor (cellSize.getWidth());
             padY = leadY = padFor (cellSize.getHeight());
-            // The far side takes the padding of a cell a pixel larger: a one-cell block
-            // then loses at most one pixel to padding as its cell gains two.
+            // Measured on the cell rounded up, as the blocks are below, and the far side
+            // takes the padding of a cell a pixel larger: a block then loses at most one
+            // pixel to padding as its cell gains one, never two at once.
             if (paddedBlocksNeverShrink)
             {
-                if (cell.span.columns == 1)
-                    padX = padFor (cellSize.getWidth() + 1);
-                if (cell.span.rows == 1)
-                    padY = padFor (cellSize.getHeight() + 1);
+                const auto cellW = static_cast<int> (std::ceil (exactWidth)), cellH = static_cast<int> (std::ceil (exactHeight));
+                leadX = padFor (cellW);
+                padX = padFor (cellW + 1);
+                leadY = padFor (cellH);
+                padY = padFor (cellH + 1);
             }
         }
         else if (cell.paddingMode == pixelPadding)
@@ -101,10 +105,20 @@ void GridLayout::layoutComponents (juce::Rectangle<int> bounds) const
         const auto bottomRight = gridPoint (cell.position.column + cell.span.columns,
                                             cell.position.row + cell.span.rows);
 
+        // The grid lines are rounded each on its own, so the pixels between two of them can
+        // fall by one as the bounds grow: a block that must never shrink takes its span's
+        // exact size rounded up instead, reaching at most a pixel past the next line.
+        auto blockWidth = bottomRight.x - topLeft.x, blockHeight = bottomRight.y - topLeft.y;
+        if (paddedBlocksNeverShrink)
+        {
+            blockWidth = static_cast<int> (std::ceil (exactWidth * static_cast<float> (cell.span.columns)));
+            blockHeight = static_cast<int> (std::ceil (exactHeight * static_cast<float> (cell.span.rows)));
+        }
+
         jassert (cell.component != nullptr);
         cell.component->setBounds (topLeft.x + leadX,
                                    topLeft.y + leadY,
-                                   bottomRight.x - topLeft.x - leadX - padX,
-                                   bottomRight.y - topLeft.y - leadY - padY);
+                                   blockWidth - leadX - padX,
+                                   blockHeight - leadY - padY);
     }
 }

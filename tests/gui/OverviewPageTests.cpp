@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -410,6 +411,13 @@ TEST_F (OverviewPage, CompactSectionsAndTheirTextsOnlyGrowAsTheWindowGrows)
 
     juce::StringArray offenders;
     const auto name = [] (const Seen& s) { return juce::String (s.width) + " x " + juce::String (s.height); };
+
+    // The opening size names every control: the faders' captions and the buttons' texts.
+    ASSERT_EQ (name (seen.front()), "1024 x 700");
+    for (const auto* text : { "RATE", "DELAY", "SLEW", "PITCH MOD", "ARP SYNC", "KEY SYNC", "PHA", "2 POLE", "INV", "BASS BST",
+                              "VCA MODE", "PWM", "TIME", "KYBD", "MOD > P.MOD", "TRNS" })
+        if (std::none_of (seen.front().texts.begin(), seen.front().texts.end(), [&] (const auto& t) { return t.second.text == text; }))
+            offenders.add (juce::String ("1024 x 700: \"") + text + "\" left out");
     for (const auto& smaller : seen)
         for (const auto& larger : seen)
         {

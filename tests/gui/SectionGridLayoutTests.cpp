@@ -71,22 +71,21 @@ TEST (SectionGridLayout, PacksSectionsInOrderIntoRowsOfTheGrid)
     EXPECT_NEAR (packingWaste (packed.getValue()), 1.0f / 3.0f, 1e-6f);
 }
 
-// The cell of a grid: the highest whose width, the aspect times its height rounded down,
-// fits the grid's share of the area's width, and whose height fits the share of its height.
-TEST (SectionGridLayout, TheCellIsTheLargestOfItsShapeInTheGridsShare)
+// The cell of a grid: as high as the area's height over the rows allows, and as the width
+// over the columns allows for a cell of the aspect; none under a pixel.
+TEST (SectionGridLayout, TheCellIsTheLargestOfItsShapeInTheArea)
 {
-    struct Case { Rect area; GridLayout::Size grid; float aspect; juce::Point<int> cell; };
+    struct Case { Rect area; GridLayout::Size grid; float aspect; float height; };
     const Case cases[] {
-        { { 0, 0, 800, 200 }, { 12, 2 }, 1.0f, { 66, 66 } },     // the width's share, 66, holds it
-        { { 0, 0, 800, 200 }, { 4, 6 }, 1.0f, { 33, 33 } },      // the height's share, 33, holds it
-        { { 0, 0, 90, 100 }, { 1, 1 }, 1.1f, { 90, 82 } },       // 1.1 x 82 = 90.2: 90 wide fits
-        { { 0, 0, 984, 516 }, { 26, 15 }, 1.1f, { 37, 34 } },
-        { { 5, 7, 3, 600 }, { 4, 1 }, 1.0f, { 0, 0 } },          // under a pixel wide
-        { { 0, 0, 800, 1 }, { 1, 2 }, 1.0f, { 0, 0 } },          // under a pixel high
-        { { 0, 0, 800, 600 }, { 2, 2 }, 0.0f, { 0, 0 } },
+        { { 0, 0, 800, 200 }, { 12, 2 }, 1.0f, 800.0f / 12.0f },  // the width holds it
+        { { 0, 0, 800, 200 }, { 4, 6 }, 1.0f, 200.0f / 6.0f },    // the height holds it
+        { { 0, 0, 984, 516 }, { 26, 15 }, 1.1f, 34.4f },
+        { { 5, 7, 3, 600 }, { 4, 1 }, 1.0f, 0.0f },              // under a pixel wide
+        { { 0, 0, 800, 1 }, { 1, 2 }, 1.0f, 0.0f },              // under a pixel high
+        { { 0, 0, 800, 600 }, { 2, 2 }, 0.0f, 0.0f },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (sectionGridCell (c.area, c.grid, c.aspect), c.cell) << c.area.toString() << ", aspect " << c.aspect;
+        EXPECT_NEAR (sectionGridCellHeight (c.area, c.grid, c.aspect), c.height, 1e-3f) << c.area.toString() << ", aspect " << c.aspect;
 }
 
 TEST (SectionGridLayout, ChoosesTheLargestCellThenTheFewestCellsAndCentresTheRows)
@@ -102,9 +101,9 @@ TEST (SectionGridLayout, ChoosesTheLargestCellThenTheFewestCellsAndCentresTheRow
     };
 
     const Case cases[] = {
-        // 12 x 2 (cells 66 x 66) beats 9 x 4 and 4 x 6 (50 and 33); the row is centred in the height.
+        // 12 x 2 (cells 66.7 high) beats 8 x 4 and 4 x 6 (50 and 33.3); the row is centred in the height.
         { "three 4 x 2 in 800 x 200", { { 4, 2 }, { 4, 2 }, { 4, 2 } }, { 0, 0, 800, 200 }, 1.0f, { 12, 2 },
-          { { 0, 34, 264, 132 }, { 268, 34, 264, 132 }, { 536, 34, 264, 132 } } },
+          { { 0, 33, 266, 133 }, { 267, 33, 266, 133 }, { 534, 33, 266, 133 } } },
         // A wide cell in a wide area: the one section fills it.
         { "one 1 x 1 in 200 x 100, cells twice as wide", { { 1, 1 } }, { 0, 0, 200, 100 }, 2.0f, { 1, 1 }, { { 0, 0, 200, 100 } } },
         // A square cell in a wide area: the section is centred, the rest left to both sides.
@@ -154,7 +153,7 @@ TEST (SectionGridLayout, ALargerAreaNeverShrinksASection)
                 const Rect area (3, 5, width, height);
                 const auto packing = layoutSectionsInGrid (sections.list, area, aspect);
                 ASSERT_TRUE (packing.has_value()) << "set " << set << ", " << area.toString();
-                EXPECT_EQ (packing->cellWidth, (int) std::floor ((double) aspect * packing->cellHeight));
+                EXPECT_FLOAT_EQ (packing->cellWidth, aspect * packing->cellHeight);
                 for (std::size_t i = 0; i < sections.list.size(); ++i)
                     EXPECT_TRUE (area.contains (sections.list[i]->getBounds())) << "set " << set << ", " << area.toString();
                 for (std::size_t i = 0; i < sections.list.size(); ++i)
