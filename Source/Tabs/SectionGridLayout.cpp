@@ -89,7 +89,12 @@ void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int
     // The rows in the middle of the area's height, what the cell's shape leaves over shared
     // above and below; across, rows of several sections spread over the whole width. Every
     // edge comes from the one cell size, so nothing accumulates rounding.
-    const auto pixels = [] (int cells, float cell) { return static_cast<int> (static_cast<float> (cells) * cell); };
+    // A few cells often come to a whole number of pixels exactly, which single precision
+    // may miss by a hair below: the allowance keeps such a row from ending a pixel short of
+    // the sections in it.
+    const auto pixels = [] (int cells, float cell) {
+        return static_cast<int> (static_cast<double> (cells) * static_cast<double> (cell) + 1.0e-3);
+    };
     const int top = area.getY() + juce::jmax (0, area.getHeight() - pixels (packing.gridSize.rows, cellH)) / 2;
     int rowsAbove = 0;
 

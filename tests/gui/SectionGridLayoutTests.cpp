@@ -75,7 +75,8 @@ TEST (SectionGridLayout, PacksSectionsInOrderIntoRowsOfTheGrid)
 // over the columns allows for a cell of the aspect; none under a pixel.
 TEST (SectionGridLayout, TheCellIsTheLargestOfItsShapeInTheArea)
 {
-    struct Case { Rect area; GridLayout::Size grid; float aspect; float height; };
+    struct Case { Rect area; GridLayout::Size grid; SectionCellShape shape; float height; };
+    const SectionCellShape wideWhenSmall (1.1f, 1.4f, 29.2f);
     const Case cases[] {
         { { 0, 0, 800, 200 }, { 12, 2 }, 1.0f, 800.0f / 12.0f },  // the width holds it
         { { 0, 0, 800, 200 }, { 4, 6 }, 1.0f, 200.0f / 6.0f },    // the height holds it
@@ -83,9 +84,22 @@ TEST (SectionGridLayout, TheCellIsTheLargestOfItsShapeInTheArea)
         { { 5, 7, 3, 600 }, { 4, 1 }, 1.0f, 0.0f },              // under a pixel wide
         { { 0, 0, 800, 1 }, { 1, 2 }, 1.0f, 0.0f },              // under a pixel high
         { { 0, 0, 800, 600 }, { 2, 2 }, 0.0f, 0.0f },
+        // A cell 29.2 pixels wide or more has the usual aspect, 1.1; a smaller one 1.4.
+        { { 0, 0, 760, 316 }, { 26, 15 }, wideWhenSmall, 316.0f / 15.0f },   // 29.2 wide
+        { { 0, 0, 760, 999 }, { 26, 15 }, wideWhenSmall, 760.0f / 26.0f / 1.1f },
+        { { 0, 0, 500, 999 }, { 26, 15 }, wideWhenSmall, 500.0f / 26.0f / 1.4f },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (sectionGridCellHeight (c.area, c.grid, c.aspect), c.height, 1e-3f) << c.area.toString() << ", aspect " << c.aspect;
+        EXPECT_NEAR (sectionGridCellHeight (c.area, c.grid, c.shape), c.height, 1e-3f) << c.area.toString() << ", aspect " << c.shape.aspect;
+
+    // Widths never fall as heights rise.
+    float width = 0.0f;
+    for (float height = 0.5f; height < 60.0f; height += 0.37f)
+    {
+        EXPECT_GE (wideWhenSmall.widthFor (height), width) << height;
+        width = wideWhenSmall.widthFor (height);
+        EXPECT_LE (wideWhenSmall.widthFor (wideWhenSmall.heightFor (width)), width + 1e-3f) << height;
+    }
 }
 
 TEST (SectionGridLayout, ChoosesTheLargestCellThenTheFewestCellsAndCentresTheRows)
@@ -141,7 +155,7 @@ TEST (SectionGridLayout, ALargerAreaNeverShrinksASection)
         { { 12, 12 }, { 12, 12 }, { 12, 11 }, { 18, 10 }, { 12, 10 }, { 18, 10 }, { 24, 10 }, { 12, 13 }, { 12, 13 }, { 12, 13 }, { 16, 17 } },
         { { 3, 1 }, { 1, 4 }, { 2, 2 }, { 5, 3 }, { 1, 1 } },
     };
-    constexpr float aspect = 1.15f;
+    const SectionCellShape shape (1.15f, 1.5f, 31.0f);
 
     for (std::size_t set = 0; set < sets.size(); ++set)
     {
@@ -151,14 +165,15 @@ TEST (SectionGridLayout, ALargerAreaNeverShrinksASection)
             for (int height = 163; height <= 1000; height += 29)
             {
                 const Rect area (3, 5, width, height);
-                const auto packing = layoutSectionsInGrid (sections.list, area, aspect);
+                const auto packing = layoutSectionsInGrid (sections.list, area, shape);
                 ASSERT_TRUE (packing.has_value()) << "set " << set << ", " << area.toString();
-                EXPECT_FLOAT_EQ (packing->cellWidth, aspect * packing->cellHeight);
+                EXPECT_FLOAT_EQ (packing->cellWidth, shape.widthFor (packing->cellHeight));
                 for (std::size_t i = 0; i < sections.list.size(); ++i)
                     EXPECT_TRUE (area.contains (sections.list[i]->getBounds())) << "set " << set << ", " << area.toString();
                 for (std::size_t i = 0; i < sections.list.size(); ++i)
                     for (std::size_t j = i + 1; j < sections.list.size(); ++j)
-                        EXPECT_FALSE (sections.list[i]->getBounds().intersects (sections.list[j]->getBounds()));
+                        EXPECT_FALSE (sections.list[i]->getBounds().intersects (sections.list[j]->getBounds()))
+                            << "set " << set << ", " << area.toString() << ": " << describe (sections.bounds());
                 placed[{ width, height }] = sections.bounds();
             }
 
