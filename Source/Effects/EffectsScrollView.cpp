@@ -38,9 +38,12 @@ EffectPickerGroupGeometry EffectPickerGroupGeometry::forHeight (int height, int 
 
     // Below the title strip there may be no room at all: tiles then shrink to nothing
     // rather than turning negative.
+    // Tiles grow with the room up to their largest height, and further rows come only when
+    // the room holds them at that height: one more row never makes every tile smaller, so a
+    // larger window never gives a tile or its name less height.
     const int room = juce::jmax (0, height - titleHeight);
-    g.rows = juce::jmax (1, (int) std::round ((double) room / (double) idealTileHeight));
-    g.tileHeight = room / g.rows;
+    g.tileHeight = juce::jmin (room, largestTileHeight);
+    g.rows = g.tileHeight > 0 ? juce::jmax (1, room / g.tileHeight) : 1;
     g.tileWidth = 2 * g.tileHeight;
 
     const int count = juce::jmax (0, tileCount);

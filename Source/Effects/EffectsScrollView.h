@@ -13,13 +13,16 @@
 #include <vector>
 
 /** Where the tiles of a picker group go for a group height: a 30-pixel title strip, then
-    rows of tiles twice as wide as high, filled top to bottom, then left to right. A group
-    lower than its title strip has tiles of size 0, never negative ones. Pure values. */
+    as many rows as the room below it holds of tiles as high as the room, at most
+    largestTileHeight, and twice as wide, filled top to bottom, then left to right; less than
+    a tile's height is left below them. A group lower than its title strip has tiles of size
+    0, never negative ones. Pure values. */
 struct EffectPickerGroupGeometry
 {
     static constexpr int titleHeight = 30;
     static constexpr int titleInset = 4;
-    static constexpr int idealTileHeight = 100;
+    /** Two rows of these fill the picker of the window's opening size (1024 x 700). */
+    static constexpr int largestTileHeight = 124;
 
     int rows = 1;
     int tileWidth = 0;

@@ -86,6 +86,7 @@ GridLayout LFOSectionPhaseControl::getGridLayoutForLevelOfDetail (int level)
 {
     const auto size = getSizeForLevelOfDetail (level);
     GridLayout layout (size.columns * 2, size.rows * 2);
+    layout.paddedBlocksNeverShrink = true;
     if (level == 0)
         layout.add (phaseFader, 0, 0, 4, 2, childPadding, modeButton, 0, 2, 2, 2, childPadding, labels, 2, 2, 2, 2);
     else if (level == 2)

@@ -49,6 +49,7 @@ GridLayout::Size ModMatrixItem::getSizeForLevelOfDetail (int level) const
 GridLayout ModMatrixItem::getGridLayoutForLevelOfDetail (int level)
 {
     GridLayout layout (getSizeForLevelOfDetail (level));
+    layout.paddedBlocksNeverShrink = true;
     if (level == 0)
         layout.add (amountFader, 0, 0, 4, 1, cellPadding, sourceBox, 0, 0, 2, 1, cellPadding, destinationBox, 2, 0, 2, 1,
                     cellPadding);

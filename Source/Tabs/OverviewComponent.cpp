@@ -200,7 +200,9 @@ void OverviewComponent::resized()
     SectionList list;
     for (auto& section : sections)
         list.push_back (section.get());
-    layoutSectionsInGrid (list, sectionsArea, minimumCellAspect, maximumCellAspect);
+    const SectionCellShape shape = large ? SectionCellShape (fullCellAspect)
+                                         : SectionCellShape (compactCellAspect, compactSmallCellAspect, compactSmallCellWidth);
+    layoutSectionsInGrid (list, sectionsArea, shape);
 
     for (auto& section : sections)
         section->setInterceptsMouseClicks (large, large);

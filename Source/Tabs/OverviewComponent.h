@@ -30,8 +30,14 @@ public:
     static constexpr int largeWidth = 1484;
     static constexpr int largeHeight = 1090;
     static constexpr int footerHeight = 100;
-    static constexpr float minimumCellAspect = 0.9f;
-    static constexpr float maximumCellAspect = 2.0f;
+    /** The shape of the sections' unit cell (SectionCellShape), one at each level of
+        detail: every page size gives the cell this shape, so a larger page only gives it
+        more pixels. The compact one is the shape the opening size (1024 x 700) fills best,
+        with small cells as wide as the smallest window (800 x 500) allows. */
+    static constexpr float compactCellAspect = 1.1f;
+    static constexpr float compactSmallCellAspect = 1.4f;
+    static constexpr float compactSmallCellWidth = 29.2f;
+    static constexpr float fullCellAspect = 1.2f;
     static constexpr int zoomMargin = 40;
     static constexpr int holderSideWidth = 10;
     static constexpr int holderFrameHeight = 5;

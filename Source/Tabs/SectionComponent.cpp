@@ -49,6 +49,7 @@ void SectionComponent::levelOfDetailChanged()
 GridLayout SectionComponent::makeGridWithHeader (int level)
 {
     GridLayout layout (getSizeForLevelOfDetail (level));
+    layout.paddedBlocksNeverShrink = true;
     // Full detail gives the header one row among many: it keeps more of it, so the
     // title does not shrink to half its compact height as the window grows.
     layout.add (headerLabel, 0, 0, layout.size.columns, 1, level == 2 ? fullDetailHeaderPadding : headerPadding);

@@ -3,71 +3,7 @@
 #include "UI/LayoutHelpers.h"
 
 #include <cmath>
-
-SectionGridCandidates::SectionGridCandidates (const SectionList& sections, juce::Rectangle<int> areaToFill,
-                                              float minimum, float maximum)
-    : area (areaToFill), minimumAspect (minimum), maximumAspect (maximum)
-{
-    for (const auto* section : sections)
-    {
-        if (section == nullptr)
-            continue;
-        const auto size = section->getCurrentSize();
-        maxW = juce::jmax (maxW, static_cast<int> (size.columns));
-        maxH = juce::jmax (maxH, static_cast<int> (size.rows));
-    }
-
-    // A grid needs at least one cell each way to divide the area by.
-    columns = juce::jmax (1, maxW);
-    rows = juce::jmax (1, maxH);
-}
-
-std::optional<GridLayout::Size> SectionGridCandidates::next()
-{
-    const float areaWidth = static_cast<float> (area.getWidth());
-    const float areaHeight = static_cast<float> (area.getHeight());
-    const int firstRows = juce::jmax (1, maxH);
-
-    while (steps < maximumSteps)
-    {
-        // More columns than pixels only gives cells of no width, and more columns never
-        // widen them again: the search is over.
-        if (columns > area.getWidth())
-            return std::nullopt;
-
-        ++steps;
-
-        // Cells of no height are infinitely wide: the next column count.
-        if (rows > area.getHeight())
-        {
-            ++columns;
-            rows = firstRows;
-            continue;
-        }
-
-        const auto cellW = static_cast<float> (static_cast<int> (areaWidth / static_cast<float> (columns)));
-        const auto cellH = static_cast<float> (static_cast<int> (areaHeight / static_cast<float> (rows)));
-        const float aspect = cellW / cellH;
-
-        if (aspect < minimumAspect)
-        {
-            ++rows; // cells too narrow; more rows make them flatter
-        }
-        else if (aspect >= maximumAspect)
-        {
-            ++columns; // cells too wide; the next column count starts again at the fewest rows
-            rows = firstRows;
-        }
-        else
-        {
-            const GridLayout::Size candidate { columns, rows };
-            ++rows;
-            return candidate;
-        }
-    }
-
-    return std::nullopt;
-}
+#include <cstdint>
 
 OptionalResult<SectionGridPacking> packSectionsIntoRows (const SectionList& sections, GridLayout::Size grid)
 {
@@ -120,32 +56,57 @@ float packingWaste (const SectionGridPacking& packing)
     return 1.0f - covered / cells;
 }
 
-int sectionCellScale (juce::Rectangle<int> area, GridLayout::Size grid)
+float SectionCellShape::widthFor (float height) const noexcept
 {
-    if (grid.columns <= 0 || grid.rows <= 0)
-        return 0;
-    return juce::jmin (area.getWidth() / grid.columns, area.getHeight() / grid.rows);
+    return juce::jmax (aspect * height, juce::jmin (smallAspect * height, smallWidth));
+}
+
+float SectionCellShape::heightFor (float width) const noexcept
+{
+    if (! (aspect > 0.0f) || ! (smallAspect > 0.0f))
+        return 0.0f;
+    // Below smallWidth the small cells' aspect holds; from there on the usual one.
+    return width < smallWidth ? width / juce::jmax (aspect, smallAspect) : width / aspect;
+}
+
+float sectionGridCellHeight (juce::Rectangle<int> area, GridLayout::Size grid, const SectionCellShape& shape)
+{
+    if (grid.columns <= 0 || grid.rows <= 0 || area.isEmpty())
+        return 0.0f;
+
+    const float height = juce::jmin (static_cast<float> (area.getHeight()) / static_cast<float> (grid.rows),
+                                     shape.heightFor (static_cast<float> (area.getWidth()) / static_cast<float> (grid.columns)));
+    // A cell under a pixel either way would give a section no pixels.
+    return height >= 1.0f && shape.widthFor (height) >= 1.0f ? height : 0.0f;
 }
 
 void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int> area)
 {
-    if (packing.gridSize.columns <= 0 || packing.gridSize.rows <= 0)
+    const float cellW = packing.cellWidth, cellH = packing.cellHeight;
+    if (packing.gridSize.columns <= 0 || packing.gridSize.rows <= 0 || ! (cellW > 0.0f) || ! (cellH > 0.0f))
         return;
 
-    const float cellW = static_cast<float> (area.getWidth()) / static_cast<float> (packing.gridSize.columns);
-    const float cellH = static_cast<float> (area.getHeight()) / static_cast<float> (packing.gridSize.rows);
-    int y = area.getY();
+    // The rows in the middle of the area's height, what the cell's shape leaves over shared
+    // above and below; across, rows of several sections spread over the whole width. Every
+    // edge comes from the one cell size, so nothing accumulates rounding.
+    // A few cells often come to a whole number of pixels exactly, which single precision
+    // may miss by a hair below: the allowance keeps such a row from ending a pixel short of
+    // the sections in it.
+    const auto pixels = [] (int cells, float cell) {
+        return static_cast<int> (static_cast<double> (cells) * static_cast<double> (cell) + 1.0e-3);
+    };
+    const int top = area.getY() + juce::jmax (0, area.getHeight() - pixels (packing.gridSize.rows, cellH)) / 2;
+    int rowsAbove = 0;
 
     for (const auto& row : packing.rows)
     {
+        const int y = top + pixels (rowsAbove, cellH);
         std::vector<int> widths, heights;
         for (const auto* section : row.sections)
         {
             const auto size = section->getCurrentSize();
-            widths.push_back (static_cast<int> (static_cast<float> (size.columns) * cellW));
-            // Rows start at rounded-up offsets, so the last one could reach a pixel past
-            // the area (over whatever lies below it): stop at the area's bottom.
-            heights.push_back (juce::jmin (static_cast<int> (static_cast<float> (size.rows) * cellH), area.getBottom() - y));
+            widths.push_back (juce::jmin (pixels (size.columns, cellW), area.getWidth()));
+            heights.push_back (juce::jmin (pixels (size.rows, cellH), area.getBottom() - y));
         }
 
         if (row.sections.size() >= 2)
@@ -159,61 +120,64 @@ void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int
             row.sections.front()->setBounds (x, y, widths.front(), heights.front());
         }
 
-        y += static_cast<int> (std::ceil (static_cast<float> (row.heightInCells) * cellH));
+        rowsAbove += row.heightInCells;
     }
 }
 
 std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area,
-                                                        float minimumAspect, float maximumAspect)
+                                                        const SectionCellShape& cellShape)
 {
-    if (sections.empty() || area.isEmpty())
+    if (sections.empty() || area.isEmpty() || ! (cellShape.aspect > 0.0f) || ! (cellShape.smallAspect > 0.0f))
         return std::nullopt;
+
+    int widest = 0, allInOneRow = 0, allInOneColumn = 0;
     for (const auto* section : sections)
+    {
         if (section == nullptr)
             return std::nullopt;
-
-    SectionGridCandidates candidates (sections, area, minimumAspect, maximumAspect);
-
-    // An area with fewer pixels than the largest section has cells has no whole-pixel cell.
-    if (area.getWidth() < candidates.getMaximumSectionWidth() || area.getHeight() < candidates.getMaximumSectionHeight())
+        const auto size = section->getCurrentSize();
+        widest = juce::jmax (widest, size.columns);
+        allInOneRow += juce::jmax (0, size.columns);
+        allInOneColumn += juce::jmax (0, size.rows);
+    }
+    if (widest <= 0 || allInOneColumn <= 0)
         return std::nullopt;
 
-    // The candidate with the largest cells wins (the texts scale with them), then the one
-    // with the least waste: a grid's cells only grow with the area, so a larger window never
-    // gets smaller cells than a smaller one from the same candidates, where least waste
-    // alone could.
+    // Each column count packs the sections into the rows they need, whatever the area; only
+    // the cell depends on the area, and it never shrinks as the area grows. So the largest
+    // cell over all column counts never shrinks either.
     std::optional<SectionGridPacking> best;
-    int bestCell = 0;
-    float bestWaste = 0.0f;
-    const auto consider = [&] (const GridLayout::Size& grid) {
-        auto packed = packSectionsIntoRows (sections, grid);
+    std::int64_t bestCells = 0;
+    for (int columns = widest; columns <= juce::jmax (widest, allInOneRow) && columns <= area.getWidth(); ++columns)
+    {
+        auto packed = packSectionsIntoRows (sections, { columns, allInOneColumn });
         if (! packed)
-            return;
-        const int cell = sectionCellScale (area, grid);
-        const float waste = packingWaste (packed.getValue());
-        if (! best || cell > bestCell || (cell == bestCell && waste < bestWaste))
+            continue;
+        auto packing = packed.getValue();
+        int rows = 0;
+        for (const auto& row : packing.rows)
+            rows += row.heightInCells;
+        if (rows <= 0)
+            continue;
+        packing.gridSize = { columns, rows };
+
+        const float cell = sectionGridCellHeight (area, packing.gridSize, cellShape);
+        if (cell <= 0.0f)
+            continue;
+        packing.cellHeight = cell;
+        packing.cellWidth = cellShape.widthFor (cell);
+
+        // With cells alike, the grid of fewer cells wastes fewer: its rows are the fuller.
+        const auto cells = static_cast<std::int64_t> (columns) * rows;
+        if (! best || cell > best->cellHeight || (cell == best->cellHeight && cells < bestCells))
         {
-            best = packed.getValue();
-            bestCell = cell;
-            bestWaste = waste;
+            best = std::move (packing);
+            bestCells = cells;
         }
-    };
-
-    while (! best)
-    {
-        const auto grid = candidates.next();
-        if (! grid)
-            return std::nullopt;
-        consider (*grid);
     }
 
-    for (int i = 0; i < sectionLayoutFurtherCandidates; ++i)
-    {
-        const auto grid = candidates.next();
-        if (! grid)
-            break;
-        consider (*grid);
-    }
+    if (! best)
+        return std::nullopt;
 
     applySectionPacking (*best, area);
     return best;

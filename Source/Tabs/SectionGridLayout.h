@@ -1,53 +1,22 @@
 #pragma once
 
-// The overview's section placement: a common unit cell whose width-to-height ratio lies
-// between two limits, the sections packed in their order into rows of a grid of such cells,
-// and the packing that leaves the fewest cells empty applied to the area.
+// The overview's section placement: one unit cell of a fixed width-to-height ratio for all
+// sections, the sections packed in their order into rows of a grid of such cells, and the
+// grid that gives the largest cell placed in the middle of the area.
+// Because every grid's cell has the same shape, cells of different grids are ordered by
+// size alone: a larger area gives every grid a cell at least as large, so the best of them
+// is at least as large both ways too, and no section ever shrinks as its area grows.
 // Message thread only (applying sets component bounds); the search itself is pure.
 
 #include "Models/OptionalResult.h"
 #include "UI/SizedLODComponent.h"
 
-#include <cstdint>
 #include <optional>
 #include <vector>
 
 using SectionList = std::vector<SizedLODComponent*>;
 
-/** The candidate grids of one search, column count by column count from the widest
-    section upward, and within one column count row count by row count from the tallest
-    section upward, keeping only grids whose whole-pixel cells have an aspect in
-    [minimum, maximum). Every candidate has cells at least one pixel wide and high, and the
-    generator gives up after a fixed number of steps, so no area makes it run long. */
-class SectionGridCandidates
-{
-public:
-    /** Steps (yielded or skipped grids) after which the generator gives up. */
-    static constexpr std::int64_t maximumSteps = 200000;
-
-    SectionGridCandidates (const SectionList& sections, juce::Rectangle<int> area, float minimumAspect,
-                           float maximumAspect);
-
-    /** The next candidate grid, or nothing once the area has no more whole-pixel cells of
-        a usable aspect (or the step budget is spent). */
-    std::optional<GridLayout::Size> next();
-
-    int getMaximumSectionWidth() const noexcept { return maxW; }
-    int getMaximumSectionHeight() const noexcept { return maxH; }
-    std::int64_t getStepsTaken() const noexcept { return steps; }
-
-private:
-    juce::Rectangle<int> area;
-    float minimumAspect;
-    float maximumAspect;
-    int maxW = 0;
-    int maxH = 0;
-    int columns = 0;
-    int rows = 0;
-    std::int64_t steps = 0;
-};
-
-/** Sections packed into the rows of one candidate grid. */
+/** Sections packed into the rows of one grid, with the grid's cell in pixels. */
 struct SectionGridPacking
 {
     struct Row
@@ -59,6 +28,8 @@ struct SectionGridPacking
 
     GridLayout::Size gridSize;
     std::vector<Row> rows;
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
 };
 
 /** Packs the sections in order into rows of the grid; fails with the index of the first
@@ -68,22 +39,42 @@ OptionalResult<SectionGridPacking> packSectionsIntoRows (const SectionList& sect
 /** 1 - (cells the sections cover) / (cells of the grid); 1 for a grid without cells. */
 float packingWaste (const SectionGridPacking& packing);
 
-/** The smaller side of a grid's whole-pixel cell in the area: the scale of the sections'
-    texts; 0 for a grid without cells. */
-int sectionCellScale (juce::Rectangle<int> area, GridLayout::Size grid);
+/** The shape of the sections' unit cell: aspect (width over height) times its height wide,
+    yet a small cell at least smallAspect times its height up to smallWidth pixels (the same
+    widths as a cell smallWidth / aspect high), so that small windows keep their texts'
+    width. Widths never fall as heights rise, so cells of this shape are ordered by size. */
+struct SectionCellShape
+{
+    SectionCellShape (float cellAspect) noexcept : aspect (cellAspect), smallAspect (cellAspect) {} // NOLINT: a plain aspect is a shape
+    SectionCellShape (float cellAspect, float smallCellAspect, float smallCellWidth) noexcept
+        : aspect (cellAspect), smallAspect (smallCellAspect), smallWidth (smallCellWidth)
+    {
+    }
 
-/** Gives every section of the packing its bounds in the area: rows stacked from the top, a
-    single section centred, several spread across the full width with equal gaps. */
+    float widthFor (float height) const noexcept;
+    /** The largest height whose width is at most this; 0 for a shape that is not positive. */
+    float heightFor (float width) const noexcept;
+
+    float aspect;
+    float smallAspect;
+    float smallWidth = 0.0f;
+};
+
+/** The height of the largest cell of the shape of which a grid of this size fits the area:
+    never smaller for a larger area; 0 when it is under a pixel either way. */
+float sectionGridCellHeight (juce::Rectangle<int> area, GridLayout::Size grid, const SectionCellShape& shape);
+
+/** Gives every section of the packing its bounds: the rows of the packing's cells stacked
+    in the middle of the area's height, in each row a single section centred, several spread
+    across the area's width with equal gaps. Every section is its cells' size, rounded down. */
 void applySectionPacking (const SectionGridPacking& packing, juce::Rectangle<int> area);
 
-/** Candidates tried after the first one that packs. */
-constexpr int sectionLayoutFurtherCandidates = 1000;
-
-/** The search: the first candidate that packs, then the next 1000, keeping the packing
-    with the largest cell scale, and among those the strictly smallest waste; applied to
-    the area. Returns the chosen packing, or
-    nothing when no layout was found (no sections, an empty area, an area with fewer pixels
-    than the largest section has cells, or no candidate that packs), in which case no
-    section is moved. The sections' levels of detail must already be set. */
+/** The search: for every column count from the widest section's to all sections in one
+    row, the sections packed into as few rows as they need, and the cell of the shape that
+    grid fits into the area; the grid with the largest cell wins, then the one with fewer
+    cells (the first of those). Applied to the area. Returns the
+    chosen packing, or nothing when no layout was found (no sections, an empty area, an
+    shape that is not positive, or an area with no cell of a pixel for any grid), in which
+    case no section is moved. The sections' levels of detail must already be set. */
 std::optional<SectionGridPacking> layoutSectionsInGrid (const SectionList& sections, juce::Rectangle<int> area,
-                                                        float minimumAspect, float maximumAspect);
+                                                        const SectionCellShape& cellShape);

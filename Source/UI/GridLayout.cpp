@@ -1,5 +1,7 @@
 #include "UI/GridLayout.h"
 
+#include <cmath>
+
 GridLayout::GridLayout (int columns, int rows) noexcept
     : size { columns, rows }
 {
@@ -71,28 +73,52 @@ void GridLayout::layoutComponents (juce::Rectangle<int> bounds) const
 
     for (const auto& cell : cells)
     {
-        int padX = 0, padY = 0;
+        int padX = 0, padY = 0, leadX = 0, leadY = 0;
 
         if (cell.paddingMode == fractionPadding)
         {
             // Measured on one whole-pixel grid cell, not on the span, so every block of a
             // grid gets the same inset.
-            padX = static_cast<int> (cell.paddingFraction * static_cast<float> (cellSize.getWidth())  / 2.0f);
-            padY = static_cast<int> (cell.paddingFraction * static_cast<float> (cellSize.getHeight()) / 2.0f);
+            const auto padFor = [&cell] (int cellPixels) {
+                return static_cast<int> (cell.paddingFraction * static_cast<float> (cellPixels) / 2.0f);
+            };
+            padX = leadX = padFor (cellSize.getWidth());
+            padY = leadY = padFor (cellSize.getHeight());
+            // Measured on the cell rounded up, as the blocks are below, and the far side
+            // takes the padding of a cell a pixel larger: a block then loses at most one
+            // pixel to padding as its cell gains one, never two at once.
+            if (paddedBlocksNeverShrink)
+            {
+                const auto cellW = static_cast<int> (std::ceil (exactWidth)), cellH = static_cast<int> (std::ceil (exactHeight));
+                leadX = padFor (cellW);
+                padX = padFor (cellW + 1);
+                leadY = padFor (cellH);
+                padY = padFor (cellH + 1);
+            }
         }
         else if (cell.paddingMode == pixelPadding)
         {
-            padX = padY = cell.paddingPixels;
+            padX = padY = leadX = leadY = cell.paddingPixels;
         }
 
         const auto topLeft = gridPoint (cell.position.column, cell.position.row);
         const auto bottomRight = gridPoint (cell.position.column + cell.span.columns,
                                             cell.position.row + cell.span.rows);
 
+        // The grid lines are rounded each on its own, so the pixels between two of them can
+        // fall by one as the bounds grow: a block that must never shrink takes its span's
+        // exact size rounded up instead, reaching at most a pixel past the next line.
+        auto blockWidth = bottomRight.x - topLeft.x, blockHeight = bottomRight.y - topLeft.y;
+        if (paddedBlocksNeverShrink)
+        {
+            blockWidth = static_cast<int> (std::ceil (exactWidth * static_cast<float> (cell.span.columns)));
+            blockHeight = static_cast<int> (std::ceil (exactHeight * static_cast<float> (cell.span.rows)));
+        }
+
         jassert (cell.component != nullptr);
-        cell.component->setBounds (topLeft.x + padX,
-                                   topLeft.y + padY,
-                                   bottomRight.x - topLeft.x - 2 * padX,
-                                   bottomRight.y - topLeft.y - 2 * padY);
+        cell.component->setBounds (topLeft.x + leadX,
+                                   topLeft.y + leadY,
+                                   blockWidth - leadX - padX,
+                                   blockHeight - leadY - padY);
     }
 }

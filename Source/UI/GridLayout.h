@@ -98,6 +98,13 @@ public:
 
     Size size;
     std::vector<Cell> cells;
+    /** With this set no block ever shrinks as the bounds grow: each is its span's exact
+        size rounded up (at most a pixel past the next grid line, where the lines' own
+        rounding could take a pixel from it), and its fraction padding is measured on the
+        cell rounded up, the bottom and right taking that of a cell a pixel larger (the
+        padding would otherwise grow by a pixel on both sides at once). For layouts whose
+        texts must only grow with them. */
+    bool paddedBlocksNeverShrink = false;
 
 private:
     GridLayout& addGroups() noexcept { return *this; }

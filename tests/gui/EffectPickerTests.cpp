@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using gesture_testing::GestureDriver;
 using gesture_testing::ManualClock;
 
@@ -32,18 +34,18 @@ TEST (EffectPickerGeometry, RowsAndTilesForAHeight)
 {
     struct Case { int height; int rows; int tileHeight; int columns; int width; };
 
-    // rows = (h - 30) / 100 rounded, at least 1; tiles (h - 30) / rows high, twice as wide;
-    // 36 tiles fill the columns top to bottom.
+    // Tiles as high as the room below the 30-pixel title, at most 124; as many rows as the
+    // room holds; twice as wide; 36 tiles fill the columns top to bottom.
     const Case cases[] {
-        { 230, 2, 100, 18, 3600 },
-        { 280, 3, 83, 12, 1992 },   // 2.5 rounds up to 3
+        { 278, 2, 124, 18, 4464 },  // the opening window's picker: two rows fill it
+        { 277, 1, 124, 36, 8928 },  // a pixel lower: one row, never two smaller ones
+        { 230, 1, 124, 36, 8928 },
         { 130, 1, 100, 36, 7200 },
-        { 80, 1, 50, 36, 3600 },    // 0.5 rounds away from zero: one row
-        { 60, 1, 30, 36, 2160 },    // 0.3 rounds to 0: still one row
+        { 80, 1, 50, 36, 3600 },
         { 30, 1, 0, 36, 0 },
         { 12, 1, 0, 36, 0 },        // lower than the title strip: tiles shrink to nothing
         { -5, 1, 0, 36, 0 },
-        { 430, 4, 100, 9, 1800 },
+        { 430, 3, 124, 12, 2976 },
     };
 
     for (const auto& c : cases)
@@ -59,10 +61,10 @@ TEST (EffectPickerGeometry, RowsAndTilesForAHeight)
     }
 
     // Tile k: column k / rows, row k mod rows, below the title strip.
-    const auto g = EffectPickerGroupGeometry::forHeight (280, 36);
-    EXPECT_EQ (g.tileBounds (0), juce::Rectangle<int> (0, 30, 166, 83));
-    EXPECT_EQ (g.tileBounds (2), juce::Rectangle<int> (0, 196, 166, 83));
-    EXPECT_EQ (g.tileBounds (4), juce::Rectangle<int> (166, 113, 166, 83));
+    const auto g = EffectPickerGroupGeometry::forHeight (430, 36);
+    EXPECT_EQ (g.tileBounds (0), juce::Rectangle<int> (0, 30, 248, 124));
+    EXPECT_EQ (g.tileBounds (2), juce::Rectangle<int> (0, 278, 248, 124));
+    EXPECT_EQ (g.tileBounds (4), juce::Rectangle<int> (248, 154, 248, 124));
 }
 
 class EffectPicker : public ::testing::Test
@@ -70,7 +72,7 @@ class EffectPicker : public ::testing::Test
 protected:
     void SetUp() override
     {
-        picker.setBounds (0, 0, 700, 230);
+        picker.setBounds (0, 0, 700, 278);
         picker.setClock (clock.function());
         picker.addListener (&chosen);
     }
@@ -92,7 +94,7 @@ TEST_F (EffectPicker, TilesFollowTheDisplayOrderInColumns)
     for (std::size_t k = 0; k < tiles.size(); ++k)
         EXPECT_EQ (tiles[k]->getType(), effectTypeDisplayOrder.valueAt ((unsigned char) k)) << k;
 
-    EXPECT_EQ (picker.getContent().getWidth(), 3600);
+    EXPECT_EQ (picker.getContent().getWidth(), 4464);
     EXPECT_EQ (group.getTitleLabel().getText(), "Effects");
     EXPECT_EQ (group.getTitleLabel().getBounds(), juce::Rectangle<int> (4, 4, 692, 22)) << "over the part in view";
 
@@ -100,14 +102,14 @@ TEST_F (EffectPicker, TilesFollowTheDisplayOrderInColumns)
     // "RotarySpeaker".
     EXPECT_EQ (tiles[0]->getNameLabel().getText(), "None");
     EXPECT_EQ (tiles[1]->getNameLabel().getText(), "YX-VornVerb");
-    EXPECT_EQ (tiles[1]->getBounds(), juce::Rectangle<int> (0, 130, 200, 100));
+    EXPECT_EQ (tiles[1]->getBounds(), juce::Rectangle<int> (0, 154, 248, 124));
     EXPECT_EQ (tiles[34]->getNameLabel().getText(), "VintagePitchShift");
     EXPECT_EQ (tiles[35]->getNameLabel().getText(), "RotarySpeaker");
-    EXPECT_EQ (tiles[35]->getBounds(), juce::Rectangle<int> (3400, 130, 200, 100));
+    EXPECT_EQ (tiles[35]->getBounds(), juce::Rectangle<int> (4216, 154, 248, 124));
 
     // A tile: the name strip at the bottom, lifted 5 pixels; the thumbnail above, inset 10.
-    EXPECT_EQ (tiles[5]->getNameLabel().getBounds(), juce::Rectangle<int> (0, 75, 200, 20));
-    EXPECT_EQ (tiles[5]->getThumbnail().getBounds(), juce::Rectangle<int> (10, 10, 180, 60));
+    EXPECT_EQ (tiles[5]->getNameLabel().getBounds(), juce::Rectangle<int> (0, 99, 248, 20));
+    EXPECT_EQ (tiles[5]->getThumbnail().getBounds(), juce::Rectangle<int> (10, 10, 228, 84));
     EXPECT_TRUE (tiles[5]->getThumbnail().getImage().isValid());
     EXPECT_FALSE (tiles[0]->getThumbnail().getImage().isValid()) << "None has no picture";
 }
@@ -127,8 +129,8 @@ TEST_F (EffectPicker, AClickOnATileChoosesItsType)
     // After scrolling, the point is taken in content coordinates.
     chosen.types.clear();
     picker.setViewPosition (1000, 0);
-    driver.click ({ 50, 180 });   // content x 1050: column 5, row 1
-    EXPECT_EQ (chosen.types, (std::vector<int> { effectTypeDisplayOrder.valueAt (11) }));
+    driver.click ({ 50, 180 });   // content x 1050: column 4, row 1
+    EXPECT_EQ (chosen.types, (std::vector<int> { effectTypeDisplayOrder.valueAt (9) }));
 }
 
 // The wheel turned down goes on through the tiles, as it goes down a list; the picker opens
@@ -166,17 +168,17 @@ TEST_F (EffectPicker, TheTitleStaysInViewWhereverTheTilesAreScrolled)
     }
 
     // The tiles stay where they were, below the title strip.
-    EXPECT_EQ (groupOf (picker).getTiles()[1]->getBounds(), juce::Rectangle<int> (0, 130, 200, 100));
+    EXPECT_EQ (groupOf (picker).getTiles()[1]->getBounds(), juce::Rectangle<int> (0, 154, 248, 124));
 }
 
 TEST_F (EffectPicker, ScrollingToATypeFramesItsTileAlone)
 {
     const auto& tiles = groupOf (picker).getTiles();
 
-    picker.scrollToEffectType (fxRotarySpeaker); // the last tile, at x 3400
+    picker.scrollToEffectType (fxRotarySpeaker); // the last tile, at x 4216
     for (const auto& tile : tiles)
         EXPECT_EQ (tile->isSelected(), tile->getType() == fxRotarySpeaker) << tile->getType();
-    EXPECT_EQ (picker.getViewArea().getRight(), 3600);
+    EXPECT_EQ (picker.getViewArea().getRight(), 4464);
 
     // The frame is drawn over the tile: its amber rim shows at the tile's edge.
     const auto image = widget_testing::paintToImage (*tiles[35]);
@@ -195,4 +197,38 @@ TEST_F (EffectPicker, ScrollingToATypeFramesItsTileAlone)
     for (const auto& tile : tiles)
         EXPECT_FALSE (tile->isSelected());
     EXPECT_EQ (picker.getViewArea(), view);
+}
+
+// A taller picker, as a larger window gives, never gives a tile or its name less height; the
+// tiles fill the height but for less than a tile. The heights step by an amount unrelated to
+// the tiles'.
+TEST_F (EffectPicker, ATallerPickerNeverGivesATileOrItsNameLessHeight)
+{
+    auto& group = groupOf (picker);
+    const auto& tiles = group.getTiles();
+    ASSERT_EQ (tiles.size(), 36u);
+
+    int previousTile = 0, previousHeight = 0;
+    std::vector<float> previousNames (tiles.size(), 0.0f);
+    for (int height = 97; height <= 900; height += 23)
+    {
+        picker.setBounds (0, 0, 700, height);
+        const int tile = tiles[0]->getHeight();
+        const int rows = (int) std::count_if (tiles.begin(), tiles.end(), [&] (const auto& t) { return t->getX() == 0; });
+        EXPECT_GE (tile, previousTile) << height << " px after " << previousHeight;
+        EXPECT_LE (EffectPickerGroupGeometry::titleHeight + rows * tile, height) << height;
+        EXPECT_LT (height - EffectPickerGroupGeometry::titleHeight - rows * tile, tile) << height << ": room for another row";
+
+        for (std::size_t k = 0; k < tiles.size(); ++k)
+        {
+            auto& name = const_cast<SliderBackgroundLabel&> (tiles[k]->getNameLabel());
+            const auto drawn = widget_testing::textsDrawnBy (name, {});
+            const float capitals = drawn.empty() ? 0.0f : drawn.front().capitalHeight;
+            EXPECT_GE (capitals, previousNames[k] - 0.05f)
+                << "\"" << name.getText() << "\" at " << height << " px, " << previousNames[k] << " at " << previousHeight;
+            previousNames[k] = capitals;
+        }
+        previousTile = tile;
+        previousHeight = height;
+    }
 }

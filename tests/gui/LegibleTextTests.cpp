@@ -75,18 +75,27 @@ constexpr WalkedWindowSize kSizes[] = {
 };
 
 // The sizes the walk over every page visits, from the smallest window up: the opening size,
-// sizes between it and 1920 x 1200 of every shape (wide and low, narrow and tall, and those
-// where the overview changes its level of detail or its packing), and the largest.
+// common screens, sizes between it and 1920 x 1200 of every shape (wide and low, narrow and
+// tall, and those where the overview changes its level of detail), some off the opening size
+// by steps unrelated to any layout's (37 and 29 pixels), and the largest.
 constexpr WalkedWindowSize kGrowingSizes[] = {
     { 800, 500, 0.0f, 5 },
     { 1024, 700, 0.0f, smallestCapitalHeight },
+    { 1061, 729, 0.0f, smallestCapitalHeight },
+    { 1280, 720, 0.0f, smallestCapitalHeight },
     { 1366, 768, 0.0f, smallestCapitalHeight },
+    { 1505, 758, 0.0f, smallestCapitalHeight },
+    { 1536, 700, 0.0f, smallestCapitalHeight },
     { 1200, 800, 0.0f, smallestCapitalHeight },
+    { 1920, 800, 0.0f, smallestCapitalHeight },
     { 1280, 850, 0.0f, smallestCapitalHeight },
+    { 1536, 864, 0.0f, smallestCapitalHeight },
     { 1400, 880, 0.0f, smallestCapitalHeight },
     { 1440, 900, 0.0f, smallestCapitalHeight },
+    { 1600, 900, 0.0f, smallestCapitalHeight },
     { 1536, 916, 0.0f, smallestCapitalHeight },
     { 1050, 950, 0.0f, smallestCapitalHeight },
+    { 1727, 961, 0.0f, smallestCapitalHeight },
     { 1600, 1000, 0.0f, smallestCapitalHeight },
     { 1920, 1080, 0.0f, smallestCapitalHeight },
     { 1024, 1200, 0.0f, smallestCapitalHeight },

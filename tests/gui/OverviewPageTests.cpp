@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace
@@ -348,35 +350,98 @@ TEST_F (OverviewPage, LargeAndSmallLayoutsPackEverySectionAboveTheFooter)
 
     // The packing keeps the table's order: LFO 1 comes first, at the top left.
     page->setBounds (pageInWindow (1920, 1200));
-    EXPECT_EQ (section (0)->getY(), 0);
+    EXPECT_EQ (section (0)->getX(), 0);
     for (int i = 1; i < 11; ++i)
         EXPECT_GE (section (i)->getY(), section (i - 1)->getY()) << "section " << i;
 }
 
-// The compact sections' cells never shrink as the page grows either way: a wider or a higher
-// page gives every text at least the room a smaller one gave.
-TEST_F (OverviewPage, CompactCellsNeverShrinkAsThePageGrows)
+// Dragging the window's corner outwards never takes anything from a compact section: its
+// bounds only grow, and each of its texts stays shown, in a font at least as high and in a
+// form at least as long. The sizes step by amounts unrelated to the layout's own (37 and
+// 29 pixels) and add common screens; every pair of sizes, one larger both ways, is compared.
+TEST_F (OverviewPage, CompactSectionsAndTheirTextsOnlyGrowAsTheWindowGrows)
 {
-    page->setBounds (pageInWindow (1024, 700));
-    SectionList list;
-    for (const auto& s : page->getSections())
-        list.push_back (s.get());
-
-    const auto scaleIn = [&] (int width, int height) {
-        const juce::Rectangle<int> area (0, 0, width, height - OverviewComponent::footerHeight);
-        const auto packing = layoutSectionsInGrid (list, area, OverviewComponent::minimumCellAspect, OverviewComponent::maximumCellAspect);
-        return packing ? sectionCellScale (area, packing->gridSize) : 0;
+    struct Text
+    {
+        juce::String text;
+        float height;
+    };
+    struct Seen
+    {
+        int width, height;
+        std::vector<juce::Rectangle<int>> sections;
+        std::map<const juce::Component*, Text> texts;
     };
 
-    constexpr int step = 60;
-    for (int height = 500; height <= 1200; height += step)
-        for (int width = 800; width <= 1920; width += step)
+    std::vector<juce::Point<int>> sizes;
+    for (int width = 1024; width <= 1920; width += 37)
+        for (int height = 700; height <= 1080; height += 29)
+            sizes.push_back ({ width, height });
+    for (const auto& screen : { juce::Point<int> { 1280, 720 }, { 1366, 768 }, { 1440, 900 }, { 1536, 700 }, { 1536, 864 },
+                                { 1600, 900 }, { 1920, 800 }, { 1920, 1080 } })
+        sizes.push_back (screen);
+
+    const std::function<void (const juce::Component&, std::map<const juce::Component*, Text>&)> collect =
+        [&collect] (const juce::Component& c, std::map<const juce::Component*, Text>& texts) {
+            if (! c.isVisible())
+                return;
+            if (auto* label = dynamic_cast<const juce::Label*> (&c); label != nullptr && label->getText().isNotEmpty())
+                texts[&c] = { label->getText(), label->getFont().getHeight() };
+            else if (auto* button = dynamic_cast<const VeskButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+                texts[&c] = { button->getButtonText(), button->getFont().getHeight() };
+            for (auto* child : c.getChildren())
+                collect (*child, texts);
+        };
+
+    // One page, resized from size to size as a dragged window is.
+    std::vector<Seen> seen;
+    for (const auto& size : sizes)
+    {
+        const auto bounds = pageInWindow (size.x, size.y);
+        page->setBounds (bounds);
+        ASSERT_FALSE (OverviewComponent::isLargeSize (bounds.getWidth(), bounds.getHeight())) << size.x << " x " << size.y;
+        Seen now { size.x, size.y, {}, {} };
+        for (const auto& s : page->getSections())
         {
-            const int scale = scaleIn (width, height);
-            EXPECT_GT (scale, 0) << width << " x " << height;
-            EXPECT_GE (scaleIn (width + step, height), scale) << width << " x " << height << " made wider";
-            EXPECT_GE (scaleIn (width, height + step), scale) << width << " x " << height << " made higher";
+            now.sections.push_back (s->getBounds());
+            collect (*s, now.texts);
         }
+        seen.push_back (std::move (now));
+    }
+
+    juce::StringArray offenders;
+    const auto name = [] (const Seen& s) { return juce::String (s.width) + " x " + juce::String (s.height); };
+
+    // The opening size names every control: the faders' captions and the buttons' texts.
+    ASSERT_EQ (name (seen.front()), "1024 x 700");
+    for (const auto* text : { "RATE", "DELAY", "SLEW", "PITCH MOD", "ARP SYNC", "KEY SYNC", "PHA", "2 POLE", "INV", "BASS BST",
+                              "VCA MODE", "PWM", "TIME", "KYBD", "MOD > P.MOD", "TRNS" })
+        if (std::none_of (seen.front().texts.begin(), seen.front().texts.end(), [&] (const auto& t) { return t.second.text == text; }))
+            offenders.add (juce::String ("1024 x 700: \"") + text + "\" left out");
+    for (const auto& smaller : seen)
+        for (const auto& larger : seen)
+        {
+            if (larger.width < smaller.width || larger.height < smaller.height || (&larger == &smaller))
+                continue;
+            const auto pair = name (larger) + " after " + name (smaller) + ": ";
+            for (std::size_t i = 0; i < smaller.sections.size(); ++i)
+                if (larger.sections[i].getWidth() < smaller.sections[i].getWidth()
+                    || larger.sections[i].getHeight() < smaller.sections[i].getHeight())
+                    offenders.add (pair + "section " + juce::String ((int) i) + " " + larger.sections[i].toString() + " from "
+                                   + smaller.sections[i].toString());
+            for (const auto& [component, before] : smaller.texts)
+            {
+                const auto after = larger.texts.find (component);
+                if (after == larger.texts.end())
+                    offenders.add (pair + "\"" + before.text + "\" left out");
+                else if (after->second.height < before.height || after->second.text.length() < before.text.length())
+                    offenders.add (pair + "\"" + after->second.text + "\" " + juce::String (after->second.height, 1) + " px, \""
+                                   + before.text + "\" " + juce::String (before.height, 1) + " px before");
+            }
+        }
+
+    EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " faults, the first:\n"
+                                      << juce::StringArray (offenders.begin(), juce::jmin (4000, offenders.size())).joinIntoString ("\n");
 }
 
 TEST_F (OverviewPage, APageTooSmallForItsSectionsKeepsThePreviousLayout)

@@ -178,7 +178,9 @@ TEST (VoiceSectionLayout, EachLevelPlacesTheFilterControlsOnItsGrid)
     // The level change alone lays the section out again (no resize from outside).
     section.setSize (1800, 1000);
     section.setLevelOfDetail (1);
-    EXPECT_EQ (section.getHeaderLabel().getBounds().getWidth(), 1800 - 2 * 25) << "level 1: the header alone, 14 columns of 128";
+    // The padding of a 129-pixel cell before it, of a 130-pixel one after: no padded block
+    // of a section loses a pixel as its cells grow.
+    EXPECT_EQ (section.getHeaderLabel().getBounds().getWidth(), 1800 - 25 - 26) << "level 1: the header alone, 14 columns of 128.6";
     const auto keptAtLevelOne = controls[0]->getBounds();
     section.setLevelOfDetail (2);
     for (std::size_t i = 0; i < controls.size(); ++i)
