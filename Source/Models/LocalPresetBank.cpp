@@ -757,6 +757,7 @@ std::string LocalPresetBank::refusalLocked (const char* caller, bool beforeOneCh
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     std::string refusal;
+    bool caughtUp = false; // the file was read again because another program changed it
     if (deleted)
     {
         refusal = "The bank '" + getName() + "' was deleted; nothing was changed.";
@@ -768,10 +769,11 @@ std::string LocalPresetBank::refusalLocked (const char* caller, bool beforeOneCh
             if (needsLoad)
                 readLocked();
             else if (beforeOneChange)
-                refusal = catchUpWithFileLocked();
+                refusal = catchUpWithFileLocked (caughtUp);
             else if (! modified && changedSinceKnownLocked())
             {
                 // A whole copy replaces every program: only whether it may is looked at again.
+                caughtUp = true;
                 needsLoad = true;
                 readLocked();
             }
@@ -784,7 +786,7 @@ std::string LocalPresetBank::refusalLocked (const char* caller, bool beforeOneCh
 
     // Decided by what the file holds now, which was just looked at.
     if (refusal.empty() && readOnly)
-        refusal = changedOutside ? "The bank '" + getName() + "' was changed by another program and now holds programs that could not be read; nothing was changed, so that they are kept."
+        refusal = caughtUp ? "The bank '" + getName() + "' was changed by another program and now holds programs that could not be read; nothing was changed, so that they are kept."
                                  : "The bank '" + getName() + "' holds programs that could not be read; nothing was changed, so that they are kept.";
 
     if (! refusal.empty())
@@ -801,7 +803,7 @@ bool LocalPresetBank::changedSinceKnownLocked()
     return current && *current != *knownImage;
 }
 
-std::string LocalPresetBank::catchUpWithFileLocked()
+std::string LocalPresetBank::catchUpWithFileLocked (bool& readAgainNow)
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     if (! knownImage)
@@ -822,6 +824,7 @@ std::string LocalPresetBank::catchUpWithFileLocked()
         return "The bank '" + getName() + "' was changed by another program while changes of its own wait to be written; nothing was changed.";
 
     needsLoad = true;
+    readAgainNow = true;
     readLocked();
     return {};
 }

@@ -206,9 +206,9 @@ private:
     bool changedSinceKnownLocked();
     /** Before a change of one program: when the file is gone, why nothing may be changed;
         when another program changed the file since the bank last read or wrote it, the
-        file is read again (throwing as readLocked does). Empty when the change may go
-        ahead. Holds ioLock. */
-    std::string catchUpWithFileLocked();
+        file is read again (throwing as readLocked does; readAgainNow is set). Empty when
+        the change may go ahead. Holds ioLock. */
+    std::string catchUpWithFileLocked (bool& readAgainNow);
     /** Loads the file when it was not read, or again when another program changed it; why
         (a sentence for the user, logged) a program may not be changed, or empty when it
         may. Before one change, a file that is gone or changed while changes of the bank's
