@@ -483,7 +483,12 @@ TEST_F (BlenderPage, ACornerShowsItsPresetsNameAsItStandsAfterARename)
     // A corner given another preset follows that one only; a page made anew names the corners.
     assign (1, 2);
     bank->setPresetName (6, "Renamed Again");
-    EXPECT_TRUE (pumpUntil ([&] { return page->getCornerButton (3).getButtonText().trimEnd() == "Renamed Again"; }));
+    EXPECT_TRUE (pumpUntil ([&] {
+        return page->getCornerButton (3).getButtonText().trimEnd() == "Renamed Again"
+            && page->getCornerButton (1).getButtonText().trimEnd() == "Corner 2";
+    }));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
     EXPECT_EQ (page->getCornerButton (1).getButtonText().trimEnd(), "Corner 2");
     EXPECT_TRUE (page->getCornerButton (0).getButtonText().isEmpty());
     driver.reset();
