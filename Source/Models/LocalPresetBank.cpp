@@ -786,8 +786,8 @@ std::string LocalPresetBank::refusalLocked (const char* caller, bool beforeOneCh
 
     // Decided by what the file holds now, which was just looked at.
     if (refusal.empty() && readOnly)
-        refusal = caughtUp ? "The bank '" + getName() + "' was changed by another program and now holds programs that could not be read; nothing was changed, so that they are kept."
-                                 : "The bank '" + getName() + "' holds programs that could not be read; nothing was changed, so that they are kept.";
+        refusal = "The bank '" + getName() + (caughtUp ? "' was changed by another program and now holds" : "' holds")
+                + " programs that could not be read; nothing was changed, so that they are kept.";
 
     if (! refusal.empty())
         VESK_LOG (LogError, caller, "%s", refusal.c_str());
