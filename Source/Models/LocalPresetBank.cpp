@@ -1,6 +1,7 @@
 #include "LocalPresetBank.h"
 
 #include "BankFolderListing.h"
+#include "CaseFolding.h"
 #include "Continuation.h"
 #include "Logging.h"
 #include "Preset.h"
@@ -17,6 +18,8 @@
 #include <numeric>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_set>
+#include <utility>
 
 #include <unistd.h>
 
@@ -271,29 +274,41 @@ void addNamesIn (const std::string& folderOnDisk, juce::StringArray& names)
         names.add (BankFolderListing::readableText (it->path().filename().native()));
 }
 
-bool nameIsTaken (const juce::StringArray& names, const std::string& folderOnDisk, const juce::String& candidate)
+/** The names taken in a folder, letter case set aside in every script as a case-blind file
+    system sets it aside: the whole file names and their names without extension. */
+struct TakenNames
 {
-    namespace fs = std::filesystem;
-    const auto fileName = candidate + kBankExtension;
-    std::error_code failed;
-    if (fs::exists (fs::symlink_status (fs::path (folderOnDisk) / fileName.toStdString(), failed)))
-        return true;
-
-    for (const auto& name : names)
+    explicit TakenNames (const juce::StringArray& names)
     {
-        const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
-        if (stem.equalsIgnoreCase (candidate) || name.equalsIgnoreCase (fileName))
-            return true;
+        for (const auto& name : names)
+        {
+            const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
+            stems.insert (CaseFolding::fold (stem).toStdString());
+            wholeNames.insert (CaseFolding::fold (name).toStdString());
+        }
     }
-    return false;
-}
+
+    bool has (const std::string& folderOnDisk, const juce::String& candidate) const
+    {
+        namespace fs = std::filesystem;
+        const auto fileName = candidate + kBankExtension;
+        std::error_code failed;
+        if (fs::exists (fs::symlink_status (fs::path (folderOnDisk) / fileName.toStdString(), failed)))
+            return true;
+        return stems.count (CaseFolding::fold (candidate).toStdString()) > 0
+            || wholeNames.count (CaseFolding::fold (fileName).toStdString()) > 0;
+    }
+
+    std::unordered_set<std::string> stems, wholeNames;
+};
 
 juce::String uniqueIn (const juce::StringArray& names, const std::string& folderOnDisk, const juce::String& legal)
 {
+    const TakenNames taken (names);
     for (int i = 0; i < kMaximumUniqueSuffix; ++i)
     {
         const auto candidate = i == 0 ? legal : legal + juce::String (i);
-        if (! nameIsTaken (names, folderOnDisk, candidate))
+        if (! taken.has (folderOnDisk, candidate))
             return candidate;
     }
     return {};
@@ -371,6 +386,14 @@ juce::String unreachableLinkFailure (const std::string& bankName, const juce::Fi
         return {};
     return "The bank '" + juce::String::fromUTF8 (bankName.c_str()) + "' could not be written: its file is a link to "
          + destination.target.getFullPathName() + " which cannot be reached";
+}
+
+/** What the user is told when a read that no change of theirs asked for found the file
+    changed by another program. */
+std::string readAgainNotice (const std::string& bankName)
+{
+    return "The bank file '" + bankName + "' was changed by another program since it was opened; the bank shows the file's "
+           "presets as they stand.";
 }
 
 std::string nameFieldText (const part_t& program)
@@ -459,6 +482,7 @@ void LocalPresetBank::readLocked()
                       (int) state.size, (int) kBankFileSize);
             rejectedState = state;
         }
+        noteUnreadableLocked();
         throw std::runtime_error (couldNotBeRead + (exists ? "its file is " + std::to_string (state.size) + " bytes long instead of "
                                                               + std::to_string (kBankFileSize)
                                                         : std::string ("its file is missing")));
@@ -467,18 +491,29 @@ void LocalPresetBank::readLocked()
 
     juce::MemoryBlock data;
     if (! loadDiskFile (path, kBankFileSize, data))
+    {
+        noteUnreadableLocked();
         throw std::runtime_error (couldNotBeRead + "its file could not be opened");
+    }
 
     Programs decoded = programs;
     std::array<bool, kProgramsPerBank> named {};
     const bool everyRecordDecoded = decodeBankImage (static_cast<const std::uint8_t*> (data.getData()), decoded, named);
 
+    // What the listeners were told is compared with what the file holds now: the programs
+    // that differ (all of them after a failed read) are told again.
+    const bool shownBefore = knownImage.has_value();
     bool everySlotNamed = true;
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
     {
+        if (toldUnreadable || (shownBefore && (decoded[n] != programs.at (n) || undecoded[n] == named[n])))
+            readAgain[n] = true;
         undecoded[n] = ! named[n];
         everySlotNamed = everySlotNamed && named[n];
     }
+    if (shownBefore && data != *knownImage)
+        changedOutside = true;
+    toldUnreadable = false;
 
     programs = decoded;
     knownImage = std::move (data);
@@ -519,7 +554,10 @@ juce::String LocalPresetBank::whyNotABankFile (const juce::File& candidate)
 std::future<void> LocalPresetBank::readFile()
 {
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
-    return std::async (std::launch::async, [self] { self->readLocked(); });
+    return std::async (std::launch::async, [self] {
+        const AfterReading told (*self);
+        self->readLocked();
+    });
 }
 
 std::future<void> LocalPresetBank::load (ProgressCallback)
@@ -531,23 +569,32 @@ std::future<void> LocalPresetBank::readIfNotRead()
 {
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
     return std::async (std::launch::async, [self] {
+        const AfterReading told (*self);
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
         if (self->deleted)
             throw std::runtime_error ("The bank '" + self->getName() + "' was deleted");
-        if (self->needsLoad)
+        // Opened again after another program changed the file: the rows show it as it stands.
+        if (self->needsLoad || (! self->modified && self->changedSinceKnownLocked()))
+        {
+            self->needsLoad = true;
             self->readLocked();
+        }
     });
 }
 
 std::string LocalPresetBank::whyChangesAreRefused()
 {
-    return refusalLocked ("LocalPresetBank::copy");
+    auto refusal = refusalLocked ("LocalPresetBank::copy", false);
+    if (tellWhatWasReadAgain (-1) && refusal.empty())
+        tellOutsideChange (readAgainNotice (getName()));
+    return refusal;
 }
 
 std::future<const part_t&> LocalPresetBank::getPresetData (std::uint8_t program)
 {
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
     return std::async (std::launch::async, [self, program]() -> const part_t& {
+        const AfterReading told (*self);
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
         return self->handedOutCopyLocked (program);
     });
@@ -706,10 +753,11 @@ std::future<void> LocalPresetBank::save (ProgressCallback)
     return writeFile();
 }
 
-std::string LocalPresetBank::refusalLocked (const char* caller)
+std::string LocalPresetBank::refusalLocked (const char* caller, bool beforeOneChange)
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     std::string refusal;
+    bool caughtUp = false; // the file was read again because another program changed it
     if (deleted)
     {
         refusal = "The bank '" + getName() + "' was deleted; nothing was changed.";
@@ -720,6 +768,15 @@ std::string LocalPresetBank::refusalLocked (const char* caller)
         {
             if (needsLoad)
                 readLocked();
+            else if (beforeOneChange)
+                refusal = catchUpWithFileLocked (caughtUp);
+            else if (! modified && changedSinceKnownLocked())
+            {
+                // A whole copy replaces every program: only whether it may is looked at again.
+                caughtUp = true;
+                needsLoad = true;
+                readLocked();
+            }
         }
         catch (const std::exception& e)
         {
@@ -727,15 +784,26 @@ std::string LocalPresetBank::refusalLocked (const char* caller)
         }
     }
 
+    // Decided by what the file holds now, which was just looked at.
     if (refusal.empty() && readOnly)
-        refusal = "The bank '" + getName() + "' holds programs that could not be read; nothing was changed, so that they are kept.";
+        refusal = "The bank '" + getName() + (caughtUp ? "' was changed by another program and now holds" : "' holds")
+                + " programs that could not be read; nothing was changed, so that they are kept.";
 
     if (! refusal.empty())
         VESK_LOG (LogError, caller, "%s", refusal.c_str());
     return refusal;
 }
 
-std::string LocalPresetBank::catchUpWithFileLocked (std::vector<std::uint8_t>& changedPrograms, std::string& notice)
+bool LocalPresetBank::changedSinceKnownLocked()
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    if (! knownImage)
+        return false;
+    const auto current = currentImageOf (getDiskPath());
+    return current && *current != *knownImage;
+}
+
+std::string LocalPresetBank::catchUpWithFileLocked (bool& readAgainNow)
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     if (! knownImage)
@@ -755,43 +823,73 @@ std::string LocalPresetBank::catchUpWithFileLocked (std::vector<std::uint8_t>& c
     if (modified)
         return "The bank '" + getName() + "' was changed by another program while changes of its own wait to be written; nothing was changed.";
 
-    const auto before = programs.operator const Programs&();
     needsLoad = true;
+    readAgainNow = true;
+    readLocked();
+    return {};
+}
+
+void LocalPresetBank::noteUnreadableLocked()
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    // What memory holds is no longer what the file holds: every use reads the file again.
+    needsLoad = true;
+    // Told once: the rows asking again read the file again, and fail again.
+    if (toldUnreadable)
+        return;
+    toldUnreadable = true;
+    if (knownImage) // else nothing was shown: the rows asking failed already
+        readAgain.fill (true);
+}
+
+bool LocalPresetBank::tellWhatWasReadAgain (int told)
+{
+    std::vector<std::uint8_t> again;
+    bool outside = false;
+    {
+        const std::lock_guard<std::recursive_mutex> io (ioLock);
+        for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+            if (std::exchange (readAgain[n], false) && (int) n != told)
+                again.push_back ((std::uint8_t) n);
+        outside = std::exchange (changedOutside, false);
+    }
+
+    for (const auto n : again)
+        notifyPresetChanged (n);
+    return outside;
+}
+
+void LocalPresetBank::tellOutsideChange (const std::string& notice)
+{
+    VESK_LOG (LogWarning, "LocalPresetBank::changeProgram", "%s", notice.c_str());
+    notifyChangedOutside (notice);
+}
+
+void LocalPresetBank::tellWhatWasReadAgain()
+{
+    if (tellWhatWasReadAgain (-1))
+        tellOutsideChange (readAgainNotice (getName()));
+}
+
+LocalPresetBank::AfterReading::~AfterReading()
+{
     try
     {
-        readLocked();
+        bank.tellWhatWasReadAgain();
     }
-    catch (const std::exception& e)
+    catch (...)
     {
-        return std::string (e.what()) + "; nothing was changed.";
+        // Only posting can fail here, and the rows are asked again at the next read.
     }
-    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
-        if (programs.at (n) != before[n] || undecoded[n])
-            changedPrograms.push_back ((std::uint8_t) n);
-    if (readOnly)
-        return "The bank '" + getName() + "' was changed by another program and now holds programs that could not be read; nothing was changed, so that they are kept.";
-
-    notice = "The bank file '" + getName() + "' was changed by another program since it was opened. Your change was made to what "
-             "the file holds now, and the bank shows the file's presets as they stand.";
-    VESK_LOG (LogWarning, "LocalPresetBank::changeProgram", "%s", notice.c_str());
-    return {};
 }
 
 template <typename Change>
 std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const char* caller, Change&& change)
 {
     std::string refusal;
-    std::string notice;
-    std::vector<std::uint8_t> readAgain;
     {
         const std::lock_guard<std::recursive_mutex> io (ioLock);
-        refusal = refusalLocked (caller);
-        if (refusal.empty())
-        {
-            refusal = catchUpWithFileLocked (readAgain, notice);
-            if (! refusal.empty())
-                VESK_LOG (LogError, caller, "%s", refusal.c_str());
-        }
+        refusal = refusalLocked (caller, true);
         if (refusal.empty())
         {
             const auto before = programs.at (program);
@@ -817,10 +915,9 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
         }
     }
 
-    // What was read again is shown as the file holds it, whatever became of the change.
-    for (const auto n : readAgain)
-        if (n != program)
-            notifyPresetChanged (n);
+    // What was read again is shown as the file holds it, whatever became of the change;
+    // a refusal says itself what became of it.
+    const bool changedOutsideBefore = tellWhatWasReadAgain (program);
 
     if (! refusal.empty())
     {
@@ -831,8 +928,9 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
     }
 
     notifyPresetChanged (program);
-    if (! notice.empty())
-        notifyChangedOutside (notice);
+    if (changedOutsideBefore)
+        tellOutsideChange ("The bank file '" + getName() + "' was changed by another program since it was opened. Your change was made to "
+                           "what the file holds now, and the bank shows the file's presets as they stand.");
     return doneFuture();
 }
 
@@ -862,6 +960,7 @@ std::future<std::string> LocalPresetBank::getPresetName (std::uint8_t program)
 {
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
     return std::async (std::launch::async, [self, program] {
+        const AfterReading told (*self);
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
         return nameFieldText (self->programLocked (program));
     });
@@ -871,6 +970,7 @@ std::future<unsigned char> LocalPresetBank::getPresetCategory (std::uint8_t prog
 {
     auto self = std::static_pointer_cast<LocalPresetBank> (shared_from_this());
     return std::async (std::launch::async, [self, program] {
+        const AfterReading told (*self);
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
         return (unsigned char) self->programLocked (program)[kCategoryOffset];
     });

@@ -35,7 +35,10 @@
     what it last read or wrote. Another program's content is read in and the change
     applied to it (told as bankChangedOutside); a file that is gone refuses the change and
     is never made again; and what another program writes while the new file is being
-    prepared is never replaced. */
+    prepared is never replaced. Whether the bank is read-only follows what the file holds
+    now. Every read, whatever asked for it, tells the listeners of each program that it
+    found different from what they were told (presetChanged), of every program once the
+    file could not be read, and, when another program changed the file, bankChangedOutside. */
 class LocalPresetBank : public PresetBank
 {
 public:
@@ -198,15 +201,39 @@ private:
         write also fails when the file no longer holds what the bank last read or wrote
         just before it would be replaced. Holds ioLock. */
     bool writeLocked (juce::String& failure, bool keepOutsideChanges = false);
+    /** Whether this bank read or wrote the file before and it holds something else now
+        (false when it is gone). Holds ioLock. */
+    bool changedSinceKnownLocked();
     /** Before a change of one program: when the file is gone, why nothing may be changed;
         when another program changed the file since the bank last read or wrote it, the
-        file is read again (the programs that differ are added to changedPrograms, and
-        notice says so for the user) or, when that fails, why nothing may be changed.
-        Empty when the change may go ahead. Holds ioLock. */
-    std::string catchUpWithFileLocked (std::vector<std::uint8_t>& changedPrograms, std::string& notice);
-    /** Loads the file when it was not read; why (a sentence for the user, logged) a
-        program may not be changed, or empty when it may. Holds ioLock. */
-    std::string refusalLocked (const char* caller);
+        file is read again (throwing as readLocked does; readAgainNow is set). Empty when
+        the change may go ahead. Holds ioLock. */
+    std::string catchUpWithFileLocked (bool& readAgainNow);
+    /** Loads the file when it was not read, or again when another program changed it; why
+        (a sentence for the user, logged) a program may not be changed, or empty when it
+        may. Before one change, a file that is gone or changed while changes of the bank's
+        own wait refuses it too (catchUpWithFileLocked); before a whole copy, the copy's
+        write finds that out. Holds ioLock. */
+    std::string refusalLocked (const char* caller, bool beforeOneChange);
+    /** A read found the file unreadable: the programs in memory are no longer served, and
+        every program is told once, so that nothing shows what the file no longer holds.
+        Holds ioLock. */
+    void noteUnreadableLocked();
+    /** Tells the listeners presetChanged for each program that the reads since the last
+        call found different (but told, which the caller tells itself); true when they
+        found the file changed by another program. Never holds ioLock while telling. */
+    bool tellWhatWasReadAgain (int told);
+    /** bankChangedOutside, logged. */
+    void tellOutsideChange (const std::string& notice);
+    /** tellWhatWasReadAgain, and bankChangedOutside when another program changed the file. */
+    void tellWhatWasReadAgain();
+    /** Tells what the reads found when it goes, after the lock taken after it is released. */
+    struct AfterReading
+    {
+        explicit AfterReading (LocalPresetBank& b) : bank (b) {}
+        ~AfterReading();
+        LocalPresetBank& bank;
+    };
     /** Changes one program under the lock, writes the file and tells the listeners; the
         future fails with ChangeFailed when the change was refused or not written. */
     template <typename Change>
@@ -233,6 +260,10 @@ private:
     std::array<bool, kProgramsPerBank> undecoded {}; // guarded by ioLock
     std::optional<FileState> rejectedState;          // guarded by ioLock: the file last refused for its size
     std::optional<juce::MemoryBlock> knownImage;     // guarded by ioLock: what the file held when this bank last read or wrote it
+    // guarded by ioLock: what reads found that the listeners have not been told yet
+    std::array<bool, kProgramsPerBank> readAgain {};
+    bool changedOutside = false; // a read found the file changed by another program
+    bool toldUnreadable = false; // every program was told after a read failed; the next good read tells them all again
     // guarded by ioLock: the copies getPresetData handed out, never changed or freed before the bank
     MadeOnFirstUse<std::array<std::vector<std::unique_ptr<const part_t>>, kProgramsPerBank>> handedOut;
 

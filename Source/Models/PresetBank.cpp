@@ -202,22 +202,24 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         onStep (OpType::readingSource);
 
     auto afterLoad = [source, destination, progress, onStep, done] {
-        // Checked before the first byte of the destination changes.
+        // Checked before the first byte of the destination changes. The destination looks
+        // at its store first: whether it is read-only follows what the store holds now.
+        const auto refusal = destination->whyChangesAreRefused();
         if (source->isReadOnly())
         {
             done->set_exception (copyFailure ("The bank '" + source->getName() + "' holds programs that could not be read; it is not copied"));
             return;
         }
+        // A bank that refuses every single change (a file of the wrong size, say) refuses
+        // a whole copy as well: its file is kept.
+        if (! refusal.empty())
+        {
+            done->set_exception (copyFailure (refusal));
+            return;
+        }
         if (destination->isReadOnly())
         {
             done->set_exception (copyFailure ("The bank '" + destination->getName() + "' holds programs that could not be read; it is not replaced"));
-            return;
-        }
-        // A bank that refuses every single change (a file of the wrong size, say) refuses
-        // a whole copy as well: its file is kept.
-        if (const auto refusal = destination->whyChangesAreRefused(); ! refusal.empty())
-        {
-            done->set_exception (copyFailure (refusal));
             return;
         }
 

@@ -55,6 +55,9 @@ PresetBlender::~PresetBlender()
 {
     lifetime.reset();
     loop.stopTimer();
+    for (const auto& preset : presets)
+        if (const auto bank = preset != nullptr ? preset->getBank() : nullptr)
+            bank->removeListener (this);
 }
 
 //==============================================================================
@@ -67,7 +70,9 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
     // Throws for a preset whose bank is gone, before the corner changes.
     auto program = preset != nullptr ? std::optional<std::future<const part_t&>> (preset->getData()) : std::nullopt;
 
+    const auto previousBank = presets[c] != nullptr ? presets[c]->getBank() : nullptr;
     presets[c] = std::move (preset);
+    listenToCornerBanks (previousBank);
     sources[c].hasPreset = false; // the old program is not this preset's
     const auto assignment = ++assignments[c];
     listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
@@ -87,6 +92,30 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
         },
         {}, // the corner stays empty, and blending waits for it
         Continuation::deliverOnMessageThread);
+}
+
+void PresetBlender::listenToCornerBanks (const std::shared_ptr<PresetBank>& dropped)
+{
+    // A bank may stand on several corners: it is left only when none has it.
+    bool dropStillUsed = false;
+    for (const auto& preset : presets)
+    {
+        const auto bank = preset != nullptr ? preset->getBank() : nullptr;
+        if (bank == nullptr)
+            continue;
+        bank->addListener (this); // a bank listened to already is not added twice
+        dropStillUsed = dropStillUsed || bank == dropped;
+    }
+    if (dropped != nullptr && ! dropStillUsed)
+        dropped->removeListener (this);
+}
+
+void PresetBlender::presetChanged (PresetBank* bank, std::uint8_t program)
+{
+    // Whoever shows a corner shows its preset as it stands (its name after a rename).
+    for (std::size_t c = 0; c < kCornerCount; ++c)
+        if (presets[c] != nullptr && presets[c]->getIndex() == program && presets[c]->getBank().get() == bank)
+            listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
 }
 
 std::shared_ptr<Preset> PresetBlender::getPreset (std::size_t corner) const

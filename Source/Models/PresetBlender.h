@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetBank.h"
 #include "ProtocolTypes.h"
 
 #include <juce_events/juce_events.h>
@@ -21,7 +22,7 @@ class Vesk12Synth;
     press, and bytes 165-241 from the effects-source corner, named "Blend". A step sends
     nothing while a corner lacks its program, and nothing when the blend equals the
     edit buffer. */
-class PresetBlender
+class PresetBlender : private PresetBank::Listener
 {
 public:
     static constexpr std::size_t kCornerCount = 4;
@@ -35,7 +36,7 @@ public:
 
     /** Told when the effects-source corner changes, and when a corner is given a preset,
         emptied or receives its preset's program (so a view can show which corners still
-        lack theirs). */
+        lack theirs), and when its preset changes in its bank (a new name, say). */
     class Listener
     {
     public:
@@ -114,6 +115,11 @@ public:
                          std::size_t effectsSource);
 
 private:
+    // PresetBank::Listener: the banks of the corners' presets
+    void presetChanged (PresetBank* bank, std::uint8_t program) override;
+    /** Listens to exactly the banks of the corners' presets. */
+    void listenToCornerBanks (const std::shared_ptr<PresetBank>& dropped);
+
     class BlenderLoop : public juce::Timer
     {
     public:

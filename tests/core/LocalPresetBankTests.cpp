@@ -16,6 +16,7 @@
 #include <atomic>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -530,6 +531,105 @@ TEST_F (BankFile, AnEditAfterAnotherProgramWroteTheFileGoesOntoWhatThatProgramWr
     bank->removeListener (&listener);
 }
 
+TEST_F (BankFile, AfterARefusedChangeEveryReadShowsWhatTheFileHoldsNowAndItsReadOnlyStateFollowsTheFile)
+{
+    // What another program leaves first: the change asked for then is refused, rightly.
+    auto half = LocalPresetBank::bankFileImage (markedPrograms (10));
+    half.setSize (LocalPresetBank::kBankFileSize / 2);
+    juce::MemoryBlock junk (LocalPresetBank::kBankFileSize);
+    juce::Random noise (87);
+    for (std::size_t i = 0; i < junk.getSize(); ++i)
+        bytesOf (junk)[i] = (std::uint8_t) noise.nextInt (256);
+
+    struct First
+    {
+        const char* what;
+        const juce::MemoryBlock* content;
+        std::string refusal;
+    };
+    const First firsts[] {
+        { "cut to half", &half, "The bank 'T' could not be read: its file is 18624 bytes long instead of 37248; nothing was changed." },
+        { "random bytes", &junk, "The bank 'T' was changed by another program and now holds programs that could not be read; nothing "
+                                 "was changed, so that they are kept." },
+    };
+
+    // Then the other program writes a whole new bank, and something reads the file.
+    const std::string changeNotice = "The bank file 'T' was changed by another program since it was opened. Your change was made to "
+                                     "what the file holds now, and the bank shows the file's presets as they stand.";
+    const std::string readNotice = "The bank file 'T' was changed by another program since it was opened; the bank shows the "
+                                   "file's presets as they stand.";
+    struct Next
+    {
+        const char* what;
+        std::function<bool (std::shared_ptr<LocalPresetBank>)> read; // false when it failed
+        std::function<void (Programs&)> expectedChange;
+        const std::string& notice;
+    };
+    const auto succeeds = [] (auto future) { return settles (future) && ! fails (future); };
+    const Next nexts[] {
+        { "a rename", [] (auto bank) { bank->setPresetName (4, "Mine"); return true; },
+          [] (Programs& p) { setProgramName (juce::String ("Mine"), p[4]); }, changeNotice },
+        { "a category", [] (auto bank) { bank->setPresetCategory (126, 9); return true; },
+          [] (Programs& p) { p[126][kCategoryOffset] = 9; }, changeNotice },
+        { "a copy in", [this, &succeeds] (auto bank) {
+             return succeeds (PresetBank::copy (LocalPresetBank::forFile (writtenFile ("Source.syx", markedPrograms (200))), bank, {}, {}));
+         }, [] (Programs& p) { p = markedPrograms (200); }, readNotice },
+        { "a load, as a duplicate does", [&succeeds] (auto bank) { return succeeds (bank->load ({})); }, {}, readNotice },
+        { "opening it", [&succeeds] (auto bank) { return succeeds (bank->readIfNotRead()); }, {}, readNotice },
+    };
+
+    for (const auto& first : firsts)
+    {
+        for (const auto& next : nexts)
+        {
+            SCOPED_TRACE (std::string (first.what) + ", then " + next.what);
+            folder.get().deleteRecursively();
+            const auto file = writtenFile ("T.syx", markedPrograms (10));
+            auto bank = LocalPresetBank::forFile (file);
+            ASSERT_TRUE (succeeds (bank->load ({})));
+            RecordingBankListener listener;
+            bank->addListener (&listener);
+
+            ASSERT_TRUE (file.replaceWithData (first.content->getData(), first.content->getSize()));
+            auto refused = bank->writePresetData (3, markedProgram (33));
+            EXPECT_THROW (refused.get(), PresetBank::ChangeFailed);
+            EXPECT_EQ (listener.reasons, std::vector<std::string> { first.refusal });
+            // Every row is asked again, and none can show a name the file no longer holds.
+            EXPECT_TRUE (testing_support::pumpUntil ([&] {
+                return std::set<int> (listener.changed.begin(), listener.changed.end()).size() == kProgramsPerBank;
+            }));
+            auto oldName = bank->getPresetName (7);
+            EXPECT_TRUE (fails (oldName));
+            EXPECT_TRUE (contentOf (file) == *first.content);
+
+            for (auto* told : { &listener.changed, &listener.failed })
+                told->clear();
+            listener.reasons.clear();
+            ASSERT_TRUE (writeBankFile (file, markedPrograms (100)));
+            EXPECT_TRUE (next.read (bank));
+            EXPECT_TRUE (testing_support::pumpUntil ([&] {
+                return std::set<int> (listener.changed.begin(), listener.changed.end()).size() == kProgramsPerBank
+                    && ! listener.notices.empty();
+            }));
+            testing_support::pumpFor (20);
+            EXPECT_EQ (listener.notices, std::vector<std::string> { next.notice }) << "told once";
+            EXPECT_TRUE (listener.failed.empty());
+            EXPECT_FALSE (bank->isReadOnly());
+
+            auto expected = markedPrograms (100);
+            if (next.expectedChange)
+                next.expectedChange (expected);
+            EXPECT_EQ (contentOf (file), LocalPresetBank::bankFileImage (expected));
+            auto name = bank->getPresetName (7);
+            EXPECT_EQ (juce::String (valueOf (name)).trimEnd(),
+                       juce::String (programNameText (expected[7].data() + kProgramNameOffset)).trimEnd());
+            auto data = bank->getPresetData (77);
+            EXPECT_EQ (valueOf (data), expected[77]);
+            bank->removeListener (&listener);
+        }
+    }
+}
+
 TEST_F (BankFile, AFileDeletedByAnotherProgramIsNotMadeAgainByAnEditOrACopy)
 {
     const auto file = writtenFile ("Theirs.syx", markedPrograms (0));
@@ -889,6 +989,43 @@ TEST (BankNames, NewBanksTakeTheFirstFreeNameIgnoringLetterCaseAndNeverReplaceAF
     Programs defaults;
     defaults.fill (defaultProgram());
     EXPECT_EQ (content, LocalPresetBank::bankFileImage (defaults));
+}
+
+TEST (BankNames, NamesThatDifferOnlyInLetterCaseAreOneNameInEveryScript)
+{
+    // As a case-blind file system takes them, whatever the process's locale.
+    struct Case
+    {
+        const char* existing;
+        const char* asked;
+        const char* got;
+    };
+    const Case cases[] {
+        { "Бас 2", "бас 2", "бас 21" },
+        { "ΟΔΟΣ", "οδος", "οδος1" },        // final and other small sigma alike
+        { "ΚΑΛΗ", "καλη", "καλη1" },
+        { "Straße", "STRASSE", "STRASSE1" }, // ß is ss
+        { "ǅemal", "ǆEMAL", "ǆEMAL1" },      // a title-case letter
+        { "new bank1", "New Bank1", "New Bank11" },
+        { "Бас 2", "Бас 3", "Бас 3" },       // another name stays itself
+        { "Ωmega", "ωmega x", "ωmega x" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.asked);
+        ScopedHome home;
+        const auto banks = home.bankFolder();
+        const auto existing = juce::String::fromUTF8 (c.existing);
+        ASSERT_TRUE (writeBankFile (banks.getChildFile (existing + ".syx"), markedPrograms (0)));
+        ASSERT_TRUE (writeBankFile (banks.getChildFile ("Renamed.syx"), markedPrograms (1)));
+
+        EXPECT_EQ (LocalPresetBank::uniqueBankName (c.asked), c.got);
+        auto bank = LocalPresetBank::forFile (banks.getChildFile ("Renamed.syx"));
+        bank->rename (c.asked);
+        EXPECT_EQ (bank->getName(), c.got);
+        EXPECT_TRUE (banks.getChildFile (existing + ".syx").existsAsFile());
+    }
 }
 
 TEST (BankNames, ANewBankInThePlaceOfADeletedDamagedOneStartsAfresh)

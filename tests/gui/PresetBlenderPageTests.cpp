@@ -463,6 +463,41 @@ TEST_F (BlenderPage, CornerButtonsAssignTheSelectedPresetAndClearTheCornerWithou
     EXPECT_TRUE (pad().isCornerEmpty (1));
 }
 
+TEST_F (BlenderPage, ACornerShowsItsPresetsNameAsItStandsAfterARename)
+{
+    assign (3, 6);
+    assign (1, 6); // one preset on two corners
+    ASSERT_TRUE (pumpUntil ([&] { return page->getCornerButton (3).getButtonText().trimEnd() == "Marked 6"; }));
+
+    // Renamed elsewhere (on the preset manager page, say): the bank tells, the corners follow.
+    const auto bank = blender().getPreset (3)->getBank();
+    ASSERT_NE (bank, nullptr);
+    bank->setPresetName (6, "Renamed Six");
+    bank->setPresetName (7, "Not A Corner");
+    for (std::size_t corner : { 1, 3 })
+    {
+        EXPECT_TRUE (pumpUntil ([&] { return pad().getLabel (corner).getText().trimEnd() == "Renamed Six"; })) << corner;
+        EXPECT_TRUE (pumpUntil ([&] { return page->getCornerButton (corner).getButtonText().trimEnd() == "Renamed Six"; })) << corner;
+    }
+
+    // A corner given another preset follows that one only; a page made anew names the corners.
+    assign (1, 2);
+    bank->setPresetName (6, "Renamed Again");
+    EXPECT_TRUE (pumpUntil ([&] {
+        return page->getCornerButton (3).getButtonText().trimEnd() == "Renamed Again"
+            && page->getCornerButton (1).getButtonText().trimEnd() == "Corner 2";
+    }));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (page->getCornerButton (1).getButtonText().trimEnd(), "Corner 2");
+    EXPECT_TRUE (page->getCornerButton (0).getButtonText().isEmpty());
+    driver.reset();
+    page = std::make_unique<PresetBlenderComponent>();
+    page->setSize (pageWidth, pageHeight);
+    EXPECT_TRUE (pumpUntil ([&] { return page->getCornerButton (3).getButtonText().trimEnd() == "Renamed Again"; }));
+    EXPECT_TRUE (pumpUntil ([&] { return page->getPad().getLabel (1).getText().trimEnd() == "Corner 2"; }));
+}
+
 TEST_F (BlenderPage, EffectsButtonsChooseTheSourceOfTheEffectBytes)
 {
     assignCorners ({ 0, 1, 2, 3 });

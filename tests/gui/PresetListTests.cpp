@@ -316,6 +316,59 @@ TEST_F (PresetLists, AChangedPresetUpdatesOnlyItsRow)
     EXPECT_EQ (presetRow (5).getNameLabel().getText(), "untouched");
 }
 
+TEST_F (PresetLists, RowsOfAFileThatCanNoLongerBeReadShowNoNameOrCategoryNeverTheOldOnes)
+{
+    auto half = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20));
+    half.setSize (LocalPresetBank::kBankFileSize / 2 + 3);
+    juce::MemoryBlock junk (LocalPresetBank::kBankFileSize);
+    junk.fillWith (0x55); // no record decodes
+    struct Case
+    {
+        const char* what;
+        const juce::MemoryBlock* content;
+    };
+    const Case cases[] = { { "cut short", &half }, { "junk", &junk } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.reset();
+        home.emplace();
+        const auto file = writeBank (c.what, 20);
+        auto bank = LocalPresetBank::listBanks().at (0);
+        presets->setBank (bank);
+        auto program = bank_testing::markedProgram (24);
+        program[kCategoryOffset] = 3;
+        bank->setPresetData (4, program);
+        program = bank_testing::markedProgram (25);
+        program[kCategoryOffset] = 14; // a user category, renamed in place
+        bank->setPresetData (5, program);
+        ASSERT_TRUE (pumpUntil ([&] {
+            return presetRow (4).getNameLabel().getText().trimEnd() == "Marked 24" && presetRow (5).getCategory() == 14
+                && presetRow (4).getCategoryLabel().getText() == synth->getCategoryName (3);
+        }));
+        ASSERT_TRUE (presetRow (4).getCategoryLabel().getText().isNotEmpty());
+
+        // Another program spoils the file, and the bank reads it again.
+        ASSERT_TRUE (file.replaceWithData (c.content->getData(), c.content->getSize()));
+        auto reread = bank->load ({});
+        bank_testing::settles (reread);
+        EXPECT_TRUE (pumpUntil ([&] {
+            for (std::uint64_t row : { 0, 4, 5, 9 })
+                if (presetRow (row).getNameLabel().getText().isNotEmpty() || presetRow (row).getCategoryLabel().getText().isNotEmpty())
+                    return false;
+            return true;
+        }));
+
+        // No category is shown, so none can be renamed in place.
+        presets->setEditable (true);
+        presets->rowLongPressed (&presets->getTable(), { 0, 5 }, presetRow (5).getCategoryLabel().getBounds().getCentre());
+        EXPECT_EQ (KeyboardController_fallback::getInstance().getCurrentLabel(), nullptr);
+        presets->setEditable (false);
+        presets->setBank (nullptr);
+    }
+}
+
 TEST_F (PresetLists, FavouriteMarkerFollowsTheInstrumentsFavourites)
 {
     prepareFlashProgram (2, 7, "Glass Bells", 1);

@@ -927,6 +927,91 @@ TEST_F (PresetManagerPage, AnEditOfABankFileAnotherProgramChangedLandsOnItsConte
     EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (expected));
 }
 
+TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWritesNextAndACopyTakesTheProgramShown)
+{
+    // What another program leaves first: an edit then is refused, rightly.
+    auto half = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (10));
+    half.setSize (LocalPresetBank::kBankFileSize / 2);
+    juce::MemoryBlock junk (LocalPresetBank::kBankFileSize);
+    juce::Random noise (1187);
+    for (std::size_t i = 0; i < junk.getSize(); ++i)
+        static_cast<std::uint8_t*> (junk.getData())[i] = (std::uint8_t) noise.nextInt (256);
+    struct First
+    {
+        const char* what;
+        const juce::MemoryBlock* content;
+        const char* refusal;
+    };
+    const First firsts[] = {
+        { "cut to half", &half, "Couldn't change preset / The bank 'T' could not be read: its file is 18624 bytes long instead of "
+                                "37248; nothing was changed." },
+        { "random bytes", &junk, "Couldn't change preset / The bank 'T' was changed by another program and now holds programs that "
+                                 "could not be read; nothing was changed, so that they are kept." },
+    };
+
+    for (const auto& first : firsts)
+    {
+        for (const bool duplicate : { false, true })
+        {
+            SCOPED_TRACE (juce::String (first.what) + (duplicate ? ", then a duplicate" : ", then a rename"));
+            home.reset();
+            home.emplace();
+            const auto file = writeBank ("T", 10);
+            writeBank ("U", 60);
+            makePage();
+            showPageInWindow();
+            ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("T", true));
+            ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed (duplicate ? "T" : "U", true));
+            ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 7) == "Marked 17"; }));
+
+            ASSERT_TRUE (file.replaceWithData (first.content->getData(), first.content->getSize()));
+            auto& list = page->getPresetList (Page::leftSide);
+            page->presetNameEdited (&list, { 0, 3 }, list.getPreset ({ 0, 3 }), "Refused");
+            EXPECT_EQ (dismissedMessageBox(), juce::String (first.refusal));
+            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 7) != "Marked 17"; })) << "no name the file lost";
+            ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; })); // the rows have asked
+            ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+            // Then it writes a whole new bank, and the user edits again or duplicates the bank.
+            ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
+            if (duplicate)
+            {
+                click (page->getBankButton (Page::rightSide, Page::duplicateBankButton));
+                EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'T' was changed by another program since it was "
+                                                  "opened; the bank shows the file's presets as they stand.");
+                ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr
+                                                     && page->getPresetHeader (Page::rightSide).getText() == "T Copy"; }));
+            }
+            else
+            {
+                page->presetNameEdited (&list, { 0, 4 }, list.getPreset ({ 0, 4 }), "Typed");
+                EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'T' was changed by another program since it was "
+                                                  "opened. Your change was made to what the file holds now, and the bank shows the "
+                                                  "file's presets as they stand.");
+            }
+            auto expected = bank_testing::markedPrograms (100);
+            if (! duplicate)
+                setProgramName (juce::String ("Typed"), expected[4]);
+            EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (expected));
+            EXPECT_TRUE (pumpUntil ([&] {
+                return shownName (Page::leftSide, 0) == "Marked 100" && shownName (Page::leftSide, 3) == "Marked 103"
+                    && shownName (Page::leftSide, 4) == (duplicate ? "Marked 104" : "Typed") && shownName (Page::leftSide, 7) == "Marked 107";
+            })) << shownName (Page::leftSide, 0) << " / " << shownName (Page::leftSide, 7);
+
+            // A copy from a row takes the program whose name the row shows.
+            selectPreset (Page::leftSide, 7);
+            selectPreset (Page::rightSide, 2);
+            const auto destination = page->getPresetList (Page::rightSide).getBank();
+            click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 2) == shownName (Page::leftSide, 7); }));
+            EXPECT_EQ (destination->rawPresetData (2), expected[7]);
+            EXPECT_TRUE (messageBoxes().empty());
+            page.reset();
+            window.reset();
+        }
+    }
+}
+
 TEST_F (PresetManagerPage, AHandleWhoseBankIsGoneIsIgnored)
 {
     makePage();

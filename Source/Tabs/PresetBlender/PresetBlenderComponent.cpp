@@ -140,7 +140,10 @@ PresetBlenderComponent::PresetBlenderComponent()
         effectsSourceChanged (b->getEffectsSource());
     }
     for (std::size_t k = 0; k < kCornerCount; ++k)
+    {
         showCornerState (k);
+        showCornerName (k);
+    }
 
     bankList.setBanks (PresetBank::getAllBanks());
     bankList.selectRow ({ 0, 0 }, true);
@@ -200,28 +203,49 @@ void PresetBlenderComponent::assignSelectedPreset (std::size_t corner)
     if (b == nullptr)
         return;
 
-    const auto preset = presetList.getSelectedPreset();
+    // The corner's name follows (cornerChanged).
     try
     {
-        b->setPreset ((int) corner, preset);
+        b->setPreset ((int) corner, presetList.getSelectedPreset());
     }
     catch (const DeallocatedPresetBankAccess&)
     {
         VESK_LOG (LogError, "PresetBlenderComponent::assignSelectedPreset", "The preset's bank is gone");
-        return; // the corner keeps what it had
+    }
+}
+
+void PresetBlenderComponent::showCornerName (std::size_t corner)
+{
+    const auto* b = blender();
+    const auto preset = b != nullptr ? b->getPreset (corner) : nullptr;
+    const auto generation = ++cornerGenerations[corner];
+
+    // Asked anew each time, so the corner shows its preset's name as it stands now.
+    std::future<std::string> forPad, forButton;
+    bool named = false;
+    try
+    {
+        if (preset != nullptr)
+        {
+            forPad = preset->getName();
+            forButton = preset->getName();
+            named = true;
+        }
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
     }
 
-    const auto generation = ++cornerGenerations[corner];
-    if (preset == nullptr)
+    if (! named)
     {
         pad.setQuadrantLabel ({}, corner);
         cornerButtons[corner]->setButtonText ({});
         return;
     }
 
-    pad.setQuadrantLabelWhenReady (preset->getName(), corner);
+    pad.setQuadrantLabelWhenReady (std::move (forPad), corner);
     juce::Component::SafePointer<PresetBlenderComponent> page (this);
-    setButtonTextWhenReady (*cornerButtons[corner], preset->getName(), [page, corner, generation] {
+    setButtonTextWhenReady (*cornerButtons[corner], std::move (forButton), [page, corner, generation] {
         return page != nullptr && page->cornerGenerations[corner] == generation;
     });
 }
@@ -235,6 +259,7 @@ void PresetBlenderComponent::effectsSourceChanged (std::size_t corner)
 void PresetBlenderComponent::cornerChanged (std::size_t corner)
 {
     showCornerState (corner);
+    showCornerName (corner);
 }
 
 void PresetBlenderComponent::showCornerState (std::size_t corner)

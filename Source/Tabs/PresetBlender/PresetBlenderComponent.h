@@ -88,6 +88,8 @@ public:
 private:
     void assignSelectedPreset (std::size_t corner);
     void showCornerState (std::size_t corner);
+    /** The corner's quadrant label and button name its preset as it stands; empty without one. */
+    void showCornerName (std::size_t corner);
     /** The bank list from the banks there are now, and the preset list asking its bank
         for names again. */
     void renewBanks();

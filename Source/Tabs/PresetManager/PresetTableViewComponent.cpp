@@ -138,7 +138,11 @@ void PresetTableViewComponent::Row::setNameWhenReady (std::future<std::string> n
             if (self != nullptr && self->nameGeneration == generation)
                 showArrived (self->nameLabel, self->nameWhileEditing, juce::String::fromUTF8 (value.data(), (int) value.size()));
         },
-        [] {},
+        [self, generation] {
+            // A name the bank cannot give now is shown as none, never as the one before.
+            if (self != nullptr && self->nameGeneration == generation)
+                showArrived (self->nameLabel, self->nameWhileEditing, {});
+        },
         Continuation::deliverOnMessageThread);
 }
 
@@ -154,19 +158,31 @@ void PresetTableViewComponent::Row::setCategoryWhenReady (std::future<unsigned c
             if (self != nullptr && self->categoryGeneration == generation)
                 self->setCategory (value);
         },
-        [] {},
+        [self, generation] {
+            if (self != nullptr && self->categoryGeneration == generation)
+                self->forgetCategory();
+        },
         Continuation::deliverOnMessageThread);
 }
 
 void PresetTableViewComponent::Row::setCategory (std::uint8_t value)
 {
     category = value;
+    categoryKnown = true;
     showArrived (categoryLabel, categoryWhileEditing, categoryName (category));
+}
+
+void PresetTableViewComponent::Row::forgetCategory()
+{
+    // No category to show or to rename until the bank can give one again.
+    categoryKnown = false;
+    showArrived (categoryLabel, categoryWhileEditing, {});
 }
 
 void PresetTableViewComponent::Row::refreshCategoryName()
 {
-    showArrived (categoryLabel, categoryWhileEditing, categoryName (category));
+    if (categoryKnown)
+        showArrived (categoryLabel, categoryWhileEditing, categoryName (category));
 }
 
 void PresetTableViewComponent::Row::setFavourite (bool shouldBeFavourite)
@@ -190,6 +206,7 @@ void PresetTableViewComponent::Row::clear()
     ++categoryGeneration;
     nameWhileEditing.reset();
     categoryWhileEditing.reset();
+    categoryKnown = false;
     nameLabel.setText ({}, juce::dontSendNotification);
     categoryLabel.setText ({}, juce::dontSendNotification);
 }
@@ -204,7 +221,7 @@ void PresetTableViewComponent::Row::handleLongPress (juce::Point<int> point)
 
 void PresetTableViewComponent::Row::beginCategoryEdit()
 {
-    if (category < firstUserCategory || category > lastUserCategory)
+    if (! categoryKnown || category < firstUserCategory || category > lastUserCategory)
         return;
 
     const auto before = categoryLabel.getText();

@@ -79,6 +79,8 @@ public:
         void setNameWhenReady (std::future<std::string> name);
         void setCategoryWhenReady (std::future<unsigned char> category);
         void setCategory (std::uint8_t category);
+        /** The bank could not give the category: none is shown, and none can be renamed. */
+        void forgetCategory();
         std::uint8_t getCategory() const noexcept { return category; }
         void refreshCategoryName();
         void setFavourite (bool favourite);
@@ -111,6 +113,7 @@ public:
         juce::ImageComponent favouriteMarker;
         bool favourite = false;
         std::uint8_t category = 0;
+        bool categoryKnown = false;
         // Counted up by every request and by clear(): a name or category that arrives
         // after the row was asked again (another bank, a reload) is dropped, never shown
         // over the newer one.
