@@ -277,6 +277,14 @@ juce::String whyUnreadable (const std::string& bytes)
 
 } // namespace
 
+/** The reason told for a change the file could not be read back with. */
+juce::String pastTheReadersLimits (const juce::String& whyUnreadable)
+{
+    const juce::String prefix ("Unreadable JSON: ");
+    return "the file could not be read back with this change ("
+         + (whyUnreadable.startsWith (prefix) ? whyUnreadable.substring (prefix.length()) : whyUnreadable) + ")";
+}
+
 /** Orders the read, merge and replace of the file between running copies of the
     application: an exclusive lock on a hidden file beside it, made for the change and
     removed after it. Taken without waiting (the message thread), a lock another copy
@@ -877,7 +885,7 @@ bool UserDefaults::save (const FileChangeLock& lock)
             return notStored (Cause::unreadable, "the file could not be read again");
         }
         if (notReadableAgain.isNotEmpty())
-            return notStored (Cause::limits, notReadableAgain);
+            return notStored (Cause::limits, user_defaults::pastTheReadersLimits (notReadableAgain));
         VESK_LOG (LogError, "UserDefaults::saveToFile", "Failed to write UserDefaults file %s", file.getFullPathName().toRawUTF8());
         return notStored (Cause::writeFailed, "the file could not be written");
     }
@@ -889,7 +897,7 @@ bool UserDefaults::save (const FileChangeLock& lock)
         // Refused keys stay in memory, as every refused change does.
         for (const auto& key : refusedKeys)
             values[key] = changes.at (key);
-        refuse (Cause::limits, notReadableAgain);
+        refuse (Cause::limits, user_defaults::pastTheReadersLimits (notReadableAgain));
         return false;
     }
     return true;
