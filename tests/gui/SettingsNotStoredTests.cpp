@@ -7,6 +7,7 @@
 #include "core/BankTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "AppConstants.h"
 #include "EmulatedApplication.h"
 #include "MainWindow.h"
 #include "Models/OutsideJson.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <fcntl.h>
