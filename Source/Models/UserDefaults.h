@@ -31,7 +31,8 @@ class FileChangeLock;
     never waited for on the message thread: while another copy holds it (it may have read
     the file and not yet replaced it), the change is kept here and a worker thread waits
     for the lock, in turn with the other copies waiting (a copy that changes settings
-    without pause cannot keep it from one that waits); once the worker holds it, the
+    without pause cannot keep it from one that waits; the turns are kept by a lock on the
+    file's folder, which stores of other files in that folder would share); once the worker holds it, the
     changes are saved on the message thread, and the file is never replaced meanwhile.
     Where the file system refuses locks, the lock file itself, made exclusively, is the
     lock; one left by a copy that is gone (no longer running, or older than a minute) is
