@@ -13,6 +13,7 @@
 const char* const VESK12Application::quitQuestionTitle = "Transfer under way";
 const char* const VESK12Application::quitText = "Quit";
 const char* const VESK12Application::keepWorkingText = "Keep working";
+const char* const VESK12Application::settingsNotStoredTitle = "Settings not stored";
 
 VESK12Application::VESK12Application (std::shared_ptr<MidiPortProvider> ports, juce::File settingsFile)
     : addWindowToDesktop (true), portProvider (std::move (ports)), userDefaultsFile (std::move (settingsFile))
@@ -34,6 +35,11 @@ void VESK12Application::initialise (const juce::String&)
     // The model exists before any page binds to it.
     Vesk12Synth::createInstance (portProvider, userDefaultsFile == juce::File() ? UserDefaults::defaultFile()
                                                                                 : userDefaultsFile);
+    // A setting that will not be there next time is told, once for each cause.
+    Vesk12Synth::getInstance()->getUserDefaults().onNotStored = [this] (const juce::String& message)
+    {
+        MessageBoxes::tell (settingsNotStoredTitle, message, mainWindow.get());
+    };
     mainWindow = std::make_unique<MainWindow> (getApplicationName(), addWindowToDesktop);
 }
 
@@ -42,6 +48,9 @@ void VESK12Application::shutdown()
     // A question still open goes before what it shows.
     withdrawQuitQuestion();
     delete quitQuestionBox.getComponent();
+    delete settingsNotStoredBox.getComponent();
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->getUserDefaults().onNotStored = nullptr;
 
     // The window goes first so that its pages unregister while the model still exists.
     mainWindow.reset();
@@ -64,7 +73,7 @@ void VESK12Application::systemRequestedQuit()
     const auto question = transferUnderWayQuestion();
     if (question.isEmpty())
     {
-        quitNow();
+        quitOnceSettingsAreStored();
         return;
     }
 
@@ -85,7 +94,7 @@ void VESK12Application::systemRequestedQuit()
                                   return;
                               // 1 is Quit; Keep working and Escape give 0.
                               if (result == 1)
-                                  self->quitNow();
+                                  self->quitOnceSettingsAreStored();
                           }),
                           true);
 }
@@ -130,7 +139,35 @@ void VESK12Application::quitUnlessAnswered()
 
     // Nothing is left partly written any more: the user asked to quit.
     withdrawQuitQuestion();
-    quitNow();
+    quitOnceSettingsAreStored();
+}
+
+void VESK12Application::quitOnceSettingsAreStored()
+{
+    // Closing again while the box is open changes nothing.
+    if (settingsNotStoredBox != nullptr)
+        return;
+
+    // Changes waiting for another running copy's lock get their last while; what still
+    // waits after it is told before the window goes, and the application quits once the
+    // user has read it.
+    constexpr int kMostWaitMs = 2000;
+    auto* synth = Vesk12Synth::getInstance();
+    if (synth == nullptr || synth->getUserDefaults().saveWaitingChanges (kMostWaitMs))
+    {
+        quitNow();
+        return;
+    }
+
+    const auto message = synth->getUserDefaults().dropWaitingChanges();
+    auto* box = MessageBoxes::make (settingsNotStoredTitle, message, { "OK" }, mainWindow.get()).release();
+    settingsNotStoredBox = box;
+    juce::WeakReference<VESK12Application> self (this);
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([self] (int) {
+                              if (self != nullptr)
+                                  self->quitNow();
+                          }),
+                          true);
 }
 
 void VESK12Application::writesUnderWayProgressed()

@@ -36,7 +36,9 @@ public:
         transfer ends while the question is open, the question goes and the application
         quits, as the user asked, unless an answer given by then says otherwise (a click not
         read yet, a button still held down). The question is drawn inside the main window
-        and shows how far the transfer has got, as it goes. */
+        and shows how far the transfer has got, as it goes. Changes of settings still
+        waiting for another running copy's lock get up to 2 s first; those still waiting
+        then are told in a box, and the application quits once it is closed. */
     void systemRequestedQuit() override;
 
     /** The question asked before quitting now; empty when nothing would be cut short. */
@@ -45,6 +47,10 @@ public:
     static const char* const quitQuestionTitle; // "Transfer under way"
     static const char* const quitText;          // "Quit"
     static const char* const keepWorkingText;   // "Keep working"
+    /** The title of the box that tells a change of settings that could not be stored:
+        while the application runs, once for each cause; and at quit, before the window
+        closes, for changes still waiting for another running copy (after 2 s). */
+    static const char* const settingsNotStoredTitle; // "Settings not stored"
 
     /** The window between initialise and shutdown, null otherwise. */
     MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
@@ -64,6 +70,9 @@ private:
     void quitUnlessAnswered();
     /** Closes the open quit question, whose answer then does nothing. */
     void withdrawQuitQuestion();
+    /** Quits, once changes of settings that wait for another running copy are stored or
+        the user has been told that they are not. */
+    void quitOnceSettingsAreStored();
 
     static constexpr int answerPollIntervalMs = 20;
 
@@ -73,6 +82,7 @@ private:
     juce::File userDefaultsFile;
     bool askingToQuit = false;
     juce::Component::SafePointer<juce::AlertWindow> quitQuestionBox;
+    juce::Component::SafePointer<juce::AlertWindow> settingsNotStoredBox;
     double quitProgress = -1.0; // the question's bar: the transfer's progress, below 0 while unknown
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (VESK12Application)

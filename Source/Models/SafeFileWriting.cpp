@@ -142,6 +142,31 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
     return result;
 }
 
+namespace copy_to_new_file
+{
+/** Makes the copy exclusively, with the source's permissions from the start (a private
+    file's copy is private too). */
+bool createLike (const juce::File& source, const juce::File& target)
+{
+#if ! JUCE_WINDOWS
+    constexpr mode_t kPermissionBits = 0777;
+    struct stat info {};
+    if (::stat (source.getFullPathName().toRawUTF8(), &info) == 0)
+    {
+        const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return false;
+        const bool moded = ::fchmod (fd, info.st_mode & kPermissionBits) == 0;
+        ::close (fd);
+        if (! moded)
+            target.deleteFile();
+        return moded;
+    }
+#endif
+    return createNewFileExclusively (target);
+}
+} // namespace copy_to_new_file
+
 bool copyToNewFile (const juce::File& source, const juce::File& target, std::size_t maxBytes)
 {
     // A file its size shows too large is not read at all: a caller that tries again at
@@ -152,7 +177,7 @@ bool copyToNewFile (const juce::File& source, const juce::File& target, std::siz
     // Read whole first: what is copied is what one opened file held, and nothing is made
     // for a source that is no regular file or larger than the bound.
     const auto read = readRegularFile (source, maxBytes);
-    if (read.outcome != RegularFileRead::Outcome::read || ! createNewFileExclusively (target))
+    if (read.outcome != RegularFileRead::Outcome::read || ! copy_to_new_file::createLike (source, target))
         return false;
 
     const auto& bytes = read.bytes;
@@ -167,19 +192,54 @@ namespace safe_file_writing
 {
 namespace
 {
-/** Gives the replacement the permissions of the file it replaces (a file the user made
-    private stays private); a new file keeps the default. */
-bool keepModeOf (const juce::File& target, const juce::File& replacement)
+#if ! JUCE_WINDOWS
+/** Makes the file, which must not exist, with the given owner and permissions before a
+    byte of it is written: a file the user made private is never readable by others, not
+    even for the moment of its writing. The owner is kept where this process may set it
+    (a run as root keeps the user's file the user's); the permissions always are. */
+bool createWithOwnerAndMode (const juce::File& file, const struct stat& like)
+{
+    constexpr mode_t kPermissionBits = 07777;
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (like.st_uid != ::geteuid() || like.st_gid != ::getegid())
+        (void) ::fchown (fd, like.st_uid, like.st_gid); // refused unless allowed: the owner is then this user
+    // A file without write permission for its owner is written first, and given that
+    // permission's lack last; no one else gains anything meanwhile.
+    const bool moded = ::fchmod (fd, (like.st_mode & kPermissionBits) | S_IWUSR) == 0;
+    ::close (fd);
+    if (! moded)
+        ::unlink (file.getFullPathName().toRawUTF8());
+    return moded;
+}
+#endif
+
+/** Makes the replacement empty, with the owner and permissions of the file it replaces;
+    a new file gets the default ones as it is first written. `finalMode` is set when the
+    written replacement still needs its permissions. */
+bool prepareReplacement (const juce::File& target, const juce::File& replacement, std::optional<unsigned>& finalMode)
 {
 #if JUCE_WINDOWS
-    juce::ignoreUnused (target, replacement);
+    juce::ignoreUnused (target, replacement, finalMode);
     return true;
 #else
-    constexpr mode_t kPermissionBits = 07777;
     struct stat info {};
     if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
         return errno == ENOENT;
-    return ::chmod (replacement.getFullPathName().toRawUTF8(), info.st_mode & kPermissionBits) == 0;
+    if ((info.st_mode & S_IWUSR) == 0)
+        finalMode = (unsigned) (info.st_mode & 07777);
+    return createWithOwnerAndMode (replacement, info);
+#endif
+}
+
+bool giveFinalMode (const juce::File& replacement, const std::optional<unsigned>& finalMode)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (replacement, finalMode);
+    return true;
+#else
+    return ! finalMode || ::chmod (replacement.getFullPathName().toRawUTF8(), (mode_t) *finalMode) == 0;
 #endif
 }
 } // namespace
@@ -199,7 +259,10 @@ bool replaceFileAtomically (const juce::File& linkedTarget,
 
     // Never truncate the file in place: a crash mid-write would lose what it held.
     juce::TemporaryFile replacement (target, juce::TemporaryFile::useHiddenFile);
-    const bool written = writeWholeFile (replacement.getFile(), write) && safe_file_writing::keepModeOf (target, replacement.getFile());
+    std::optional<unsigned> finalMode;
+    const bool written = safe_file_writing::prepareReplacement (target, replacement.getFile(), finalMode)
+                      && writeWholeFile (replacement.getFile(), write)
+                      && safe_file_writing::giveFinalMode (replacement.getFile(), finalMode);
 
     if (written && beforeReplacing != nullptr && ! beforeReplacing (replacement.getFile()))
         return false;

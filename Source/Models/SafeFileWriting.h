@@ -54,14 +54,15 @@ struct RegularFileRead
 RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes);
 
 /** Copies a regular file of at most maxBytes to a name that nothing holds yet (made as
-    createNewFileExclusively does), through writeWholeFile. False when the source is no
+    createNewFileExclusively does, with the source's permissions), through writeWholeFile. False when the source is no
     regular file, is larger, or could not be read, or the copy is not whole; no copy, nor
     part of one, is left then. */
 bool copyToNewFile (const juce::File& source, const juce::File& target, std::size_t maxBytes);
 
 /** Writes the new content through `write` into a hidden temporary sibling (with
-    writeWholeFile), gives it the permissions of the file it replaces, then puts it in
-    the target's place with one rename. A target reached through links is
+    writeWholeFile), made with the permissions of the file it replaces before anything is
+    written, and with its owner and group where this process may set them (as root), then
+    puts it in the target's place with one rename. A target reached through links is
     replaced where they lead, and the links stay; a link that leads nowhere is never
     replaced by a file (nothing is written). Returns false when any step
     failed (or `beforeReplacing`, a test hook called between the flush and the rename,

@@ -8,7 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string_view>
+#include <thread>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -18,6 +26,7 @@
 #include <vector>
 
 #if ! JUCE_WINDOWS
+ #include <csignal>
  #include <fcntl.h>
  #include <sys/file.h>
  #include <sys/stat.h>
@@ -100,8 +109,9 @@ void FileContent::setText (const juce::String& key, const juce::String& value)
     must be UTF-8, whatever a caller was given. */
 juce::String validText (const juce::String& text)
 {
+    // The bytes themselves: JUCE's own count stops where its decoder does.
     const auto* bytes = reinterpret_cast<const std::uint8_t*> (text.toRawUTF8());
-    const auto size = text.getNumBytesAsUTF8();
+    const auto size = std::strlen (text.toRawUTF8());
     return isStrictUtf8 (bytes, size) ? text : textOf (utf8WithReplacements (bytes, size));
 }
 
@@ -265,37 +275,131 @@ juce::String whyUnreadable (const std::string& bytes)
     return members ? juce::String() : members.getError();
 }
 
+} // namespace
+
+/** The reason told for a change the file could not be read back with. */
+juce::String pastTheReadersLimits (const juce::String& whyUnreadable)
+{
+    const juce::String prefix ("Unreadable JSON: ");
+    return "the file could not be read back with this change ("
+         + (whyUnreadable.startsWith (prefix) ? whyUnreadable.substring (prefix.length()) : whyUnreadable) + ")";
+}
+
 /** Orders the read, merge and replace of the file between running copies of the
     application: an exclusive lock on a hidden file beside it, made for the change and
-    removed after it. Taking it never waits: a lock another copy holds is told as such,
-    to be tried again later. A lock file that cannot be made (a read-only folder, whose
-    replace fails anyway) or a lock the file system refuses leaves the change to go on
-    without it. */
+    removed after it. Taken without waiting (the message thread), a lock another copy
+    holds is told as such; taken waiting (a worker), it is had in turn with the other
+    copies waiting. A copy that waits holds a shared lock on the folder meanwhile, and a
+    copy that would take the lock without waiting first lets every such waiter go ahead:
+    the kernel wakes a waiter when the lock is let go, but a copy changing settings
+    without pause could otherwise take it again before the waiter runs, for ever.
+    Where the file system refuses locks, the lock file, made exclusively, is the lock. A
+    lock file that cannot be made (a read-only folder, whose replace fails anyway) leaves
+    the change to go on without it. */
 class FileChangeLock
 {
 public:
+    using LockCall = int (*) (int descriptor, int operation);
+
     enum class State
     {
         taken,
         heldElsewhere, // another running copy holds it
-        unavailable,   // the file system refuses locks: `failure` says why
         noLockFile     // none could be made (a read-only folder)
     };
 
-    FileChangeLock (const juce::File& file, int (*lockCall) (int descriptor, int operation))
-        : lockFile (file.getSiblingFile ("." + file.getFileName() + ".lock"))
+    FileChangeLock (const juce::File& file, LockCall lockCallToUse, bool wait, const std::atomic<bool>* abandoned = nullptr)
+        : lockFile (file.getSiblingFile ("." + file.getFileName() + ".lock")), lockCall (lockCallToUse)
     {
 #if JUCE_WINDOWS
-        juce::ignoreUnused (lockCall);
+        juce::ignoreUnused (lockCall, abandoned);
         processLock = std::make_unique<juce::InterProcessLock> ("SORVANTA12-" + juce::String::toHexString (file.getFullPathName().hashCode64()));
-        state = processLock->enter (0) ? State::taken : State::heldElsewhere;
+        state = processLock->enter (wait ? -1 : 0) ? State::taken : State::heldElsewhere;
         if (state != State::taken)
             processLock.reset();
 #else
+        const int gate = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (gate >= 0)
+        {
+            if (! wait)
+            {
+                // Free only when no copy waits.
+                if (lockCall (gate, LOCK_EX | LOCK_NB) != 0)
+                {
+                    if (errno == EWOULDBLOCK || errno == EAGAIN)
+                    {
+                        ::close (gate);
+                        state = State::heldElsewhere;
+                        return;
+                    }
+                    refusal = errno;
+                }
+            }
+            // Those already waiting go first; then this copy waits as one of them.
+            else if (lockWaiting (gate, LOCK_EX) != 0 || lockWaiting (gate, LOCK_SH) != 0)
+            {
+                refusal = errno;
+            }
+        }
+
+        if (refusal == 0)
+            takeLock (wait);
+        if (refusal != 0)
+            takeLockFile (wait, abandoned);
+
+        if (gate >= 0)
+            ::close (gate);
+#endif
+    }
+
+    ~FileChangeLock()
+    {
+#if ! JUCE_WINDOWS
+        if (fd >= 0)
+        {
+            // A lock file taken over meanwhile (this copy stopped for more than a minute)
+            // is another's now.
+            if (refusal == 0 || isStillTheNamedFile())
+                lockFile.deleteFile();
+            ::close (fd);
+        }
+#endif
+    }
+
+    State getState() const noexcept { return state; }
+    /** The system's error when the file system refuses locks (the lock file alone is the
+        lock then); 0 otherwise. */
+    int getRefusal() const noexcept { return refusal; }
+    const juce::File& getLockFile() const noexcept { return lockFile; }
+
+private:
+#if ! JUCE_WINDOWS
+    static constexpr int kMostAttempts = 16;
+    static constexpr juce::int64 kStaleAfterMs = 60 * 1000;
+    static constexpr int kLockFilePollMs = 5;
+
+    int lockWaiting (int descriptor, int operation) const
+    {
+        int result = -1;
+        do
+            result = lockCall (descriptor, operation);
+        while (result != 0 && errno == EINTR);
+        return result;
+    }
+
+    bool isStillTheNamedFile() const
+    {
+        struct stat held {}, named {};
+        return ::fstat (fd, &held) == 0 && ::stat (lockFile.getFullPathName().toRawUTF8(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+    }
+
+    void takeLock (bool wait)
+    {
         const auto path = lockFile.getFullPathName();
         // Each holder removes the file as it lets go, so the lock taken must still be on
         // the file of that name, or it guards nothing; the name is tried again then.
-        for (int attempt = 0; attempt < kMostAttempts; ++attempt)
+        for (int attempt = 0; wait || attempt < kMostAttempts; ++attempt)
         {
             bool made = true;
             fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -308,26 +412,31 @@ public:
             }
             if (fd < 0)
             {
-                failure = errno;
                 state = State::noLockFile;
                 return;
             }
 
-            if (lockCall (fd, LOCK_EX | LOCK_NB) != 0)
+            int locked = -1;
+            do
+                locked = lockCall (fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
+            while (locked != 0 && errno == EINTR);
+
+            if (locked != 0)
             {
-                failure = errno;
-                state = failure == EWOULDBLOCK || failure == EAGAIN ? State::heldElsewhere : State::unavailable;
+                const int failure = errno;
                 // A lock file that can never be locked guards nothing: none is left behind.
-                if (made && state == State::unavailable)
+                if (made && failure != EWOULDBLOCK && failure != EAGAIN)
                     lockFile.deleteFile();
                 ::close (fd);
                 fd = -1;
+                if (failure == EWOULDBLOCK || failure == EAGAIN)
+                    state = State::heldElsewhere;
+                else
+                    refusal = failure;
                 return;
             }
 
-            struct stat held {}, named {};
-            if (::fstat (fd, &held) == 0 && ::stat (path.toRawUTF8(), &named) == 0
-                && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            if (isStillTheNamedFile())
             {
                 state = State::taken;
                 return;
@@ -336,31 +445,89 @@ public:
             fd = -1;
         }
         state = State::heldElsewhere;
-#endif
     }
 
-    ~FileChangeLock()
+    /** The lock file itself as the lock: whoever made it holds it. */
+    void takeLockFile (bool wait, const std::atomic<bool>* abandoned)
     {
-#if ! JUCE_WINDOWS
-        if (fd >= 0)
+        const auto path = lockFile.getFullPathName();
+        for (;;)
         {
-            lockFile.deleteFile();
-            ::close (fd);
+            fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd >= 0)
+            {
+                const auto owner = ownerText();
+                (void) ::write (fd, owner.data(), owner.size());
+                state = State::taken;
+                return;
+            }
+            if (errno != EEXIST)
+            {
+                state = State::noLockFile;
+                return;
+            }
+            if (takeOverIfStale())
+                continue;
+            if (! wait || (abandoned != nullptr && abandoned->load()))
+            {
+                state = State::heldElsewhere;
+                return;
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (kLockFilePollMs));
         }
-#endif
     }
 
-    State getState() const noexcept { return state; }
-    /** The system's error when the lock is not taken. */
-    int getFailure() const noexcept { return failure; }
-    const juce::File& getLockFile() const noexcept { return lockFile; }
+    static std::string hostName()
+    {
+        char name[256] {};
+        return ::gethostname (name, sizeof (name) - 1) == 0 ? std::string (name) : std::string();
+    }
 
-private:
-    static constexpr int kMostAttempts = 16;
+    static std::string ownerText()
+    {
+        return std::to_string ((long long) ::getpid()) + " " + hostName();
+    }
+
+    /** Removes a lock file whose maker is gone: its process no longer runs on this host,
+        or it is older than a minute. True when it was removed. */
+    bool takeOverIfStale() const
+    {
+        const auto path = lockFile.getFullPathName();
+        struct stat info {};
+        if (::lstat (path.toRawUTF8(), &info) != 0)
+            return errno == ENOENT;
+
+        const auto ageMs = juce::Time::currentTimeMillis() - (juce::int64) info.st_mtime * 1000;
+        bool stale = ageMs > kStaleAfterMs;
+        if (! stale)
+        {
+            const auto text = lockFile.loadFileAsString().toStdString();
+            const auto space = text.find (' ');
+            long long pid = 0;
+            if (space != std::string::npos && text.substr (space + 1) == hostName())
+                pid = std::atoll (text.substr (0, space).c_str());
+            stale = pid > 0 && ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH;
+        }
+        if (! stale)
+            return false;
+
+        // Moved aside first, and checked to be the file judged: two copies taking over the
+        // same file at once must not remove the lock one of them has just made.
+        const auto aside = lockFile.getSiblingFile (lockFile.getFileName() + "." + juce::String (::getpid()) + ".stale");
+        if (::rename (path.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+            return errno == ENOENT;
+        struct stat moved {};
+        if (::lstat (aside.getFullPathName().toRawUTF8(), &moved) == 0 && (moved.st_dev != info.st_dev || moved.st_ino != info.st_ino))
+            (void) ::link (aside.getFullPathName().toRawUTF8(), path.toRawUTF8()); // a live one: back in its place
+        aside.deleteFile();
+        return true;
+    }
+#endif
 
     const juce::File lockFile;
+    LockCall lockCall;
     State state = State::noLockFile;
-    int failure = 0;
+    int refusal = 0;
 #if JUCE_WINDOWS
     std::unique_ptr<juce::InterProcessLock> processLock;
 #else
@@ -369,10 +536,21 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FileChangeLock)
 };
-} // namespace
 } // namespace user_defaults
 
 using user_defaults::FileContent;
+using user_defaults::FileChangeLock;
+
+/** The worker waiting for the lock, and what it hands to the message thread. */
+struct UserDefaults::LockWaiter
+{
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::unique_ptr<FileChangeLock> lock; // once taken
+    bool finished = false;
+    std::atomic<bool> abandoned { false };
+    juce::AsyncUpdater* owner = nullptr; // told once the lock is taken; none once abandoned
+};
 
 juce::File UserDefaults::defaultFile()
 {
@@ -408,8 +586,7 @@ void UserDefaults::loadDefaultsFromFile()
 
     values.clear();
     unsaved.clear();
-    stopTimer();
-    waitingForLock = false;
+    stopWaiting();
 
     const auto content = user_defaults::readContent (file);
     if (content.kind == FileContent::Kind::unreadable || content.kind == FileContent::Kind::unopenable
@@ -442,38 +619,130 @@ bool UserDefaults::keepUnreadableFile()
 
 UserDefaults::~UserDefaults()
 {
-    stopTimer();
-    if (unsaved.empty())
-        return;
-
+    cancelPendingUpdate();
     // Quitting: what still waits for another copy's lock gets a last short while. The file
     // is never replaced under a holder, which may have read it and not yet replaced it.
-    constexpr juce::uint32 kMostWaitAtQuitMs = 2000;
-    constexpr int kQuitRetryMs = 5;
-    const auto deadline = juce::Time::getMillisecondCounter() + kMostWaitAtQuitMs;
-    while (! save (unsaved) && waitingForLock && juce::Time::getMillisecondCounter() < deadline)
-        juce::Thread::sleep (kQuitRetryMs);
-
-    if (waitingForLock)
+    constexpr int kMostWaitAtQuitMs = 2000;
+    if (! saveWaitingChanges (kMostWaitAtQuitMs))
         VESK_LOG (LogError, "UserDefaults::~UserDefaults", "Another running copy still holds the lock of UserDefaults file %s: %d changes are not saved",
                   file.getFullPathName().toRawUTF8(), (int) unsaved.size());
+    stopWaiting();
 }
 
-void UserDefaults::timerCallback()
+void UserDefaults::startWaiting()
 {
-    saveUnsaved();
+    waiter = std::make_shared<LockWaiter>();
+    waiter->owner = this;
+    waiterThread = std::thread ([waiting = waiter, lockedFile = file, call = lockCall]
+    {
+        auto lock = std::make_unique<FileChangeLock> (lockedFile, call, true, &waiting->abandoned);
+        const std::lock_guard<std::mutex> guard (waiting->mutex);
+        if (waiting->abandoned)
+            return; // let go again as it goes
+        waiting->lock = std::move (lock);
+        waiting->finished = true;
+        if (waiting->owner != nullptr)
+            waiting->owner->triggerAsyncUpdate();
+        waiting->arrived.notify_all();
+    });
+}
+
+void UserDefaults::stopWaiting()
+{
+    if (waiter == nullptr)
+        return;
+
+    bool finished = false;
+    {
+        const std::lock_guard<std::mutex> guard (waiter->mutex);
+        waiter->abandoned = true;
+        waiter->owner = nullptr;
+        waiter->lock.reset();
+        finished = waiter->finished;
+    }
+    // A worker still blocked in the lock call cannot be woken: it lets the lock go as soon
+    // as it has it, and ends then.
+    if (finished)
+        waiterThread.join();
+    else
+        waiterThread.detach();
+    waiter.reset();
+}
+
+void UserDefaults::handleAsyncUpdate()
+{
+    saveWithArrivedLock();
+}
+
+bool UserDefaults::saveWithArrivedLock()
+{
+    std::unique_ptr<FileChangeLock> lock;
+    {
+        if (waiter == nullptr)
+            return false;
+        const std::lock_guard<std::mutex> guard (waiter->mutex);
+        if (! waiter->finished)
+            return false;
+        lock = std::move (waiter->lock);
+    }
+    waiterThread.join();
+    waiter.reset();
+
+    if (unsaved.empty() || lock == nullptr)
+        return unsaved.empty();
+    if (lock->getState() == FileChangeLock::State::heldElsewhere)
+    {
+        startWaiting();
+        return false;
+    }
+    return save (*lock);
 }
 
 bool UserDefaults::saveUnsaved()
 {
-    // Checked often: a holder keeps the lock for no longer than one change takes.
-    constexpr int kRetryMs = 20;
-    const bool saved = save (unsaved);
-    if (! waitingForLock)
-        stopTimer();
-    else if (! isTimerRunning())
-        startTimer (kRetryMs);
-    return saved;
+    if (waiter != nullptr)
+        return saveWithArrivedLock();
+    if (unsaved.empty())
+        return true;
+
+    const FileChangeLock lock (file, lockCall, false);
+    if (lock.getState() == FileChangeLock::State::heldElsewhere)
+    {
+        startWaiting();
+        return false;
+    }
+    return save (lock);
+}
+
+bool UserDefaults::saveWaitingChanges (int mostWaitMs)
+{
+    if (unsaved.empty())
+        return true;
+    if (waiter == nullptr && saveUnsaved())
+        return true;
+
+    if (waiter != nullptr)
+    {
+        std::unique_lock<std::mutex> guard (waiter->mutex);
+        waiter->arrived.wait_for (guard, std::chrono::milliseconds (mostWaitMs), [this] { return waiter->finished; });
+    }
+    saveWithArrivedLock();
+    return unsaved.empty();
+}
+
+juce::String UserDefaults::dropWaitingChanges()
+{
+    if (unsaved.empty())
+        return {};
+
+    stopWaiting();
+    const auto count = (int) unsaved.size();
+    unsaved.clear();
+    VESK_LOG (LogError, "UserDefaults::dropWaitingChanges", "Another running copy still holds the lock of UserDefaults file %s: %d changes are not saved",
+              file.getFullPathName().toRawUTF8(), count);
+    return "Another running copy of the application still holds the lock of the settings file " + file.getFullPathName()
+         + ": " + (count == 1 ? juce::String ("the last change of a setting is") : juce::String (count) + " changes of settings are")
+         + " not stored, and will not be there when the application starts again.";
 }
 
 bool UserDefaults::saveToFile()
@@ -483,29 +752,31 @@ bool UserDefaults::saveToFile()
     return saveUnsaved();
 }
 
-bool UserDefaults::save (const std::map<juce::String, juce::String>& changes)
+void UserDefaults::refuse (Cause cause, const juce::String& reason)
 {
-    waitingForLock = false;
+    // Dropped from what waits, so that it does not take the later changes with it; this
+    // run keeps it in memory.
+    unsaved.clear();
+    if (causesTold.insert (cause).second && onNotStored != nullptr)
+        onNotStored ("A change of settings could not be stored in " + file.getFullPathName() + ": " + reason
+                     + ". It will not be there when the application starts again.");
+}
+
+bool UserDefaults::save (const FileChangeLock& lock)
+{
+    const auto changes = unsaved;
     if (! file.existsAsFile())
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "Attempting to use UserDefaults file that doesn't exist");
+        refuse (Cause::writeFailed, "the file does not exist and could not be made");
         return false;
     }
 
-    // Another running copy changes the file only after this change is written, and this
-    // one only after another's: a holder may have read the file and not replaced it yet.
-    using LockState = user_defaults::FileChangeLock::State;
-    const user_defaults::FileChangeLock lock (file, lockCall);
-    if (lock.getState() == LockState::heldElsewhere)
-    {
-        waitingForLock = true;
-        return false;
-    }
-    if (lock.getState() == LockState::unavailable && ! lockFailureTold)
+    if (lock.getRefusal() != 0 && ! lockFailureTold)
     {
         lockFailureTold = true;
-        VESK_LOG (LogError, "UserDefaults::saveToFile", "Could not lock %s (%s): changes are saved without waiting for other running copies",
-                  lock.getLockFile().getFullPathName().toRawUTF8(), std::strerror (lock.getFailure()));
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "Could not lock %s (%s): the lock file alone orders changes between running copies",
+                  lock.getLockFile().getFullPathName().toRawUTF8(), std::strerror (lock.getRefusal()));
     }
 
     const auto before = user_defaults::readContent (file);
@@ -513,6 +784,7 @@ bool UserDefaults::save (const std::map<juce::String, juce::String>& changes)
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "UserDefaults file %s is not a regular file: it stays as it is, and changes are not saved",
                   file.getFullPathName().toRawUTF8());
+        refuse (Cause::notAFile, "it is not a regular file");
         return false;
     }
 
@@ -529,16 +801,30 @@ bool UserDefaults::save (const std::map<juce::String, juce::String>& changes)
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "UserDefaults file %s is read-only: it stays as it is, and changes are not saved",
                   file.getFullPathName().toRawUTF8());
+        refuse (Cause::readOnly, "the file is read-only");
         return false;
     }
 
     // A file this store cannot read is the user's to look at: it is not replaced before a
-    // whole copy of it is safe.
-    if (before.kind == FileContent::Kind::unreadable && ! keepUnreadableFile())
-        return false;
+    // whole copy of it is safe. It is copied once, however often saves fail after it.
+    if (before.kind == FileContent::Kind::unreadable)
+    {
+        const auto digest = std::hash<std::string_view>() (std::string_view (static_cast<const char*> (before.bytes.getData()), before.bytes.getSize()))
+                          ^ (std::size_t) file.getSize();
+        if (keptAside != digest)
+        {
+            if (! keepUnreadableFile())
+            {
+                refuse (Cause::unreadable, "the file cannot be read, and no copy of it could be kept before replacing it");
+                return false;
+            }
+            keptAside = digest;
+        }
+    }
 
     bool unreadableNow = false;
     juce::String notReadableAgain;
+    std::set<juce::String> refusedKeys;
     std::map<juce::String, juce::String> written;
     const bool replaced = replaceFileAtomically (
         file,
@@ -554,33 +840,66 @@ bool UserDefaults::save (const std::map<juce::String, juce::String>& changes)
                 return false;
             }
 
+            auto all = now;
             for (const auto& [key, value] : changes)
-                now.setText (key, value);
-            const auto bytes = user_defaults::formatContent (now);
+                all.setText (key, value);
+            auto bytes = user_defaults::formatContent (all);
             notReadableAgain = user_defaults::whyUnreadable (bytes);
             if (notReadableAgain.isNotEmpty())
-                return false;
-            written = now.texts;
+            {
+                // Each change that the reader would refuse is left out; the others are stored.
+                for (const auto& [key, value] : changes)
+                {
+                    auto with = now;
+                    with.setText (key, value);
+                    if (user_defaults::whyUnreadable (user_defaults::formatContent (with)).isEmpty())
+                        now = std::move (with);
+                    else
+                        refusedKeys.insert (key);
+                }
+                if (refusedKeys.size() == changes.size())
+                    return false;
+                bytes = user_defaults::formatContent (now);
+                all = std::move (now);
+            }
+            written = all.texts;
             return out.write (bytes.data(), bytes.size());
         },
         beforeReplacingFile);
 
+    const auto notStored = [&] (Cause cause, const juce::String& reason)
+    {
+        refuse (cause, reason);
+        return false;
+    };
+    if (notReadableAgain.isNotEmpty())
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "UserDefaults file %s would not be readable with this change (%s): it stays as it is, and changes are not saved",
+                  file.getFullPathName().toRawUTF8(), notReadableAgain.toRawUTF8());
+
     if (! replaced)
     {
         if (unreadableNow)
+        {
             VESK_LOG (LogError, "UserDefaults::saveToFile", "Could not read UserDefaults file %s: it stays as it is, and changes are not saved",
                       file.getFullPathName().toRawUTF8());
-        else if (notReadableAgain.isNotEmpty())
-            VESK_LOG (LogError, "UserDefaults::saveToFile", "UserDefaults file %s would not be readable with this change (%s): it stays as it is, and changes are not saved",
-                      file.getFullPathName().toRawUTF8(), notReadableAgain.toRawUTF8());
-        else
-            VESK_LOG (LogError, "UserDefaults::saveToFile", "Failed to write UserDefaults file %s",
-                      file.getFullPathName().toRawUTF8());
-        return false;
+            return notStored (Cause::unreadable, "the file could not be read again");
+        }
+        if (notReadableAgain.isNotEmpty())
+            return notStored (Cause::limits, user_defaults::pastTheReadersLimits (notReadableAgain));
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "Failed to write UserDefaults file %s", file.getFullPathName().toRawUTF8());
+        return notStored (Cause::writeFailed, "the file could not be written");
     }
 
     values = std::move (written);
     unsaved.clear();
+    if (! refusedKeys.empty())
+    {
+        // Refused keys stay in memory, as every refused change does.
+        for (const auto& key : refusedKeys)
+            values[key] = changes.at (key);
+        refuse (Cause::limits, user_defaults::pastTheReadersLimits (notReadableAgain));
+        return false;
+    }
     return true;
 }
 

@@ -5,8 +5,17 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <thread>
 
 extern const juce::String LastEnteredIPAddressUserDefaultsKey;
+
+namespace user_defaults
+{
+class FileChangeLock;
+}
 
 /** The application's own persistent settings: text values under text keys, kept in
     one JSON file and written back on every change. Message thread only.
@@ -20,15 +29,22 @@ extern const juce::String LastEnteredIPAddressUserDefaultsKey;
     the keys changed here, so what another copy stored for other keys stays; a change is
     compared with what the file holds, not with what this copy read before. The lock is
     never waited for on the message thread: while another copy holds it (it may have read
-    the file and not yet replaced it), the change is kept here and tried again on a timer,
-    and the file is never replaced meanwhile. Where the lock cannot be had at all (a file
-    system without locks), that is logged once and changes are saved at once without it.
-    Destroying the store gives changes still waiting a short while more.
+    the file and not yet replaced it), the change is kept here and a worker thread waits
+    for the lock, in turn with the other copies waiting (a copy that changes settings
+    without pause cannot keep it from one that waits; the turns are kept by a lock on the
+    file's folder, which stores of other files in that folder would share); once the worker holds it, the
+    changes are saved on the message thread, and the file is never replaced meanwhile.
+    Where the file system refuses locks, the lock file itself, made exclusively, is the
+    lock; one left by a copy that is gone (no longer running, or older than a minute) is
+    taken over. Destroying the store gives changes still waiting up to 2 s more.
 
-    The replacement keeps the file's permissions; a file that cannot be written (made
-    read-only) is never replaced, and each change says so in the log. Texts are stored as
-    valid UTF-8 and written as they are, and nothing is written that this store could not
-    read again (past its reader's size or member limits): such a change is not saved.
+    The replacement keeps the file's permissions (and owner, where this process may set
+    it); a file that cannot be written (made read-only) is never replaced. Texts are stored
+    as valid UTF-8 and written as they are, and nothing is written that this store could
+    not read again (past its reader's size or member limits). A change that cannot be
+    stored is dropped from what waits to be saved (this run keeps it in memory) and told:
+    in the log every time, through onNotStored once for each cause; the changes after it
+    are stored as if it had not been made.
 
     Members this store cannot hold (a value that is not a text, any number, an empty name,
     a zero character in a name or a text, a name that is no UTF-8 beside the same name in
@@ -36,7 +52,7 @@ extern const juce::String LastEnteredIPAddressUserDefaultsKey;
 
     Only a regular file is read or replaced: a FIFO, a device or a link to one is logged
     and left as it is, and the defaults are used. */
-class UserDefaults : private juce::Timer
+class UserDefaults : private juce::AsyncUpdater
 {
 public:
     /** Uses "UserDefaults.json" in "SORVANTA12" of the user application-data folder. */
@@ -45,8 +61,8 @@ public:
     /** Uses the given file (tests). Creates it, with its folders, when missing, then loads it. */
     explicit UserDefaults (juce::File file);
 
-    /** Changes still waiting for another copy's lock are tried for a short while more,
-        then logged as not saved. */
+    /** Changes still waiting for another copy's lock get up to 2 s more, then are logged
+        as not saved. */
     ~UserDefaults() override;
 
     /** The default location of the file. */
@@ -56,7 +72,8 @@ public:
         holds no JSON object (it is not JSON, or the reader refuses it) gives none and is
         logged; it stays as it is until the first change, which copies it beside it as
         "UserDefaults.unreadable.json" (numbered when that name is taken) before it writes
-        the file anew. A file of more than 64 MiB is not copied, and so never replaced. */
+        the file anew; it is copied once, however many saves fail after it. A file of more
+        than 64 MiB is not copied, and so never replaced. */
     void loadDefaultsFromFile();
 
     /** Writes every value over the file's, keeping the file's other members. Returns false
@@ -65,6 +82,22 @@ public:
         running copy holds the lock: the values are then saved once it lets go. After a
         save the values are the texts the file holds. */
     bool saveToFile();
+
+    /** Whether changes wait for another running copy's lock. */
+    bool hasWaitingChanges() const noexcept { return ! unsaved.empty(); }
+
+    /** Waits up to the given time (blocking) for the lock that changes wait for, and
+        saves them; true when nothing waits any more. For quitting. */
+    bool saveWaitingChanges (int mostWaitMs);
+
+    /** Gives up the changes still waiting for the lock. Returns what to tell the user
+        (empty when nothing waited). */
+    juce::String dropWaitingChanges();
+
+    /** Called on the message thread with what to tell the user (naming the file and the
+        reason) when a change could not be stored; once for each cause (a limit, a
+        read-only file, an unreadable one, a failed write) while the store lives. */
+    std::function<void (const juce::String& message)> onNotStored;
 
     bool contains (const juce::String& key) const;
 
@@ -89,17 +122,37 @@ private:
     /** Locks a descriptor as flock does (the tests make it fail). */
     using LockCall = int (*) (int descriptor, int operation);
 
-    void timerCallback() override;
-    /** Saves the changes not saved yet; retries on the timer while the lock is held. */
+    struct LockWaiter;
+    enum class Cause
+    {
+        limits,
+        readOnly,
+        notAFile,
+        unreadable,
+        writeFailed
+    };
+
+    void handleAsyncUpdate() override;
+    /** Saves the changes not saved yet; a worker waits for the lock while another copy
+        holds it. */
     bool saveUnsaved();
-    bool save (const std::map<juce::String, juce::String>& changes);
+    /** Saves under the lock the worker took, once it has. */
+    bool saveWithArrivedLock();
+    void startWaiting();
+    void stopWaiting();
+    bool save (const user_defaults::FileChangeLock& lock);
     bool keepUnreadableFile();
+    /** Drops the changes not saved from what waits, and tells why. */
+    void refuse (Cause cause, const juce::String& reason);
 
     juce::File file;
     std::map<juce::String, juce::String> values;
     std::map<juce::String, juce::String> unsaved; // changes the file does not hold yet
-    bool waitingForLock = false;                  // the last save found another copy holding the lock
+    std::shared_ptr<LockWaiter> waiter;           // while a worker waits for the lock
+    std::thread waiterThread;
     bool lockFailureTold = false;
+    std::set<Cause> causesTold;
+    std::optional<std::size_t> keptAside; // the digest of the unreadable file copied aside
     LockCall lockCall;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserDefaults)

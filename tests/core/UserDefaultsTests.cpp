@@ -978,3 +978,305 @@ TEST (UserDefaults, AFileTooLargeToKeepIsNotReadAgainAtEveryChange)
     EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 9");
     EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable.json").getSize(), 1 << 20);
 }
+
+namespace
+{
+/** A settings file of `members` members the store does not use, plus the input port. */
+void writeFileOfMembers (const juce::File& file, int members)
+{
+    std::string bytes = "{\"MidiInputDeviceUserDefaultsKey\": \"In 1\"";
+    for (int i = 0; i < members; ++i)
+        bytes += ", \"Foreign " + std::to_string (i) + "\": \"v\"";
+    bytes += "}";
+    ASSERT_TRUE (file.create() && file.replaceWithData (bytes.data(), bytes.size()));
+}
+
+mode_t permissionsOf (const juce::File& file)
+{
+    struct stat info {};
+    ::stat (file.getFullPathName().toRawUTF8(), &info);
+    return info.st_mode & 07777;
+}
+
+/** Forks a copy that runs `body`, started once `go` is closed by the parent. */
+pid_t startCopy (int go[2], const std::function<void()>& body)
+{
+    const auto child = ::fork();
+    if (child == 0)
+    {
+        ::close (go[1]);
+        char byte = 0;
+        const bool started = ::read (go[0], &byte, 1) == 0;
+        if (started)
+            body();
+        ::_exit (started ? 0 : 1);
+    }
+    return child;
+}
+
+bool endedWell (pid_t child)
+{
+    int status = 0;
+    return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+} // namespace
+
+// A copy changing settings without pause lets go of the lock only for moments: a copy
+// that makes one change and quits meanwhile still gets its turn, and its change is stored.
+TEST (UserDefaults, ACopyQuittingWhileAnotherWritesWithoutPauseStoresItsChange)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+
+    int stop[2] {};
+    ASSERT_EQ (::pipe (stop), 0);
+    const auto writer = ::fork();
+    if (writer == 0)
+    {
+        ::close (stop[1]);
+        ::fcntl (stop[0], F_SETFL, O_NONBLOCK);
+        {
+            UserDefaults defaults (file);
+            char byte = 0;
+            // Until the parent closes its end of the pipe.
+            for (int i = 0; ::read (stop[0], &byte, 1) != 0; ++i)
+                defaults.set ("Busy", juce::String (i));
+        }
+        ::_exit (0);
+    }
+    ASSERT_GT (writer, 0);
+    ::close (stop[0]);
+    ASSERT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, "Busy").getIntValue() > 3; }));
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const auto address = "10.0.0." + juce::String (round + 7);
+        {
+            UserDefaults quitting (file);
+            quitting.set (LastEnteredIPAddressUserDefaultsKey, address);
+        }
+        EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), address) << "round " << round;
+    }
+
+    ::close (stop[1]);
+    EXPECT_TRUE (endedWell (writer));
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock or replacement left beside it";
+}
+
+// With a file at the reader's member limit, a change that adds a key cannot be stored: it
+// is told, once for its cause, and the changes after it are stored as if it had not been made.
+TEST (UserDefaults, ARefusedChangeDoesNotTakeTheLaterOnesWithIt)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    writeFileOfMembers (file, kMaxJsonMembers - 1);
+
+    UserDefaults defaults (file);
+    juce::StringArray told;
+    defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+
+    defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 2"); // a new key: one too many
+    defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7"); // another, refused alike
+    ASSERT_EQ (told.size(), 1) << "once for its cause";
+    EXPECT_TRUE (told[0].contains (file.getFullPathName())) << told[0];
+    EXPECT_TRUE (told[0].contains ("4096")) << told[0];
+
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 2");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 2");
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 3");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 3");
+    EXPECT_FALSE (UserDefaults (file).contains ("MidiOutputDeviceUserDefaultsKey"));
+    EXPECT_EQ (told.size(), 1);
+
+    // Another cause is told in its turn, once.
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0444), 0);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 4");
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 5");
+    ASSERT_EQ (told.size(), 2) << told.joinIntoString ("\n");
+    EXPECT_TRUE (told[1].contains ("read-only")) << told[1];
+    ::chmod (file.getFullPathName().toRawUTF8(), 0600);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 6");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 6");
+}
+
+// A run as root (sudo keeping HOME) leaves the user's settings file the user's.
+TEST (UserDefaults, ARunAsRootKeepsTheFilesOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+
+    constexpr uid_t kOtherUser = 65534;
+    constexpr gid_t kOtherGroup = 65533;
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), kOtherUser, kOtherGroup), 0);
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0640), 0);
+
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
+    struct stat info {};
+    ASSERT_EQ (::stat (file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_uid, kOtherUser);
+    EXPECT_EQ (info.st_gid, kOtherGroup);
+    EXPECT_EQ (info.st_mode & 07777, 0640u);
+}
+
+// The replacement is never readable by more than the file it replaces, not even while it
+// is written; the copy of an unreadable file kept aside is as private as the file.
+TEST (UserDefaults, WhatIsWrittenBesideTheFileHasItsPermissionsFromTheStart)
+{
+    struct Case
+    {
+        mode_t mode;
+        mode_t whileWritten; // the owner writes it first, whatever the file allows
+    };
+    for (const auto& c : { Case { 0600, 0600 }, Case { 0640, 0640 }, Case { 0604, 0604 }, Case { 0444, 0644 }, Case { 0660, 0660 } })
+    {
+        SCOPED_TRACE (c.mode);
+        TempFolder folder;
+        const auto target = folder.get().getChildFile ("Bank.json");
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), c.mode), 0);
+
+        std::vector<mode_t> seen;
+        const bool replaced = replaceFileAtomically (target, [&] (juce::OutputStream& out)
+        {
+            for (const auto& entry : juce::RangedDirectoryIterator (folder.get(), false, "*", juce::File::findFiles))
+                if (entry.getFile() != target)
+                    seen.push_back (permissionsOf (entry.getFile()));
+            return out.writeText ("new", false, false, nullptr);
+        });
+        EXPECT_TRUE (replaced);
+        ASSERT_EQ (seen.size(), 1u) << "the replacement, being written";
+        EXPECT_EQ (seen[0], c.whileWritten);
+        EXPECT_EQ (permissionsOf (target), c.mode);
+        EXPECT_EQ (target.loadFileAsString(), "new");
+    }
+
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create() && file.replaceWithText ("not JSON"));
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), 0600), 0);
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    EXPECT_EQ (permissionsOf (file.getSiblingFile ("UserDefaults.unreadable.json")), 0600u);
+}
+
+// A file the store cannot read is copied aside once, though the saves after it keep failing.
+TEST (UserDefaults, AnUnreadableFileIsKeptAsideOnceWhileSavesFail)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    ASSERT_TRUE (file.create() && file.replaceWithText ("[not JSON"));
+    UserDefaults defaults (file);
+    const auto tooLong = juce::String::repeatedString ("1", (int) kMaxJsonFileBytes + 3);
+    for (int i = 0; i < 3; ++i)
+        defaults.set (LastEnteredIPAddressUserDefaultsKey, tooLong + juce::String (i));
+    EXPECT_EQ (file.loadFileAsString(), "[not JSON");
+    EXPECT_EQ (filesBeside (file), 2) << "the file and one copy";
+    EXPECT_EQ (file.getSiblingFile ("UserDefaults.unreadable.json").loadFileAsString(), "[not JSON");
+}
+
+// A text JUCE cannot decode whole is judged by its bytes: what this run holds is what the
+// file holds, and giving it again writes nothing.
+TEST (UserDefaults, ATextIsJudgedByItsBytes)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    for (const char* bytes : { "Out \x80\x80", "\xc3", "In \xed\xa0\x80 2" })
+    {
+        SCOPED_TRACE (bytes);
+        const juce::String given { juce::CharPointer_UTF8 (bytes) };
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", given);
+        EXPECT_EQ (defaults.get ("MidiOutputDeviceUserDefaultsKey"), onDisk (file, "MidiOutputDeviceUserDefaultsKey"));
+        const auto written = inodeOf (file);
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", given);
+        EXPECT_EQ (inodeOf (file), written) << "the same change again writes nothing";
+    }
+}
+
+// Where the file system refuses locks, the lock file made exclusively is the lock: two
+// copies changing settings at once keep each other's changes.
+TEST (UserDefaults, TwoCopiesUnderRefusedLocksKeepEachOthersChanges)
+{
+    constexpr int kChanges = 37;
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+
+    int go[2] {};
+    ASSERT_EQ (::pipe (go), 0);
+    std::vector<pid_t> copies;
+    for (const char* prefix : { "first ", "second " })
+        copies.push_back (startCopy (go, [&file, prefix]
+        {
+            UserDefaults defaults (file);
+            UserDefaultsTestAccess::refuseLocks (defaults);
+            for (int i = 0; i < kChanges; ++i)
+                defaults.set (prefix + juce::String (i), juce::String (i));
+        }));
+    ::close (go[0]);
+    ::close (go[1]);
+    for (const auto copy : copies)
+        EXPECT_TRUE (endedWell (copy));
+
+    const UserDefaults reader (file);
+    int lost = 0;
+    for (const char* prefix : { "first ", "second " })
+        for (int i = 0; i < kChanges; ++i)
+            lost += reader.get (prefix + juce::String (i)) == juce::String (i) ? 0 : 1;
+    EXPECT_EQ (lost, 0);
+    EXPECT_EQ (reader.get ("MidiInputDeviceUserDefaultsKey"), "In 1");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock file left behind";
+}
+
+// Under refused locks, a lock file whose maker is gone is taken over; one whose maker runs
+// is waited for, off the message thread, and the change is saved once it goes.
+TEST (UserDefaults, ALockFileLeftByACopyThatIsGoneIsTakenOver)
+{
+    char host[256] {};
+    ASSERT_EQ (::gethostname (host, sizeof (host) - 1), 0);
+    const auto gone = ::fork();
+    if (gone == 0)
+        ::_exit (0);
+    ASSERT_TRUE (endedWell (gone));
+
+    struct Case
+    {
+        const char* name;
+        juce::String owner;
+        int ageSeconds;
+        bool takenOver;
+    };
+    const Case cases[] {
+        { "its process ended", juce::String (gone) + " " + juce::String (host), 0, true },
+        { "older than a minute", juce::String (::getpid()) + " " + juce::String (host), 67, true },
+        { "its maker runs", juce::String (::getpid()) + " " + juce::String (host), 3, false },
+        { "made on another host, lately", "1 elsewhere.example", 5, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
+        ASSERT_TRUE (lockFile.replaceWithText (c.owner));
+        ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (c.ageSeconds)));
+
+        defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+        EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), c.takenOver ? "In 1" : "");
+        if (! c.takenOver)
+        {
+            EXPECT_TRUE (defaults.hasWaitingChanges());
+            ASSERT_TRUE (lockFile.deleteFile());
+            EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, "MidiInputDeviceUserDefaultsKey") == "In 1"; }));
+        }
+        EXPECT_EQ (filesBeside (file), 1) << "no lock file left behind";
+    }
+}

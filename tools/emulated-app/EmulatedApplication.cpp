@@ -4,10 +4,13 @@
 
 namespace
 {
+// In a folder of its own, as the user's is: running copies of the store order their
+// changes by that folder.
 juce::File newUserDefaultsFile()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getNonexistentChildFile ("sorvanta-emulated-defaults", ".json", false);
+        .getNonexistentChildFile ("sorvanta-emulated-defaults", "", false)
+        .getChildFile ("UserDefaults.json");
 }
 } // namespace
 
@@ -27,7 +30,7 @@ EmulatedApplication::EmulatedApplication (std::shared_ptr<InMemoryMidiPorts> inM
 // the instrument goes before its ports.
 EmulatedApplication::~EmulatedApplication()
 {
-    getUserDefaultsFile().deleteFile();
+    getUserDefaultsFile().getParentDirectory().deleteRecursively();
 }
 
 void EmulatedApplication::initialise (const juce::String& commandLine)

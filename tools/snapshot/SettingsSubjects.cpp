@@ -6,8 +6,20 @@
 #include "SnapshotSubjects.h"
 
 #include <AppConstants.h>
+#include <Models/OutsideJson.h>
+#include <Models/UserDefaults.h>
 #include <ProgramData.h>
 #include <Tabs/Settings/SettingsPageOverview.h>
+#include <UI/MessageBoxes.h>
+#include <VESK12Application.h>
+
+#include <string>
+
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/file.h>
+ #include <unistd.h>
+#endif
 
 namespace
 {
@@ -70,6 +82,62 @@ void paintConnections (juce::Graphics& g, juce::Rectangle<int> area)
     Snapshot::paintComponent (page, g, area);
 }
 
+/** What the store tells of a change it could not store: one past the reader's member
+    limit, or, at quit, one still waiting for another running copy's lock. */
+juce::String notStoredMessage (bool atQuit)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("sorvanta-snapshot", "", false);
+    const auto file = folder.getChildFile ("SORVANTA12").getChildFile ("UserDefaults.json");
+    juce::String message;
+    {
+        UserDefaults defaults (file);
+        defaults.onNotStored = [&message] (const juce::String& told) { message = told; };
+        if (! atQuit)
+        {
+            std::string bytes = "{\"MidiInputDeviceUserDefaultsKey\": \"Sorvanta12\"";
+            for (int i = 1; i < kMaxJsonMembers; ++i)
+                bytes += ", \"Other " + std::to_string (i) + "\": \"v\"";
+            bytes += "}";
+            file.replaceWithData (bytes.data(), bytes.size());
+            defaults.loadDefaultsFromFile();
+            defaults.set (MidiOutputDeviceUserDefaultsKey, "Sorvanta12");
+        }
+#if ! JUCE_WINDOWS
+        else
+        {
+            // Another copy's lock, held here.
+            const auto lockPath = file.getSiblingFile ("." + file.getFileName() + ".lock").getFullPathName();
+            const int held = ::open (lockPath.toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            ::flock (held, LOCK_EX);
+            defaults.set (MidiInputDeviceUserDefaultsKey, "Sorvanta12");
+            message = defaults.dropWaitingChanges();
+            ::close (held);
+        }
+#endif
+    }
+    folder.deleteRecursively();
+    return message;
+}
+
+/** The connections tab under the box that tells a change of settings not stored. */
+void paintNotStored (juce::Graphics& g, juce::Rectangle<int> area, bool atQuit)
+{
+    const auto message = notStoredMessage (atQuit);
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    SettingsPageOverview page;
+    SettingsSnapshots::fillConnectionsTab (page.getConnectionsTab(), { "None", "Sorvanta12", "USB Keyboard" });
+    Snapshot::paintComponent (page, g, area);
+
+    const auto box = MessageBoxes::make (VESK12Application::settingsNotStoredTitle, message, { "OK" }, &page);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (area);
+    g.setOrigin (area.getCentre() - box->getLocalBounds().getCentre());
+    g.reduceClipRegion (box->getLocalBounds());
+    box->paintEntireComponent (g, false);
+}
+
 constexpr int kPageWidth = 1004;
 constexpr int kPageHeight = 580;
 
@@ -84,6 +152,10 @@ const bool SettingsSubjectsRegistered = [] {
                      kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintMisc (g, r, true); } });
     Snapshot::add ({ "settings/misc-chain-off", "the Misc tab with the chain off: the program link dimmed",
                      kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintMisc (g, r, false); } });
+    Snapshot::add ({ "settings/not-stored", "the Connections tab under the box telling a port choice the settings file could not take",
+                     kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintNotStored (g, r, false); } });
+    Snapshot::add ({ "settings/not-stored-at-quit", "the box telling, at quit, a change still waiting for another running copy's lock",
+                     kPageWidth, kPageHeight, [] (juce::Graphics& g, juce::Rectangle<int> r) { paintNotStored (g, r, true); } });
     return true;
 }();
 } // namespace
