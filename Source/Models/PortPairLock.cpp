@@ -2,24 +2,11 @@
 
 #include <juce_cryptography/juce_cryptography.h>
 
-#include <cerrno>
-
 #if ! JUCE_WINDOWS
- #include <fcntl.h>
- #include <sys/file.h>
- #include <sys/stat.h>
- #include <unistd.h>
-#endif
+ #include "NamedLockFile.h"
 
-namespace port_pair_lock
-{
-namespace
-{
-// Each holder removes the file as it lets go, so a lock taken on a file that has lost its
-// name meanwhile guards nothing: the name is tried again, this many times at most.
-constexpr int kMostAttempts = 16;
-} // namespace
-} // namespace port_pair_lock
+ #include <sys/file.h>
+#endif
 
 juce::String PortPairLock::fileNameFor (const juce::String& scope, const juce::String& inputIdentifier,
                                         const juce::String& outputIdentifier)
@@ -45,60 +32,22 @@ PortPairLock::PortPairLock (const juce::File& folder, const juce::String& scope,
     if (lockCall == nullptr)
         lockCall = ::flock;
 
-    const auto path = lockFile.getFullPathName();
-    for (int attempt = 0; attempt < port_pair_lock::kMostAttempts; ++attempt)
+    const auto outcome = NamedLockFile::take (lockFile, lockCall, false);
+    fd = outcome.descriptor;
+    failure = outcome.error;
+    switch (outcome.kind)
     {
-        bool made = true;
-        fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && errno == EEXIST)
-        {
-            made = false;
-            fd = ::open (path.toRawUTF8(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-            if (fd < 0 && errno == ENOENT)
-                continue; // let go of meanwhile
-        }
-        if (fd < 0)
-        {
-            failure = errno;
-            state = State::unavailable;
-            return;
-        }
-
-        if (lockCall (fd, LOCK_EX | LOCK_NB) != 0)
-        {
-            failure = errno;
-            state = failure == EWOULDBLOCK || failure == EAGAIN ? State::heldElsewhere : State::unavailable;
-            // A lock file that can never be locked guards nothing: none is left behind.
-            if (made && state == State::unavailable)
-                lockFile.deleteFile();
-            ::close (fd);
-            fd = -1;
-            return;
-        }
-
-        struct stat held {}, named {};
-        if (::fstat (fd, &held) == 0 && ::stat (path.toRawUTF8(), &named) == 0 && held.st_dev == named.st_dev
-            && held.st_ino == named.st_ino)
-        {
-            state = State::taken;
-            return;
-        }
-        ::close (fd);
-        fd = -1;
+        case NamedLockFile::Outcome::Kind::taken:         state = State::taken; break;
+        case NamedLockFile::Outcome::Kind::heldElsewhere: state = State::heldElsewhere; break;
+        case NamedLockFile::Outcome::Kind::refused:
+        case NamedLockFile::Outcome::Kind::cannotOpen:    state = State::unavailable; break;
     }
-    state = State::heldElsewhere;
 #endif
 }
 
 PortPairLock::~PortPairLock()
 {
 #if ! JUCE_WINDOWS
-    if (fd >= 0)
-    {
-        // Removed while still locked: a copy that opens it now finds it nameless and
-        // tries the name again.
-        lockFile.deleteFile();
-        ::close (fd);
-    }
+    NamedLockFile::release (fd, lockFile);
 #endif
 }

@@ -1,6 +1,7 @@
 #include "UserDefaults.h"
 
 #include "Logging.h"
+#include "NamedLockFile.h"
 #include "OutsideJson.h"
 #include "OutsideText.h"
 #include "SafeFileWriting.h"
@@ -355,14 +356,10 @@ public:
     ~FileChangeLock()
     {
 #if ! JUCE_WINDOWS
+        // A lock file taken over meanwhile (this copy stopped for more than a minute) is
+        // another's now.
         if (fd >= 0)
-        {
-            // A lock file taken over meanwhile (this copy stopped for more than a minute)
-            // is another's now.
-            if (refusal == 0 || isStillTheNamedFile())
-                lockFile.deleteFile();
-            ::close (fd);
-        }
+            NamedLockFile::release (fd, lockFile, refusal == 0 || NamedLockFile::isStillNamed (fd, lockFile));
 #endif
     }
 
@@ -374,7 +371,6 @@ public:
 
 private:
 #if ! JUCE_WINDOWS
-    static constexpr int kMostAttempts = 16;
     static constexpr juce::int64 kStaleAfterMs = 60 * 1000;
     static constexpr int kLockFilePollMs = 5;
 
@@ -387,64 +383,17 @@ private:
         return result;
     }
 
-    bool isStillTheNamedFile() const
-    {
-        struct stat held {}, named {};
-        return ::fstat (fd, &held) == 0 && ::stat (lockFile.getFullPathName().toRawUTF8(), &named) == 0
-            && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-    }
-
     void takeLock (bool wait)
     {
-        const auto path = lockFile.getFullPathName();
-        // Each holder removes the file as it lets go, so the lock taken must still be on
-        // the file of that name, or it guards nothing; the name is tried again then.
-        for (int attempt = 0; wait || attempt < kMostAttempts; ++attempt)
+        const auto outcome = NamedLockFile::take (lockFile, lockCall, wait);
+        fd = outcome.descriptor;
+        switch (outcome.kind)
         {
-            bool made = true;
-            fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd < 0 && errno == EEXIST)
-            {
-                made = false;
-                fd = ::open (path.toRawUTF8(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-                if (fd < 0 && errno == ENOENT)
-                    continue; // let go of meanwhile
-            }
-            if (fd < 0)
-            {
-                state = State::noLockFile;
-                return;
-            }
-
-            int locked = -1;
-            do
-                locked = lockCall (fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
-            while (locked != 0 && errno == EINTR);
-
-            if (locked != 0)
-            {
-                const int failure = errno;
-                // A lock file that can never be locked guards nothing: none is left behind.
-                if (made && failure != EWOULDBLOCK && failure != EAGAIN)
-                    lockFile.deleteFile();
-                ::close (fd);
-                fd = -1;
-                if (failure == EWOULDBLOCK || failure == EAGAIN)
-                    state = State::heldElsewhere;
-                else
-                    refusal = failure;
-                return;
-            }
-
-            if (isStillTheNamedFile())
-            {
-                state = State::taken;
-                return;
-            }
-            ::close (fd);
-            fd = -1;
+            case NamedLockFile::Outcome::Kind::taken:         state = State::taken; break;
+            case NamedLockFile::Outcome::Kind::heldElsewhere: state = State::heldElsewhere; break;
+            case NamedLockFile::Outcome::Kind::refused:       refusal = outcome.error; break;
+            case NamedLockFile::Outcome::Kind::cannotOpen:    state = State::noLockFile; break;
         }
-        state = State::heldElsewhere;
     }
 
     /** The lock file itself as the lock: whoever made it holds it. */

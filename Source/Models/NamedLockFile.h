@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** An exclusive flock on a lock file that its holder removes as it lets go: the way
+    running copies of the application take turns at a shared file (the settings) or keep
+    off a shared resource (a MIDI port pair). Since each holder removes the file, a lock
+    taken on a file that has lost its name meanwhile guards nothing: take() makes sure the
+    lock it hands back is on the file that still bears the name.
+
+    POSIX only (Windows uses named process locks instead). Any thread; a descriptor has one
+    owner. */
+namespace NamedLockFile
+{
+/** Locks a descriptor as flock does (tests make it fail). */
+using LockCall = int (*) (int descriptor, int operation);
+
+struct Outcome
+{
+    enum class Kind
+    {
+        taken,         // `descriptor` holds the lock: hand it to release()
+        heldElsewhere, // another holder has it (or kept it through every try)
+        refused,       // the file system refuses locks: `error` says why; no file is left behind
+        cannotOpen     // no lock file could be opened or made: `error` says why
+    };
+
+    Kind kind = Kind::cannotOpen;
+    int descriptor = -1;
+    int error = 0;
+};
+
+/** Takes the lock, waiting for it when `wait` (interrupted waits are resumed), else trying
+    once per attempt. Without waiting it gives up as held elsewhere after a few files that
+    lost their names under it. */
+Outcome take (const juce::File& lockFile, LockCall lockCall, bool wait);
+
+/** Whether the descriptor's file is still the one named `lockFile`. */
+bool isStillNamed (int descriptor, const juce::File& lockFile);
+
+/** Lets go of a lock that take() handed back: the name goes first, while still locked, so
+    a copy that opens it now finds it nameless and tries the name again. `removeName` false
+    keeps the name (a file that is no longer this holder's). */
+void release (int descriptor, const juce::File& lockFile, bool removeName = true);
+} // namespace NamedLockFile
