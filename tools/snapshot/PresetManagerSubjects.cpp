@@ -100,13 +100,7 @@ void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangl
                                          "Replace all " + juce::String (kProgramsPerBank) + " presets of 'Synth Bank A' on the instrument with those of '"
                                              + bankName + "'?",
                                          { "Replace", "Cancel" }, &page);
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (area);
-    g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRect (area);
-    g.setOrigin (area.getCentre() - box->getLocalBounds().getCentre());
-    g.reduceClipRegion (box->getLocalBounds());
-    box->paintEntireComponent (g, false);
+    Snapshot::paintBoxOver (*box, g, area);
 }
 
 void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false, bool otherScripts = false,

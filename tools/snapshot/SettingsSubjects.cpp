@@ -129,13 +129,7 @@ void paintNotStored (juce::Graphics& g, juce::Rectangle<int> area, bool atQuit)
     Snapshot::paintComponent (page, g, area);
 
     const auto box = MessageBoxes::make (VESK12Application::settingsNotStoredTitle, message, { "OK" }, &page);
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (area);
-    g.setColour (juce::Colours::black.withAlpha (0.35f));
-    g.fillRect (area);
-    g.setOrigin (area.getCentre() - box->getLocalBounds().getCentre());
-    g.reduceClipRegion (box->getLocalBounds());
-    box->paintEntireComponent (g, false);
+    Snapshot::paintBoxOver (*box, g, area);
 }
 
 constexpr int kPageWidth = 1004;

@@ -431,6 +431,17 @@ void paintAt (juce::Component& component, juce::Graphics& g, juce::Rectangle<int
     component.paintEntireComponent (g, false);
 }
 
+void paintBoxOver (juce::Component& box, juce::Graphics& g, juce::Rectangle<int> area)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area);
+    g.setColour (juce::Colours::black.withAlpha (0.35f));
+    g.fillRect (area);
+    g.setOrigin (area.getCentre() - box.getLocalBounds().getCentre());
+    g.reduceClipRegion (box.getLocalBounds());
+    box.paintEntireComponent (g, false);
+}
+
 juce::Typeface::Ptr BundledFontLookAndFeel::getTypefaceForFont (const juce::Font& font)
 {
     if (auto typeface = BundledFonts::typefaceForFont (font))

@@ -38,6 +38,9 @@ void paintComponent (juce::Component& component, juce::Graphics& g, juce::Rectan
 /** Paints a component tree, laid out already, at the area and clipped to it. */
 void paintAt (juce::Component& component, juce::Graphics& g, juce::Rectangle<int> area);
 
+/** Dims the area, as a message box's backdrop does, and paints the box centred over it. */
+void paintBoxOver (juce::Component& box, juce::Graphics& g, juce::Rectangle<int> area);
+
 /** Fills the area with the application's background tile, as the pages do. */
 void fillWithTile (juce::Graphics& g, juce::Rectangle<int> area);
 
