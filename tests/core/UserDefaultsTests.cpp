@@ -627,54 +627,80 @@ TEST (UserDefaults, AChangeIsComparedWithWhatTheFileHolds)
     EXPECT_EQ (first.get (LastEnteredIPAddressUserDefaultsKey), "X");
 }
 
-// Two processes change keys of their own as fast as they can, started together: every
-// change of both is in the file at the end.
-TEST (UserDefaults, TwoProcessesChangingKeysLoseNone)
+namespace
 {
-    constexpr int kChanges = 100;
-    TempFolder folder;
-    const auto file = defaultsFileIn (folder);
-    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+/** Forks a copy that runs `body`, started once `go` is closed by the parent. */
+pid_t startCopy (int go[2], const std::function<void()>& body)
+{
+    const auto child = ::fork();
+    if (child == 0)
+    {
+        ::close (go[1]);
+        char byte = 0;
+        const bool started = ::read (go[0], &byte, 1) == 0;
+        if (started)
+            body();
+        ::_exit (started ? 0 : 1);
+    }
+    return child;
+}
 
-    int start[2] {};
-    ASSERT_EQ (::pipe (start), 0);
-    std::vector<pid_t> children;
+bool endedWell (pid_t child)
+{
+    int status = 0;
+    return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+/** Two copies, started together, each set `changes` keys of their own ("first 0",
+    "second 0", ...) as fast as they can, each on a store that `prepare` has seen first.
+    How many of those keys the file lacks at the end; `endedWell` tells whether both copies
+    ran to their end. */
+int keysLostByTwoCopies (const juce::File& file, int changes, const std::function<void (UserDefaults&)>& prepare, bool& bothEndedWell)
+{
+    int go[2] {};
+    if (::pipe (go) != 0)
+    {
+        bothEndedWell = false;
+        return 2 * changes;
+    }
+    std::vector<pid_t> copies;
     for (const char* prefix : { "first ", "second " })
-    {
-        const auto child = ::fork();
-        if (child == 0)
+        copies.push_back (startCopy (go, [&file, &prepare, changes, prefix]
         {
-            ::close (start[1]);
-            char go = 0;
-            const bool started = ::read (start[0], &go, 1) == 0; // the parent's end closed: go
-            {
-                // A change that found the other copy holding the lock waits in memory; it
-                // goes with the next change, or when the store is destroyed.
-                UserDefaults defaults (file);
-                for (int i = 0; i < kChanges; ++i)
-                    defaults.set (prefix + juce::String (i), juce::String (i));
-            }
-            ::_exit (started ? 0 : 1);
-        }
-        ASSERT_GT (child, 0);
-        children.push_back (child);
-    }
-    ::close (start[0]);
-    ::close (start[1]);
-    for (const auto child : children)
-    {
-        int status = 0;
-        ASSERT_EQ (::waitpid (child, &status, 0), child);
-        EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
-    }
+            // A change that found the other copy holding the lock waits; it goes with the
+            // next change, or when the store is destroyed.
+            UserDefaults defaults (file);
+            prepare (defaults);
+            for (int i = 0; i < changes; ++i)
+                defaults.set (prefix + juce::String (i), juce::String (i));
+        }));
+    ::close (go[0]);
+    ::close (go[1]);
+    bothEndedWell = true;
+    for (const auto copy : copies)
+        bothEndedWell = endedWell (copy) && bothEndedWell;
 
     const UserDefaults reader (file);
     int lost = 0;
     for (const char* prefix : { "first ", "second " })
-        for (int i = 0; i < kChanges; ++i)
+        for (int i = 0; i < changes; ++i)
             lost += reader.get (prefix + juce::String (i)) == juce::String (i) ? 0 : 1;
-    EXPECT_EQ (lost, 0);
-    EXPECT_EQ (reader.get ("MidiInputDeviceUserDefaultsKey"), "In 1");
+    return lost;
+}
+} // namespace
+
+// Two processes change keys of their own as fast as they can, started together: every
+// change of both is in the file at the end.
+TEST (UserDefaults, TwoProcessesChangingKeysLoseNone)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+
+    bool bothEndedWell = false;
+    EXPECT_EQ (keysLostByTwoCopies (file, 100, [] (UserDefaults&) {}, bothEndedWell), 0);
+    EXPECT_TRUE (bothEndedWell);
+    EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "In 1");
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1)
         << "no lock or replacement left beside it";
 }
@@ -997,28 +1023,6 @@ mode_t permissionsOf (const juce::File& file)
     ::stat (file.getFullPathName().toRawUTF8(), &info);
     return info.st_mode & 07777;
 }
-
-/** Forks a copy that runs `body`, started once `go` is closed by the parent. */
-pid_t startCopy (int go[2], const std::function<void()>& body)
-{
-    const auto child = ::fork();
-    if (child == 0)
-    {
-        ::close (go[1]);
-        char byte = 0;
-        const bool started = ::read (go[0], &byte, 1) == 0;
-        if (started)
-            body();
-        ::_exit (started ? 0 : 1);
-    }
-    return child;
-}
-
-bool endedWell (pid_t child)
-{
-    int status = 0;
-    return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
-}
 } // namespace
 
 // A copy changing settings without pause lets go of the lock only for moments: a copy
@@ -1203,34 +1207,16 @@ TEST (UserDefaults, ATextIsJudgedByItsBytes)
 // copies changing settings at once keep each other's changes.
 TEST (UserDefaults, TwoCopiesUnderRefusedLocksKeepEachOthersChanges)
 {
-    constexpr int kChanges = 37;
     TempFolder folder;
     const auto file = defaultsFileIn (folder);
     UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
 
-    int go[2] {};
-    ASSERT_EQ (::pipe (go), 0);
-    std::vector<pid_t> copies;
-    for (const char* prefix : { "first ", "second " })
-        copies.push_back (startCopy (go, [&file, prefix]
-        {
-            UserDefaults defaults (file);
-            UserDefaultsTestAccess::refuseLocks (defaults);
-            for (int i = 0; i < kChanges; ++i)
-                defaults.set (prefix + juce::String (i), juce::String (i));
-        }));
-    ::close (go[0]);
-    ::close (go[1]);
-    for (const auto copy : copies)
-        EXPECT_TRUE (endedWell (copy));
-
-    const UserDefaults reader (file);
-    int lost = 0;
-    for (const char* prefix : { "first ", "second " })
-        for (int i = 0; i < kChanges; ++i)
-            lost += reader.get (prefix + juce::String (i)) == juce::String (i) ? 0 : 1;
-    EXPECT_EQ (lost, 0);
-    EXPECT_EQ (reader.get ("MidiInputDeviceUserDefaultsKey"), "In 1");
+    bool bothEndedWell = false;
+    EXPECT_EQ (keysLostByTwoCopies (file, 37, [] (UserDefaults& defaults) { UserDefaultsTestAccess::refuseLocks (defaults); },
+                                    bothEndedWell),
+               0);
+    EXPECT_TRUE (bothEndedWell);
+    EXPECT_EQ (UserDefaults (file).get ("MidiInputDeviceUserDefaultsKey"), "In 1");
     EXPECT_EQ (filesBeside (file), 1) << "no lock file left behind";
 }
 
