@@ -162,11 +162,12 @@ bool needsReordering (const juce::String& text)
 constexpr FriBidiFlags shapingFlags = FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_REORDER_NSM | FRIBIDI_FLAG_SHAPE_ARAB_PRES
                                       | FRIBIDI_FLAG_SHAPE_ARAB_LIGA;
 
-/** One word in reading order, in place, as it stands in a left-to-right line: right-to-left runs turned around, mirrored
-    brackets, Arabic letters in the forms that join them (a lam-alef pair becomes its
-    ligature and a zero-width filler, so the word keeps its length). False when FriBidi
-    could not lay it out (no memory): the word then stays, at worst, in stored order. */
-bool wordInReadingOrder (FriBidiChar* word, int length)
+/** A run of text (a word, or a whole line) in reading order, in place, as it stands in a
+    left-to-right line: right-to-left runs turned around, mirrored brackets, Arabic letters
+    in the forms that join them (a lam-alef pair becomes its ligature and a zero-width
+    filler, so the run keeps its length). False when FriBidi could not lay it out (no
+    memory): the run then stays, at worst, in stored order. */
+bool runInReadingOrder (FriBidiChar* word, int length)
 {
     const auto n = static_cast<std::size_t> (length);
     std::vector<FriBidiCharType> types (n);
@@ -223,7 +224,7 @@ juce::String wordsDrawnInReadingOrder (const juce::String& text)
         int end = start;
         while (end < n && ! separatesWords (static_cast<juce::juce_wchar> (codePoints[static_cast<std::size_t> (end)])))
             ++end;
-        wordInReadingOrder (codePoints.data() + start, end - start);
+        runInReadingOrder (codePoints.data() + start, end - start);
         start = end;
     }
     return fromCodePoints (codePoints);
@@ -457,24 +458,9 @@ juce::String BundledFonts::inReadingOrder (const juce::String& line)
 
     using namespace bundled_fonts;
     auto codePoints = toCodePoints (line);
-    const auto length = static_cast<int> (codePoints.size());
     const auto n = codePoints.size();
-    std::vector<FriBidiCharType> types (n);
-    std::vector<FriBidiBracketType> brackets (n);
-    std::vector<FriBidiLevel> levels (n);
-    std::vector<FriBidiArabicProp> joining (n);
-
     // The interface reads left to right, so a name stands in a left-to-right line.
-    fribidi_get_bidi_types (codePoints.data(), length, types.data());
-    fribidi_get_bracket_types (codePoints.data(), length, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_LTR;
-    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), length, &direction, levels.data()) == 0)
-        return line;
-
-    fribidi_get_joining_types (codePoints.data(), length, joining.data());
-    fribidi_join_arabic (types.data(), length, levels.data(), joining.data());
-    fribidi_shape (shapingFlags, levels.data(), length, joining.data(), codePoints.data());
-    if (fribidi_reorder_line (shapingFlags, types.data(), length, 0, direction, levels.data(), codePoints.data(), nullptr) == 0)
+    if (! runInReadingOrder (codePoints.data(), static_cast<int> (n)))
         return line;
 
     // Each word held left to right as it now stands, so the typeface does not turn it
