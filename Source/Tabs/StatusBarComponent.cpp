@@ -242,13 +242,15 @@ void StatusBarComponent::updatePresetName()
 
 void StatusBarComponent::fitNameFont()
 {
-    constexpr float smallestHeight = 6.0f, step = 0.5f;
-    auto font = labelFont;
+    constexpr float smallestHeight = 6.0f;
     const auto area = nameLabel.getBorderSize().subtractedFrom (nameLabel.getLocalBounds());
-    while (font.getHeight() - step >= smallestHeight && ! area.isEmpty()
-           && ! Vesk12LookAndFeel::layOutText (nameLabel.getText(), font, area).fits())
-        font = font.withHeight (font.getHeight() - step);
-    nameLabel.setFont (font);
+    if (area.isEmpty())
+    {
+        nameLabel.setFont (labelFont);
+        return;
+    }
+    nameLabel.setFont (labelFont.withHeight (
+        fittedWrappedFontHeight (nameLabel.getText(), labelFont, area, labelFont.getHeight(), smallestHeight)));
 }
 
 void StatusBarComponent::updateProgramNumber()
