@@ -144,6 +144,25 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
 
 namespace copy_to_new_file
 {
+#if ! JUCE_WINDOWS
+/** Makes the file, which must not exist, empty and with the given permissions before a
+    byte of it is written, and with the owner of `ownerLike` where one is given and this
+    process may set it. */
+bool createExclusivelyWith (const juce::File& file, mode_t mode, const struct stat* ownerLike)
+{
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    if (ownerLike != nullptr && (ownerLike->st_uid != ::geteuid() || ownerLike->st_gid != ::getegid()))
+        (void) ::fchown (fd, ownerLike->st_uid, ownerLike->st_gid); // refused unless allowed: the owner is then this user
+    const bool moded = ::fchmod (fd, mode) == 0;
+    ::close (fd);
+    if (! moded)
+        ::unlink (file.getFullPathName().toRawUTF8());
+    return moded;
+}
+#endif
+
 /** Makes the copy exclusively, with the source's permissions from the start (a private
     file's copy is private too). */
 bool createLike (const juce::File& source, const juce::File& target)
@@ -152,16 +171,7 @@ bool createLike (const juce::File& source, const juce::File& target)
     constexpr mode_t kPermissionBits = 0777;
     struct stat info {};
     if (::stat (source.getFullPathName().toRawUTF8(), &info) == 0)
-    {
-        const int fd = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0)
-            return false;
-        const bool moded = ::fchmod (fd, info.st_mode & kPermissionBits) == 0;
-        ::close (fd);
-        if (! moded)
-            target.deleteFile();
-        return moded;
-    }
+        return createExclusivelyWith (target, info.st_mode & kPermissionBits, nullptr);
 #endif
     return createNewFileExclusively (target);
 }
@@ -200,18 +210,9 @@ namespace
 bool createWithOwnerAndMode (const juce::File& file, const struct stat& like)
 {
     constexpr mode_t kPermissionBits = 07777;
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
-        return false;
-    if (like.st_uid != ::geteuid() || like.st_gid != ::getegid())
-        (void) ::fchown (fd, like.st_uid, like.st_gid); // refused unless allowed: the owner is then this user
     // A file without write permission for its owner is written first, and given that
     // permission's lack last; no one else gains anything meanwhile.
-    const bool moded = ::fchmod (fd, (like.st_mode & kPermissionBits) | S_IWUSR) == 0;
-    ::close (fd);
-    if (! moded)
-        ::unlink (file.getFullPathName().toRawUTF8());
-    return moded;
+    return copy_to_new_file::createExclusivelyWith (file, (like.st_mode & kPermissionBits) | S_IWUSR, &like);
 }
 #endif
 
