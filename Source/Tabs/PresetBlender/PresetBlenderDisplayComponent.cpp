@@ -207,7 +207,9 @@ void PresetBlenderDisplayComponent::setQuadrantLabel (const juce::String& text, 
 void PresetBlenderDisplayComponent::showName (std::size_t corner)
 {
     auto& label = *labels[corner];
-    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    // Kept clear of the picture's rim at both sides, as a shortened header is.
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds())
+                              .reduced (SectionHeaderLabel::shortenedTextMargin, 0);
     label.setText (fittedCornerName (names[corner], label.getLookAndFeel().getLabelFont (label), textArea),
                    juce::dontSendNotification);
 }
