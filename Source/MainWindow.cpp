@@ -25,7 +25,7 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
 
     setContentNonOwned (navigationController.get(), false);
     setResizable (true, true);
-    setResizeLimits (kMinWidth, kMinHeight, kMaxWidth, kMaxHeight);
+    fitLimitsToFrame();
     centreWithSize (kDefaultWidth, kDefaultHeight);
     if (addToDesktop)
         juce::DocumentWindow::addToDesktop();
@@ -47,6 +47,57 @@ MainWindow::~MainWindow()
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     juce::Typeface::clearTypefaceCache();
     lookAndFeel.reset();
+}
+
+MainWindow::SizeLimits MainWindow::limitsFor (juce::BorderSize<int> frame, juce::BorderSize<int> contentBorder)
+{
+    const int extraWidth = frame.getLeftAndRight() + contentBorder.getLeftAndRight();
+    const int extraHeight = frame.getTopAndBottom() + contentBorder.getTopAndBottom();
+    return { kMinWidth + extraWidth, kMinHeight + extraHeight, kMaxWidth + extraWidth, kMaxHeight + extraHeight };
+}
+
+void MainWindow::fitLimitsToFrame()
+{
+    // JUCE counts the limits with the frame and gives the window manager the limits less
+    // the frame, so plain content limits would let a framed window's content shrink by
+    // the frame's size. The frame is known only once the window manager has framed the
+    // window, so the limits follow it whenever the window moves or changes size.
+    const auto* peer = isOnDesktop() ? getPeer() : nullptr;
+    const auto known = peer != nullptr ? peer->getFrameSizeIfPresent() : juce::ComponentPeer::OptionalBorderSize();
+    const auto frame = known ? *known : juce::BorderSize<int>();
+    const auto limits = limitsFor (frame, getContentComponentBorder());
+
+    if (const auto* current = getConstrainer())
+        if (current->getMinimumWidth() == limits.minWidth && current->getMinimumHeight() == limits.minHeight
+            && current->getMaximumWidth() == limits.maxWidth && current->getMaximumHeight() == limits.maxHeight)
+            return;
+
+    setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
+}
+
+void MainWindow::holdContentMinimum()
+{
+    auto* content = getContentComponent();
+    if (content == nullptr)
+        return;
+
+    const auto bounds = content->getBounds();
+    if (bounds.getWidth() < kMinWidth || bounds.getHeight() < kMinHeight)
+        content->setBounds (bounds.withSize (juce::jmax (kMinWidth, bounds.getWidth()),
+                                             juce::jmax (kMinHeight, bounds.getHeight())));
+}
+
+void MainWindow::resized()
+{
+    juce::DocumentWindow::resized();
+    fitLimitsToFrame();
+    holdContentMinimum();
+}
+
+void MainWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    fitLimitsToFrame();
 }
 
 void MainWindow::closeButtonPressed()

@@ -23,6 +23,19 @@ public:
     static constexpr int kMaxWidth = 2048;
     static constexpr int kMaxHeight = 2048;
 
+    /** Size limits of the window as JUCE takes them: the size with the frame the window
+        system draws around it, of which it tells the window manager the limits less that
+        frame. */
+    struct SizeLimits
+    {
+        int minWidth, minHeight, maxWidth, maxHeight;
+    };
+
+    /** The limits that keep the content between kMinWidth x kMinHeight and kMaxWidth x
+        kMaxHeight, for the window system's frame and the border the window keeps around its
+        content (none with the operating system's title bar). */
+    static SizeLimits limitsFor (juce::BorderSize<int> frame, juce::BorderSize<int> contentBorder);
+
     /** Builds the root page and every page (which bind to the synth model) and shows
         the window centred at its default size, with the operating system's title bar from
         the start: its native window is made once. Message boxes stand over it while it exists. */
@@ -33,10 +46,22 @@ public:
     /** Asks the application to quit; the window does not close itself. */
     void closeButtonPressed() override;
 
+    /** Lays the content out no smaller than its minimum, and fits the limits to the frame
+        once the window system has told it. */
+    void resized() override;
+    void moved() override;
+
     NavigationController& getNavigationController() const noexcept { return *navigationController; }
     RootComponent& getRootComponent() const noexcept { return *rootComponent; }
 
 private:
+    /** The limits for the frame known now; a window below the new minimum grows to it. */
+    void fitLimitsToFrame();
+    /** A window made smaller than its limits (a window manager that ignores them) clips the
+        content at its right and bottom rather than squeezing it below the size its pages
+        are laid out for. */
+    void holdContentMinimum();
+
     // Declared first so that it is released last: a page's components may hold on to the
     // look-and-feel until they are destroyed.
     std::shared_ptr<Vesk12LookAndFeel> lookAndFeel;

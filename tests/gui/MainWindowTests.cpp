@@ -8,13 +8,20 @@
 
 #include "MainWindow.h"
 #include "RootComponent.h"
+#include "Tabs/EnvelopeValueDisplay.h"
 #include "UI/LEDButton.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 namespace
@@ -227,6 +234,190 @@ TEST_F (MainWindowFixture, SidesAndStatusBarKeepTheirSizeAtEveryWindowSize)
         EXPECT_EQ (root.getStatusBar().getBounds(), juce::Rectangle<int> (20, 0, root.getWidth() - 40, 40));
         EXPECT_EQ (root.getCurrentPage()->getBounds(), RootComponent::layoutFor (root.getLocalBounds()).page);
     }
+}
+
+//==============================================================================
+TEST (MainWindowLimits, TheContentKeepsItsLimitsWhateverTheFrame)
+{
+    struct Case
+    {
+        juce::BorderSize<int> frame, contentBorder;
+    };
+    // BorderSize is top, left, bottom, right: a frame of 1, 1, 20, 5 in the window system's
+    // left, right, top, bottom order is (20, 1, 5, 1).
+    const Case cases[] = { { {}, {} }, { { 20, 1, 5, 1 }, {} }, { { 30, 4, 4, 4 }, { 26, 1, 1, 1 } } };
+    for (const auto& c : cases)
+    {
+        const auto limits = MainWindow::limitsFor (c.frame, c.contentBorder);
+        const int aroundW = c.frame.getLeftAndRight() + c.contentBorder.getLeftAndRight();
+        const int aroundH = c.frame.getTopAndBottom() + c.contentBorder.getTopAndBottom();
+        EXPECT_EQ (limits.minWidth - aroundW, MainWindow::kMinWidth);
+        EXPECT_EQ (limits.minHeight - aroundH, MainWindow::kMinHeight);
+        EXPECT_EQ (limits.maxWidth - aroundW, MainWindow::kMaxWidth);
+        EXPECT_EQ (limits.maxHeight - aroundH, MainWindow::kMaxHeight);
+    }
+}
+
+/** A second connection to the display, through the system's X library: it plays the window
+    manager's part of framing a window and reads what the window asked of the manager. */
+class WindowManagerStandIn
+{
+public:
+    WindowManagerStandIn()
+    {
+        library = ::dlopen ("libX11.so.6", RTLD_LAZY);
+        if (library == nullptr)
+            return;
+        openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (library, "XOpenDisplay"));
+        closeDisplay = reinterpret_cast<CloseDisplay> (::dlsym (library, "XCloseDisplay"));
+        internAtom = reinterpret_cast<InternAtom> (::dlsym (library, "XInternAtom"));
+        changeProperty = reinterpret_cast<ChangeProperty> (::dlsym (library, "XChangeProperty"));
+        sync = reinterpret_cast<Sync> (::dlsym (library, "XSync"));
+        getNormalHints = reinterpret_cast<GetNormalHints> (::dlsym (library, "XGetWMNormalHints"));
+        if (openDisplay != nullptr && closeDisplay != nullptr && internAtom != nullptr && changeProperty != nullptr
+            && sync != nullptr && getNormalHints != nullptr)
+            display = openDisplay (nullptr);
+    }
+
+    ~WindowManagerStandIn()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+        if (library != nullptr)
+            ::dlclose (library);
+    }
+
+    bool isReady() const noexcept { return display != nullptr; }
+
+    /** Says the window has a frame of these widths, as a window manager does once it has
+        framed it (_NET_FRAME_EXTENTS: left, right, top, bottom). */
+    void frame (juce::ComponentPeer& peer, long left, long right, long top, long bottom)
+    {
+        constexpr unsigned long cardinal = 6;
+        constexpr int replace = 0;
+        const std::array<long, 4> extents { left, right, top, bottom };
+        changeProperty (display, windowOf (peer), internAtom (display, "_NET_FRAME_EXTENTS", 0), cardinal, 32,
+                        replace, reinterpret_cast<const unsigned char*> (extents.data()), 4);
+        sync (display, 0);
+    }
+
+    /** The smallest size the window asks the window manager for, once it asks for one. */
+    std::optional<juce::Point<int>> minimumSizeAskedBy (juce::ComponentPeer& peer)
+    {
+        SizeHints hints {};
+        long supplied = 0;
+        constexpr long minimumGiven = 1L << 4;
+        if (getNormalHints (display, windowOf (peer), &hints, &supplied) == 0 || (hints.flags & minimumGiven) == 0)
+            return std::nullopt;
+        return juce::Point<int> (hints.minWidth, hints.minHeight);
+    }
+
+private:
+    // The X library's XSizeHints, field for field.
+    struct SizeHints
+    {
+        long flags;
+        int x, y, width, height, minWidth, minHeight, maxWidth, maxHeight, widthInc, heightInc;
+        int minAspectX, minAspectY, maxAspectX, maxAspectY;
+        int baseWidth, baseHeight, gravity;
+    };
+    using OpenDisplay = void* (*) (const char*);
+    using CloseDisplay = int (*) (void*);
+    using InternAtom = unsigned long (*) (void*, const char*, int);
+    using ChangeProperty = int (*) (void*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int);
+    using Sync = int (*) (void*, int);
+    using GetNormalHints = int (*) (void*, unsigned long, SizeHints*, long*);
+
+    static unsigned long windowOf (juce::ComponentPeer& peer)
+    {
+        return static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (peer.getNativeHandle()));
+    }
+
+    void* library = nullptr;
+    void* display = nullptr;
+    OpenDisplay openDisplay = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+    InternAtom internAtom = nullptr;
+    ChangeProperty changeProperty = nullptr;
+    Sync sync = nullptr;
+    GetNormalHints getNormalHints = nullptr;
+};
+
+/** The envelope read-outs on show in the window that draw no digits. */
+juce::StringArray blankEnvelopeReadouts (MainWindow& window)
+{
+    juce::StringArray blank;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+        if (auto* readout = dynamic_cast<EnvelopeValueDisplay::Slider*> (&c))
+            if (readout->isShowing() && readout->getReadoutLayout().lines.empty())
+                blank.add (readout->getBounds().toString() + " in " + readout->getParentComponent()->getBounds().toString());
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (window);
+    return blank;
+}
+
+/** How many envelope read-outs are on show in the window. */
+int envelopeReadoutsShown (MainWindow& window)
+{
+    int shown = 0;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c) {
+        if (auto* readout = dynamic_cast<EnvelopeValueDisplay::Slider*> (&c))
+            shown += readout->isShowing() ? 1 : 0;
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (window);
+    return shown;
+}
+
+// A window manager's frame of 1, 1, 20, 5 (left, right, top, bottom) once let the content
+// shrink to 798 x 475, where the envelope read-outs drew no digits.
+TEST_F (MainWindowFixture, AFramedWindowAtItsSmallestKeepsItsContentAtTheMinimumWithEveryEnvelopeValue)
+{
+    WindowManagerStandIn manager;
+    ASSERT_TRUE (manager.isReady());
+
+    MainWindow window ("Sorvanta12", true);
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    manager.frame (*peer, 1, 1, 20, 5);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { const auto frame = peer->getFrameSizeIfPresent();
+        return frame && *frame == juce::BorderSize<int> (20, 1, 5, 1); }));
+
+    // As small as the window may be made, from the resize corner or the window manager.
+    window.setBoundsConstrained (window.getBounds().withSize (700, 400));
+    auto* content = window.getContentComponent();
+    EXPECT_GE (content->getWidth(), MainWindow::kMinWidth);
+    EXPECT_GE (content->getHeight(), MainWindow::kMinHeight);
+
+    std::optional<juce::Point<int>> asked;
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return (asked = manager.minimumSizeAskedBy (*peer)).has_value(); }));
+    EXPECT_GE (asked->x, MainWindow::kMinWidth);
+    EXPECT_GE (asked->y, MainWindow::kMinHeight);
+
+    // The window manager's answer to that request: the content at the smallest size asked.
+    window.setBounds (window.getBounds().withSize (asked->x, asked->y));
+    EXPECT_EQ (content->getBounds().getWidth(), asked->x);
+    EXPECT_EQ (content->getBounds().getHeight(), asked->y);
+    EXPECT_EQ (envelopeReadoutsShown (window), 12);
+    EXPECT_TRUE (blankEnvelopeReadouts (window).isEmpty()) << blankEnvelopeReadouts (window).joinIntoString ("\n");
+}
+
+// A window manager that ignores the limits may make the window smaller still: its content
+// is then cut at the right and bottom, never laid out smaller than it is made for.
+TEST_F (MainWindowFixture, AWindowMadeSmallerThanItsLimitsCutsItsContentRatherThanSqueezingIt)
+{
+    MainWindow window ("Sorvanta12", true);
+    window.setBounds (window.getBounds().withSize (700, 400));
+
+    const auto* content = window.getContentComponent();
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, MainWindow::kMinWidth, MainWindow::kMinHeight));
+    EXPECT_TRUE (blankEnvelopeReadouts (window).isEmpty()) << blankEnvelopeReadouts (window).joinIntoString ("\n");
+
+    window.setBounds (window.getBounds().withSize (900, 600));
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 900, 600));
 }
 
 TEST_F (MainWindowFixture, TheCloseButtonAsksTheApplicationToQuitAndLeavesTheWindowOpen)

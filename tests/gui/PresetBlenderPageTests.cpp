@@ -645,6 +645,57 @@ TEST_F (BlenderPage, NamesAndProgramsForACornerGivenAnotherPresetMeanwhileAreIgn
     ASSERT_TRUE (pumpUntil ([&] { return instrumentEditBuffer()[0] == cornerProgram (2)[0]; }));
 }
 
+// A name too long for its corner ends in "…" on the pad's label and the corner button, as in
+// the lists, rather than showing its middle cut at both sides; a name that fits is whole.
+TEST_F (BlenderPage, CornerNamesTooLongForTheirPlaceEndInAnEllipsis)
+{
+    const juce::String names[] = { "WWWWWWWWWWWWWWWW", "Warm Wide String", "MMMMMMMMMMMMMMMM", "Pad" };
+    auto programs = bank_testing::markedPrograms (0);
+    for (std::size_t k = 0; k < 4; ++k)
+        setProgramName (names[k], programs[k]);
+    ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Long Names.syx"), programs));
+    page->setVisible (false);
+    page->setVisible (true);
+    ASSERT_TRUE (page->getBankList().selectBankNamed ("Long Names", true));
+    for (std::size_t k = 0; k < 4; ++k)
+        assign (k, (int) k);
+    ASSERT_TRUE (pumpUntil ([&] {
+        for (std::size_t k = 0; k < 4; ++k)
+            if (page->getCornerName (k).trimEnd() != names[k] || pad().getQuadrantName (k).trimEnd() != names[k])
+                return false;
+        return true;
+    }));
+
+    const juce::String ellipsis (juce::CharPointer_UTF8 ("\xe2\x80\xa6"));
+    for (const auto size : { juce::Point<int> (800, 500), juce::Point<int> (913, 577), juce::Point<int> (1024, 700) })
+    {
+        SCOPED_TRACE (size.toString());
+        page->setBounds (blenderPageInWindow (size.x, size.y));
+        int shortened = 0;
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            for (auto* part : std::initializer_list<juce::Component*> { &pad().getLabel (k), &page->getCornerButton (k) })
+            {
+                const auto texts = textsDrawnUnder (*part);
+                ASSERT_EQ (texts.size(), 1u) << names[k];
+                const auto& drawn = texts.front();
+                EXPECT_FALSE (drawn.clipped) << drawn.text << " in " << part->getBounds().toString();
+                if (drawn.text.endsWith (ellipsis))
+                {
+                    ++shortened;
+                    EXPECT_TRUE (names[k].startsWith (drawn.text.dropLastCharacters (1).trimEnd())) << drawn.text;
+                }
+                else
+                {
+                    EXPECT_EQ (drawn.text, names[k]) << "a name is whole or ends in an ellipsis";
+                }
+            }
+        }
+        EXPECT_GT (shortened, 0) << "some of the names are wider than their places";
+        EXPECT_EQ (textsDrawnUnder (page->getCornerButton (3)).front().text, "Pad");
+    }
+}
+
 TEST_F (BlenderPage, APageDestroyedWhileNamesAreOnTheirWayIsLeftAlone)
 {
     auto held = std::make_shared<bank_testing::HeldPresetBank>();

@@ -50,6 +50,9 @@ const char* const otherCornerNames[] = { "עברית", "العربية", "", "Pa
 const char* const otherPresetNames[] = { "עברית", "العربية", "Bass Drive", "한국어 Pad", "Pads עברית 2",
                                          "שלום עולם", "Init Program", "Wide Sync", "Noise Sweep" };
 
+/** Corners named as long as a name may be, wider than their places in a small window. */
+const char* const longCornerNames[] = { "WWWWWWWWWWWWWWWW", "Warm Wide String", "", "MMMMMMMMMMMMMMMM" };
+
 void paintNamedPage (juce::Graphics& g, Area area, const char* const (&cornerNames)[4], const char* const (&presetNames)[9])
 {
     ScopedSynth synth;
@@ -71,7 +74,10 @@ void paintNamedPage (juce::Graphics& g, Area area, const char* const (&cornerNam
     for (std::size_t k = 0; k < PresetBlenderComponent::kCornerCount; ++k)
     {
         pad.setQuadrantLabel (juce::String::fromUTF8 (cornerNames[k]), k);
-        page.getCornerButton (k).setButtonText (juce::String::fromUTF8 (cornerNames[k]));
+        // As the page shows a name that arrives: fitted to the button.
+        auto& button = page.getCornerButton (k);
+        button.setButtonText (PresetBlenderDisplayComponent::fittedCornerName (juce::String::fromUTF8 (cornerNames[k]),
+                                                                               button.getFont(), button.getTextArea()));
         pad.setCornerEmpty (k, juce::String::fromUTF8 (cornerNames[k]).isEmpty());
     }
     Vesk12Synth::getInstance()->getPresetBlender().setEffectsSource (1);
@@ -94,6 +100,9 @@ const bool PresetBlenderSubjectsRegistered = [] {
                      984, 616, [] (juce::Graphics& g, Area area) { paintNamedPage (g, area, otherCornerNames, otherPresetNames); } });
     Snapshot::add ({ "page/preset-blender-small", "PresetBlenderComponent at the window's smallest content size", 760, 416,
                      paintPage });
+    Snapshot::add ({ "page/preset-blender-long-names",
+                     "PresetBlenderComponent at the window's smallest content size, corners named as long as names go",
+                     760, 416, [] (juce::Graphics& g, Area area) { paintNamedPage (g, area, longCornerNames, presetNames); } });
     return true;
 }();
 } // namespace

@@ -31,21 +31,6 @@ PresetBlender* blender()
 }
 } // namespace
 
-void setButtonTextWhenReady (juce::Button& button, std::future<std::string> text, std::function<bool()> stillWanted)
-{
-    juce::Component::SafePointer<juce::Button> target (&button);
-    Continuation::then<std::string> (
-        std::move (text),
-        [target, wanted = std::move (stillWanted)] (std::string value) {
-            auto* b = target.getComponent();
-            if (b == nullptr || (wanted != nullptr && ! wanted()))
-                return;
-            b->setButtonText (juce::String::fromUTF8 (value.data(), (int) value.size()));
-        },
-        [] {},
-        Continuation::deliverOnMessageThread);
-}
-
 //==============================================================================
 PresetBlenderComponent::Layout PresetBlenderComponent::layoutFor (juce::Rectangle<int> bounds)
 {
@@ -239,15 +224,31 @@ void PresetBlenderComponent::showCornerName (std::size_t corner)
     if (! named)
     {
         pad.setQuadrantLabel ({}, corner);
-        cornerButtons[corner]->setButtonText ({});
+        cornerNames[corner].clear();
+        fitCornerButtonText (corner);
         return;
     }
 
     pad.setQuadrantLabelWhenReady (std::move (forPad), corner);
     juce::Component::SafePointer<PresetBlenderComponent> page (this);
-    setButtonTextWhenReady (*cornerButtons[corner], std::move (forButton), [page, corner, generation] {
-        return page != nullptr && page->cornerGenerations[corner] == generation;
-    });
+    Continuation::then<std::string> (
+        std::move (forButton),
+        [page, corner, generation] (std::string value) {
+            // The page may be gone, or the corner may have been given another preset since.
+            if (page == nullptr || page->cornerGenerations[corner] != generation)
+                return;
+            page->cornerNames[corner] = juce::String::fromUTF8 (value.data(), (int) value.size());
+            page->fitCornerButtonText (corner);
+        },
+        [] {},
+        Continuation::deliverOnMessageThread);
+}
+
+void PresetBlenderComponent::fitCornerButtonText (std::size_t corner)
+{
+    auto& button = *cornerButtons[corner];
+    button.setButtonText (PresetBlenderDisplayComponent::fittedCornerName (cornerNames[corner], button.getFont(),
+                                                                          button.getTextArea()));
 }
 
 void PresetBlenderComponent::effectsSourceChanged (std::size_t corner)
@@ -345,5 +346,6 @@ void PresetBlenderComponent::resized()
     {
         effectsButtons[k]->setBounds (layout.effectsButtons[k]);
         cornerButtons[k]->setBounds (layout.cornerButtons[k]);
+        fitCornerButtonText (k);
     }
 }

@@ -83,6 +83,8 @@ public:
     PresetTableViewComponent& getPresetList() noexcept { return presetList; }
     SectionHeaderLabel& getPresetHeader() noexcept { return presetHeader; }
     StandardButton& getCornerButton (std::size_t corner) { return *cornerButtons.at (corner); }
+    /** The name on corner button k whole; the button shows it fitted. */
+    const juce::String& getCornerName (std::size_t corner) const { return cornerNames.at (corner); }
     StandardButton& getEffectsButton (std::size_t corner) { return *effectsButtons.at (corner); }
 
 private:
@@ -90,6 +92,8 @@ private:
     void showCornerState (std::size_t corner);
     /** The corner's quadrant label and button name its preset as it stands; empty without one. */
     void showCornerName (std::size_t corner);
+    /** The corner button shows its name fitted to its text area. */
+    void fitCornerButtonText (std::size_t corner);
     /** The bank list from the banks there are now, and the preset list asking its bank
         for names again. */
     void renewBanks();
@@ -103,14 +107,10 @@ private:
     PresetBlenderDisplayComponent pad;
     std::vector<std::shared_ptr<StandardButton>> cornerButtons;
     std::vector<std::shared_ptr<StandardButton>> effectsButtons;
+    // The corner buttons' names whole; the buttons show them fitted.
+    std::array<juce::String, kCornerCount> cornerNames;
     // Counts the assignments of each corner, so a name that arrives late is dropped.
     std::array<std::uint64_t, kCornerCount> cornerGenerations {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBlenderComponent)
 };
-
-/** Sets the button's text to the future's string once it delivers, on the message thread,
-    while stillWanted (when given) says yes then. A failure changes nothing, and a button
-    destroyed before the delivery is left alone. Call from the message thread. */
-void setButtonTextWhenReady (juce::Button& button, std::future<std::string> text,
-                             std::function<bool()> stillWanted = nullptr);

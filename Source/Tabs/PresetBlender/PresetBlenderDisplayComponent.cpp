@@ -2,6 +2,7 @@
 
 #include "Models/Continuation.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/SectionHeaderLabel.h"
 #include "UI/Vesk12LookAndFeel.h"
 
 #include <BinaryData.h>
@@ -101,6 +102,18 @@ juce::Rectangle<int> PresetBlenderDisplayComponent::hintBoundsFor (juce::Rectang
     return juce::Rectangle<int> (width, height).withCentre (area.getCentre());
 }
 
+juce::String PresetBlenderDisplayComponent::fittedCornerName (const juce::String& name, const juce::Font& font,
+                                                              juce::Rectangle<int> area)
+{
+    // One blank between words, as a label lays them out: a button keeps repeated blanks,
+    // which would make the fitted name wider than it was measured.
+    juce::StringArray words;
+    words.addTokens (name, " \t\r\n", {});
+    words.removeEmptyStrings (true);
+    const auto single = words.joinIntoString (" ");
+    return area.isEmpty() ? single : SectionHeaderLabel::shortenedToFit (single, font, area);
+}
+
 std::optional<juce::Point<float>> PresetBlenderDisplayComponent::positionAt (juce::Point<int> point,
                                                                             juce::Rectangle<int> area, int nubW,
                                                                             int nubH)
@@ -174,8 +187,8 @@ void PresetBlenderDisplayComponent::setQuadrantLabelWhenReady (std::future<std::
             // The pad may be gone, or the corner may have been given another preset since.
             if (pad == nullptr || pad->labelGenerations[corner] != generation)
                 return;
-            pad->labels[corner]->setText (juce::String::fromUTF8 (value.data(), (int) value.size()),
-                                          juce::dontSendNotification);
+            pad->names[corner] = juce::String::fromUTF8 (value.data(), (int) value.size());
+            pad->showName (corner);
         },
         [] {},
         Continuation::deliverOnMessageThread);
@@ -187,7 +200,18 @@ void PresetBlenderDisplayComponent::setQuadrantLabel (const juce::String& text, 
         return;
 
     ++labelGenerations[corner];
-    labels[corner]->setText (text, juce::dontSendNotification);
+    names[corner] = text;
+    showName (corner);
+}
+
+void PresetBlenderDisplayComponent::showName (std::size_t corner)
+{
+    auto& label = *labels[corner];
+    // Kept clear of the picture's rim at both sides, as a shortened header is.
+    const auto textArea = label.getBorderSize().subtractedFrom (label.getLocalBounds())
+                              .reduced (SectionHeaderLabel::shortenedTextMargin, 0);
+    label.setText (fittedCornerName (names[corner], label.getLookAndFeel().getLabelFont (label), textArea),
+                   juce::dontSendNotification);
 }
 
 void PresetBlenderDisplayComponent::setCornerEmpty (std::size_t corner, bool empty)
@@ -216,6 +240,7 @@ void PresetBlenderDisplayComponent::resized()
     for (std::size_t k = 0; k < kCornerCount; ++k)
     {
         labels[k]->setBounds (layout.labels[k]);
+        showName (k);
         quadrants[k]->setBounds (layout.quadrants[k]);
     }
     area = layout.area;

@@ -95,11 +95,19 @@ public:
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 
+    /** The name as a corner shows it in the area: its words on one line, or, when they do
+        not fit, their longest start followed by "…", as list rows and headers end a long
+        name. An empty area (no layout yet) gives the whole name. */
+    static juce::String fittedCornerName (const juce::String& name, const juce::Font& font, juce::Rectangle<int> area);
+
     /** Shows the name on the corner's label once the future delivers (on the message
-        thread), unless the label was given another text meanwhile; a failure leaves it. */
+        thread), unless the label was given another text meanwhile; a failure leaves it.
+        A name too long for the label ends in "…". */
     void setQuadrantLabelWhenReady (std::future<std::string> name, std::size_t corner);
     /** Sets the corner's label text at once, superseding a name still on its way. */
     void setQuadrantLabel (const juce::String& text, std::size_t corner);
+    /** The corner's name whole, as given; the label shows it fitted. */
+    const juce::String& getQuadrantName (std::size_t corner) const { return names.at (corner); }
 
     /** Draws the corner's quadrant faded while the corner lacks its program, and says over
         the pad which corners still need a preset: the pad blends only once all four have
@@ -128,9 +136,12 @@ private:
     bool follow (const juce::MouseEvent& event);
     void placeNub();
     void showHint();
+    /** The corner's label shows its name fitted to the label's text area. */
+    void showName (std::size_t corner);
 
     std::vector<std::shared_ptr<Quadrant>> quadrants;
     std::vector<std::shared_ptr<ResizableImageLabel>> labels;
+    std::array<juce::String, kCornerCount> names;
     juce::Rectangle<int> area;
     VeskImageComponent nub;
     int nubWidth = kNubSize;
