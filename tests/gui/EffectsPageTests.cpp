@@ -2,6 +2,7 @@
 // holder's placement, the page selector, the gain rule on the items and the bindings of
 // the faders and selectors.
 #include "BindingAudit.h"
+#include "DrawnTextRecorder.h"
 #include "GestureDriver.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace effects_page_tests
 {
@@ -694,5 +696,52 @@ TEST_F (EffectsPage, TheRoutingDiagramsTextsReadAsTheTextsAroundThem)
                 EXPECT_GE (std::floor ((float) label.getLength() * scale + 0.5f), 7.0f) << label.getLength();
         }
     }
+}
+
+// The "Gain" and "Mix" captions under the slot faders: from the opening window up their
+// capitals stand at least 7 pixels high and grow with the window, as the page's other texts
+// do; they once kept a font of 11 pixels (capitals under 7) at every size. Below the
+// opening size they may be smaller, but at no size are they cut.
+TEST_F (EffectsPage, TheFaderCaptionsReadAndGrowWithTheWindow)
+{
+    struct Case
+    {
+        int width, height;
+        float leastCapitals;
+    };
+    const Case cases[] { { 800, 500, 0.0f }, { 1024, 700, 7.0f }, { 1280, 800, 7.0f }, { 1600, 1000, 7.0f }, { 1920, 1080, 7.0f } };
+
+    std::map<int, float> lowestByWidth;
+    for (const auto& c : cases)
+    {
+        page->setBounds (effectsPageInWindow (c.width, c.height));
+        float lowest = 1000.0f;
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            auto& item = page->getItem (slot);
+            for (auto* fader : { &item.getGainFader(), &item.getMixFader() })
+            {
+                auto& caption = *fader->getTitleLabel();
+                const auto expected = fader == &item.getGainFader() ? "Gain" : "Mix";
+                SCOPED_TRACE (juce::String (expected) + " of slot " + juce::String (slot) + " at " + juce::String (c.width) + " x "
+                              + juce::String (c.height));
+                ASSERT_TRUE (caption.isVisible() && fader->isVisible());
+                const auto origin = page->getLocalPoint (&caption, juce::Point<int>()).toFloat();
+                const auto texts = widget_testing::textsDrawnBy (caption, juce::AffineTransform::translation (origin));
+                ASSERT_EQ (texts.size(), 1u);
+                EXPECT_EQ (texts[0].text, expected);
+                EXPECT_FALSE (texts[0].clipped);
+                EXPECT_TRUE (fader->getBounds().toFloat().contains (texts[0].ink - item.getPosition().toFloat()))
+                    << texts[0].ink.toString() << " beyond the fader " << fader->getBounds().toString();
+                EXPECT_GE (texts[0].capitalHeight, c.leastCapitals);
+                lowest = juce::jmin (lowest, texts[0].capitalHeight);
+            }
+        }
+        lowestByWidth[c.width] = lowest;
+    }
+
+    for (std::size_t i = 1; i < std::size (cases); ++i)
+        EXPECT_GE (lowestByWidth[cases[i].width], lowestByWidth[cases[i - 1].width]) << cases[i].width;
+    EXPECT_GE (lowestByWidth[1600], lowestByWidth[1024] + 1.0f) << "the captions do not grow with the window";
 }
 } // namespace effects_page_tests
