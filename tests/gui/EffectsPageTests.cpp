@@ -15,6 +15,7 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -743,5 +744,43 @@ TEST_F (EffectsPage, TheFaderCaptionsReadAndGrowWithTheWindow)
     for (std::size_t i = 1; i < std::size (cases); ++i)
         EXPECT_GE (lowestByWidth[cases[i].width], lowestByWidth[cases[i - 1].width]) << cases[i].width;
     EXPECT_GE (lowestByWidth[1600], lowestByWidth[1024] + 1.0f) << "the captions do not grow with the window";
+}
+
+// Some thumbnail pictures are flatter than the others (YX-VornVerb, Enhancer and five more);
+// the picker draws every picture across its tile's width, so a flatter one shows a flatter
+// card. The card's name once followed the picture's own height and stood about two thirds as
+// high as its neighbours'. As the picker draws them, every name stands as high as the others
+// (names whose letters reach below the line left aside), at the opening size and larger.
+TEST_F (EffectsPage, EveryCardNamesItsEffectAsHighAsTheOthers)
+{
+    for (const auto& window : { juce::Point<int> (1024, 700), juce::Point<int> (1600, 1000) })
+    {
+        page->setBounds (effectsPageInWindow (window.x, window.y));
+        std::map<juce::String, float> nameHeights;
+        for (const auto& group : page->getPicker().getContent().getGroups())
+            for (const auto& tile : group->getTiles())
+            {
+                const auto name = tile->getNameLabel().getText();
+                const auto& picture = tile->getThumbnail().getImage();
+                if (tile->getType() == 0 || name.containsAnyOf ("gjpqyJQ/(),"))
+                    continue;
+                ASSERT_TRUE (picture.isValid()) << name;
+
+                // The name lies between the card's coloured stripe and its sign.
+                const int w = picture.getWidth(), h = picture.getHeight();
+                const auto rows = textRowsIn (picture, { w * 6 / 100, 0, w * 60 / 100, h });
+                ASSERT_GT (rows.getLength(), 0) << name;
+                const auto drawn = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                       .appliedTo (picture.getBounds().toFloat(), tile->getThumbnail().getLocalBounds().toFloat());
+                nameHeights[name] = (float) rows.getLength() * drawn.getWidth() / (float) w;
+            }
+
+        ASSERT_GT (nameHeights.size(), 15u);
+        const auto [lowest, highest] = std::minmax_element (nameHeights.begin(), nameHeights.end(),
+                                                            [] (const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_LE (highest->second - lowest->second, 1.5f)
+            << window.toString() << ": \"" << lowest->first << "\" " << lowest->second << " px, \"" << highest->first << "\" "
+            << highest->second << " px";
+    }
 }
 } // namespace effects_page_tests
