@@ -750,10 +750,11 @@ TEST_F (EffectsPage, TheFaderCaptionsReadAndGrowWithTheWindow)
 // the picker draws every picture across its tile's width, so a flatter one shows a flatter
 // card. The card's name once followed the picture's own height and stood about two thirds as
 // high as its neighbours'. As the picker draws them, every name stands as high as the others
-// (names whose letters reach below the line left aside), at the opening size and larger.
+// (names whose letters reach below the line left aside), at every window size.
 TEST_F (EffectsPage, EveryCardNamesItsEffectAsHighAsTheOthers)
 {
-    for (const auto& window : { juce::Point<int> (1024, 700), juce::Point<int> (1600, 1000) })
+    for (const auto& window : { juce::Point<int> (800, 500), juce::Point<int> (1024, 700), juce::Point<int> (1280, 800),
+                                juce::Point<int> (1600, 1000), juce::Point<int> (1920, 1080) })
     {
         page->setBounds (effectsPageInWindow (window.x, window.y));
         std::map<juce::String, float> nameHeights;
