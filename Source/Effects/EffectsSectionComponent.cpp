@@ -36,6 +36,11 @@ EffectsSectionComponent::PanelPlacement EffectsSectionComponent::placePanel (juc
     return placement;
 }
 
+float EffectsSectionComponent::captionFontHeightFor (int faderHeight)
+{
+    return juce::jlimit (OverviewFader::titleFontHeight, largestCaptionFontHeight, captionFontShare * (float) faderHeight);
+}
+
 juce::Rectangle<int> EffectsSectionComponent::fitPicture (juce::Rectangle<int> area, int pictureWidth, int pictureHeight)
 {
     // A missing picture has aspect 0, never 0 / 0: it takes no room.

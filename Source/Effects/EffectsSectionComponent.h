@@ -46,6 +46,10 @@ public:
     static constexpr int selectedFrameInset = 16;
     static constexpr int fadersLevelOfDetail = 2;
     static constexpr int faderLabelSize = 20;
+    /** The faders' captions grow with the faders: this share of a fader's height, from the
+        captions' usual font up to the largest that stands well in their 20-pixel strip. */
+    static constexpr float captionFontShare = 0.06f;
+    static constexpr float largestCaptionFontHeight = 15.0f;
     static constexpr float dimmedAlpha = 0.2f;
     static constexpr int modeCount = 3;
 
@@ -59,6 +63,9 @@ public:
         juce::AffineTransform transform;
     };
     static PanelPlacement placePanel (juce::Rectangle<int> holder, int idealWidth, int idealHeight);
+
+    /** The font height of the "Gain" and "Mix" captions under faders of the given height. Pure. */
+    static float captionFontHeightFor (int faderHeight);
 
     /** The largest rectangle of the picture's aspect centred in the area; a picture of no
         size has aspect 0 and gets an empty rectangle. Pure. */

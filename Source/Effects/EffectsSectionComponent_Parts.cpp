@@ -310,6 +310,12 @@ void EffectsSectionComponent::Item::paint (juce::Graphics& g)
 void EffectsSectionComponent::Item::resized()
 {
     grid.layoutComponents (getLocalBounds().reduced (itemMargin));
+
+    // A caption kept at the usual font stood lower than the page's other texts from the
+    // opening size on, and never grew; it follows its fader instead.
+    for (auto* fader : { &gainFader, &mixFader })
+        if (const auto& caption = fader->getTitleLabel())
+            caption->setFont (caption->getFont().withHeight (captionFontHeightFor (fader->getHeight())));
 }
 
 void EffectsSectionComponent::Item::mouseUp (const juce::MouseEvent&)

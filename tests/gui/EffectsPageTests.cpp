@@ -2,6 +2,7 @@
 // holder's placement, the page selector, the gain rule on the items and the bindings of
 // the faders and selectors.
 #include "BindingAudit.h"
+#include "DrawnTextRecorder.h"
 #include "GestureDriver.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
@@ -14,7 +15,9 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace effects_page_tests
 {
@@ -693,6 +696,92 @@ TEST_F (EffectsPage, TheRoutingDiagramsTextsReadAsTheTextsAroundThem)
             for (const auto& label : labels)
                 EXPECT_GE (std::floor ((float) label.getLength() * scale + 0.5f), 7.0f) << label.getLength();
         }
+    }
+}
+
+// The "Gain" and "Mix" captions under the slot faders: from the opening window up their
+// capitals stand at least 7 pixels high and grow with the window, as the page's other texts
+// do; they once kept a font of 11 pixels (capitals under 7) at every size. Below the
+// opening size they may be smaller, but at no size are they cut.
+TEST_F (EffectsPage, TheFaderCaptionsReadAndGrowWithTheWindow)
+{
+    struct Case
+    {
+        int width, height;
+        float leastCapitals;
+    };
+    const Case cases[] { { 800, 500, 0.0f }, { 1024, 700, 7.0f }, { 1280, 800, 7.0f }, { 1600, 1000, 7.0f }, { 1920, 1080, 7.0f } };
+
+    std::map<int, float> lowestByWidth;
+    for (const auto& c : cases)
+    {
+        page->setBounds (effectsPageInWindow (c.width, c.height));
+        float lowest = 1000.0f;
+        for (int slot = 0; slot < 4; ++slot)
+        {
+            auto& item = page->getItem (slot);
+            for (auto* fader : { &item.getGainFader(), &item.getMixFader() })
+            {
+                auto& caption = *fader->getTitleLabel();
+                const auto expected = fader == &item.getGainFader() ? "Gain" : "Mix";
+                SCOPED_TRACE (juce::String (expected) + " of slot " + juce::String (slot) + " at " + juce::String (c.width) + " x "
+                              + juce::String (c.height));
+                ASSERT_TRUE (caption.isVisible() && fader->isVisible());
+                const auto origin = page->getLocalPoint (&caption, juce::Point<int>()).toFloat();
+                const auto texts = widget_testing::textsDrawnBy (caption, juce::AffineTransform::translation (origin));
+                ASSERT_EQ (texts.size(), 1u);
+                EXPECT_EQ (texts[0].text, expected);
+                EXPECT_FALSE (texts[0].clipped);
+                EXPECT_TRUE (fader->getBounds().toFloat().contains (texts[0].ink - item.getPosition().toFloat()))
+                    << texts[0].ink.toString() << " beyond the fader " << fader->getBounds().toString();
+                EXPECT_GE (texts[0].capitalHeight, c.leastCapitals);
+                lowest = juce::jmin (lowest, texts[0].capitalHeight);
+            }
+        }
+        lowestByWidth[c.width] = lowest;
+    }
+
+    for (std::size_t i = 1; i < std::size (cases); ++i)
+        EXPECT_GE (lowestByWidth[cases[i].width], lowestByWidth[cases[i - 1].width]) << cases[i].width;
+    EXPECT_GE (lowestByWidth[1600], lowestByWidth[1024] + 1.0f) << "the captions do not grow with the window";
+}
+
+// Some thumbnail pictures are flatter than the others (YX-VornVerb, Enhancer and five more);
+// the picker draws every picture across its tile's width, so a flatter one shows a flatter
+// card. The card's name once followed the picture's own height and stood about two thirds as
+// high as its neighbours'. As the picker draws them, every name stands as high as the others
+// (names whose letters reach below the line left aside), at every window size.
+TEST_F (EffectsPage, EveryCardNamesItsEffectAsHighAsTheOthers)
+{
+    for (const auto& window : { juce::Point<int> (800, 500), juce::Point<int> (1024, 700), juce::Point<int> (1280, 800),
+                                juce::Point<int> (1600, 1000), juce::Point<int> (1920, 1080) })
+    {
+        page->setBounds (effectsPageInWindow (window.x, window.y));
+        std::map<juce::String, float> nameHeights;
+        for (const auto& group : page->getPicker().getContent().getGroups())
+            for (const auto& tile : group->getTiles())
+            {
+                const auto name = tile->getNameLabel().getText();
+                const auto& picture = tile->getThumbnail().getImage();
+                if (tile->getType() == 0 || name.containsAnyOf ("gjpqyJQ/(),"))
+                    continue;
+                ASSERT_TRUE (picture.isValid()) << name;
+
+                // The name lies between the card's coloured stripe and its sign.
+                const int w = picture.getWidth(), h = picture.getHeight();
+                const auto rows = textRowsIn (picture, { w * 6 / 100, 0, w * 60 / 100, h });
+                ASSERT_GT (rows.getLength(), 0) << name;
+                const auto drawn = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                       .appliedTo (picture.getBounds().toFloat(), tile->getThumbnail().getLocalBounds().toFloat());
+                nameHeights[name] = (float) rows.getLength() * drawn.getWidth() / (float) w;
+            }
+
+        ASSERT_GT (nameHeights.size(), 15u);
+        const auto [lowest, highest] = std::minmax_element (nameHeights.begin(), nameHeights.end(),
+                                                            [] (const auto& a, const auto& b) { return a.second < b.second; });
+        EXPECT_LE (highest->second - lowest->second, 1.5f)
+            << window.toString() << ": \"" << lowest->first << "\" " << lowest->second << " px, \"" << highest->first << "\" "
+            << highest->second << " px";
     }
 }
 } // namespace effects_page_tests

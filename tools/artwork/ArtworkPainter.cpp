@@ -966,12 +966,18 @@ void paintEffectSign (Graphics& g, RectF area, int group, Colour colour)
     }
 }
 
+// Most thumbnails are 300 x 83; some are flatter. The picker and the slots draw every one
+// across the same width, so a flatter card keeps the stripe, name and sign of a card of the
+// usual proportions and is only lower: its name reads as high as its neighbours'.
+constexpr float usualThumbnailAspect = 300.0f / 83.0f;
+
 void paintEffectThumbnail (Graphics& g, int w, int h, int type)
 {
     const auto& model = EffectModels::getModel (type);
     const auto accent = effectFamilyColour (model.group);
     const RectF all (0.0f, 0.0f, static_cast<float> (w), static_cast<float> (h));
-    const float corner = h * 0.12f;
+    const float unit = juce::jmax (static_cast<float> (h), static_cast<float> (w) / usualThumbnailAspect);
+    const float corner = unit * 0.12f;
 
     g.setColour (Palette::outline);
     g.fillRoundedRectangle (all, corner);
@@ -980,14 +986,15 @@ void paintEffectThumbnail (Graphics& g, int w, int h, int type)
 
     auto face = all.reduced (2.0f);
     g.setColour (accent);
-    g.fillRect (face.removeFromLeft (h * 0.1f).reduced (0.0f, corner));
+    g.fillRect (face.removeFromLeft (unit * 0.1f).reduced (0.0f, corner));
 
-    auto signArea = face.removeFromRight (h * 0.9f).reduced (h * 0.16f, h * 0.26f);
-    paintEffectSign (g, signArea, model.group, accent.withAlpha (0.85f));
+    const auto signColumn = face.removeFromRight (unit * 0.9f).reduced (unit * 0.16f, 0.0f);
+    const float signHeight = juce::jmin (signColumn.getHeight(), unit * 0.48f - 4.0f);
+    paintEffectSign (g, signColumn.withSizeKeepingCentre (signColumn.getWidth(), signHeight), model.group, accent.withAlpha (0.85f));
 
     juce::Font font (BundledFonts::getSansSerifBold());
-    font = font.withHeight (h * 0.42f);
-    const auto text = face.reduced (h * 0.14f, 0.0f);
+    font = font.withHeight (unit * 0.42f);
+    const auto text = face.reduced (unit * 0.14f, 0.0f);
     const float natural = font.getStringWidthFloat (model.displayName);
     if (natural > text.getWidth())
         font = font.withHorizontalScale (text.getWidth() / natural);
