@@ -56,11 +56,12 @@ public:
     bool needsSync() const override;
     void markNeedsSync() override;
     /** Sends every modified program as it was when the bank was marked, in program
-        order, one each flash-save interval, on the message thread; a program's flag is
-        cleared once its dump has left and progress then hears program / 128. Fails,
-        leaving the unsent programs marked, when a write cannot go out (Vesk12Synth::LinkDown
-        while the link is down, or the request time-out while it waits for the link) or
-        the model is gone. Message thread; returns at once. */
+        order, one each flash-save interval, on the message thread (a program with a
+        change of it under way, asked for earlier, goes once that change is over); a
+        program's flag is cleared once its dump has left and progress then hears
+        program / 128. Fails, leaving the unsent programs marked, when a write cannot go
+        out (Vesk12Synth::LinkDown while the link is down, or the request time-out while
+        it waits for the link) or the model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
     /** The program shown while it has yet to reach the instrument (a write or a save is
         to send it), else null: what the instrument holds is not what the bank shows.
@@ -151,12 +152,11 @@ private:
         earlier has been written (or has failed), so a rename and a category change asked
         for in quick succession both land. */
     void changeProgram (std::uint8_t program, ProgramChange change);
-    /** Starts the next waiting change of the program, if any. */
-    void startNextChange (std::uint8_t program);
-    /** Sends the writes waiting at the front of the program's queue, in order (the link
-        keeps it); with `thenNextChange`, the next change starts once the last has left
-        or failed. */
-    void sendWritesInTurn (std::uint8_t program, bool thenNextChange);
+    /** Takes the program's waiting changes in turn: writes leave at once, one after the
+        other; a change reads the program only once nothing else of it is on its way, and
+        nothing follows it until its read is back. Never runs inside itself: a completion
+        that comes back while it runs leaves the next step to the running loop. */
+    void advanceChanges (std::uint8_t program);
     /** Writes the program into the instrument now; `show` makes the bank show it (a
         write that a later one waits behind is not shown: the later one is). The future
         fails with ChangeFailed when it could not be sent. Message thread. */
@@ -176,6 +176,10 @@ private:
 
     std::array<std::deque<ProgramChange>, kProgramsPerBank> changesWaiting;
     std::array<bool, kProgramsPerBank> changeUnderWay {};
+    std::array<bool, kProgramsPerBank> readOut {};   // a change's read of the program is on its way
+    std::array<bool, kProgramsPerBank> advancing {}; // advanceChanges is running for the program
+    // Saves that reached the program while a change of it was under way: they go on once it is over.
+    std::array<std::vector<std::function<void()>>, kProgramsPerBank> savesWaiting;
 
     WriteId nextWrite = 1;
     std::array<std::vector<WriteId>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown
