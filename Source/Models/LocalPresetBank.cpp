@@ -29,7 +29,6 @@ const char* const kVendorFolderName = "VESK12";
 const char* const kBankFolderName = "banks";
 const char* const kBankExtension = ".syx";
 const char* const kUntitledName = "untitled";
-const char* const kTemporaryMarker = "_temp"; // juce::TemporaryFile names its hidden files so
 
 constexpr std::uint8_t kBankFileDeviceId = 0x7F;
 constexpr std::uint8_t kBankFileBankNumber = 0;
@@ -181,45 +180,6 @@ std::optional<juce::MemoryBlock> currentImageOf (const std::string& diskPath)
     if (facts->size != (juce::int64) LocalPresetBank::kBankFileSize || ! loadDiskFile (diskPath, LocalPresetBank::kBankFileSize, data))
         data.reset();
     return data;
-}
-
-/** Replaces the file named byte for byte (a name that is not UTF-8, which a juce::File
-    cannot hold) as replaceFileAtomically does: a hidden sibling takes the new content and
-    one rename puts it in the file's place; through a link, the file it leads to is
-    replaced and the link stays. False, leaving the file as it was, when any step failed. */
-bool replaceDiskFileAtomically (const std::string& diskPath, const void* data, std::size_t size,
-                                const std::function<bool()>& beforeReplacing)
-{
-    namespace fs = std::filesystem;
-    std::error_code failed;
-    fs::path target (diskPath);
-    if (fs::is_symlink (fs::symlink_status (target, failed)))
-    {
-        target = fs::canonical (target, failed);
-        if (failed)
-            return false; // a link to nothing keeps its place
-    }
-
-    const auto temporary = target.parent_path() / (".bank" + std::string (kTemporaryMarker)
-                                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString()
-                                                   + kBankExtension);
-    std::FILE* out = std::fopen (temporary.c_str(), "wbx");
-    if (out == nullptr)
-        return false;
-    bool written = size == 0 || std::fwrite (data, 1, size, out) == size;
-    written = std::fflush (out) == 0 && written;
-    written = ::fsync (fileno (out)) == 0 && written;
-    written = std::fclose (out) == 0 && written;
-
-    written = written && (beforeReplacing == nullptr || beforeReplacing());
-    if (written)
-        fs::rename (temporary, target, failed);
-    if (! written || failed)
-    {
-        fs::remove (temporary, failed);
-        return false;
-    }
-    return true;
 }
 
 /** createNewFileExclusively for a path named byte for byte. */
@@ -715,11 +675,10 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
     };
 
     const auto image = bankFileImage (programs);
-    const bool replaced = isNamedAsShown()
-                            ? replaceFileAtomically (
-                                bankFile, [&image] (juce::OutputStream& out) { return out.write (image.getData(), image.getSize()); },
-                                [&stillAsKnown] (const juce::File&) { return stillAsKnown(); })
-                            : replaceDiskFileAtomically (path, image.getData(), image.getSize(), stillAsKnown);
+    // Whatever bytes its name holds: the file is reached as it is named.
+    const bool replaced = replaceDiskFileAtomically (
+        path, [&image] (juce::OutputStream& out) { return out.write (image.getData(), image.getSize()); },
+        [&stillAsKnown] (const std::string&) { return stillAsKnown(); });
     if (! replaced)
     {
         failure = "The bank file " + bankFile.getFullPathName()
