@@ -274,33 +274,10 @@ juce::String uniqueIn (const juce::StringArray& names, const std::string& folder
     return {};
 }
 
-/** Takes a new, unique bank file name in the bank folder and creates the file empty, so
-    that nobody else can take it; an empty file when that is impossible. */
-juce::File reserveNewBankFile (const juce::String& requested)
-{
-    const auto folder = LocalPresetBank::_localBankDirectory();
-    if (folder == juce::File())
-        return {};
-
-    const auto legal = LocalPresetBank::legalBankName (requested);
-    for (int attempt = 0; attempt < kMaximumUniqueSuffix; ++attempt)
-    {
-        const auto unique = uniqueIn (readableNamesOf (everyFileBelow (folder)), BankFolderListing::nativePathOf (folder), legal);
-        if (unique.isEmpty())
-            return {};
-
-        const auto target = folder.getChildFile (unique + kBankExtension);
-        // A name from outside must not lead anywhere but straight into the bank folder.
-        if (target.getParentDirectory() != folder)
-            return {};
-
-        if (createNewFileExclusively (target))
-            return target;
-        if (! target.exists())
-            return {}; // not a lost race: the folder refuses new files
-    }
-    return {};
-}
+/** The names tried before the creation of a new bank file is given up: each is taken by
+    another process at the very moment this one makes it only in a rare race, and a name
+    that stays taken though no listing shows it must not be tried without end. */
+constexpr int kMostNewFileAttempts = 16;
 
 /** Decodes the 128 records of a bank image of kBankFileSize bytes into the programs each
     record names; named tells which programs got one. False when a record could not be
@@ -1241,6 +1218,40 @@ std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
     return banks;
 }
 
+juce::File LocalPresetBank::reserveNewBankFile (const juce::String& requested,
+                                                const std::function<bool (const juce::File&)>& createExclusively)
+{
+    const auto folder = _localBankDirectory();
+    if (folder == juce::File())
+        return {};
+
+    const auto legal = legalBankName (requested);
+    juce::StringArray lost; // names another process took first, seen by a listing or not
+    for (int attempt = 0; attempt < kMostNewFileAttempts; ++attempt)
+    {
+        auto names = readableNamesOf (everyFileBelow (folder));
+        names.addArray (lost);
+        const auto unique = uniqueIn (names, BankFolderListing::nativePathOf (folder), legal);
+        if (unique.isEmpty())
+            return {};
+
+        const auto target = folder.getChildFile (unique + kBankExtension);
+        // A name from outside must not lead anywhere but straight into the bank folder.
+        if (target.getParentDirectory() != folder)
+            return {};
+
+        if (createExclusively (target))
+            return target;
+        if (! target.exists())
+            return {}; // not a lost race: the folder refuses new files
+        lost.add (target.getFileName());
+    }
+
+    VESK_LOG (LogError, "LocalPresetBank::reserveNewBankFile", "Gave up making a new bank file for '%s': %d names were taken as they were made",
+              requested.toRawUTF8(), kMostNewFileAttempts);
+    return {};
+}
+
 void LocalPresetBank::createBank (std::string name, std::function<void (std::shared_ptr<LocalPresetBank>)> onCreated)
 {
     auto deliver = [onCreated = std::move (onCreated)] (std::shared_ptr<LocalPresetBank> bank) {
@@ -1248,7 +1259,7 @@ void LocalPresetBank::createBank (std::string name, std::function<void (std::sha
             juce::MessageManager::callAsync ([onCreated, bank] { onCreated (bank); });
     };
 
-    const auto target = reserveNewBankFile (name);
+    const auto target = reserveNewBankFile (name, createNewFileExclusively);
     if (target == juce::File())
     {
         VESK_LOG (LogError, "LocalPresetBank::createBank", "Failed to create an syx file for LocalPresetBank '%s'", name.c_str());
@@ -1280,7 +1291,7 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::createBank (juce::File source,
 {
     juce::MemoryBlock content;
     const bool readable = source.existsAsFile() && source.loadFileAsData (content);
-    const auto target = readable ? reserveNewBankFile (name) : juce::File();
+    const auto target = readable ? reserveNewBankFile (name, createNewFileExclusively) : juce::File();
 
     if (target == juce::File() || ! replaceFileAtomically (target, content.getData(), content.getSize()))
     {
