@@ -370,6 +370,23 @@ TEST_F (Blender, ACornerBlendsItsPresetsProgramAfterItChanged)
     }
 }
 
+// A corner whose preset can no longer be read (its file replaced by junk) is emptied,
+// which the pad shows, and blends nothing.
+TEST_F (Blender, ACornerWhoseChangedProgramCannotBeReadIsEmptied)
+{
+    juce::MemoryBlock junk;
+    junk.setSize (LocalPresetBank::kBankFileSize, true);
+    ASSERT_TRUE (folder.get().getChildFile ("Corners.syx").replaceWithData (junk.getData(), junk.getSize()));
+    auto edited = bank->writePresetData (100, markedProgram (7)); // refused: the file is read again first
+    ASSERT_TRUE (settles (edited));
+
+    ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! blender().getSource (1).hasPreset; }));
+    EXPECT_EQ (blender().getPreset (1), bank->getPreset (1)) << "still the preset asked for";
+    blender().setPosition (0.5f, 0.5f);
+    blender().update();
+    EXPECT_TRUE (sent().empty());
+}
+
 TEST_F (Blender, APositionOutsideThePadIsHeldToItsEdge)
 {
     blender().setPosition (-3.0f, 7.5f);
