@@ -2,12 +2,14 @@
 
 #include <juce_core/juce_core.h>
 
-/** Letter case set aside in every script, as a case-blind file system sets it aside: each
-    character becomes its full Unicode case folding (Б and б alike, Σ, σ and ς alike, ß and
-    ss alike), whatever locale the process runs in. */
+/** Letter case and composition set aside in every script, as a case-blind file system
+    that ignores normalisation sets them aside: each text becomes its canonical caseless
+    form, the full canonical decomposition of the full Unicode case folding of its full
+    canonical decomposition (Б and б alike, Σ, σ and ς alike, ß and ss alike, é as one
+    character and e followed by a combining acute alike), whatever locale the process runs in. */
 namespace CaseFolding
 {
-/** The text with every character replaced by its case folding. */
+/** The text's canonical caseless form. */
 juce::String fold (const juce::String& text);
 /** Whether the texts are the same once folded. */
 bool sameIgnoringCase (const juce::String& a, const juce::String& b);

@@ -29,7 +29,6 @@ const char* const kVendorFolderName = "VESK12";
 const char* const kBankFolderName = "banks";
 const char* const kBankExtension = ".syx";
 const char* const kUntitledName = "untitled";
-const char* const kTemporaryMarker = "_temp"; // juce::TemporaryFile names its hidden files so
 
 constexpr std::uint8_t kBankFileDeviceId = 0x7F;
 constexpr std::uint8_t kBankFileBankNumber = 0;
@@ -183,45 +182,6 @@ std::optional<juce::MemoryBlock> currentImageOf (const std::string& diskPath)
     return data;
 }
 
-/** Replaces the file named byte for byte (a name that is not UTF-8, which a juce::File
-    cannot hold) as replaceFileAtomically does: a hidden sibling takes the new content and
-    one rename puts it in the file's place; through a link, the file it leads to is
-    replaced and the link stays. False, leaving the file as it was, when any step failed. */
-bool replaceDiskFileAtomically (const std::string& diskPath, const void* data, std::size_t size,
-                                const std::function<bool()>& beforeReplacing)
-{
-    namespace fs = std::filesystem;
-    std::error_code failed;
-    fs::path target (diskPath);
-    if (fs::is_symlink (fs::symlink_status (target, failed)))
-    {
-        target = fs::canonical (target, failed);
-        if (failed)
-            return false; // a link to nothing keeps its place
-    }
-
-    const auto temporary = target.parent_path() / (".bank" + std::string (kTemporaryMarker)
-                                                   + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString()
-                                                   + kBankExtension);
-    std::FILE* out = std::fopen (temporary.c_str(), "wbx");
-    if (out == nullptr)
-        return false;
-    bool written = size == 0 || std::fwrite (data, 1, size, out) == size;
-    written = std::fflush (out) == 0 && written;
-    written = ::fsync (fileno (out)) == 0 && written;
-    written = std::fclose (out) == 0 && written;
-
-    written = written && (beforeReplacing == nullptr || beforeReplacing());
-    if (written)
-        fs::rename (temporary, target, failed);
-    if (! written || failed)
-    {
-        fs::remove (temporary, failed);
-        return false;
-    }
-    return true;
-}
-
 /** createNewFileExclusively for a path named byte for byte. */
 bool createNewDiskFileExclusively (const std::string& path)
 {
@@ -314,33 +274,10 @@ juce::String uniqueIn (const juce::StringArray& names, const std::string& folder
     return {};
 }
 
-/** Takes a new, unique bank file name in the bank folder and creates the file empty, so
-    that nobody else can take it; an empty file when that is impossible. */
-juce::File reserveNewBankFile (const juce::String& requested)
-{
-    const auto folder = LocalPresetBank::_localBankDirectory();
-    if (folder == juce::File())
-        return {};
-
-    const auto legal = LocalPresetBank::legalBankName (requested);
-    for (int attempt = 0; attempt < kMaximumUniqueSuffix; ++attempt)
-    {
-        const auto unique = uniqueIn (readableNamesOf (everyFileBelow (folder)), BankFolderListing::nativePathOf (folder), legal);
-        if (unique.isEmpty())
-            return {};
-
-        const auto target = folder.getChildFile (unique + kBankExtension);
-        // A name from outside must not lead anywhere but straight into the bank folder.
-        if (target.getParentDirectory() != folder)
-            return {};
-
-        if (createNewFileExclusively (target))
-            return target;
-        if (! target.exists())
-            return {}; // not a lost race: the folder refuses new files
-    }
-    return {};
-}
+/** The names tried before the creation of a new bank file is given up: each is taken by
+    another process at the very moment this one makes it only in a rare race, and a name
+    that stays taken though no listing shows it must not be tried without end. */
+constexpr int kMostNewFileAttempts = 16;
 
 /** Decodes the 128 records of a bank image of kBankFileSize bytes into the programs each
     record names; named tells which programs got one. False when a record could not be
@@ -715,11 +652,10 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
     };
 
     const auto image = bankFileImage (programs);
-    const bool replaced = isNamedAsShown()
-                            ? replaceFileAtomically (
-                                bankFile, [&image] (juce::OutputStream& out) { return out.write (image.getData(), image.getSize()); },
-                                [&stillAsKnown] (const juce::File&) { return stillAsKnown(); })
-                            : replaceDiskFileAtomically (path, image.getData(), image.getSize(), stillAsKnown);
+    // Whatever bytes its name holds: the file is reached as it is named.
+    const bool replaced = replaceDiskFileAtomically (
+        path, [&image] (juce::OutputStream& out) { return out.write (image.getData(), image.getSize()); },
+        [&stillAsKnown] (const std::string&) { return stillAsKnown(); });
     if (! replaced)
     {
         failure = "The bank file " + bankFile.getFullPathName()
@@ -1282,6 +1218,40 @@ std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
     return banks;
 }
 
+juce::File LocalPresetBank::reserveNewBankFile (const juce::String& requested,
+                                                const std::function<bool (const juce::File&)>& createExclusively)
+{
+    const auto folder = _localBankDirectory();
+    if (folder == juce::File())
+        return {};
+
+    const auto legal = legalBankName (requested);
+    juce::StringArray lost; // names another process took first, seen by a listing or not
+    for (int attempt = 0; attempt < kMostNewFileAttempts; ++attempt)
+    {
+        auto names = readableNamesOf (everyFileBelow (folder));
+        names.addArray (lost);
+        const auto unique = uniqueIn (names, BankFolderListing::nativePathOf (folder), legal);
+        if (unique.isEmpty())
+            return {};
+
+        const auto target = folder.getChildFile (unique + kBankExtension);
+        // A name from outside must not lead anywhere but straight into the bank folder.
+        if (target.getParentDirectory() != folder)
+            return {};
+
+        if (createExclusively (target))
+            return target;
+        if (! target.exists())
+            return {}; // not a lost race: the folder refuses new files
+        lost.add (target.getFileName());
+    }
+
+    VESK_LOG (LogError, "LocalPresetBank::reserveNewBankFile", "Gave up making a new bank file for '%s': %d names were taken as they were made",
+              requested.toRawUTF8(), kMostNewFileAttempts);
+    return {};
+}
+
 void LocalPresetBank::createBank (std::string name, std::function<void (std::shared_ptr<LocalPresetBank>)> onCreated)
 {
     auto deliver = [onCreated = std::move (onCreated)] (std::shared_ptr<LocalPresetBank> bank) {
@@ -1289,7 +1259,7 @@ void LocalPresetBank::createBank (std::string name, std::function<void (std::sha
             juce::MessageManager::callAsync ([onCreated, bank] { onCreated (bank); });
     };
 
-    const auto target = reserveNewBankFile (name);
+    const auto target = reserveNewBankFile (name, createNewFileExclusively);
     if (target == juce::File())
     {
         VESK_LOG (LogError, "LocalPresetBank::createBank", "Failed to create an syx file for LocalPresetBank '%s'", name.c_str());
@@ -1321,7 +1291,7 @@ std::shared_ptr<LocalPresetBank> LocalPresetBank::createBank (juce::File source,
 {
     juce::MemoryBlock content;
     const bool readable = source.existsAsFile() && source.loadFileAsData (content);
-    const auto target = readable ? reserveNewBankFile (name) : juce::File();
+    const auto target = readable ? reserveNewBankFile (name, createNewFileExclusively) : juce::File();
 
     if (target == juce::File() || ! replaceFileAtomically (target, content.getData(), content.getSize()))
     {

@@ -252,6 +252,13 @@ private:
     /** A new bank for a file this process has just made: never one kept for an earlier file
         by that name, which is marked deleted instead. */
     static std::shared_ptr<LocalPresetBank> forNewFile (const juce::File& file);
+    /** Takes a new, unique bank file name for the requested one in the bank folder and
+        makes the file empty through createExclusively, so that nobody else takes it; a
+        name another process takes first is given up for the next, a bounded number of
+        times. An empty file (after a logged error) when no name could be taken. */
+    static juce::File reserveNewBankFile (const juce::String& requested,
+                                          const std::function<bool (const juce::File&)>& createExclusively);
+    friend class BankFileReservation; // a test fixture that plays the other process
 
     std::atomic<bool> needsLoad { true };
     std::atomic<bool> modified { false };

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <future>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -74,24 +75,59 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
     presets[c] = std::move (preset);
     listenToCornerBanks (previousBank);
     sources[c].hasPreset = false; // the old program is not this preset's
-    const auto assignment = ++assignments[c];
+    ++assignments[c];
+    fetching[c] = false;
+    fetchAgain[c] = false;
     listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
 
-    if (! program)
-        return;
+    if (program)
+        awaitProgram (c, std::move (*program));
+}
+
+void PresetBlender::awaitProgram (std::size_t c, std::future<const part_t&> program)
+{
+    fetching[c] = true;
+    const auto assignment = assignments[c];
+    const auto deliver = [alive = std::weak_ptr<PresetBlender*> (lifetime), c, assignment] (const part_t* data) {
+        const auto blender = alive.lock();
+        if (blender == nullptr || (*blender)->assignments[c] != assignment)
+            return; // the corner has another preset by now
+        auto& self = **blender;
+        self.fetching[c] = false;
+        self.sources[c].hasPreset = data != nullptr;
+        self.sources[c].program = data != nullptr ? *data : part_t {};
+        if (data == nullptr)
+            VESK_LOG (LogError, "PresetBlender::awaitProgram", "The program of corner %d could not be fetched; the corner is empty",
+                      (int) c);
+        self.listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+
+        // Changed again after it was read: read once more.
+        if (std::exchange (self.fetchAgain[c], false) && data != nullptr)
+            self.fetchChangedProgram (c);
+    };
 
     Continuation::then<const part_t&> (
-        std::move (*program),
-        [alive = std::weak_ptr<PresetBlender*> (lifetime), c, assignment] (const part_t& data) {
-            const auto blender = alive.lock();
-            if (blender == nullptr || (*blender)->assignments[c] != assignment)
-                return; // the corner has another preset by now
-            (*blender)->sources[c].program = data;
-            (*blender)->sources[c].hasPreset = true;
-            (*blender)->listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
-        },
-        {}, // the corner stays empty, and blending waits for it
+        std::move (program), [deliver] (const part_t& data) { deliver (&data); },
+        [deliver] { deliver (nullptr); }, // the corner stays empty, and blending waits for it
         Continuation::deliverOnMessageThread);
+}
+
+void PresetBlender::fetchChangedProgram (std::size_t c)
+{
+    // Until the program as it stands arrives, the corner blends nothing: never the old
+    // program's values under the preset's new name.
+    sources[c].hasPreset = false;
+    std::future<const part_t&> program;
+    try
+    {
+        program = presets[c]->getData();
+    }
+    catch (const DeallocatedPresetBankAccess&)
+    {
+        listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+        return; // the bank is gone with the program
+    }
+    awaitProgram (c, std::move (program));
 }
 
 void PresetBlender::listenToCornerBanks (const std::shared_ptr<PresetBank>& dropped)
@@ -112,10 +148,24 @@ void PresetBlender::listenToCornerBanks (const std::shared_ptr<PresetBank>& drop
 
 void PresetBlender::presetChanged (PresetBank* bank, std::uint8_t program)
 {
-    // Whoever shows a corner shows its preset as it stands (its name after a rename).
     for (std::size_t c = 0; c < kCornerCount; ++c)
-        if (presets[c] != nullptr && presets[c]->getIndex() == program && presets[c]->getBank().get() == bank)
-            listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+    {
+        if (presets[c] == nullptr || presets[c]->getIndex() != program || presets[c]->getBank().get() != bank)
+            continue;
+
+        // The corner blends its preset's program as it stands: it is fetched again. A fetch
+        // under way from a flash bank answers with the bank's program as it is when the
+        // answer arrives, and the answer itself is told as a change: fetching again would
+        // never end. A bank file's answer is the program as it was read, maybe before this
+        // change: it is read once more after it.
+        if (! fetching[c])
+            fetchChangedProgram (c);
+        else if (bank->isLocal())
+            fetchAgain[c] = true;
+
+        // Whoever shows a corner shows its preset as it stands (its name after a rename).
+        listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+    }
 }
 
 std::shared_ptr<Preset> PresetBlender::getPreset (std::size_t corner) const

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <future>
 #include <memory>
 
 class Preset;
@@ -36,7 +37,8 @@ public:
 
     /** Told when the effects-source corner changes, and when a corner is given a preset,
         emptied or receives its preset's program (so a view can show which corners still
-        lack theirs), and when its preset changes in its bank (a new name, say). */
+        lack theirs), and when its preset changes in its bank (a new name, another
+        program), after which the corner lacks its program until it is fetched again. */
     class Listener
     {
     public:
@@ -61,7 +63,9 @@ public:
     /** Assigns a preset to corner 0-3 (another corner number is ignored) and fetches its
         program; an empty pointer empties the corner. Until the program arrives the corner
         counts as empty, and a program of a preset the corner no longer has is dropped.
-        Throws DeallocatedPresetBankAccess when the preset's bank is gone. */
+        Whenever the preset changes in its bank the program is fetched again, once per
+        change; a corner whose program cannot be fetched stays empty. Throws
+        DeallocatedPresetBankAccess when the preset's bank is gone. */
     void setPreset (int corner, std::shared_ptr<Preset> preset);
     std::shared_ptr<Preset> getPreset (std::size_t corner) const;
     const Source& getSource (std::size_t corner) const { return sources.at (corner); }
@@ -119,6 +123,10 @@ private:
     void presetChanged (PresetBank* bank, std::uint8_t program) override;
     /** Listens to exactly the banks of the corners' presets. */
     void listenToCornerBanks (const std::shared_ptr<PresetBank>& dropped);
+    /** The corner holds the program once it arrives; it is left empty when it fails. */
+    void awaitProgram (std::size_t corner, std::future<const part_t&> program);
+    /** Fetches the program of the corner's preset again; the corner is empty until then. */
+    void fetchChangedProgram (std::size_t corner);
 
     class BlenderLoop : public juce::Timer
     {
@@ -139,6 +147,8 @@ private:
     std::array<std::shared_ptr<Preset>, kCornerCount> presets;
     std::array<Source, kCornerCount> sources;
     std::array<std::uint64_t, kCornerCount> assignments {}; // counts the presets given to each corner
+    std::array<bool, kCornerCount> fetching {};   // a program of the corner's preset is on its way
+    std::array<bool, kCornerCount> fetchAgain {}; // its preset changed after that program was read
     bool recomputeNearest = false;
     juce::ListenerList<Listener> listeners;
 

@@ -14,19 +14,26 @@
  #include <unistd.h>
 #endif
 
-juce::File followingLinks (const juce::File& file)
+namespace safe_file_writing
+{
+namespace
+{
+/** followingLinks for a path named byte for byte. */
+std::string diskPathFollowingLinks (const std::string& diskPath)
 {
     std::error_code failed;
-    const auto real = std::filesystem::weakly_canonical (std::filesystem::path (file.getFullPathName().toStdString()), failed);
-    return failed ? file : juce::File (juce::String (real.string()));
+    const auto real = std::filesystem::weakly_canonical (std::filesystem::path (diskPath), failed);
+    return failed ? diskPath : real.string();
 }
 
-LinkDestination destinationOfLinks (const juce::File& file)
+/** destinationOfLinks for a path named byte for byte: the place reached (or named), and
+    whether it was reached. */
+std::pair<std::string, bool> diskDestinationOfLinks (const std::string& diskPath)
 {
     namespace fs = std::filesystem;
     constexpr int kMostLinksFollowed = 40; // the system's own limit: more is a loop
 
-    fs::path path (file.getFullPathName().toStdString());
+    fs::path path (diskPath);
     std::optional<fs::path> named; // what the file's own link names
     for (int followed = 0;; ++followed)
     {
@@ -34,22 +41,35 @@ LinkDestination destinationOfLinks (const juce::File& file)
         if (! fs::is_symlink (fs::symlink_status (path, failed)))
             break;
         if (followed == kMostLinksFollowed)
-            return { juce::File (juce::String (named->string())), false };
+            return { named->string(), false };
 
         const auto next = fs::read_symlink (path, failed);
         if (failed)
-            return { juce::File (juce::String ((named ? *named : path).string())), false };
+            return { (named ? *named : path).string(), false };
         path = next.is_absolute() ? next : path.parent_path() / next;
         if (! named)
             named = path.lexically_normal();
     }
 
     if (! named)
-        return { file, true };
+        return { diskPath, true };
 
     std::error_code failed;
     const bool exists = fs::exists (path, failed);
-    return { juce::File (juce::String ((exists ? path : *named).lexically_normal().string())), exists && ! failed };
+    return { (exists ? path : *named).lexically_normal().string(), exists && ! failed };
+}
+} // namespace
+} // namespace safe_file_writing
+
+juce::File followingLinks (const juce::File& file)
+{
+    return juce::File (juce::String (safe_file_writing::diskPathFollowingLinks (file.getFullPathName().toStdString())));
+}
+
+LinkDestination destinationOfLinks (const juce::File& file)
+{
+    const auto [place, reached] = safe_file_writing::diskDestinationOfLinks (file.getFullPathName().toStdString());
+    return { reached && place == file.getFullPathName().toStdString() ? file : juce::File (juce::String (place)), reached };
 }
 
 bool writeWholeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
@@ -145,21 +165,29 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
 namespace copy_to_new_file
 {
 #if ! JUCE_WINDOWS
-/** Makes the file, which must not exist, empty and with the given permissions before a
-    byte of it is written, and with the owner of `ownerLike` where one is given and this
-    process may set it. */
-bool createExclusivelyWith (const juce::File& file, mode_t mode, const struct stat* ownerLike)
+/** Opens the file, which must not exist, for writing, made empty and with the given
+    permissions before a byte of it is written, and with the owner of `ownerLike` where
+    one is given and this process may set it. -1 when it could not be made so; nothing
+    is left then. */
+int openExclusivelyWith (const char* path, mode_t mode, const struct stat* ownerLike)
 {
-    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return false;
+        return -1;
     if (ownerLike != nullptr && (ownerLike->st_uid != ::geteuid() || ownerLike->st_gid != ::getegid()))
         (void) ::fchown (fd, ownerLike->st_uid, ownerLike->st_gid); // refused unless allowed: the owner is then this user
-    const bool moded = ::fchmod (fd, mode) == 0;
+    if (::fchmod (fd, mode) == 0)
+        return fd;
     ::close (fd);
-    if (! moded)
-        ::unlink (file.getFullPathName().toRawUTF8());
-    return moded;
+    ::unlink (path);
+    return -1;
+}
+
+/** The same, closed again at once. */
+bool createExclusivelyWith (const juce::File& file, mode_t mode, const struct stat* ownerLike)
+{
+    const int fd = openExclusivelyWith (file.getFullPathName().toRawUTF8(), mode, ownerLike);
+    return fd >= 0 && ::close (fd) == 0;
 }
 #endif
 
@@ -203,72 +231,141 @@ namespace safe_file_writing
 namespace
 {
 #if ! JUCE_WINDOWS
-/** Makes the file, which must not exist, with the given owner and permissions before a
-    byte of it is written: a file the user made private is never readable by others, not
-    even for the moment of its writing. The owner is kept where this process may set it
-    (a run as root keeps the user's file the user's); the permissions always are. */
-bool createWithOwnerAndMode (const juce::File& file, const struct stat& like)
+/** A stream into an open file: every write reaches the file at once, and a failure is
+    kept, so that nothing of a short write is lost in a buffer. */
+class DescriptorOutputStream final : public juce::OutputStream
+{
+public:
+    explicit DescriptorOutputStream (int descriptor) : fd (descriptor) {}
+
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return position; }
+
+    bool write (const void* data, size_t size) override
+    {
+        for (auto* p = static_cast<const char*> (data); ! failed && size > 0;)
+        {
+            const auto written = ::write (fd, p, size);
+            if (written < 0)
+            {
+                failed = errno != EINTR;
+                continue;
+            }
+            p += written;
+            size -= (size_t) written;
+            position += written;
+        }
+        return ! failed;
+    }
+
+    bool failed = false;
+
+private:
+    int fd;
+    juce::int64 position = 0;
+};
+
+/** A hidden sibling's name, as juce::TemporaryFile names them ("_temp" in a name that
+    begins with a dot), byte for byte from the target's. */
+std::string temporarySiblingOf (const std::filesystem::path& target)
+{
+    const auto hex = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString();
+    return (target.parent_path() / ("." + target.stem().string() + "_temp" + hex + target.extension().string())).string();
+}
+
+/** Writes the replacement of the file named byte for byte into a new hidden sibling: made
+    with the owner and permissions of the file it replaces before a byte of it is written
+    (a file the user made private is never readable by others, not even for the moment of
+    its writing; a run as root keeps the user's file the user's, the permissions always
+    are), written whole and flushed to the disk. The sibling's name, or empty when any step
+    failed (nothing is left then). */
+std::string writeReplacement (const std::string& target, const std::function<bool (juce::OutputStream&)>& write)
 {
     constexpr mode_t kPermissionBits = 07777;
+    struct stat like {};
+    const bool replaces = ::stat (target.c_str(), &like) == 0;
+    if (! replaces && errno != ENOENT)
+        return {};
+
     // A file without write permission for its owner is written first, and given that
     // permission's lack last; no one else gains anything meanwhile.
-    return copy_to_new_file::createExclusivelyWith (file, (like.st_mode & kPermissionBits) | S_IWUSR, &like);
-}
-#endif
+    const mode_t finalMode = like.st_mode & kPermissionBits;
+    const mode_t whileWritten = finalMode | S_IWUSR;
 
-/** Makes the replacement empty, with the owner and permissions of the file it replaces;
-    a new file gets the default ones as it is first written. `finalMode` is set when the
-    written replacement still needs its permissions. */
-bool prepareReplacement (const juce::File& target, const juce::File& replacement, std::optional<unsigned>& finalMode)
-{
-#if JUCE_WINDOWS
-    juce::ignoreUnused (target, replacement, finalMode);
-    return true;
-#else
-    struct stat info {};
-    if (::stat (target.getFullPathName().toRawUTF8(), &info) != 0)
-        return errno == ENOENT;
-    if ((info.st_mode & S_IWUSR) == 0)
-        finalMode = (unsigned) (info.st_mode & 07777);
-    return createWithOwnerAndMode (replacement, info);
-#endif
-}
+    std::string replacement;
+    int fd = -1;
+    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) // another random name when one is taken
+    {
+        replacement = temporarySiblingOf (target);
+        // A new file gets what a new file written by JUCE gets (the umask applied).
+        fd = replaces ? copy_to_new_file::openExclusivelyWith (replacement.c_str(), whileWritten, &like)
+                      : ::open (replacement.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd < 0 && errno != EEXIST)
+            return {};
+    }
+    if (fd < 0)
+        return {};
 
-bool giveFinalMode (const juce::File& replacement, const std::optional<unsigned>& finalMode)
-{
-#if JUCE_WINDOWS
-    juce::ignoreUnused (replacement, finalMode);
-    return true;
-#else
-    return ! finalMode || ::chmod (replacement.getFullPathName().toRawUTF8(), (mode_t) *finalMode) == 0;
-#endif
+    DescriptorOutputStream out (fd);
+    bool written = write (out) && ! out.failed;
+    // Every byte on the disk before anyone relies on it, and all of them: the size is
+    // asked of the file, not of the stream.
+    struct stat made {};
+    written = written && ::fsync (fd) == 0 && ::fstat (fd, &made) == 0 && made.st_size == out.getPosition();
+    written = written && (! replaces || finalMode == whileWritten || ::fchmod (fd, finalMode) == 0);
+    written = ::close (fd) == 0 && written;
+    if (written)
+        return replacement;
+
+    ::unlink (replacement.c_str());
+    return {};
 }
+#endif
 } // namespace
 } // namespace safe_file_writing
 
-bool replaceFileAtomically (const juce::File& linkedTarget,
-                            const std::function<bool (juce::OutputStream&)>& write,
-                            const std::function<bool (const juce::File& replacement)>& beforeReplacing)
+bool replaceDiskFileAtomically (const std::string& linkedTarget,
+                                const std::function<bool (juce::OutputStream&)>& write,
+                                const std::function<bool (const std::string& replacement)>& beforeReplacing)
 {
     // A file reached through a link (into a synchronised folder, say) is written where it
     // is, and the link stays: the rename takes the place of that file, not of the link.
     // A link to nothing keeps its place: a file put there would take the link's, and the
     // two copies would drift apart unseen once its target is back.
-    if (! destinationOfLinks (linkedTarget).reached)
+    if (! safe_file_writing::diskDestinationOfLinks (linkedTarget).second)
         return false;
-    const auto target = followingLinks (linkedTarget);
+    const auto target = safe_file_writing::diskPathFollowingLinks (linkedTarget);
 
-    // Never truncate the file in place: a crash mid-write would lose what it held.
-    juce::TemporaryFile replacement (target, juce::TemporaryFile::useHiddenFile);
-    std::optional<unsigned> finalMode;
-    const bool written = safe_file_writing::prepareReplacement (target, replacement.getFile(), finalMode)
-                      && writeWholeFile (replacement.getFile(), write)
-                      && safe_file_writing::giveFinalMode (replacement.getFile(), finalMode);
-
-    if (written && beforeReplacing != nullptr && ! beforeReplacing (replacement.getFile()))
+#if JUCE_WINDOWS
+    // Every name is a text here.
+    const juce::File file (juce::String::fromUTF8 (target.c_str()));
+    juce::TemporaryFile replacement (file, juce::TemporaryFile::useHiddenFile);
+    const bool written = writeWholeFile (replacement.getFile(), write);
+    if (written && beforeReplacing != nullptr && ! beforeReplacing (replacement.getFile().getFullPathName().toStdString()))
         return false;
-
     return written && replacement.overwriteTargetFileWithTemporary();
+#else
+    // Never truncate the file in place: a crash mid-write would lose what it held.
+    const auto replacement = safe_file_writing::writeReplacement (target, write);
+    if (replacement.empty())
+        return false;
+
+    if ((beforeReplacing == nullptr || beforeReplacing (replacement)) && ::rename (replacement.c_str(), target.c_str()) == 0)
+        return true;
+    ::unlink (replacement.c_str());
+    return false;
+#endif
+}
+
+bool replaceFileAtomically (const juce::File& target,
+                            const std::function<bool (juce::OutputStream&)>& write,
+                            const std::function<bool (const juce::File& replacement)>& beforeReplacing)
+{
+    std::function<bool (const std::string&)> beforeRename;
+    if (beforeReplacing != nullptr)
+        beforeRename = [&beforeReplacing] (const std::string& replacement) { return beforeReplacing (juce::File (juce::String (replacement))); };
+    return replaceDiskFileAtomically (target.getFullPathName().toStdString(), write, beforeRename);
 }
 
 bool replaceFileAtomically (const juce::File& target, const void* data, std::size_t size)

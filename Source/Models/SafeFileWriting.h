@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 
 // Writing files so that the previous content survives every failure: a crash, a kill
 // or a full disk in the middle of a write leaves either the old file or the new one,
@@ -59,20 +60,27 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes);
     part of one, is left then. */
 bool copyToNewFile (const juce::File& source, const juce::File& target, std::size_t maxBytes);
 
-/** Writes the new content through `write` into a hidden temporary sibling (with
-    writeWholeFile), made with the permissions of the file it replaces before anything is
-    written, and with its owner and group where this process may set them (as root), then
-    puts it in the target's place with one rename. A target reached through links is
-    replaced where they lead, and the links stay; a link that leads nowhere is never
-    replaced by a file (nothing is written). Returns false when any step
-    failed (or `beforeReplacing`, a test hook called between the flush and the rename,
-    returned false); the target is then as it was. */
+/** Writes the new content through `write` into a hidden temporary sibling (checked whole
+    and flushed to the disk, as writeWholeFile does), made with the permissions of the
+    file it replaces before anything is written, and with its owner and group where this
+    process may set them (as root), then puts it in the target's place with one rename.
+    A target reached through links is replaced where they lead, and the links stay; a
+    link that leads nowhere is never replaced by a file (nothing is written). Returns
+    false when any step failed (or `beforeReplacing`, called between the flush and the
+    rename, returned false); the target is then as it was. */
 bool replaceFileAtomically (const juce::File& target,
                             const std::function<bool (juce::OutputStream&)>& write,
                             const std::function<bool (const juce::File& replacement)>& beforeReplacing = {});
 
 /** The same with a block of bytes as the new content. */
 bool replaceFileAtomically (const juce::File& target, const void* data, std::size_t size);
+
+/** replaceFileAtomically for a file named byte for byte (a name that is not UTF-8, which
+    a juce::File cannot hold, is written as it is named): the one routine every
+    replacement goes through. The hidden sibling is named from the target's bytes. */
+bool replaceDiskFileAtomically (const std::string& target,
+                                const std::function<bool (juce::OutputStream&)>& write,
+                                const std::function<bool (const std::string& replacement)>& beforeReplacing = {});
 
 /** Creates the file empty, failing when anything by that name exists already, even when
     another process makes it at the same moment. The folder must exist. */

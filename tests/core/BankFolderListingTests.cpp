@@ -4,6 +4,7 @@
 #include "BankTestSupport.h"
 
 #include "Models/BankFolderListing.h"
+#include "Models/SafeFileWriting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bank_folder_listing_tests
 {
@@ -215,6 +219,66 @@ TEST (BankFolderListing, ARenameInAFolderWhoseNameIsNotUtf8KeepsTheFileInThatFol
     EXPECT_TRUE (rawContentOf (latin1 + "/New.syx") == imageOf (expected));
     EXPECT_EQ (entriesIn (latin1), 1);
     EXPECT_EQ (entriesIn (readable), 0);
+}
+
+// A run as root (sudo keeping HOME) leaves the user's bank file the user's and as private
+// as it was, whatever bytes its name holds; what is written beside it meanwhile is never
+// readable by more than the file.
+TEST (BankFolderListing, ABankFileWhoseNameIsNotUtf8KeepsItsOwnerAndPermissionsThroughAnEdit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+
+    constexpr uid_t kOtherUser = 65534;
+    constexpr gid_t kOtherGroup = 65534;
+    const auto ownerAndMode = [] (const std::string& path) {
+        struct stat info {};
+        EXPECT_EQ (::lstat (path.c_str(), &info), 0) << path;
+        return std::tuple<uid_t, gid_t, mode_t> { info.st_uid, info.st_gid, info.st_mode & 07777 };
+    };
+    const std::tuple<uid_t, gid_t, mode_t> theUsers { kOtherUser, kOtherGroup, 0600 };
+
+    ScopedHome home;
+    const auto folder = home.bankFolder().getFullPathName().toStdString();
+    const auto bad = folder + "/Bad\xFF.syx";
+    ASSERT_TRUE (writeRawBankFile (bad, markedPrograms (10)));
+    ASSERT_EQ (::chown (bad.c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_EQ (::chmod (bad.c_str(), 0600), 0);
+
+    // Through the bank: an edit, then another once renamed.
+    auto bank = bankNamed ("Bad\xEF\xBF\xBD");
+    ASSERT_NE (bank, nullptr);
+    auto written = bank->writePresetData (4, markedProgram (200));
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    auto expected = markedPrograms (10);
+    expected[4] = markedProgram (200);
+    EXPECT_TRUE (rawContentOf (bad) == imageOf (expected));
+    EXPECT_EQ (ownerAndMode (bad), theUsers);
+    EXPECT_EQ (entriesIn (folder), 1);
+
+    bank->rename ("Good");
+    written = bank->writePresetData (5, markedProgram (201));
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    EXPECT_EQ (ownerAndMode (folder + "/Good.syx"), theUsers);
+    ASSERT_EQ (::rename ((folder + "/Good.syx").c_str(), bad.c_str()), 0);
+
+    // The routine the bank writes through, looked at while it writes: the one hidden
+    // sibling is the user's and private from its first byte.
+    std::vector<std::tuple<uid_t, gid_t, mode_t>> seen;
+    const bool replaced = replaceDiskFileAtomically (bad, [&] (juce::OutputStream& out) {
+        for (const auto& entry : fs::directory_iterator (folder))
+            if (entry.path().native() != bad)
+                seen.push_back (ownerAndMode (entry.path().native()));
+        return out.write (imageOf (markedPrograms (30)).data(), LocalPresetBank::kBankFileSize);
+    });
+    EXPECT_TRUE (replaced);
+    ASSERT_EQ (seen.size(), 1u) << "the replacement, being written";
+    EXPECT_EQ (seen[0], theUsers);
+    EXPECT_EQ (ownerAndMode (bad), theUsers);
+    EXPECT_TRUE (rawContentOf (bad) == imageOf (markedPrograms (30)));
+    EXPECT_EQ (entriesIn (folder), 1);
 }
 
 TEST (BankFolderListing, ReadableTextReplacesEachByteThatIsNoPartOfACharacter)

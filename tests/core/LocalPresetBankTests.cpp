@@ -991,9 +991,10 @@ TEST (BankNames, NewBanksTakeTheFirstFreeNameIgnoringLetterCaseAndNeverReplaceAF
     EXPECT_EQ (content, LocalPresetBank::bankFileImage (defaults));
 }
 
-TEST (BankNames, NamesThatDifferOnlyInLetterCaseAreOneNameInEveryScript)
+TEST (BankNames, NamesThatDifferOnlyInLetterCaseOrCompositionAreOneNameInEveryScript)
 {
-    // As a case-blind file system takes them, whatever the process's locale.
+    // As a case-blind file system that ignores normalisation takes them (a folder synced
+    // to one sees a single name), whatever the process's locale.
     struct Case
     {
         const char* existing;
@@ -1009,6 +1010,13 @@ TEST (BankNames, NamesThatDifferOnlyInLetterCaseAreOneNameInEveryScript)
         { "new bank1", "New Bank1", "New Bank11" },
         { "Бас 2", "Бас 3", "Бас 3" },       // another name stays itself
         { "Ωmega", "ωmega x", "ωmega x" },
+        { "Caf\xc3\xa9", "Cafe\xcc\x81", "Cafe\xcc\x81" "1" },        // é as one character, and e + U+0301
+        { "Cafe\xcc\x81", "CAF\xc3\x89", "CAF\xc3\x89" "1" },        // composed capital against decomposed small
+        { "\xe1\xb8\x8b\xcc\xa3", "\xe1\xb8\x8d\xcc\x87", "\xe1\xb8\x8d\xcc\x87" "1" }, // marks in either order
+        { "\xe2\x84\xab", "\xc3\xa5", "\xc3\xa5" "1" },             // the angstrom sign is Å
+        { "\xed\x95\x9c", "\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab", "\xe1\x84\x92\xe1\x85\xa1\xe1\x86\xab" "1" }, // a Hangul syllable and its letters
+        { "\xe1\xbe\x88", "\xe1\xbc\x80\xce\xb9", "\xe1\xbc\x80\xce\xb9" "1" }, // a folding whose result decomposes
+        { "Caf\xc3\xa9", "Cafe", "Cafe" },                          // without the mark, another name
     };
 
     for (const auto& c : cases)
@@ -1026,6 +1034,58 @@ TEST (BankNames, NamesThatDifferOnlyInLetterCaseAreOneNameInEveryScript)
         EXPECT_EQ (bank->getName(), c.got);
         EXPECT_TRUE (banks.getChildFile (existing + ".syx").existsAsFile());
     }
+}
+
+} // namespace local_preset_bank_tests
+
+// Another process that takes each name at the moment this one makes it. Outside the
+// tests' namespace: the bank's friend.
+class BankFileReservation : public ::testing::Test
+{
+protected:
+    static juce::File reserve (const juce::String& name, const std::function<bool (const juce::File&)>& createExclusively)
+    {
+        return LocalPresetBank::reserveNewBankFile (name, createExclusively);
+    }
+
+    bank_testing::ScopedHome home;
+};
+
+namespace local_preset_bank_tests
+{
+
+TEST_F (BankFileReservation, ANameTakenMeanwhileGivesWayToTheNextAndEndlessLossesEndInARefusal)
+{
+    juce::StringArray tried;
+    const auto takenFirst = [&tried] (const juce::File& target, bool lose) {
+        tried.add (target.getFileName());
+        if (lose)
+            target.create(); // the other process was first
+        return ! lose && createNewFileExclusively (target);
+    };
+
+    // Lost once: the next name is made.
+    const auto made = reserve ("Pads", [&] (const juce::File& f) { return takenFirst (f, tried.isEmpty()); });
+    EXPECT_EQ (made.getFileName(), "Pads1.syx");
+    EXPECT_TRUE (made.existsAsFile());
+    EXPECT_EQ (tried, juce::StringArray ("Pads.syx", "Pads1.syx"));
+
+    // Lost every time: a few names, each tried once, then no file.
+    tried.clear();
+    EXPECT_EQ (reserve ("Leads", [&] (const juce::File& f) { return takenFirst (f, true); }), juce::File());
+    EXPECT_GE (tried.size(), 2);
+    EXPECT_LE (tried.size(), 20);
+    auto distinct = tried;
+    distinct.removeDuplicates (false);
+    EXPECT_EQ (distinct.size(), tried.size()) << tried.joinIntoString (", ");
+
+    // Once nobody takes the names meanwhile, a bank is made as ever.
+    std::shared_ptr<LocalPresetBank> created;
+    bool called = false;
+    LocalPresetBank::createBank ("Leads", [&] (std::shared_ptr<LocalPresetBank> bank) { called = true; created = bank; });
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return called; }));
+    ASSERT_NE (created, nullptr);
+    EXPECT_EQ (created->getName(), "Leads" + std::to_string (tried.size()));
 }
 
 TEST (BankNames, ANewBankInThePlaceOfADeletedDamagedOneStartsAfresh)

@@ -320,6 +320,73 @@ TEST_F (Blender, AProgramArrivingForAPresetTheCornerNoLongerHasIsDropped)
     EXPECT_EQ (blender().getPreset (0), bank->getPreset (2));
 }
 
+// A corner's preset that changes in its bank (a copy or Save into its slot, another
+// program's rewrite of the file) is blended as it stands, never the old values under
+// the new name.
+TEST_F (Blender, ACornerBlendsItsPresetsProgramAfterItChanged)
+{
+    struct Case
+    {
+        const char* how;
+        std::size_t corner;
+        std::function<void (LocalPresetBank&, const part_t&)> change;
+    };
+    const Case cases[] {
+        { "stored into its slot", 2, [] (LocalPresetBank& b, const part_t& p) {
+             auto stored = b.writePresetData (2, p);
+             ASSERT_TRUE (settles (stored));
+         } },
+        { "rewritten by another program, found at an edit", 1, [this] (LocalPresetBank& b, const part_t& p) {
+             Programs programs = markedPrograms (0);
+             for (std::size_t k = 0; k < 4; ++k)
+                 programs[k] = cornerProgram (k);
+             programs[1] = p;
+             ASSERT_TRUE (writeBankFile (folder.get().getChildFile ("Corners.syx"), programs));
+             auto edited = b.writePresetData (100, markedProgram (7)); // reads the file again first
+             ASSERT_TRUE (settles (edited));
+         } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        auto changed = cornerProgram (c.corner);
+        changed[0] = (std::uint8_t) (changed[0] + 3);
+        changed[166] = 30;
+        setProgramName (juce::String ("Changed"), changed);
+
+        c.change (*bank, changed);
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return blender().getSource (c.corner).program == changed; }));
+        ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().hasEveryCorner(); }));
+
+        // Held on that corner alone, the blend is the changed program.
+        const auto corner = c.corner;
+        blender().setPosition (corner % 2 == 1 ? 1.0f : 0.0f, corner / 2 == 1 ? 1.0f : 0.0f);
+        blender().setEffectsSource (corner);
+        blender().requestNearestCorner();
+        auto expected = changed;
+        setProgramName (juce::String ("Blend"), expected);
+        EXPECT_EQ (blender().computeBlend(), expected);
+    }
+}
+
+// A corner whose preset can no longer be read (its file replaced by junk) is emptied,
+// which the pad shows, and blends nothing.
+TEST_F (Blender, ACornerWhoseChangedProgramCannotBeReadIsEmptied)
+{
+    juce::MemoryBlock junk;
+    junk.setSize (LocalPresetBank::kBankFileSize, true);
+    ASSERT_TRUE (folder.get().getChildFile ("Corners.syx").replaceWithData (junk.getData(), junk.getSize()));
+    auto edited = bank->writePresetData (100, markedProgram (7)); // refused: the file is read again first
+    ASSERT_TRUE (settles (edited));
+
+    ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! blender().getSource (1).hasPreset; }));
+    EXPECT_EQ (blender().getPreset (1), bank->getPreset (1)) << "still the preset asked for";
+    blender().setPosition (0.5f, 0.5f);
+    blender().update();
+    EXPECT_TRUE (sent().empty());
+}
+
 TEST_F (Blender, APositionOutsideThePadIsHeldToItsEdge)
 {
     blender().setPosition (-3.0f, 7.5f);
@@ -333,6 +400,40 @@ TEST_F (Blender, APositionOutsideThePadIsHeldToItsEdge)
 class BlenderAndInstrument : public link_testing::LinkFixture
 {
 };
+
+// A corner on a flash program follows a Save into that slot with one fetch: the answer
+// to the fetch, told by the bank as a change too, starts no other.
+TEST_F (BlenderAndInstrument, ACornerOnAFlashProgramFetchesItOncePerChange)
+{
+    connect();
+    testing_support::TempFolder folder;
+    auto bank = cornerBank (folder);
+    auto flash = synth->getFlashPresetBank (0);
+    auto& blender = synth->getPresetBlender();
+    blender.setPreset (0, flash->getPreset (5));
+    for (int k = 1; k < 4; ++k)
+        blender.setPreset (k, bank->getPreset ((std::uint8_t) k));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return blender.hasEveryCorner(); }));
+    settle();
+    instrument->clearReceived();
+
+    auto changed = cornerProgram (0);
+    changed[0] = 77;
+    setProgramName (juce::String ("Saved Here"), changed);
+    auto stored = flash->writePresetData (5, changed);
+    ASSERT_TRUE (settles (stored));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return blender.hasEveryCorner() && blender.getSource (0).program == changed; }));
+    settle();
+    ASSERT_TRUE (testing_support::pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    settle();
+
+    const auto messages = heard();
+    const auto requests = std::count_if (messages.begin(), messages.end(), [] (const Bytes& m) {
+        return m.size() > kCommandOffset && m[0] == 0xF0 && m[kCommandOffset] == (std::uint8_t) SysexCommand::ProgramDumpRequest;
+    });
+    EXPECT_EQ (requests, 1);
+    EXPECT_EQ (blender.getSource (0).program, changed);
+}
 
 TEST_F (BlenderAndInstrument, EveryChangedBlendOfADragBecomesTheInstrumentsEditBuffer)
 {
