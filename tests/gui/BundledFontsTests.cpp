@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <fontconfig/fontconfig.h>
+#include <fribidi.h>
 #include <hb.h>
 
 #include <algorithm>
@@ -623,4 +624,75 @@ TEST (BundledFonts, NamesOfDeeplyNestedDirectionControlsAreDrawnAsTheirBareText)
         EXPECT_EQ (missesReadingOrder (label, wanted), juce::String()) << "label";
         EXPECT_EQ (missesReadingOrder (*box, wanted), juce::String()) << "question";
     }
+}
+
+//==============================================================================
+// A question whose right-to-left name runs onto the next line: the box wraps the stored
+// text and puts each line in reading order, so each line reads as the bidirectional
+// algorithm orders that line on its own.
+namespace bundled_fonts_tests
+{
+/** The text as FriBidi orders it on a line of its own that reads left to right, blanks left out. */
+std::vector<int> fribidiLine (const juce::String& line)
+{
+    std::vector<FriBidiChar> logical, visual (codePoints (line).size() + 1);
+    for (auto c : line)
+        logical.push_back ((FriBidiChar) c);
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    fribidi_log2vis (logical.data(), (FriBidiStrIndex) logical.size(), &direction, visual.data(), nullptr, nullptr, nullptr);
+    std::vector<int> glyphs;
+    for (std::size_t i = 0; i < logical.size(); ++i)
+        if (! takesNoRoom ((int) visual[i]))
+            glyphs.push_back ((int) visual[i]);
+    return glyphs;
+}
+
+/** How the drawn lines split the words of the message: the number of words on each line
+    that is the FriBidi order of the next words; empty when some words are on no such line. */
+std::vector<int> wordsPerLine (const std::vector<LineOnScreen>& lines, const juce::StringArray& words)
+{
+    std::vector<int> split;
+    int next = 0;
+    for (const auto& line : lines)
+        for (int n = 1; next + n <= words.size(); ++n)
+        {
+            juce::StringArray range;
+            for (int i = next; i < next + n; ++i)
+                range.add (words[i]);
+            if (fribidiLine (range.joinIntoString (" ")) == line.glyphs)
+            {
+                split.push_back (n);
+                next += n;
+                break;
+            }
+        }
+    return next == words.size() ? split : std::vector<int>();
+}
+} // namespace bundled_fonts_tests
+
+TEST (BundledFonts, AQuestionWrapsARightToLeftNameInStoredOrderAndOrdersEachLine)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    widget_testing::DesktopWindow window ({ 100, 100, 1024, 700 });
+    const auto name = utf8 ("בנק שלום (2)");
+    bool nameSplit = false;
+    // Longer and longer questions, so the line break falls at each place in the name.
+    for (int extra = 0; extra < 24; ++extra)
+    {
+        const auto message = "Replace all 128 presets of '" + name + "' with those of 'Synth Bank B" + juce::String::repeatedString (" B", extra) + "'?";
+        SCOPED_TRACE (message.toStdString());
+        const auto box = MessageBoxes::make ("Copy to Right", message, { "Replace", "Cancel" }, &window);
+        auto lines = linesOnScreen (*box);
+        const auto split = wordsPerLine (lines, juce::StringArray::fromTokens (message, " ", {}));
+        ASSERT_FALSE (split.empty()) << "some line is not in the order of its own words";
+        // Where the name's words are parted: after "Replace all 128 presets of" (5 words).
+        int words = 0;
+        for (auto n : split)
+        {
+            words += n;
+            nameSplit = nameSplit || (words > 5 && words < 8);
+        }
+    }
+    EXPECT_TRUE (nameSplit) << "no question parted the name across lines";
 }
