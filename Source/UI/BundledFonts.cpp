@@ -370,8 +370,12 @@ public:
 
     bool isValid() const { return face != nullptr && font != nullptr && hb_face_get_glyph_count (hbFace) > 0; }
 
-    /** The scale from the face's units to JUCE's. */
-    float unit() const { return scale; }
+    /** The face's height (ascent plus descent) in ems. */
+    float heightInEms() const { return height / static_cast<float> (unitsPerEm); }
+
+    /** The scale from the face's units to JUCE's for a face whose em is drawn as large as
+        one of a face heightInEms high. */
+    float unitForEmsOf (float ems) const { return 1.0f / (static_cast<float> (unitsPerEm) * ems); }
 
     struct Glyph
     {
@@ -402,7 +406,7 @@ public:
     }
 
     /** The glyph's outline moved by (x, y) in the face's units, in JUCE's units (y down). */
-    void addOutline (unsigned id, int x, int y, juce::Path& path) const
+    void addOutline (unsigned id, int x, int y, float scale, juce::Path& path) const
     {
         const juce::ScopedLock sl (lock);
         if (face == nullptr
@@ -457,8 +461,10 @@ private:
             return;
         hbFace = hb_face_create (blob, static_cast<unsigned> (index));
         font = hb_font_create (hbFace);
-        const auto height = static_cast<float> (face->ascender - face->descender);
-        scale = 1.0f / (height > 0.0f ? height : static_cast<float> (juce::jmax<FT_UShort> (1, face->units_per_EM)));
+        unitsPerEm = juce::jmax<int> (1, face->units_per_EM);
+        height = static_cast<float> (face->ascender - face->descender);
+        if (height <= 0.0f)
+            height = static_cast<float> (unitsPerEm);
     }
 
     FT_Library library = nullptr;
@@ -466,7 +472,8 @@ private:
     hb_blob_t* blob = nullptr;
     hb_face_t* hbFace = nullptr;
     hb_font_t* font = nullptr;
-    float scale = 1.0f;
+    int unitsPerEm = 1;
+    float height = 1.0f;
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (ShapingFace)
@@ -723,6 +730,15 @@ private:
         }
         return face.shaping.get();
     }
+
+    /** The scale from a face's units to the typeface's: every face's em as large as the
+        bundled face's (as JUCE scales it), so that a script drawn by a face that leaves
+        room for stacked marks (Thai, Devanagari) is not drawn smaller than the rest. */
+    float unitOf (const ShapingFace& shaping)
+    {
+        const auto* bundledShaping = shapingFaceOf (bundled);
+        return shaping.unitForEmsOf (bundledShaping != nullptr ? bundledShaping->heightInEms() : shaping.heightInEms());
+    }
 #endif
 
     /** Shapes the run (in the order it stands on screen) and adds one glyph per character,
@@ -790,7 +806,7 @@ private:
             return (next == starts.end() ? text.size() : static_cast<std::size_t> (*next)) - cluster;
         };
 
-        const auto unit = shaping->unit();
+        const auto unit = unitOf (*shaping);
         int pen = 0;
         for (const auto& group : groups)
         {
@@ -859,7 +875,7 @@ private:
         if (shaping == nullptr)
             return false;
         for (const auto& part : cluster.parts)
-            shaping->addOutline (part.id, part.x, part.y, path);
+            shaping->addOutline (part.id, part.x, part.y, unitOf (*shaping), path);
         return ! path.isEmpty();
 #else
         juce::ignoreUnused (glyphNumber, path);
