@@ -296,7 +296,9 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
         // it takes, so nothing of it is cut.
         const auto shown = BundledFonts::inReadingOrder (line.text);
         const float drawnWidth = font.getStringWidthFloat (shown);
-        const int width = drawnWidth > static_cast<float> (line.width) + 1.0f ? juce::roundToInt (std::ceil (drawnWidth)) : line.width;
+        // A line of marks that take no room still has ink: JUCE draws nothing in no width.
+        const int width = drawnWidth > static_cast<float> (line.width) + 1.0f ? juce::roundToInt (std::ceil (drawnWidth))
+                                                                              : juce::jmax (line.width, shown.isEmpty() ? 0 : 1);
 
         int x = area.getX();
         switch (flags & horizontalMask)

@@ -4,6 +4,7 @@
 #include "DrawnTextRecorder.h"
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
+#include "support/RandomNames.h"
 
 #include <Models/LocalPresetBank.h>
 #include <Tabs/PresetManager/PresetBankTableViewComponent.h>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <vector>
 
 TEST (BundledFonts, TypefacesLoadFromTheCompiledFiles)
@@ -695,4 +697,49 @@ TEST (BundledFonts, AQuestionWrapsARightToLeftNameInStoredOrderAndOrdersEachLine
         }
     }
     EXPECT_TRUE (nameSplit) << "no question parted the name across lines";
+}
+
+//==============================================================================
+// Random names (the text path's fuzz names, fewer of them) on the surfaces that show them:
+// a label wide enough for the name draws it on one line, whole, as wide as it measures, and
+// a question about it opens and paints.
+TEST (BundledFonts, RandomNamesAreDrawnWholeInALabelAsWideAsTheyMeasure)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    widget_testing::DesktopWindow window ({ 100, 100, 800, 500 });
+    std::mt19937 random (20261217);
+    const juce::Font font (15.0f);
+    for (int n = 0; n < 150; ++n)
+    {
+        const auto name = random_names::randomName (random);
+        SCOPED_TRACE ("name " + juce::String (n) + ": " + juce::String::toHexString (name.toUTF8().getAddress(), (int) name.getNumBytesAsUTF8()));
+
+        Vesk12Label label;
+        label.setFont (font);
+        const auto lines = Vesk12LookAndFeel::layOutText (name, font, { 0, 0, 4000, 30 }).lines;
+        if (lines.empty())
+            continue;
+        ASSERT_EQ (lines.size(), 1u);
+        const auto shown = BundledFonts::inReadingOrder (lines[0].text);
+        label.setBounds (0, 0, lines[0].width + 2 + label.getBorderSize().getLeftAndRight(), 30);
+        label.setText (name, juce::dontSendNotification);
+
+        widget_testing::DrawnTextRecorder recorder ({}, label.getLocalBounds().toFloat());
+        {
+            juce::Graphics g (recorder);
+            label.paintEntireComponent (g, true);
+        }
+        int drawn = 0;
+        for (const auto& text : recorder.getTexts())
+            drawn += (int) text.glyphs.size();
+        // JUCE draws no glyph for a blank, no-break ones included.
+        int wanted = 0;
+        for (auto c : shown)
+            wanted += juce::CharacterFunctions::isWhitespace (c) || c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060 ? 0 : 1;
+        EXPECT_EQ (drawn, wanted) << "cut short or drawn twice";
+        EXPECT_LE (BundledFonts::widthInReadingOrder (font, lines[0].text), (float) lines[0].width + 1.0f);
+
+        const auto box = MessageBoxes::make ("Delete bank", "Delete '" + name + "'?", { "Delete", "Cancel" }, &window);
+        widget_testing::paintToImage (*box);
+    }
 }
