@@ -494,9 +494,11 @@ std::optional<std::pair<juce::String, int>> fontFileOf (const juce::String& fami
         FcChar8* file = nullptr;
         FcChar8* matchedFamily = nullptr;
         int index = 0;
-        if (FcPatternGetString (match, FC_FILE, 0, &file) == FcResultMatch
-            && FcPatternGetString (match, FC_FAMILY, 0, &matchedFamily) == FcResultMatch
-            && juce::String::fromUTF8 (reinterpret_cast<const char*> (matchedFamily)) == family)
+        // The family under any of its names (a face may name itself in several languages).
+        bool sameFamily = false;
+        for (int n = 0; ! sameFamily && FcPatternGetString (match, FC_FAMILY, n, &matchedFamily) == FcResultMatch; ++n)
+            sameFamily = juce::String::fromUTF8 (reinterpret_cast<const char*> (matchedFamily)) == family;
+        if (sameFamily && FcPatternGetString (match, FC_FILE, 0, &file) == FcResultMatch)
         {
             FcPatternGetInteger (match, FC_INDEX, 0, &index);
             found = std::make_pair (juce::String::fromUTF8 (reinterpret_cast<const char*> (file)), index);
