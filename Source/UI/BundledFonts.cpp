@@ -3,7 +3,11 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -11,6 +15,8 @@
  #include <fontconfig/fontconfig.h>
  #include <ft2build.h>
  #include FT_FREETYPE_H
+ #include FT_OUTLINE_H
+ #include <hb.h>
 #endif
 
 namespace bundled_fonts
@@ -143,96 +149,6 @@ bool separatesWords (juce::juce_wchar c)
     return juce::CharacterFunctions::isWhitespace (c) || c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060;
 }
 
-#if JUCE_LINUX || JUCE_BSD
-/** Whether the text holds a character written right to left (or a mark that can turn
-    a run around): only then does its order on screen differ from the stored one. */
-bool needsReordering (const juce::String& text)
-{
-    for (auto c : text)
-    {
-        if (c < 0x590)
-            continue;
-        const auto type = fribidi_get_bidi_type (static_cast<FriBidiChar> (c));
-        if (FRIBIDI_IS_RTL (type) || FRIBIDI_IS_EXPLICIT (type) || FRIBIDI_IS_ISOLATE (type))
-            return true;
-    }
-    return false;
-}
-
-constexpr FriBidiFlags shapingFlags = FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_REORDER_NSM | FRIBIDI_FLAG_SHAPE_ARAB_PRES
-                                      | FRIBIDI_FLAG_SHAPE_ARAB_LIGA;
-
-/** A run of text (a word, or a whole line) in reading order, in place, as it stands in a
-    left-to-right line: right-to-left runs turned around, mirrored brackets, Arabic letters
-    in the forms that join them (a lam-alef pair becomes its ligature and a zero-width
-    filler, so the run keeps its length). False when FriBidi could not lay it out (no
-    memory): the run then stays, at worst, in stored order. */
-bool runInReadingOrder (FriBidiChar* word, int length)
-{
-    const auto n = static_cast<std::size_t> (length);
-    std::vector<FriBidiCharType> types (n);
-    std::vector<FriBidiBracketType> brackets (n);
-    std::vector<FriBidiLevel> levels (n);
-    std::vector<FriBidiArabicProp> joining (n);
-
-    fribidi_get_bidi_types (word, length, types.data());
-    fribidi_get_bracket_types (word, length, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_LTR;
-    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), length, &direction, levels.data()) == 0)
-        return false;
-
-    fribidi_get_joining_types (word, length, joining.data());
-    fribidi_join_arabic (types.data(), length, levels.data(), joining.data());
-    fribidi_shape (shapingFlags, levels.data(), length, joining.data(), word);
-    return fribidi_reorder_line (shapingFlags, types.data(), length, 0, direction, levels.data(), word, nullptr) != 0;
-}
-
-std::vector<FriBidiChar> toCodePoints (const juce::String& text)
-{
-    std::vector<FriBidiChar> codePoints;
-    codePoints.reserve (static_cast<std::size_t> (text.length()));
-    for (auto c : text)
-        codePoints.push_back (static_cast<FriBidiChar> (c));
-    return codePoints;
-}
-
-juce::String fromCodePoints (const std::vector<FriBidiChar>& codePoints)
-{
-    std::vector<juce::juce_wchar> chars (codePoints.begin(), codePoints.end());
-    chars.push_back (0);
-    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
-}
-#endif
-
-/** The text as the typeface lays it out: each word in reading order, the words where they
-    stand. One glyph per character, so JUCE's pairing of glyphs with characters holds. */
-juce::String wordsDrawnInReadingOrder (const juce::String& text)
-{
-#if JUCE_LINUX || JUCE_BSD
-    if (! needsReordering (text))
-        return text;
-
-    auto codePoints = toCodePoints (text);
-    const auto n = static_cast<int> (codePoints.size());
-    for (int start = 0; start < n;)
-    {
-        if (separatesWords (static_cast<juce::juce_wchar> (codePoints[static_cast<std::size_t> (start)])))
-        {
-            ++start;
-            continue;
-        }
-        int end = start;
-        while (end < n && ! separatesWords (static_cast<juce::juce_wchar> (codePoints[static_cast<std::size_t> (end)])))
-            ++end;
-        runInReadingOrder (codePoints.data() + start, end - start);
-        start = end;
-    }
-    return fromCodePoints (codePoints);
-#else
-    return text;
-#endif
-}
-
 /** Characters that only steer how their neighbours are drawn (variation selectors, joiners):
     when no face has them they take no room rather than show as a box. */
 bool isInvisibleMark (juce::juce_wchar c)
@@ -241,127 +157,743 @@ bool isInvisibleMark (juce::juce_wchar c)
         || (c >= 0x202a && c <= 0x202e) || (c >= 0x2060 && c <= 0x2069) || c == 0xfeff;
 }
 
+/** Scripts whose letters change shape with their neighbours or stack marks on them
+    (Arabic and its kin, Hebrew points, the scripts of India and South-East Asia): a run of
+    them is shaped by HarfBuzz. Every other text keeps one glyph per character. */
+bool needsShaping (juce::juce_wchar c)
+{
+    return (c >= 0x0591 && c <= 0x05c7) || (c >= 0x0600 && c <= 0x08ff) || (c >= 0x0900 && c <= 0x0fff)
+        || (c >= 0x1000 && c <= 0x109f) || (c >= 0x1780 && c <= 0x18af) || (c >= 0x1a00 && c <= 0x1aaf)
+        || (c >= 0x1b00 && c <= 0x1bff) || (c >= 0xa8e0 && c <= 0xa8ff) || (c >= 0xa980 && c <= 0xaadf)
+        || (c >= 0xfb1d && c <= 0xfdff) || (c >= 0xfe70 && c <= 0xfefc) || (c >= 0x10a00 && c <= 0x10a5f)
+        || (c >= 0x11000 && c <= 0x1124f);
+}
+
+#if JUCE_LINUX || JUCE_BSD
+/** Marks that belong to the character before them on screen (combining marks, joiners,
+    variation selectors): they are shaped with it, in its face. */
+bool attachesToPrevious (juce::juce_wchar c)
+{
+    return c == 0x200c || c == 0x200d || c == 0x034f || (c >= 0xfe00 && c <= 0xfe0f)
+        || (c >= 0x80 && fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_NSM);
+}
+
+/** A letter written right to left (Hebrew, Arabic and their kin). */
+bool isRightToLeftLetter (juce::juce_wchar c)
+{
+    if (c < 0x590)
+        return false;
+    const auto type = fribidi_get_bidi_type (static_cast<FriBidiChar> (c));
+    return FRIBIDI_IS_LETTER (type) && FRIBIDI_IS_RTL (type);
+}
+
+bool opensEmbedding (juce::juce_wchar c) { return c == 0x202a || c == 0x202b || c == 0x202d || c == 0x202e; }
+bool opensIsolate (juce::juce_wchar c) { return c >= 0x2066 && c <= 0x2068; }
+bool isDirectionControl (juce::juce_wchar c) { return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069); }
+
+/** Whether the text holds a character written right to left (or a control that can turn
+    a run around): only then does its order on screen differ from the stored one. */
+bool needsReordering (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        if (c < 0x590)
+            continue;
+        const auto type = fribidi_get_bidi_type (static_cast<FriBidiChar> (c));
+        if (FRIBIDI_IS_RTL (type) || FRIBIDI_IS_EXPLICIT (type) || FRIBIDI_IS_ISOLATE (type) || c == 0x200e || c == 0x200f || c == 0x061c)
+            return true;
+    }
+    return false;
+}
+
+/** Nesting of direction controls a line may hold: far below the 125 levels of the
+    bidirectional algorithm, which FriBidi (1.0.8 at least) overruns its own stack at. */
+constexpr int deepestNesting = 16;
+
+/** The text's characters for FriBidi, with every control that opens an embedding, override
+    or isolate deeper than deepestNesting left out (and the control that would close it),
+    as are closing controls that close nothing. The controls within the bound keep their
+    meaning. */
+std::vector<FriBidiChar> withBoundedNesting (const juce::String& text)
+{
+    struct Open
+    {
+        bool kept;
+        bool isolate;
+    };
+    std::vector<Open> open;
+    int kept = 0;
+    std::vector<FriBidiChar> out;
+    out.reserve (static_cast<std::size_t> (text.length()));
+
+    for (auto c : text)
+    {
+        if (opensEmbedding (c) || opensIsolate (c))
+        {
+            const bool keep = kept < deepestNesting;
+            open.push_back ({ keep, opensIsolate (c) });
+            if (keep)
+            {
+                ++kept;
+                out.push_back (static_cast<FriBidiChar> (c));
+            }
+        }
+        else if (c == 0x202c)
+        {
+            // Closes the innermost embedding, never an isolate.
+            if (! open.empty() && ! open.back().isolate)
+            {
+                if (open.back().kept)
+                {
+                    --kept;
+                    out.push_back (static_cast<FriBidiChar> (c));
+                }
+                open.pop_back();
+            }
+        }
+        else if (c == 0x2069)
+        {
+            // Closes the innermost isolate and every embedding inside it.
+            if (std::any_of (open.begin(), open.end(), [] (const Open& o) { return o.isolate; }))
+            {
+                bool isolateKept = false;
+                for (bool closed = false; ! closed;)
+                {
+                    closed = open.back().isolate;
+                    isolateKept = open.back().kept;
+                    kept -= open.back().kept ? 1 : 0;
+                    open.pop_back();
+                }
+                if (isolateKept)
+                    out.push_back (static_cast<FriBidiChar> (c));
+            }
+        }
+        else
+        {
+            // A paragraph separator ends every embedding (FriBidi does the same).
+            if (fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_BS)
+            {
+                open.clear();
+                kept = 0;
+            }
+            out.push_back (static_cast<FriBidiChar> (c));
+        }
+    }
+    return out;
+}
+
+juce::String fromCodePoints (const std::vector<FriBidiChar>& codePoints)
+{
+    std::vector<juce::juce_wchar> chars;
+    chars.reserve (codePoints.size() + 1);
+    for (auto c : codePoints)
+        chars.push_back (static_cast<juce::juce_wchar> (c));
+    chars.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
+}
+
+/** One line in the order it stands on screen, in one pass of the bidirectional algorithm
+    (a left-to-right line, as the interface reads): right-to-left runs turned around with
+    the marks of each letter after it, brackets in them mirrored, and the direction
+    controls and marks, having done their work, left out. Null when FriBidi could not lay
+    it out (no memory). */
+std::optional<juce::String> lineInReadingOrder (const juce::String& line)
+{
+    auto text = withBoundedNesting (line);
+    const auto n = static_cast<FriBidiStrIndex> (text.size());
+    if (n == 0)
+        return juce::String();
+
+    const auto size = text.size();
+    std::vector<FriBidiCharType> types (size);
+    std::vector<FriBidiBracketType> brackets (size);
+    std::vector<FriBidiLevel> levels (size);
+
+    fribidi_get_bidi_types (text.data(), n, types.data());
+    fribidi_get_bracket_types (text.data(), n, types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+        return std::nullopt;
+
+    fribidi_shape_mirroring (levels.data(), n, text.data());
+    if (fribidi_reorder_line (FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), text.data(), nullptr) == 0)
+        return std::nullopt;
+
+    text.erase (std::remove_if (text.begin(), text.end(),
+                                [] (FriBidiChar c) {
+                                    const auto w = static_cast<juce::juce_wchar> (c);
+                                    return isDirectionControl (w) || w == 0x200e || w == 0x200f || w == 0x061c;
+                                }),
+                text.end());
+    return fromCodePoints (text);
+}
+
+/** A face read by FreeType and HarfBuzz beside JUCE, to shape runs and to draw the glyphs
+    HarfBuzz picks (JUCE names glyphs by character). Positions and outlines come in the
+    units JUCE gives that face's glyphs: its ascent plus descent is 1. Any thread. */
+class ShapingFace
+{
+public:
+    ShapingFace (const void* data, std::size_t size)
+    {
+        if (FT_Init_FreeType (&library) != 0)
+            return;
+        if (FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), static_cast<FT_Long> (size), 0, &face) != 0)
+            face = nullptr;
+        blob = hb_blob_create (static_cast<const char*> (data), static_cast<unsigned> (size), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+        open (0);
+    }
+
+    ShapingFace (const juce::String& file, int index)
+    {
+        if (FT_Init_FreeType (&library) != 0)
+            return;
+        if (FT_New_Face (library, file.toRawUTF8(), index, &face) != 0)
+            face = nullptr;
+        blob = hb_blob_create_from_file (file.toRawUTF8());
+        open (index);
+    }
+
+    ~ShapingFace()
+    {
+        if (font != nullptr)
+            hb_font_destroy (font);
+        if (hbFace != nullptr)
+            hb_face_destroy (hbFace);
+        if (blob != nullptr)
+            hb_blob_destroy (blob);
+        if (face != nullptr)
+            FT_Done_Face (face);
+        if (library != nullptr)
+            FT_Done_FreeType (library);
+    }
+
+    bool isValid() const { return face != nullptr && font != nullptr && hb_face_get_glyph_count (hbFace) > 0; }
+
+    /** The face's height (ascent plus descent) in ems. */
+    float heightInEms() const { return height / static_cast<float> (unitsPerEm); }
+
+    /** The scale from the face's units to JUCE's for a face whose em is drawn as large as
+        one of a face heightInEms high. */
+    float unitForEmsOf (float ems) const { return 1.0f / (static_cast<float> (unitsPerEm) * ems); }
+
+    struct Glyph
+    {
+        unsigned id;
+        unsigned cluster;
+        int x, y, advance;   // offsets and advance in the face's units
+    };
+
+    /** The glyphs HarfBuzz gives for the text (in stored order), from left to right. */
+    std::vector<Glyph> shape (const std::vector<hb_codepoint_t>& text, bool rightToLeft) const
+    {
+        std::vector<Glyph> glyphs;
+        auto* buffer = hb_buffer_create();
+        hb_buffer_add_utf32 (buffer, text.data(), static_cast<int> (text.size()), 0, static_cast<int> (text.size()));
+        hb_buffer_guess_segment_properties (buffer);
+        hb_buffer_set_direction (buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_shape (font, buffer, nullptr, 0);
+
+        unsigned count = 0;
+        const auto* infos = hb_buffer_get_glyph_infos (buffer, &count);
+        const auto* positions = hb_buffer_get_glyph_positions (buffer, nullptr);
+        if (infos != nullptr && positions != nullptr)
+            for (unsigned i = 0; i < count; ++i)
+                glyphs.push_back ({ infos[i].codepoint, infos[i].cluster, positions[i].x_offset, positions[i].y_offset,
+                                    positions[i].x_advance });
+        hb_buffer_destroy (buffer);
+        return glyphs;
+    }
+
+    /** The glyph's outline moved by (x, y) in the face's units, in JUCE's units (y down). */
+    void addOutline (unsigned id, int x, int y, float scale, juce::Path& path) const
+    {
+        const juce::ScopedLock sl (lock);
+        if (face == nullptr
+            || FT_Load_Glyph (face, id, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING) != 0
+            || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+            return;
+
+        struct Drawing
+        {
+            juce::Path* path;
+            float scale, x, y;
+            bool open = false;
+            juce::Point<float> at (const FT_Vector* v) const
+            {
+                return { scale * (static_cast<float> (v->x) + x), -scale * (static_cast<float> (v->y) + y) };
+            }
+        } drawing { &path, scale, static_cast<float> (x), static_cast<float> (y) };
+
+        FT_Outline_Funcs funcs {};
+        funcs.move_to = [] (const FT_Vector* to, void* user) {
+            auto& d = *static_cast<Drawing*> (user);
+            if (d.open)
+                d.path->closeSubPath();
+            d.path->startNewSubPath (d.at (to));
+            d.open = true;
+            return 0;
+        };
+        funcs.line_to = [] (const FT_Vector* to, void* user) {
+            auto& d = *static_cast<Drawing*> (user);
+            d.path->lineTo (d.at (to));
+            return 0;
+        };
+        funcs.conic_to = [] (const FT_Vector* control, const FT_Vector* to, void* user) {
+            auto& d = *static_cast<Drawing*> (user);
+            d.path->quadraticTo (d.at (control), d.at (to));
+            return 0;
+        };
+        funcs.cubic_to = [] (const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+            auto& d = *static_cast<Drawing*> (user);
+            d.path->cubicTo (d.at (c1), d.at (c2), d.at (to));
+            return 0;
+        };
+        FT_Outline_Decompose (&face->glyph->outline, &funcs, &drawing);
+        if (drawing.open)
+            path.closeSubPath();
+    }
+
+private:
+    void open (int index)
+    {
+        if (face == nullptr || blob == nullptr)
+            return;
+        hbFace = hb_face_create (blob, static_cast<unsigned> (index));
+        font = hb_font_create (hbFace);
+        unitsPerEm = juce::jmax<int> (1, face->units_per_EM);
+        height = static_cast<float> (face->ascender - face->descender);
+        if (height <= 0.0f)
+            height = static_cast<float> (unitsPerEm);
+    }
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    hb_blob_t* blob = nullptr;
+    hb_face_t* hbFace = nullptr;
+    hb_font_t* font = nullptr;
+    int unitsPerEm = 1;
+    float height = 1.0f;
+    juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE (ShapingFace)
+};
+
+/** The installed font file fontconfig gives for the family (the bold cut for bold). */
+std::optional<std::pair<juce::String, int>> fontFileOf (const juce::String& family, bool bold)
+{
+    std::optional<std::pair<juce::String, int>> found;
+    auto* pattern = FcPatternCreate();
+    FcPatternAddString (pattern, FC_FAMILY, reinterpret_cast<const FcChar8*> (family.toRawUTF8()));
+    FcPatternAddInteger (pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute (pattern);
+    FcResult result = FcResultNoMatch;
+    if (auto* match = FcFontMatch (nullptr, pattern, &result))
+    {
+        FcChar8* file = nullptr;
+        FcChar8* matchedFamily = nullptr;
+        int index = 0;
+        // The family under any of its names (a face may name itself in several languages).
+        bool sameFamily = false;
+        for (int n = 0; ! sameFamily && FcPatternGetString (match, FC_FAMILY, n, &matchedFamily) == FcResultMatch; ++n)
+            sameFamily = juce::String::fromUTF8 (reinterpret_cast<const char*> (matchedFamily)) == family;
+        if (sameFamily && FcPatternGetString (match, FC_FILE, 0, &file) == FcResultMatch)
+        {
+            FcPatternGetInteger (match, FC_INDEX, 0, &index);
+            found = std::make_pair (juce::String::fromUTF8 (reinterpret_cast<const char*> (file)), index);
+        }
+        FcPatternDestroy (match);
+    }
+    FcPatternDestroy (pattern);
+    return found;
+}
+#endif
+
+/** Glyph numbers at and above this stand for a cluster of glyphs HarfBuzz shaped, numbered
+    by the typeface that handed them out; below it a glyph number is its character. */
+constexpr int firstShapedGlyph = 0x40000000;
+
+/** Stands in for each character of a shaped cluster after its first: draws nothing, takes
+    no room, and is no blank to JUCE. */
+constexpr int clusterFiller = 0xfeff;
+
 /** The bundled sans-serif face with the installed faces behind it: each character is drawn
     and measured in the bundled face when it has a glyph for it, else in the first installed
     face that has one, so "Pads ✨ 夜のパッド" keeps its Latin letters in the bundled face
-    whatever draws it (labels, buttons, editors, JUCE's own message boxes and menus). Both
-    faces number glyphs by character, so a glyph names the face that draws it. A text the
-    bundled face covers is measured by it directly, at no extra cost.
+    whatever draws it (labels, buttons, editors, JUCE's own message boxes and menus). A text
+    the bundled face covers is measured by it directly, at no extra cost.
 
-    Words written right to left ("עברית", "العربية") are laid out in reading order with
-    their Arabic letters joined, each word where it stands: JUCE pairs the n-th glyph with
-    the n-th character and skips the glyphs of blanks, so only the letters within a word
-    may move. The order of the words themselves is the caller's (inReadingOrder).
+    The text comes in the order it stands on screen (BundledFonts::inReadingOrder): the
+    typeface never reorders it. Runs of a script that needs shaping (Arabic, Devanagari,
+    Thai, ...) are shaped by HarfBuzz in their face, a right-to-left run turned back into
+    stored order for it; every other run keeps one glyph per character, numbered by the
+    character, as JUCE's faces number them. JUCE pairs the n-th glyph with the n-th
+    character (and skips the glyphs of blanks), so a shaped cluster of k characters gives
+    one glyph that draws the whole cluster and k - 1 that draw nothing.
     Any thread. */
 class FaceWithFallback : public juce::Typeface
 {
 public:
-    explicit FaceWithFallback (juce::Typeface::Ptr bundledFace)
-        : juce::Typeface (bundledFace->getName(), bundledFace->getStyle()), bundled (std::move (bundledFace))
+    FaceWithFallback (juce::Typeface::Ptr bundledFace, const char* data, int size)
+        : juce::Typeface (bundledFace->getName(), bundledFace->getStyle()), bundledData (data), bundledSize (size)
     {
+        bundled.typeface = std::move (bundledFace);
     }
 
-    float getAscent() const override { return bundled->getAscent(); }
-    float getDescent() const override { return bundled->getDescent(); }
-    float getHeightToPointsFactor() const override { return bundled->getHeightToPointsFactor(); }
-    bool isHinted() const override { return bundled->isHinted(); }
+    float getAscent() const override { return bundled.typeface->getAscent(); }
+    float getDescent() const override { return bundled.typeface->getDescent(); }
+    float getHeightToPointsFactor() const override { return bundled.typeface->getHeightToPointsFactor(); }
+    bool isHinted() const override { return bundled.typeface->isHinted(); }
 
-    float getStringWidth (const juce::String& logical) override
+    float getStringWidth (const juce::String& text) override
     {
-        const auto text = wordsDrawnInReadingOrder (logical);
-        if (bundledHasAll (text))
-            return bundled->getStringWidth (text);
+        if (bundledDrawsAlone (text))
+            return bundled.typeface->getStringWidth (text);
 
         juce::Array<int> glyphs;
         juce::Array<float> offsets;
-        getGlyphPositions (logical, glyphs, offsets);
+        getGlyphPositions (text, glyphs, offsets);
         return offsets.getLast();
     }
 
-    void getGlyphPositions (const juce::String& logical, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
     {
-        // Measuring and drawing both see the words in reading order, so they agree.
-        const auto text = wordsDrawnInReadingOrder (logical);
-        if (bundledHasAll (text))
+        if (bundledDrawsAlone (text))
         {
-            bundled->getGlyphPositions (text, glyphs, offsets);
+            bundled.typeface->getGlyphPositions (text, glyphs, offsets);
             return;
         }
 
-        // Run by run, each in its face (keeping that face's kerning within the run).
+        std::vector<juce::juce_wchar> chars;
+        for (auto c : text)
+            chars.push_back (c);
+        const auto n = chars.size();
+        std::vector<Face*> faces (n);
+        std::vector<bool> rightToLeft (n, false), shaped (n, false);
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            faces[i] = faceFor (chars[i]);
+#if JUCE_LINUX || JUCE_BSD
+            rightToLeft[i] = isRightToLeftLetter (chars[i]);
+            shaped[i] = needsShaping (chars[i]);
+            // A mark goes with its letter: in its face, and in its run.
+            if (i > 0 && ! separatesWords (chars[i - 1]) && attachesToPrevious (chars[i]) && (shaped[i - 1] || rightToLeft[i - 1]))
+            {
+                faces[i] = faces[i - 1];
+                rightToLeft[i] = rightToLeft[i - 1];
+                shaped[i] = true;
+            }
+#endif
+        }
+
         offsets.add (0.0f);
         float x = 0.0f;
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        for (std::size_t start = 0; start < n;)
         {
-            auto* face = faceFor (*p);
-            const auto start = p;
-            while (! p.isEmpty() && faceFor (*p) == face)
-                ++p;
+            auto end = start + 1;
+            if (! separatesWords (chars[start]))
+                while (end < n && faces[end] == faces[start] && rightToLeft[end] == rightToLeft[start] && ! separatesWords (chars[end]))
+                    ++end;
+            const bool anyShaped = std::any_of (shaped.begin() + static_cast<std::ptrdiff_t> (start),
+                                                shaped.begin() + static_cast<std::ptrdiff_t> (end), [] (bool b) { return b; });
+            const std::vector<juce::juce_wchar> run (chars.begin() + static_cast<std::ptrdiff_t> (start),
+                                                     chars.begin() + static_cast<std::ptrdiff_t> (end));
+            start = end;
 
-            if (face == nullptr)
+            if (faces[end - 1] == nullptr)
             {
-                for (auto q = start; q != p; ++q)
+                for (auto c : run)
                 {
-                    glyphs.add (static_cast<int> (*q));
+                    glyphs.add (static_cast<int> (c));
                     offsets.add (x);
                 }
                 continue;
             }
 
+            if (anyShaped && addShaped (*faces[end - 1], run, rightToLeft[end - 1], x, glyphs, offsets))
+                continue;
+
             juce::Array<int> runGlyphs;
             juce::Array<float> runOffsets;
-            face->getGlyphPositions (juce::String (start, p), runGlyphs, runOffsets);
-            glyphs.addArray (runGlyphs);
-            for (int i = 1; i < runOffsets.size(); ++i)
-                offsets.add (x + runOffsets[i]);
+            faces[end - 1]->typeface->getGlyphPositions (asString (run), runGlyphs, runOffsets);
+            // One glyph per character, whatever the face says.
+            for (int i = 0; i < static_cast<int> (run.size()); ++i)
+            {
+                glyphs.add (i < runGlyphs.size() ? runGlyphs[i] : clusterFiller);
+                offsets.add (x + (i + 1 < runOffsets.size() ? runOffsets[i + 1] : runOffsets.getLast()));
+            }
             x += runOffsets.getLast();
         }
     }
 
     bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override
     {
-        if (auto* face = faceFor (static_cast<juce::juce_wchar> (glyphNumber)))
-            return face->getOutlineForGlyph (glyphNumber, path);
         path.clear();
+        if (glyphNumber >= firstShapedGlyph)
+            return outlineOfCluster (glyphNumber, path);
+        if (auto* face = faceFor (static_cast<juce::juce_wchar> (glyphNumber)))
+            return face->typeface->getOutlineForGlyph (glyphNumber, path);
         return false;
     }
 
     juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight) override
     {
+        if (glyphNumber >= firstShapedGlyph)
+            return juce::Typeface::getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
         if (auto* face = faceFor (static_cast<juce::juce_wchar> (glyphNumber)))
-            return face->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+            return face->typeface->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
         return nullptr;
     }
 
+    /** The glyph ids (in the font file of the face that draws them) a shaped cluster's glyph
+        number stands for, from left to right; empty for any other glyph number. */
+    std::vector<int> glyphIdsOf (int glyphNumber)
+    {
+        std::vector<int> ids;
+        const juce::ScopedLock sl (lock);
+        if (const auto* cluster = findCluster (glyphNumber))
+            for (const auto& part : cluster->parts)
+                ids.push_back (static_cast<int> (part.id));
+        return ids;
+    }
+
 private:
-    bool bundledHasAll (const juce::String& text)
+    struct Face
+    {
+        juce::Typeface::Ptr typeface;
+        juce::String family;   // empty for the bundled face
+#if JUCE_LINUX || JUCE_BSD
+        std::unique_ptr<ShapingFace> shaping;
+        bool shapingTried = false;
+#endif
+    };
+
+    struct Part
+    {
+        unsigned id;
+        int x, y;
+    };
+
+    struct Cluster
+    {
+        const Face* face = nullptr;
+        std::vector<Part> parts;
+    };
+
+    static juce::String asString (const std::vector<juce::juce_wchar>& run)
+    {
+        std::vector<juce::juce_wchar> chars (run);
+        chars.push_back (0);
+        return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
+    }
+
+    bool bundledDrawsAlone (const juce::String& text)
     {
         for (auto c : text)
-            if (c >= 0x80 && faceFor (c) != bundled.get())
+            if (c >= 0x80 && (needsShaping (c) || faceFor (c) != &bundled))
                 return false;
         return true;
     }
 
     /** The face that draws the character; null for an invisible mark no face has. */
-    juce::Typeface* faceFor (juce::juce_wchar c)
+    Face* faceFor (juce::juce_wchar c)
     {
         if (c < 0x80 || c > 0x10ffff)
-            return bundled.get();
+            return &bundled;
 
         const auto family = BundledFonts::fallbackFamilyFor (c);
         if (family.isEmpty())
-            return isInvisibleMark (c) && ! bundledHas (c) ? nullptr : bundled.get();
+            return isInvisibleMark (c) && ! bundledHas (c) ? nullptr : &bundled;
 
         const juce::ScopedLock sl (lock);
         auto& face = fallbacks[family];
-        if (face == nullptr)
-            face = juce::Typeface::createSystemTypefaceFor (juce::Font (family, bundled->getStyle(), 12.0f));
-        return face != nullptr ? face.get() : bundled.get();
+        if (face.typeface == nullptr)
+        {
+            face.family = family;
+            face.typeface = juce::Typeface::createSystemTypefaceFor (juce::Font (family, bundled.typeface->getStyle(), 12.0f));
+        }
+        return face.typeface != nullptr ? &face : &bundled;
     }
 
-    juce::Typeface::Ptr bundled;
+#if JUCE_LINUX || JUCE_BSD
+    const ShapingFace* shapingFaceOf (Face& face)
+    {
+        const juce::ScopedLock sl (lock);
+        if (! face.shapingTried)
+        {
+            face.shapingTried = true;
+            if (face.family.isEmpty())
+                face.shaping = std::make_unique<ShapingFace> (bundledData, static_cast<std::size_t> (bundledSize));
+            else if (const auto file = fontFileOf (face.family, getStyle().containsIgnoreCase ("bold")))
+                face.shaping = std::make_unique<ShapingFace> (file->first, file->second);
+            if (face.shaping != nullptr && ! face.shaping->isValid())
+                face.shaping.reset();
+        }
+        return face.shaping.get();
+    }
+
+    /** The scale from a face's units to the typeface's: every face's em as large as the
+        bundled face's (as JUCE scales it), so that a script drawn by a face that leaves
+        room for stacked marks (Thai, Devanagari) is not drawn smaller than the rest. */
+    float unitOf (const ShapingFace& shaping)
+    {
+        const auto* bundledShaping = shapingFaceOf (bundled);
+        return shaping.unitForEmsOf (bundledShaping != nullptr ? bundledShaping->heightInEms() : shaping.heightInEms());
+    }
+#endif
+
+    /** Shapes the run (in the order it stands on screen) and adds one glyph per character,
+        starting at x; false (nothing added) when the face cannot be shaped. */
+    bool addShaped (Face& face, const std::vector<juce::juce_wchar>& run, bool rightToLeft, float& x, juce::Array<int>& glyphs,
+                    juce::Array<float>& offsets)
+    {
+#if JUCE_LINUX || JUCE_BSD
+        const auto* shaping = shapingFaceOf (face);
+        if (shaping == nullptr)
+            return false;
+
+        // Back into stored order: a right-to-left run stands turned around, each letter
+        // with its marks after it.
+        std::vector<hb_codepoint_t> text;
+        text.reserve (run.size());
+        if (rightToLeft)
+        {
+            for (auto end = run.size(); end > 0;)
+            {
+                auto start = end - 1;
+                while (start > 0 && attachesToPrevious (run[start]))
+                    --start;
+                for (auto i = start; i < end; ++i)
+                    text.push_back (static_cast<hb_codepoint_t> (run[i]));
+                end = start;
+            }
+        }
+        else
+        {
+            for (auto c : run)
+                text.push_back (static_cast<hb_codepoint_t> (c));
+        }
+
+        const auto shapedGlyphs = shaping->shape (text, rightToLeft);
+        if (shapedGlyphs.empty())
+            return false;
+
+        // Clusters as HarfBuzz groups them, each with the number of characters it draws.
+        struct Group
+        {
+            unsigned cluster;
+            std::size_t first, last;   // glyphs [first, last)
+        };
+        std::vector<Group> groups;
+        for (std::size_t i = 0; i < shapedGlyphs.size(); ++i)
+        {
+            if (groups.empty() || groups.back().cluster != shapedGlyphs[i].cluster)
+                groups.push_back ({ shapedGlyphs[i].cluster, i, i + 1 });
+            else
+                groups.back().last = i + 1;
+        }
+        std::vector<unsigned> starts;
+        for (const auto& g : groups)
+            starts.push_back (g.cluster);
+        std::sort (starts.begin(), starts.end());
+        const bool oneGroupEach = std::adjacent_find (starts.begin(), starts.end()) == starts.end() && starts.front() == 0
+                               && starts.back() < text.size();
+        if (! oneGroupEach)
+            groups = { { 0, 0, shapedGlyphs.size() } };   // one cluster for the whole run
+        const auto charactersOf = [&] (unsigned cluster) {
+            if (! oneGroupEach)
+                return text.size();
+            const auto next = std::upper_bound (starts.begin(), starts.end(), cluster);
+            return (next == starts.end() ? text.size() : static_cast<std::size_t> (*next)) - cluster;
+        };
+
+        const auto unit = unitOf (*shaping);
+        int pen = 0;
+        for (const auto& group : groups)
+        {
+            Cluster cluster { &face, {} };
+            const int groupStart = pen;
+            for (auto i = group.first; i < group.last; ++i)
+            {
+                const auto& g = shapedGlyphs[i];
+                cluster.parts.push_back ({ g.id, pen - groupStart + g.x, g.y });
+                pen += g.advance;
+            }
+            const float end = x + static_cast<float> (pen) * unit;
+            glyphs.add (numberFor (std::move (cluster)));
+            offsets.add (end);
+            for (std::size_t k = 1; k < charactersOf (group.cluster); ++k)
+            {
+                glyphs.add (clusterFiller);
+                offsets.add (end);
+            }
+        }
+        x += static_cast<float> (pen) * unit;
+        return true;
+#else
+        juce::ignoreUnused (face, run, rightToLeft, x, glyphs, offsets);
+        return false;
+#endif
+    }
+
+    int numberFor (Cluster cluster)
+    {
+        std::vector<std::intptr_t> key { reinterpret_cast<std::intptr_t> (cluster.face) };
+        for (const auto& part : cluster.parts)
+            key.insert (key.end(), { static_cast<std::intptr_t> (part.id), part.x, part.y });
+
+        const juce::ScopedLock sl (lock);
+        const auto found = clusterNumbers.find (key);
+        if (found != clusterNumbers.end())
+            return found->second;
+        // Far more clusters than any faces hold; past that, nothing more is drawn.
+        if (clusters.size() >= maxClusters)
+            return clusterFiller;
+        const auto number = firstShapedGlyph + static_cast<int> (clusters.size());
+        clusters.push_back (std::move (cluster));
+        clusterNumbers.emplace (std::move (key), number);
+        return number;
+    }
+
+    const Cluster* findCluster (int glyphNumber) const
+    {
+        const auto index = static_cast<std::size_t> (glyphNumber) - static_cast<std::size_t> (firstShapedGlyph);
+        return glyphNumber >= firstShapedGlyph && index < clusters.size() ? &clusters[index] : nullptr;
+    }
+
+    bool outlineOfCluster (int glyphNumber, juce::Path& path)
+    {
+#if JUCE_LINUX || JUCE_BSD
+        Cluster cluster;
+        {
+            const juce::ScopedLock sl (lock);
+            const auto* found = findCluster (glyphNumber);
+            if (found == nullptr)
+                return false;
+            cluster = *found;
+        }
+        const auto* shaping = shapingFaceOf (*const_cast<Face*> (cluster.face));
+        if (shaping == nullptr)
+            return false;
+        for (const auto& part : cluster.parts)
+            shaping->addOutline (part.id, part.x, part.y, unitOf (*shaping), path);
+        return ! path.isEmpty();
+#else
+        juce::ignoreUnused (glyphNumber, path);
+        return false;
+#endif
+    }
+
+    static constexpr std::size_t maxClusters = 1 << 20;
+
+    Face bundled;
+    const char* bundledData;
+    int bundledSize;
     juce::CriticalSection lock;
-    std::map<juce::String, juce::Typeface::Ptr> fallbacks;
+    std::map<juce::String, Face> fallbacks;
+    std::deque<Cluster> clusters;
+    std::map<std::vector<std::intptr_t>, int> clusterNumbers;
 
     JUCE_DECLARE_NON_COPYABLE (FaceWithFallback)
 };
@@ -372,8 +904,10 @@ class Typefaces : public juce::DeletedAtShutdown
 {
 public:
     Typefaces()
-        : sans (new FaceWithFallback (load (BinaryData::dejavu_sans_ttf, BinaryData::dejavu_sans_ttfSize))),
-          sansBold (new FaceWithFallback (load (BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize))),
+        : sans (new FaceWithFallback (load (BinaryData::dejavu_sans_ttf, BinaryData::dejavu_sans_ttfSize), BinaryData::dejavu_sans_ttf,
+                                      BinaryData::dejavu_sans_ttfSize)),
+          sansBold (new FaceWithFallback (load (BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize),
+                                          BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize)),
           display (load (BinaryData::dseg14_classic_ttf, BinaryData::dseg14_classic_ttfSize))
     {
     }
@@ -455,34 +989,26 @@ juce::String BundledFonts::inReadingOrder (const juce::String& line)
 #if JUCE_LINUX || JUCE_BSD
     if (! bundled_fonts::needsReordering (line))
         return line;
-
-    using namespace bundled_fonts;
-    auto codePoints = toCodePoints (line);
-    const auto n = codePoints.size();
-    // The interface reads left to right, so a name stands in a left-to-right line.
-    if (! runInReadingOrder (codePoints.data(), static_cast<int> (n)))
-        return line;
-
-    // Each word held left to right as it now stands, so the typeface does not turn it
-    // around a second time.
-    constexpr FriBidiChar leftToRightOverride = 0x202d, popFormatting = 0x202c;
-    std::vector<FriBidiChar> shown;
-    shown.reserve (n * 2);
-    bool inWord = false;
-    for (auto c : codePoints)
-    {
-        const bool separator = separatesWords (static_cast<juce::juce_wchar> (c));
-        if (inWord && separator)
-            shown.push_back (popFormatting);
-        else if (! inWord && ! separator)
-            shown.push_back (leftToRightOverride);
-        inWord = ! separator;
-        shown.push_back (c);
-    }
-    if (inWord)
-        shown.push_back (popFormatting);
-    return fromCodePoints (shown);
+    // Without memory for FriBidi the line stays in stored order, its controls left out.
+    if (auto shown = bundled_fonts::lineInReadingOrder (line))
+        return *shown;
+    auto kept = line;
+    for (auto c : { 0x202a, 0x202b, 0x202c, 0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069 })
+        kept = kept.removeCharacters (juce::String::charToString (static_cast<juce::juce_wchar> (c)));
+    return kept;
 #else
     return line;
 #endif
+}
+
+float BundledFonts::widthInReadingOrder (const juce::Font& font, const juce::String& line)
+{
+    return font.getStringWidthFloat (inReadingOrder (line));
+}
+
+std::vector<int> BundledFonts::shapedGlyphIds (juce::Typeface& typeface, int glyphNumber)
+{
+    if (auto* face = dynamic_cast<bundled_fonts::FaceWithFallback*> (&typeface))
+        return face->glyphIdsOf (glyphNumber);
+    return {};
 }

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 /** The typefaces compiled into the program, so that text measures the same on every
     machine: DejaVu Sans (regular and bold) as the default sans-serif face and DSEG14
     Classic as the display face of the effect panels' read-outs.
@@ -17,8 +19,9 @@
     bundled face, so a name that mixes scripts reads wherever JUCE draws or measures text in
     them: our labels and buttons, editors, JUCE's message boxes. JUCE's typeface lookup sees
     the font, not the text, so the choice is made per character inside the typeface. The
-    same typefaces lay out words written right to left in reading order, Arabic letters
-    joined, so measuring and drawing agree.
+    same typefaces shape the runs of scripts whose letters join or stack (Arabic, Devanagari,
+    Thai, ...) with HarfBuzz, taking the text in the order it stands on screen
+    (inReadingOrder), so measuring and drawing go through the same step and agree.
 
     Any thread: each typeface is created once, on first use. */
 class BundledFonts
@@ -38,14 +41,25 @@ public:
         sans-serif text that has it. Looked up once for each character. */
     static juce::String fallbackFamilyFor (juce::juce_wchar c);
 
-    /** One line of text in the order it stands on screen, for JUCE to lay out: words
-        written right to left turned around, a run of them ("שלום עולם") too, brackets among
-        them mirrored, Arabic letters joined, in a line that reads left to right. Each word
-        is held left to right (between U+202D and U+202C, which take no room), so the
-        typeface does not turn it around again. The text itself when nothing in it is
-        written right to left. Only for drawing: what is stored and edited keeps the stored
-        order. */
+    /** One line of text in the order it stands on screen, for the typefaces to shape and
+        draw as it stands: one pass of the bidirectional algorithm over the line (a line that
+        reads left to right), so words written right to left are turned around, a run of
+        them ("שלום עולם") too, brackets among them mirrored, and the direction controls a
+        name carries (isolates, embeddings, overrides) do what they mean and are then left
+        out. Controls nested deeper than the algorithm can bear are dropped first. The text
+        itself when nothing in it is written right to left. Only for drawing and measuring:
+        what is stored and edited keeps the stored order. Wrap in stored order, then put each
+        line through this. */
     static juce::String inReadingOrder (const juce::String& line);
+
+    /** The width of the line as it is drawn: inReadingOrder (line) measured in the font. */
+    static float widthInReadingOrder (const juce::Font& font, const juce::String& line);
+
+    /** The glyph ids, in the font file of the face that draws them, that a glyph number of
+        the sans-serif typefaces stands for when HarfBuzz shaped it (a cluster of a script
+        such as Arabic, Devanagari or Thai), from left to right; empty for a glyph numbered
+        by its character. */
+    static std::vector<int> shapedGlyphIds (juce::Typeface& typeface, int glyphNumber);
 
     /** A font in the display face. */
     static juce::Font displayFont (float height);

@@ -2,25 +2,80 @@
 
 #include "UI/BundledFonts.h"
 #include "UI/MessageBoxBackdrop.h"
+#include "UI/Vesk12LookAndFeel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace message_boxes
 {
-/** The text with each line in the order it stands on screen: the box lays its text out
-    word by word, and a word alone cannot tell where a run written right to left ends. */
-juce::String shownInReadingOrder (const juce::String& text)
+/** Joins the words of a line the box must not break. */
+constexpr juce::juce_wchar noBreakSpace = 0xa0;
+
+/** The lines of the text wrapped at the width, in stored order: each line of the text
+    wrapped on its own, a blank line kept. */
+juce::StringArray wrappedLines (const juce::String& text, const juce::Font& font, int width)
 {
+    juce::StringArray paragraphs;
+    paragraphs.addLines (text);
     juce::StringArray lines;
-    lines.addLines (text);
-    bool changed = false;
-    for (auto& line : lines)
+    for (const auto& paragraph : paragraphs)
     {
-        auto shown = BundledFonts::inReadingOrder (line);
-        changed = changed || shown != line;
-        line = shown;
+        juce::StringArray words;
+        words.addTokens (paragraph, " ", {});
+        const auto wrapped = Vesk12LookAndFeel::wrapTextIntoLines (words, width, font);
+        if (wrapped.empty())
+            lines.add ({});
+        for (const auto& line : wrapped)
+            lines.add (line.text);
     }
-    return changed ? lines.joinIntoString ("\n") : text;
+    return lines;
+}
+
+/** The text as the box shows it: wrapped in stored order at about the width the box gives
+    it, as evenly as the lines allow, then each line in the order it stands on screen
+    (reordering is a line's business: a name that runs onto the next line keeps its
+    words' order on each). The blanks within a line do not break, so the box keeps the
+    lines as they are. */
+juce::String shownInReadingOrder (const juce::String& text, const juce::Font& font, int width)
+{
+    // Text that reads the same on screen is the box's to wrap.
+    juce::StringArray stored;
+    stored.addLines (text);
+    if (std::all_of (stored.begin(), stored.end(), [] (const juce::String& line) { return BundledFonts::inReadingOrder (line) == line; }))
+        return text;
+
+    auto lines = wrappedLines (text, font, width);
+    // The narrowest width that takes no more lines, as the box evens out its own lines.
+    for (int narrower = width / 2, wider = width; narrower < wider;)
+    {
+        const int mid = (narrower + wider) / 2;
+        if (wrappedLines (text, font, mid).size() <= lines.size())
+            wider = mid;
+        else
+            narrower = mid + 1;
+        if (narrower == wider)
+            lines = wrappedLines (text, font, wider);
+    }
+
+    for (auto& line : lines)
+        line = BundledFonts::inReadingOrder (line).replaceCharacter (' ', noBreakSpace);
+    return lines.joinIntoString ("\n");
+}
+
+/** The width JUCE's box gives its text for the title and message, before it evens out
+    the lines: from the text's width on one line, at most 70 % of the screen. */
+int textWidthOfBox (const juce::String& title, const juce::String& message, juce::LookAndFeel& lookAndFeel)
+{
+    const auto font = lookAndFeel.getAlertWindowMessageFont();
+    const auto widest = juce::jmax (juce::roundToInt (BundledFonts::widthInReadingOrder (font, message)),
+                                    juce::roundToInt (BundledFonts::widthInReadingOrder (font, title)));
+    const auto sw = static_cast<int> (std::sqrt (font.getHeight() * static_cast<float> (widest)));
+    int screen = 1920;
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        screen = display->userArea.getWidth();
+    return juce::jmin (300 + sw * 2, static_cast<int> (static_cast<float> (screen) * 0.7f));
 }
 
 juce::Component::SafePointer<juce::Component>& mainWindow()
@@ -69,8 +124,10 @@ std::unique_ptr<juce::AlertWindow> MessageBoxes::make (const juce::String& title
     jassert (buttons.size() <= 2);
     auto* over = placeOver (concerning);
     auto& lookAndFeel = over != nullptr ? over->getLookAndFeel() : juce::LookAndFeel::getDefaultLookAndFeel();
+    const auto width = message_boxes::textWidthOfBox (title, message, lookAndFeel);
     std::unique_ptr<juce::AlertWindow> box (lookAndFeel.createAlertWindow (
-        message_boxes::shownInReadingOrder (title), message_boxes::shownInReadingOrder (message), buttons[0], buttons[1], {},
+        message_boxes::shownInReadingOrder (title, lookAndFeel.getAlertWindowTitleFont(), width),
+        message_boxes::shownInReadingOrder (message, lookAndFeel.getAlertWindowMessageFont(), width), buttons[0], buttons[1], {},
         juce::MessageBoxIconType::NoIcon, buttons.size(), over));
 
     // A progress window goes when its work is done, not on Escape or a close request.

@@ -215,35 +215,39 @@ std::vector<Vesk12LookAndFeel::WrappedLine> Vesk12LookAndFeel::wrapTextIntoLines
 
     juce::String line;
     float lineWidth = 0.0f;
+    // A word that takes no room (joiners, marks) still holds its place: the blank after it stays.
+    bool lineHasWords = false;
 
     const auto closeLine = [&] {
         lines.push_back ({ line, static_cast<int> (lineWidth) });
         line.clear();
         lineWidth = 0.0f;
+        lineHasWords = false;
     };
 
     for (const auto& word : words)
     {
-        const float w = font.getStringWidthFloat (word);
+        // Measured as it is drawn (in reading order), so the line is as wide as it shows.
+        const float w = BundledFonts::widthInReadingOrder (font, word);
         const int remaining = static_cast<int> (static_cast<float> (maxWidth) - lineWidth);
-        const int separator = lineWidth > 0.0f ? static_cast<int> (spaceWidth) : 0;
+        const int separator = lineHasWords ? static_cast<int> (spaceWidth) : 0;
 
         if (w + static_cast<float> (separator) > static_cast<float> (remaining))
         {
             if (w >= static_cast<float> (maxWidth))
             {
                 // Too wide for any line: it stands alone, unbroken.
-                if (lineWidth > 0.0f)
+                if (lineHasWords)
                     closeLine();
                 lines.push_back ({ word, static_cast<int> (w) });
                 continue;
             }
 
-            if (lineWidth > 0.0f)
+            if (lineHasWords)
                 closeLine();
         }
 
-        if (lineWidth > 0.0f)
+        if (lineHasWords)
         {
             line << ' ';
             lineWidth += spaceWidth;
@@ -251,9 +255,10 @@ std::vector<Vesk12LookAndFeel::WrappedLine> Vesk12LookAndFeel::wrapTextIntoLines
 
         line << word;
         lineWidth += w;
+        lineHasWords = lineHasWords || word.isNotEmpty();
     }
 
-    if (lineWidth > 0.0f)
+    if (lineHasWords)
         closeLine();
 
     return lines;
@@ -283,21 +288,29 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
         if (line.width > area.getWidth() && overlong == Overlong::endInEllipsis)
         {
             line.text = endedToFit (line.text, font, area.getWidth());
-            line.width = juce::jmin (area.getWidth(), juce::roundToInt (std::ceil (font.getStringWidthFloat (line.text))));
+            line.width = juce::jmin (area.getWidth(), juce::roundToInt (std::ceil (BundledFonts::widthInReadingOrder (font, line.text))));
         }
+
+        // The line's words summed may come short of the line drawn whole (a kerning pair
+        // across a blank): past the pixel JUCE lets a line run over, the line gets the room
+        // it takes, so nothing of it is cut.
+        const auto shown = BundledFonts::inReadingOrder (line.text);
+        const float drawnWidth = font.getStringWidthFloat (shown);
+        // A line of marks that take no room still has ink: JUCE draws nothing in no width.
+        const int width = drawnWidth > static_cast<float> (line.width) + 1.0f ? juce::roundToInt (std::ceil (drawnWidth))
+                                                                              : juce::jmax (line.width, shown.isEmpty() ? 0 : 1);
 
         int x = area.getX();
         switch (flags & horizontalMask)
         {
             case juce::Justification::left:                  x = area.getX(); break;
-            case juce::Justification::right:                 x = area.getRight() - line.width; break;
+            case juce::Justification::right:                 x = area.getRight() - width; break;
             case juce::Justification::horizontallyCentred:
-            case juce::Justification::horizontallyJustified: x = centreX - line.width / 2; break;
+            case juce::Justification::horizontallyJustified: x = centreX - width / 2; break;
             default:                                         break;
         }
 
-        g.drawText (BundledFonts::inReadingOrder (line.text), x, top + k * lineHeight, line.width, lineHeight,
-                    juce::Justification::centred, true);
+        g.drawText (shown, x, top + k * lineHeight, width, lineHeight, juce::Justification::centred, true);
     }
 }
 
@@ -309,7 +322,7 @@ void Vesk12LookAndFeel::endOverlongWordsInEllipsis (juce::Label& label)
 
 juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const juce::Font& font, int width)
 {
-    if (font.getStringWidthFloat (text) <= static_cast<float> (width))
+    if (BundledFonts::widthInReadingOrder (font, text) <= static_cast<float> (width))
         return text;
 
     const auto withEllipsis = [&text] (int kept) { return text.substring (0, kept).trimEnd() + juce::String::charToString (0x2026); };
@@ -318,7 +331,7 @@ juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const juce
     while (lo < hi)
     {
         const int mid = (lo + hi + 1) / 2;
-        if (font.getStringWidthFloat (withEllipsis (mid)) <= static_cast<float> (width))
+        if (BundledFonts::widthInReadingOrder (font, withEllipsis (mid)) <= static_cast<float> (width))
             lo = mid;
         else
             hi = mid - 1;

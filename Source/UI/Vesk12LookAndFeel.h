@@ -55,9 +55,11 @@ public:
         quotes staying one token with its quotes; repeated separators give empty tokens. */
     static juce::StringArray splitIntoWords (const juce::String& text);
 
-    /** Greedy word wrap: words join with one blank while they fit maxWidth; a word as wide
-        as maxWidth or wider gets a line of its own and is never broken. Empty words never
-        open a line by themselves. */
+    /** Greedy word wrap of words in stored order: words join with one blank while they fit
+        maxWidth, each measured as it is drawn (BundledFonts::widthInReadingOrder); a word as
+        wide as maxWidth or wider gets a line of its own and is never broken. Empty words
+        never open a line by themselves; a word that takes no room (a joiner) does, and keeps
+        its blank. Each line is then put in reading order when it is drawn. */
     static std::vector<WrappedLine> wrapTextIntoLines (const juce::StringArray& words, int maxWidth, const juce::Font& font);
 
     /** A text wrapped into an area as the label and button routines draw it. */

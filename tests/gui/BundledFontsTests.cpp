@@ -4,6 +4,7 @@
 #include "DrawnTextRecorder.h"
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
+#include "support/RandomNames.h"
 
 #include <Models/LocalPresetBank.h>
 #include <Tabs/PresetManager/PresetBankTableViewComponent.h>
@@ -19,7 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fontconfig/fontconfig.h>
+#include <fribidi.h>
+#include <hb.h>
+
 #include <algorithm>
+#include <functional>
+#include <random>
+#include <vector>
 
 TEST (BundledFonts, TypefacesLoadFromTheCompiledFiles)
 {
@@ -259,35 +267,135 @@ TEST (BundledFonts, NamesThatMixScriptsReadInEveryMessageBoxQuestionAndProgressW
 
 //==============================================================================
 // Names written right to left, as a reader sees them: the glyphs from left to right on
-// screen, Hebrew letters turned around, Arabic letters in the forms that join them, a
-// number after a Hebrew word in a left-to-right line standing to its left as it belongs to
-// the run, and a run of two words turned around as a whole.
+// screen, Hebrew letters turned around, Arabic letters in the glyphs HarfBuzz joins them
+// with, a number after a Hebrew word in a left-to-right line standing to its left as it
+// belongs to the run, a run of two words turned around as a whole, and the direction
+// controls a name carries doing what they mean, once.
 namespace bundled_fonts_tests
 {
+/** A shaped glyph of a face, told apart from a glyph numbered by its character. */
+constexpr int shapedGlyph = 0x1000000;
+
+/** The glyph ids HarfBuzz gives for the text (in stored order) in the face, from left to
+    right, each as shapedGlyph + id. */
+std::vector<int> harfBuzzGlyphs (hb_blob_t* blob, const juce::String& text)
+{
+    auto* face = hb_face_create (blob, 0);
+    auto* font = hb_font_create (face);
+    auto* buffer = hb_buffer_create();
+    hb_buffer_add_utf8 (buffer, text.toRawUTF8(), -1, 0, -1);
+    hb_buffer_guess_segment_properties (buffer);
+    hb_shape (font, buffer, nullptr, 0);
+    unsigned count = 0;
+    const auto* infos = hb_buffer_get_glyph_infos (buffer, &count);
+    std::vector<int> glyphs;
+    for (unsigned i = 0; i < count; ++i)
+        glyphs.push_back (shapedGlyph + (int) infos[i].codepoint);
+    hb_buffer_destroy (buffer);
+    hb_font_destroy (font);
+    hb_face_destroy (face);
+    return glyphs;
+}
+
+/** HarfBuzz's glyphs for the text in the bundled face. */
+std::vector<int> shapedInBundledFace (const juce::String& text, bool bold)
+{
+    auto* blob = bold ? hb_blob_create (BinaryData::dejavu_sans_bold_ttf, (unsigned) BinaryData::dejavu_sans_bold_ttfSize,
+                                        HB_MEMORY_MODE_READONLY, nullptr, nullptr)
+                      : hb_blob_create (BinaryData::dejavu_sans_ttf, (unsigned) BinaryData::dejavu_sans_ttfSize,
+                                        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
+    auto glyphs = harfBuzzGlyphs (blob, text);
+    hb_blob_destroy (blob);
+    return glyphs;
+}
+
+/** HarfBuzz's glyphs for the text in the installed face that draws its first character
+    (the regular cut), read from the file fontconfig names for that family. */
+std::vector<int> shapedInInstalledFace (const juce::String& text)
+{
+    const auto family = BundledFonts::fallbackFamilyFor (text[0]);
+    auto* pattern = FcPatternCreate();
+    FcPatternAddString (pattern, FC_FAMILY, (const FcChar8*) family.toRawUTF8());
+    FcConfigSubstitute (nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute (pattern);
+    FcResult result = FcResultNoMatch;
+    std::vector<int> glyphs;
+    if (auto* match = FcFontMatch (nullptr, pattern, &result))
+    {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString (match, FC_FILE, 0, &file) == FcResultMatch)
+        {
+            auto* blob = hb_blob_create_from_file ((const char*) file);
+            glyphs = harfBuzzGlyphs (blob, text);
+            hb_blob_destroy (blob);
+        }
+        FcPatternDestroy (match);
+    }
+    FcPatternDestroy (pattern);
+    return glyphs;
+}
+
+std::vector<int> codePoints (const juce::String& text)
+{
+    std::vector<int> glyphs;
+    for (auto c : text)
+        glyphs.push_back ((int) c);
+    return glyphs;
+}
+
+std::vector<int> operator+ (std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+
 struct ReadingOrderCase
 {
     const char* name;
-    std::vector<int> leftToRight;   // blanks and zero-width marks left out
+    /** The glyphs from left to right (blanks and zero-width marks left out), in the
+        regular or bold cut. */
+    std::function<std::vector<int> (bool bold)> leftToRight;
 };
 
-const ReadingOrderCase readingOrderCases[] = {
-    { "עברית", { 0x05EA, 0x05D9, 0x05E8, 0x05D1, 0x05E2 } },
-    { "العربية", { 0xFE94, 0xFEF4, 0xFE91, 0xFEAE, 0xFECC, 0xFEDF, 0xFE8D } },
-    { "Pads עברית 2", { 'P', 'a', 'd', 's', '2', 0x05EA, 0x05D9, 0x05E8, 0x05D1, 0x05E2 } },
-    { "שלום עולם", { 0x05DD, 0x05DC, 0x05D5, 0x05E2, 0x05DD, 0x05D5, 0x05DC, 0x05E9 } },
-    // Lam and alef drawn as their ligature.
-    // A number after Arabic letters belongs to their run and stands to their left.
-    { "سلام (1)", { '(', '1', ')', 0xFEE1, 0xFEFC, 0xFEB3 } },
-};
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+const std::vector<ReadingOrderCase>& readingOrderCases()
+{
+    static const std::vector<ReadingOrderCase> cases {
+        { "עברית", [] (bool) { return codePoints (utf8 ("תירבע")); } },
+        { "العربية", [] (bool bold) { return shapedInBundledFace (utf8 ("العربية"), bold); } },
+        { "Pads עברית 2", [] (bool) { return codePoints (utf8 ("Pads2תירבע")); } },
+        { "שלום עולם", [] (bool) { return codePoints (utf8 ("םלועםולש")); } },
+        // A number after Arabic letters belongs to their run and stands to their left.
+        { "سلام (1)", [] (bool bold) { return codePoints ("(1)") + shapedInBundledFace (utf8 ("سلام"), bold); } },
+        // Controls the name carries do what they mean, and nothing turns a word twice: an
+        // isolate (as chat programs put around names), an embedding closed by its pop, an
+        // isolate around Arabic, an override.
+        { "\xE2\x81\xA8שלום\xE2\x81\xA9 Pad", [] (bool) { return codePoints (utf8 ("םולשPad")); } },
+        { "\xE2\x80\xAAשלום\xE2\x80\xAC", [] (bool) { return codePoints (utf8 ("םולש")); } },
+        { "\xE2\x81\xA8السلام\xE2\x81\xA9", [] (bool bold) { return shapedInBundledFace (utf8 ("السلام"), bold); } },
+        { "\xE2\x80\xAEoTaV", [] (bool) { return codePoints ("VaTo"); } },
+    };
+    return cases;
+}
 
 bool takesNoRoom (int glyph)
 {
     return juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) glyph) || (glyph >= 0x200B && glyph <= 0x200F)
-        || (glyph >= 0x202A && glyph <= 0x202E) || glyph == 0xFEFF;
+        || (glyph >= 0x202A && glyph <= 0x202E) || (glyph >= 0x2066 && glyph <= 0x2069) || glyph == 0xFEFF || glyph == 0xA0;
 }
 
+struct LineOnScreen
+{
+    bool bold = false;
+    std::vector<int> glyphs;   // shaped glyphs as shapedGlyph + id
+};
+
 /** Each line of glyphs the component draws, ordered by where they land from left to right. */
-std::vector<std::vector<int>> linesOnScreen (juce::Component& component)
+std::vector<LineOnScreen> linesOnScreen (juce::Component& component)
 {
     widget_testing::DrawnTextRecorder recorder ({}, component.getLocalBounds().toFloat());
     {
@@ -295,17 +403,23 @@ std::vector<std::vector<int>> linesOnScreen (juce::Component& component)
         component.paintEntireComponent (g, true);
     }
     // Lines of one baseline in different fonts (a bold title run) stay apart; a name is one font.
-    std::vector<std::vector<int>> lines;
+    std::vector<LineOnScreen> lines;
     for (const auto& text : recorder.getTexts())
     {
-        std::vector<std::pair<float, int>> placed;
+        std::vector<std::pair<float, std::vector<int>>> placed;
         for (std::size_t i = 0; i < text.glyphs.size(); ++i)
-            if (! takesNoRoom (text.glyphs[i]))
-                placed.emplace_back (text.origins[i], text.glyphs[i]);
+        {
+            if (takesNoRoom (text.glyphs[i]))
+                continue;
+            auto ids = BundledFonts::shapedGlyphIds (*text.font.getTypefacePtr(), text.glyphs[i]);
+            for (auto& id : ids)
+                id += shapedGlyph;
+            placed.emplace_back (text.origins[i], ids.empty() ? std::vector<int> { text.glyphs[i] } : ids);
+        }
         std::stable_sort (placed.begin(), placed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<int> line;
+        LineOnScreen line { text.font.isBold(), {} };
         for (const auto& p : placed)
-            line.push_back (p.second);
+            line.glyphs.insert (line.glyphs.end(), p.second.begin(), p.second.end());
         lines.push_back (line);
     }
     return lines;
@@ -315,21 +429,22 @@ juce::String asText (const std::vector<int>& glyphs)
 {
     juce::String text;
     for (auto g : glyphs)
-        text += juce::String::charToString ((juce::juce_wchar) g);
+        text += g >= shapedGlyph ? "#" + juce::String (g - shapedGlyph) + " " : juce::String::charToString ((juce::juce_wchar) g);
     return text;
 }
 
 /** Empty when some line the component draws holds the glyphs in that order; else the lines. */
-juce::String missesReadingOrder (juce::Component& component, const std::vector<int>& leftToRight)
+juce::String missesReadingOrder (juce::Component& component, const std::function<std::vector<int> (bool)>& leftToRight)
 {
     juce::String seen;
     for (const auto& line : linesOnScreen (component))
     {
-        if (std::search (line.begin(), line.end(), leftToRight.begin(), leftToRight.end()) != line.end())
+        const auto wanted = leftToRight (line.bold);
+        if (std::search (line.glyphs.begin(), line.glyphs.end(), wanted.begin(), wanted.end()) != line.glyphs.end())
             return {};
-        seen << "[" << asText (line) << "] ";
+        seen << "[" << asText (line.glyphs) << "] ";
     }
-    return "wanted [" + asText (leftToRight) + "], drawn " + seen;
+    return "wanted [" + asText (leftToRight (false)) + "], drawn " + seen;
 }
 } // namespace bundled_fonts_tests
 
@@ -338,7 +453,7 @@ TEST (BundledFonts, NamesWrittenRightToLeftStandInReadingOrderInTheBankListAndIt
     using namespace bundled_fonts_tests;
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     bank_testing::ScopedHome home;
-    for (const auto& c : readingOrderCases)
+    for (const auto& c : readingOrderCases())
         ASSERT_TRUE (bank_testing::writeBankFile (home.bankFolder().getChildFile (juce::String::fromUTF8 (c.name) + ".syx"),
                                                   bank_testing::markedPrograms (1)));
     LocalPresetBank::forgetListing();
@@ -349,9 +464,9 @@ TEST (BundledFonts, NamesWrittenRightToLeftStandInReadingOrderInTheBankListAndIt
     list.setBounds (window.getLocalBounds());
     const auto files = LocalPresetBank::listBanks();
     list.setBanks (std::vector<std::shared_ptr<PresetBank>> (files.begin(), files.end()));
-    ASSERT_EQ (list.getBanks().size(), std::size (readingOrderCases));
+    ASSERT_EQ (list.getBanks().size(), readingOrderCases().size());
 
-    for (const auto& c : readingOrderCases)
+    for (const auto& c : readingOrderCases())
     {
         const auto name = juce::String::fromUTF8 (c.name);
         SCOPED_TRACE (name.toStdString());
@@ -370,7 +485,7 @@ TEST (BundledFonts, NamesWrittenRightToLeftStandInReadingOrderInTheBankListAndIt
         EXPECT_TRUE (inList);
 
         // The list's header, and the kind of label that shows the current name and a
-        // preset list's names.
+        // preset list's names (wide enough for the name: nothing of it is cut).
         SectionHeaderLabel header;
         header.setBounds (0, 0, 317, 29);
         header.setTextShortenedToFit (name);
@@ -389,23 +504,242 @@ TEST (BundledFonts, NamesWrittenRightToLeftStandInReadingOrderInTheBankListAndIt
     }
 }
 
-TEST (BundledFonts, AWordWrittenRightToLeftMeasuresAsItIsDrawnAndKeepsItsLengthInGlyphs)
+TEST (BundledFonts, ALineMeasuresAsItIsDrawnAndKeepsItsLengthInGlyphs)
 {
     using namespace bundled_fonts_tests;
-    const juce::Font font (BundledFonts::getSansSerif());
-    for (const auto& c : readingOrderCases)
+    const auto font = juce::Font (BundledFonts::getSansSerif()).withHeight (17.0f);
+    for (const auto& c : readingOrderCases())
     {
         const auto name = juce::String::fromUTF8 (c.name);
         SCOPED_TRACE (name.toStdString());
+        const auto shown = BundledFonts::inReadingOrder (name);
         juce::Array<int> glyphs;
         juce::Array<float> offsets;
-        font.withHeight (17.0f).getGlyphPositions (name, glyphs, offsets);
+        font.getGlyphPositions (shown, glyphs, offsets);
         // JUCE pairs the n-th glyph with the n-th character and skips blanks by character.
-        ASSERT_EQ (glyphs.size(), name.length());
-        for (int i = 0; i < name.length(); ++i)
-            EXPECT_EQ (takesNoRoom (glyphs[i]) && glyphs[i] != 0xFEFF, juce::CharacterFunctions::isWhitespace (name[i])) << i;
-        EXPECT_FLOAT_EQ (font.withHeight (17.0f).getStringWidthFloat (name), offsets.getLast());
-        // What the look-and-feel hands JUCE to draw measures the same.
-        EXPECT_NEAR (font.withHeight (17.0f).getStringWidthFloat (BundledFonts::inReadingOrder (name)), offsets.getLast(), 0.5f);
+        ASSERT_EQ (glyphs.size(), shown.length());
+        for (int i = 0; i < shown.length(); ++i)
+            EXPECT_EQ (juce::CharacterFunctions::isWhitespace ((juce::juce_wchar) glyphs[i]), juce::CharacterFunctions::isWhitespace (shown[i])) << i;
+        EXPECT_FLOAT_EQ (font.getStringWidthFloat (shown), offsets.getLast());
+        EXPECT_FLOAT_EQ (BundledFonts::widthInReadingOrder (font, name), offsets.getLast());
+    }
+}
+
+//==============================================================================
+// Names of scripts whose letters join or stack are drawn with the glyphs HarfBuzz gives
+// for them, in its order; names of other scripts keep one glyph per character, as before.
+TEST (BundledFonts, NamesAreDrawnWithTheGlyphsHarfBuzzShapesThemWith)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    struct Case
+    {
+        const char* name;
+        std::function<std::vector<int> (bool)> leftToRight;
+    };
+    const Case cases[] = {
+        // A conjunct (क्ष, त्र) and a vowel sign drawn before the consonant it follows (ि).
+        { "क्षत्रिय", [] (bool) { return shapedInInstalledFace (utf8 ("क्षत्रिय")); } },
+        { "สวัสดี", [] (bool) { return shapedInInstalledFace (utf8 ("สวัสดี")); } },
+        { "سلام", [] (bool bold) { return shapedInBundledFace (utf8 ("سلام"), bold); } },
+        { "Synth Bank A", [] (bool) { return codePoints ("SynthBankA"); } },
+        { "Ωmega Спокойный", [] (bool) { return codePoints (utf8 ("ΩmegaСпокойный")); } },
+        { "日本語バンク", [] (bool) { return codePoints (utf8 ("日本語バンク")); } },
+        { "한국어 Pad", [] (bool) { return codePoints (utf8 ("한국어Pad")); } },
+        { "🎹 Keys", [] (bool) { return codePoints (utf8 ("🎹Keys")); } },
+    };
+    widget_testing::DesktopWindow window ({ 100, 100, 800, 500 });
+    for (const auto& c : cases)
+    {
+        const auto name = utf8 (c.name);
+        SCOPED_TRACE (name.toStdString());
+        ASSERT_FALSE (c.leftToRight (false).empty());
+        for (auto g : c.leftToRight (false))
+            EXPECT_NE (g, shapedGlyph) << "HarfBuzz found no glyph";
+
+        SliderBackgroundLabel label;
+        label.setFont (juce::Font (15.0f));
+        label.setBounds (0, 0, 233, 23);
+        label.setText (name, juce::dontSendNotification);
+        EXPECT_EQ (missesReadingOrder (label, c.leftToRight), juce::String()) << "label";
+        SectionHeaderLabel header;
+        header.setBounds (0, 0, 317, 29);
+        header.setTextShortenedToFit (name);
+        EXPECT_EQ (missesReadingOrder (header, c.leftToRight), juce::String()) << "list header";
+        const auto box = MessageBoxes::make ("Delete bank", "Delete '" + name + "'?", { "Delete", "Cancel" }, &window);
+        EXPECT_EQ (missesReadingOrder (*box, c.leftToRight), juce::String()) << "question";
+    }
+}
+
+//==============================================================================
+// A name of direction controls nested past what the bidirectional algorithm can bear
+// (FriBidi overran its own memory on 62 embeddings and an isolate) is measured and drawn
+// without harm wherever it is shown, as the bare text it carries.
+TEST (BundledFonts, NamesOfDeeplyNestedDirectionControlsAreDrawnAsTheirBareText)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    const auto repeated = [] (juce::juce_wchar c, int n) { return juce::String::repeatedString (juce::String::charToString (c), n); };
+    // Within a name's 128 characters and 240 bytes (three bytes each).
+    const juce::String names[] = {
+        repeated (0x202A, 62) + juce::String::charToString (0x2067) + juce::String::charToString (0x2069),
+        repeated (0x202A, 78) + "Pad" + juce::String::charToString (0x2067),
+        repeated (0x202B, 79) + "A",
+        repeated (0x202D, 79) + "A",
+        repeated (0x202E, 79) + "A",
+        repeated (0x2066, 79) + "A",
+        repeated (0x2067, 79) + "A",
+        repeated (0x2068, 79) + "A",
+        repeated (0x202C, 79) + "A",
+        repeated (0x2069, 79) + "A",
+        juce::String::repeatedString (juce::String::charToString (0x202B) + juce::String::charToString (0x2067), 39) + utf8 ("ש"),
+    };
+    widget_testing::DesktopWindow window ({ 100, 100, 800, 500 });
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.length());
+        ASSERT_LE (name.length(), 128);
+        ASSERT_LE ((int) name.getNumBytesAsUTF8(), 240);
+        const auto shown = BundledFonts::inReadingOrder (name);
+        for (auto c : shown)
+            EXPECT_FALSE ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) << "a control is left in";
+
+        PresetBankTableViewComponent list;
+        window.addAndMakeVisible (list);
+        list.setBounds (window.getLocalBounds());
+        list.setBanks ({ std::make_shared<LocalPresetBank> (juce::File ("/nowhere").getChildFile (name + ".syx")) });
+        const auto bare = codePoints (shown.removeCharacters (" "));
+        const auto wanted = [&bare] (bool) { return bare; };
+        SliderBackgroundLabel label;
+        label.setBounds (0, 0, 233, 23);
+        label.setText (name, juce::dontSendNotification);
+        // A question shows the name within its own text; an embedding left open in the name
+        // goes on to the line's end, as the bidirectional algorithm has it.
+        const auto box = MessageBoxes::make ("Delete bank", "Delete '" + name + "'?", { "Delete", "Cancel" }, &window);
+        if (bare.empty())
+        {
+            EXPECT_TRUE (linesOnScreen (label).empty());
+            continue;
+        }
+        auto& row = dynamic_cast<PresetBankTableViewComponent::Row&> (*list.getTable().getRow (0, 0));
+        EXPECT_EQ (missesReadingOrder (row, wanted), juce::String()) << "bank list row";
+        EXPECT_EQ (missesReadingOrder (label, wanted), juce::String()) << "label";
+        EXPECT_EQ (missesReadingOrder (*box, wanted), juce::String()) << "question";
+    }
+}
+
+//==============================================================================
+// A question whose right-to-left name runs onto the next line: the box wraps the stored
+// text and puts each line in reading order, so each line reads as the bidirectional
+// algorithm orders that line on its own.
+namespace bundled_fonts_tests
+{
+/** The text as FriBidi orders it on a line of its own that reads left to right, blanks left out. */
+std::vector<int> fribidiLine (const juce::String& line)
+{
+    std::vector<FriBidiChar> logical, visual (codePoints (line).size() + 1);
+    for (auto c : line)
+        logical.push_back ((FriBidiChar) c);
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    fribidi_log2vis (logical.data(), (FriBidiStrIndex) logical.size(), &direction, visual.data(), nullptr, nullptr, nullptr);
+    std::vector<int> glyphs;
+    for (std::size_t i = 0; i < logical.size(); ++i)
+        if (! takesNoRoom ((int) visual[i]))
+            glyphs.push_back ((int) visual[i]);
+    return glyphs;
+}
+
+/** How the drawn lines split the words of the message: the number of words on each line
+    that is the FriBidi order of the next words; empty when some words are on no such line. */
+std::vector<int> wordsPerLine (const std::vector<LineOnScreen>& lines, const juce::StringArray& words)
+{
+    std::vector<int> split;
+    int next = 0;
+    for (const auto& line : lines)
+        for (int n = 1; next + n <= words.size(); ++n)
+        {
+            juce::StringArray range;
+            for (int i = next; i < next + n; ++i)
+                range.add (words[i]);
+            if (fribidiLine (range.joinIntoString (" ")) == line.glyphs)
+            {
+                split.push_back (n);
+                next += n;
+                break;
+            }
+        }
+    return next == words.size() ? split : std::vector<int>();
+}
+} // namespace bundled_fonts_tests
+
+TEST (BundledFonts, AQuestionWrapsARightToLeftNameInStoredOrderAndOrdersEachLine)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    widget_testing::DesktopWindow window ({ 100, 100, 1024, 700 });
+    const auto name = utf8 ("בנק שלום (2)");
+    bool nameSplit = false;
+    // Longer and longer questions, so the line break falls at each place in the name.
+    for (int extra = 0; extra < 24; ++extra)
+    {
+        const auto message = "Replace all 128 presets of '" + name + "' with those of 'Synth Bank B" + juce::String::repeatedString (" B", extra) + "'?";
+        SCOPED_TRACE (message.toStdString());
+        const auto box = MessageBoxes::make ("Copy to Right", message, { "Replace", "Cancel" }, &window);
+        auto lines = linesOnScreen (*box);
+        const auto split = wordsPerLine (lines, juce::StringArray::fromTokens (message, " ", {}));
+        ASSERT_FALSE (split.empty()) << "some line is not in the order of its own words";
+        // Where the name's words are parted: after "Replace all 128 presets of" (5 words).
+        int words = 0;
+        for (auto n : split)
+        {
+            words += n;
+            nameSplit = nameSplit || (words > 5 && words < 8);
+        }
+    }
+    EXPECT_TRUE (nameSplit) << "no question parted the name across lines";
+}
+
+//==============================================================================
+// Random names (the text path's fuzz names, fewer of them) on the surfaces that show them:
+// a label wide enough for the name draws it on one line, whole, as wide as it measures, and
+// a question about it opens and paints.
+TEST (BundledFonts, RandomNamesAreDrawnWholeInALabelAsWideAsTheyMeasure)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    widget_testing::DesktopWindow window ({ 100, 100, 800, 500 });
+    std::mt19937 random (20261217);
+    const juce::Font font (15.0f);
+    for (int n = 0; n < 150; ++n)
+    {
+        const auto name = random_names::randomName (random);
+        SCOPED_TRACE ("name " + juce::String (n) + ": " + juce::String::toHexString (name.toUTF8().getAddress(), (int) name.getNumBytesAsUTF8()));
+
+        Vesk12Label label;
+        label.setFont (font);
+        const auto lines = Vesk12LookAndFeel::layOutText (name, font, { 0, 0, 4000, 30 }).lines;
+        if (lines.empty())
+            continue;
+        ASSERT_EQ (lines.size(), 1u);
+        const auto shown = BundledFonts::inReadingOrder (lines[0].text);
+        label.setBounds (0, 0, lines[0].width + 2 + label.getBorderSize().getLeftAndRight(), 30);
+        label.setText (name, juce::dontSendNotification);
+
+        widget_testing::DrawnTextRecorder recorder ({}, label.getLocalBounds().toFloat());
+        {
+            juce::Graphics g (recorder);
+            label.paintEntireComponent (g, true);
+        }
+        int drawn = 0;
+        for (const auto& text : recorder.getTexts())
+            drawn += (int) text.glyphs.size();
+        // JUCE draws no glyph for a blank, no-break ones included.
+        int wanted = 0;
+        for (auto c : shown)
+            wanted += juce::CharacterFunctions::isWhitespace (c) || c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060 ? 0 : 1;
+        EXPECT_EQ (drawn, wanted) << "cut short or drawn twice";
+        EXPECT_LE (BundledFonts::widthInReadingOrder (font, lines[0].text), (float) lines[0].width + 1.0f);
+
+        const auto box = MessageBoxes::make ("Delete bank", "Delete '" + name + "'?", { "Delete", "Cancel" }, &window);
+        widget_testing::paintToImage (*box);
     }
 }

@@ -119,6 +119,17 @@ TEST_F (LookAndFeel, WrapsGreedilyAndGivesEachLineItsTruncatedWidth)
     EXPECT_EQ (Vesk12LookAndFeel::wrapTextIntoLines ({ "A", "", "B" }, 400, font),
                (Lines { { "A  B", truncated (width ("A") + 2.0f * space + width ("B")) } }));
     EXPECT_TRUE (Vesk12LookAndFeel::wrapTextIntoLines ({}, 100, font).empty());
+
+    // A word that takes no room (a joiner alone) keeps the blank after it: the next word is
+    // not glued on (a joiner before Arabic letters would change the first one's form).
+    for (const auto* next : { "Pad", "\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85" })
+    {
+        const auto zeroWidthJoiner = juce::String::charToString (0x200d);
+        const auto word = juce::String::fromUTF8 (next);
+        const auto lines = Vesk12LookAndFeel::wrapTextIntoLines ({ zeroWidthJoiner, word }, 400, font);
+        ASSERT_EQ (lines.size(), 1u);
+        EXPECT_EQ (lines[0].text, zeroWidthJoiner + " " + word);
+    }
 }
 
 TEST_F (LookAndFeel, PlacesTheBlockOfLinesByTheJustification)

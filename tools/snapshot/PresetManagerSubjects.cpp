@@ -84,9 +84,10 @@ juce::String longestBankName()
 /** Names in scripts the bundled font lacks, drawn in an installed face that has them. */
 const char* const otherScriptNames[] = { "日本語の音", "🎹 Keys", "Café Bells", "Ωmega Bass", "Спокойный пэд", "ピアノ",
                                          "Pads ✨ 夜のパッド", "Wide Sync" };
-/** Names written right to left and in Hangul, drawn in reading order with their own glyphs. */
-const char* const rightToLeftNames[] = { "עברית", "العربية", "Hyperdimensionalsupersawpad", "Pads עברית 2", "한국어 Pad",
-                                         "שלום עולם", "سلام (1)", "Wide Sync" };
+/** Names written right to left, in Hangul and in scripts shaped by HarfBuzz, drawn in
+    reading order with their own glyphs. */
+const char* const rightToLeftNames[] = { "क्षत्रिय", "العربية", "Hyperdimensionalsupersawpad", "Pads עברית 2", "한국어 Pad",
+                                         "שלום עולם", "سلام (1)", "สวัสดี" };
 const juce::String hebrewBank = juce::String::fromUTF8 ("עברית");
 const juce::String japaneseBank = juce::String::fromUTF8 ("日本語バンク");
 const juce::String keysBank = juce::String::fromUTF8 ("🎹 Keys");
@@ -94,12 +95,13 @@ const juce::String mixedBank = juce::String::fromUTF8 ("Pads ✨ 夜のパッド
 
 /** The question the page asks before a bank file is copied over a flash bank, drawn over
     the page on its dimmed backdrop as the page shows it. */
-void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangle<int> area, const juce::String& bankName)
+void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangle<int> area, const juce::String& bankName,
+                        bool overTheFile = false)
 {
-    const auto box = MessageBoxes::make ("Copy bank",
-                                         "Replace all " + juce::String (kProgramsPerBank) + " presets of 'Synth Bank A' on the instrument with those of '"
-                                             + bankName + "'?",
-                                         { "Replace", "Cancel" }, &page);
+    const auto message = overTheFile ? "Replace all " + juce::String (kProgramsPerBank) + " presets of '" + bankName + "' with those of 'Synth Bank B'?"
+                                     : "Replace all " + juce::String (kProgramsPerBank) + " presets of 'Synth Bank A' on the instrument with those of '"
+                                           + bankName + "'?";
+    const auto box = MessageBoxes::make ("Copy bank", message, { "Replace", "Cancel" }, &page);
     Snapshot::paintBoxOver (*box, g, area);
 }
 
@@ -122,7 +124,7 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
         world.writeBank (mixedBank);
     }
     if (rightToLeft)
-        for (auto* name : { "עברית", "العربية", "Pads עברית 2", "한국어 Pad", "שלום עולם" })
+        for (auto* name : { "עברית", "العربية", "Pads עברית 2", "한국어 Pad", "שלום עולם", "בנק הצלילים שלום (2)", "क्षत्रिय नाद", "สวัสดี" })
             world.writeBank (juce::String::fromUTF8 (name));
 
     Vesk12LookAndFeel lookAndFeel;
@@ -149,7 +151,7 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
 
         Snapshot::paintComponent (page, g, area);
         if (copyQuestion)
-            paintCopyQuestion (g, page, area, rightToLeft ? juce::String::fromUTF8 ("Pads עברית 2") : japaneseBank);
+            paintCopyQuestion (g, page, area, rightToLeft ? juce::String::fromUTF8 ("בנק הצלילים שלום (2)") : japaneseBank, rightToLeft);
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
@@ -165,7 +167,7 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true, true); } });
     Snapshot::add ({ "page/preset-manager-right-to-left", "PresetManagerComponent with bank files and presets named in Hebrew, Arabic and Korean",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, false, true); } });
-    Snapshot::add ({ "page/preset-manager-right-to-left-question", "the question before a bank file named in Hebrew is copied over a flash bank",
+    Snapshot::add ({ "page/preset-manager-right-to-left-question", "the question before Synth Bank B is copied over a bank file named in Hebrew (its name parted across lines)",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, true, true); } });
     Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });

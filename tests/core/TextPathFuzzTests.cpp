@@ -1,0 +1,87 @@
+// Random names through the text path as every surface draws them: ordered for display (one
+// pass of the bidirectional algorithm), shaped, measured and drawn in the bundled typefaces
+// and the installed faces behind them. Names mix direction controls nested past any depth,
+// zero-width characters, runs of combining marks and letters of every script, up to a bank
+// name's 128 characters and 240 bytes. Run under the sanitiser build as well: a read or
+// write past FriBidi's, HarfBuzz's or our own memory fails it.
+#include "UI/BundledFonts.h"
+#include "support/RandomNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+namespace text_path_fuzz_tests
+{
+namespace
+{
+constexpr unsigned kSeed = 20261216;
+constexpr int kNames = 1500;
+/** Names that overran FriBidi's memory once wrapped for drawing, and their kin: controls
+    nested as deep as a name's length allows. */
+std::vector<juce::String> hostileNames()
+{
+    const auto repeated = [] (juce::juce_wchar c, int n) { return juce::String::repeatedString (juce::String::charToString (c), n); };
+    std::vector<juce::String> names { repeated (0x202a, 62) + repeated (0x2067, 1) + repeated (0x2069, 1),
+                                      repeated (0x202a, 61) + repeated (0x2067, 1) + repeated (0x2069, 1) };
+    for (juce::juce_wchar c : { 0x202a, 0x202b, 0x202c, 0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069 })
+        names.push_back (repeated (c, 79) + juce::String::fromUTF8 ("\xd7\xa9"));
+    names.push_back (juce::String::repeatedString (repeated (0x202b, 1) + repeated (0x2067, 1), 40));
+    return names;
+}
+
+bool isDirectionControl (juce::juce_wchar c)
+{
+    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+} // namespace
+
+TEST (TextPathFuzz, RandomNamesAreOrderedShapedMeasuredAndDrawnAlike)
+{
+    std::mt19937 random (kSeed);
+    const juce::Font fonts[] = { juce::Font (BundledFonts::getSansSerif()).withHeight (17.0f),
+                                 juce::Font (BundledFonts::getSansSerifBold()).withHeight (13.0f) };
+    juce::Image canvas (juce::Image::ARGB, 1800, 24, true);
+
+    const auto hostile = hostileNames();
+    for (int n = 0; n < kNames; ++n)
+    {
+        const auto name = n < (int) hostile.size() ? hostile[(std::size_t) n] : random_names::randomName (random);
+        const auto& font = fonts[n % 2];
+        SCOPED_TRACE ("name " + juce::String (n) + ": " + juce::String::toHexString (name.toUTF8().getAddress(), (int) name.getNumBytesAsUTF8()));
+
+        const auto shown = BundledFonts::inReadingOrder (name);
+        for (auto c : shown)
+            ASSERT_FALSE (isDirectionControl (c)) << "a direction control is left for the typeface";
+
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        font.getGlyphPositions (shown, glyphs, offsets);
+        // JUCE pairs the n-th glyph with the n-th character.
+        ASSERT_EQ (glyphs.size(), shown.length());
+        ASSERT_EQ (offsets.size(), glyphs.size() + 1);
+        const float width = offsets.getLast();
+        ASSERT_TRUE (std::isfinite (width));
+        ASSERT_GE (width, 0.0f);
+        ASSERT_EQ (font.getStringWidthFloat (shown), width);
+        ASSERT_EQ (BundledFonts::widthInReadingOrder (font, name), width);
+
+        // Drawn in the width it measures: nothing cut, and it ends where it was measured to.
+        juce::GlyphArrangement drawn;
+        drawn.addCurtailedLineOfText (font, shown, 0.0f, 0.0f, width, true);
+        ASSERT_EQ (drawn.getNumGlyphs(), shown.length()) << "cut short";
+        if (drawn.getNumGlyphs() > 0)
+        {
+            ASSERT_NEAR (drawn.getGlyph (drawn.getNumGlyphs() - 1).getRight(), width * font.getHorizontalScale(), 0.01f);
+        }
+
+        canvas.clear (canvas.getBounds());
+        juce::Graphics g (canvas);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawText (shown, 0, 0, juce::roundToInt (std::ceil (width)) + 1, canvas.getHeight(), juce::Justification::left, true);
+    }
+}
+} // namespace text_path_fuzz_tests
