@@ -31,8 +31,9 @@
     deleted, the bank refuses every change, so that a handle still held cannot make the
     file again.
 
-    The file is anybody's: before a change of a program the bank compares the file with
-    what it last read or wrote. Another program's content is read in and the change
+    The file is anybody's: before a change of a program, and before a program is handed
+    out (a copy, a load, a blender corner), the bank compares the file with what it last
+    read or wrote. Another program's content is read in and the change
     applied to it (told as bankChangedOutside); a file that is gone refuses the change and
     is never made again; and what another program writes while the new file is being
     prepared is never replaced. Whether the bank is read-only follows what the file holds
