@@ -73,17 +73,20 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
     auto result = done->get_future();
 
     // The destination is held by its bank and number, not by reference: the caller's
-    // handle may be gone before the program arrives. Taken on the worker, where why the
-    // program could not be read can still be had; stored on the message thread.
+    // handle may be gone before the program arrives. The outcome is taken on the worker,
+    // where why the program could not be read can still be had; the program itself is
+    // read and stored on the message thread, which alone writes a flash bank's programs,
+    // and its bank is kept until then, so that the program read stays.
+    auto read = from.getData();
     Continuation::then<const part_t&> (
-        from.getData(),
-        [done, target = to.bank, program = to.index] (const part_t& arrived) {
-            juce::MessageManager::callAsync ([done, target, program, data = arrived] {
+        std::move (read),
+        [done, source = from.getBank(), target = to.bank, program = to.index] (const part_t& arrived) {
+            juce::MessageManager::callAsync ([done, source, target, program, data = &arrived] {
                 if (auto destination = target.lock())
                 {
                     // Done only once the program is stored: a refused or failed write fails the copy.
                     Continuation::then<void> (
-                        destination->replaceProgram (program, data),
+                        destination->replaceProgram (program, *data),
                         [done] { done->set_value(); },
                         [done] { done->set_exception (std::current_exception()); },
                         Continuation::deliverOnWorkerThread);

@@ -61,7 +61,7 @@ private:
         if (MessageBoxes::isSomeoneTyping())
             return;
         stopTimer();
-        // In the order they were told; one opened here may itself be told later ones.
+        // In the order they were told.
         for (auto& notice : std::exchange (waiting, {}))
             MessageBoxes::tell (notice.title, notice.message, notice.concerning.getComponent());
     }
