@@ -540,7 +540,7 @@ std::future<const part_t&> LocalPresetBank::getPresetData (std::uint8_t program)
 const part_t& LocalPresetBank::handedOutCopyLocked (std::uint8_t program)
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
-    const auto& current = programLocked (program);
+    const auto& current = programAsFileHoldsItLocked (program);
 
     // The reader gets the reference once the lock is gone (a copy continuation reads it on
     // the message thread while a reload may run): it refers to a copy that never changes
@@ -549,6 +549,28 @@ const part_t& LocalPresetBank::handedOutCopyLocked (std::uint8_t program)
     if (copies.empty() || *copies.back() != current)
         copies.push_back (std::make_unique<const part_t> (current));
     return *copies.back();
+}
+
+const part_t& LocalPresetBank::programAsFileHoldsItLocked (std::uint8_t program)
+{
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    // A deleted bank serves what it held; nothing else may take its place.
+    if (! deleted && ! needsLoad && knownImage)
+    {
+        // Looked at as an edit looks: a program copied or played out of the bank is the
+        // one its file holds now, not the one read before another program rewrote it.
+        const auto current = currentImageOf (getDiskPath());
+        if (current != knownImage)
+        {
+            // What waits to be written is not read over, nor served as the file's.
+            if (modified)
+                throw std::runtime_error ("The bank '" + getName() + "' was changed by another program while changes of its own wait "
+                                          "to be written; its preset was not read.");
+            // Gone or changed: read again, which says what became of the file.
+            needsLoad = true;
+        }
+    }
+    return programLocked (program);
 }
 
 const part_t& LocalPresetBank::programLocked (std::uint8_t program)

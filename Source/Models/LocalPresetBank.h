@@ -31,8 +31,9 @@
     deleted, the bank refuses every change, so that a handle still held cannot make the
     file again.
 
-    The file is anybody's: before a change of a program the bank compares the file with
-    what it last read or wrote. Another program's content is read in and the change
+    The file is anybody's: before a change of a program, and before a program is handed
+    out (a copy, a load, a blender corner), the bank compares the file with what it last
+    read or wrote. Another program's content is read in and the change
     applied to it (told as bankChangedOutside); a file that is gone refuses the change and
     is never made again; and what another program writes while the new file is being
     prepared is never replaced. Whether the bank is read-only follows what the file holds
@@ -80,9 +81,12 @@ public:
     /** setPresetData; the future fails with ChangeFailed when the change was refused or
         could not be written. Decided before this returns. Any thread. */
     std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
-    /** A copy of the program in memory, taken under the bank's lock after reading the file
-        when it was not read yet; the copy never changes and lives as long as the bank.
-        Fails when the file cannot be read or the program's record could not be decoded. */
+    /** A copy of the program as the file holds it now, taken under the bank's lock: the file
+        is read when it was not read yet, or again when another program changed it since
+        (the programs found different and the outside change are told, as for any read);
+        the copy never changes and lives as long as the bank. Fails when the file cannot be
+        read, is gone, changed while changes of the bank's own wait to be written, or the
+        program's record could not be decoded. */
     std::future<const part_t&> getPresetData (std::uint8_t program) override;
     bool isReadOnly() const override { return readOnly.load(); }
     /** Reads the file first when it was not read; why no program may be changed (a
@@ -196,6 +200,11 @@ private:
     /** The program, after reading the file when it was not read; throws as readLocked
         does, or when its record could not be decoded. Holds ioLock. */
     const part_t& programLocked (std::uint8_t program);
+    /** programLocked, after comparing the file with what the bank last read or wrote: one
+        that another program changed or removed since is read again (what it now holds is
+        told as any read tells it), and none is taken while changes of the bank's own wait
+        to be written. Holds ioLock. */
+    const part_t& programAsFileHoldsItLocked (std::uint8_t program);
     /** Writes the memory image; false (logged) when refused or failed. A file that was
         read or written and is gone now is never made again. With keepOutsideChanges, the
         write also fails when the file no longer holds what the bank last read or wrote

@@ -11,6 +11,27 @@ namespace
 {
 constexpr std::uint8_t kBankFileDeviceId = 0x7F;
 constexpr std::uint8_t kBankFileBankNumber = 0;
+
+/** What the user hears of a source program that could not be read: its bank's reason when
+    it gave one (a file that is gone, cut short or changed while changes wait). */
+std::string readFailureText (std::exception_ptr failure)
+{
+    try
+    {
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
+    }
+    catch (const std::runtime_error& e)
+    {
+        const std::string reason = e.what();
+        if (! reason.empty())
+            return reason + (reason.back() == '.' ? " " : ". ") + "The preset was not copied.";
+    }
+    catch (...)
+    {
+    }
+    return "The preset could not be read";
+}
 } // namespace
 
 Preset::Preset (const std::shared_ptr<PresetBank>& bankToUse, std::uint8_t programIndex)
@@ -52,26 +73,32 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
     auto result = done->get_future();
 
     // The destination is held by its bank and number, not by reference: the caller's
-    // handle may be gone before the program arrives.
+    // handle may be gone before the program arrives. The outcome is taken on the worker,
+    // where why the program could not be read can still be had; the program itself is
+    // read and stored on the message thread, which alone writes a flash bank's programs,
+    // and its bank is kept until then, so that the program read stays.
+    auto read = from.getData();
     Continuation::then<const part_t&> (
-        from.getData(),
-        [done, target = to.bank, program = to.index] (const part_t& data) {
-            if (auto destination = target.lock())
-            {
-                // Done only once the program is stored: a refused or failed write fails the copy.
-                Continuation::then<void> (
-                    destination->replaceProgram (program, data),
-                    [done] { done->set_value(); },
-                    [done] { done->set_exception (std::current_exception()); },
-                    Continuation::deliverOnWorkerThread);
-            }
-            else
-            {
-                done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
-            }
+        std::move (read),
+        [done, source = from.getBank(), target = to.bank, program = to.index] (const part_t& arrived) {
+            juce::MessageManager::callAsync ([done, source, target, program, data = &arrived] {
+                if (auto destination = target.lock())
+                {
+                    // Done only once the program is stored: a refused or failed write fails the copy.
+                    Continuation::then<void> (
+                        destination->replaceProgram (program, *data),
+                        [done] { done->set_value(); },
+                        [done] { done->set_exception (std::current_exception()); },
+                        Continuation::deliverOnWorkerThread);
+                }
+                else
+                {
+                    done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+                }
+            });
         },
-        [done] { done->set_exception (std::make_exception_ptr (std::runtime_error ("The preset could not be read"))); },
-        Continuation::deliverOnMessageThread);
+        [done] { done->set_exception (std::make_exception_ptr (std::runtime_error (readFailureText (std::current_exception())))); },
+        Continuation::deliverOnWorkerThread);
 
     return result;
 }

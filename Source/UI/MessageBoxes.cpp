@@ -1,12 +1,14 @@
 #include "UI/MessageBoxes.h"
 
 #include "UI/BundledFonts.h"
+#include "UI/KeyboardController_fallback.h"
 #include "UI/MessageBoxBackdrop.h"
 #include "UI/Vesk12LookAndFeel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace message_boxes
 {
@@ -83,6 +85,47 @@ juce::Component::SafePointer<juce::Component>& mainWindow()
     static juce::Component::SafePointer<juce::Component> window;
     return window;
 }
+
+/** A notice that waits until the user stops typing into an in-place editor, then opens.
+    It never opens over one: it would take the keyboard, and what was typed next (Return
+    among it) would go to the box instead, the edit left open and never made. Editors
+    close on Return, Escape or a click elsewhere, so nothing waits long. */
+class WaitingNotices : public juce::DeletedAtShutdown,
+                       private juce::Timer
+{
+public:
+    ~WaitingNotices() override { clearSingletonInstance(); }
+
+    void add (const juce::String& title, const juce::String& message, juce::Component* concerning)
+    {
+        waiting.push_back ({ title, message, concerning });
+        startTimer (checkIntervalMs);
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (WaitingNotices)
+
+private:
+    struct Notice
+    {
+        juce::String title, message;
+        juce::Component::SafePointer<juce::Component> concerning;
+    };
+
+    void timerCallback() override
+    {
+        if (MessageBoxes::isSomeoneTyping())
+            return;
+        stopTimer();
+        // In the order they were told.
+        for (auto& notice : std::exchange (waiting, {}))
+            MessageBoxes::tell (notice.title, notice.message, notice.concerning.getComponent());
+    }
+
+    static constexpr int checkIntervalMs = 50;
+    std::vector<Notice> waiting;
+};
+
+JUCE_IMPLEMENT_SINGLETON (WaitingNotices)
 } // namespace message_boxes
 
 void MessageBoxes::setMainWindow (juce::Component* window)
@@ -99,8 +142,26 @@ juce::Component* MessageBoxes::placeOver (juce::Component* concerning)
     return window != nullptr && window->isShowing() ? window : nullptr;
 }
 
+bool MessageBoxes::isSomeoneTyping()
+{
+    // An editor opened for a label by the application (names, values)...
+    if (const auto* label = KeyboardController_fallback::getInstance().getCurrentLabel(); label != nullptr && label->isBeingEdited())
+        return true;
+
+    // ...or by a click on an editable label, with the keyboard focus.
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* editor = dynamic_cast<juce::TextEditor*> (focused);
+    auto* label = editor != nullptr ? dynamic_cast<juce::Label*> (editor->getParentComponent()) : nullptr;
+    return label != nullptr && label->getCurrentTextEditor() == editor;
+}
+
 void MessageBoxes::tell (const juce::String& title, const juce::String& message, juce::Component* concerning)
 {
+    if (isSomeoneTyping())
+    {
+        message_boxes::WaitingNotices::getInstance()->add (title, message, concerning);
+        return;
+    }
     make (title, message, { juce::translate ("OK") }, concerning).release()->enterModalState (true, nullptr, true);
 }
 

@@ -23,8 +23,14 @@ public:
         window; null when neither is on the screen (JUCE then picks the place). */
     static juce::Component* placeOver (juce::Component* concerning);
 
-    /** A message with one button, "OK"; nothing waits for it. */
+    /** A message with one button, "OK"; nothing waits for it. While the user types into an
+        in-place editor (isSomeoneTyping) it waits, and opens once the editor has closed:
+        a box would take the keys typed next, and the edit with them. */
     static void tell (const juce::String& title, const juce::String& message, juce::Component* concerning = nullptr);
+
+    /** Whether an in-place editor of a label is open: one opened for the user to type a name
+        or value into, or an editable label's own editor that has the keyboard focus. */
+    static bool isSomeoneTyping();
 
     /** A question with a confirming button (also Return) and a cancelling one (also
         Escape). onAnswer is called with true for the confirming button, false otherwise. */

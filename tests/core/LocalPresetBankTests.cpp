@@ -576,6 +576,11 @@ TEST_F (BankFile, AfterARefusedChangeEveryReadShowsWhatTheFileHoldsNowAndItsRead
          }, [] (Programs& p) { p = markedPrograms (200); }, readNotice },
         { "a load, as a duplicate does", [&succeeds] (auto bank) { return succeeds (bank->load ({})); }, {}, readNotice },
         { "opening it", [&succeeds] (auto bank) { return succeeds (bank->readIfNotRead()); }, {}, readNotice },
+        { "a copy of one preset out of it", [this, &succeeds] (auto bank) {
+             auto destination = LocalPresetBank::forFile (writtenFile ("Destination.syx", markedPrograms (50)));
+             return succeeds (Preset::copyData (*bank->getPreset (5), *destination->getPreset (2)))
+                 && destination->rawPresetData (2) == markedProgram (105);
+         }, {}, readNotice },
     };
 
     for (const auto& first : firsts)
@@ -627,6 +632,90 @@ TEST_F (BankFile, AfterARefusedChangeEveryReadShowsWhatTheFileHoldsNowAndItsRead
             EXPECT_EQ (valueOf (data), expected[77]);
             bank->removeListener (&listener);
         }
+    }
+}
+
+TEST_F (BankFile, ACopyOfOnePresetTakesWhatTheFileHoldsNowAndTheRowsHearWhatChanged)
+{
+    const std::string readNotice = "The bank file 'X' was changed by another program since it was opened; the bank shows the "
+                                   "file's presets as they stand.";
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> outside;
+        std::optional<part_t> copied;  // what the destination then holds; none: refused
+        std::string told;              // the notice, or why the copy was refused
+    };
+    const Case cases[] {
+        { "rewritten with other presets", [] (const juce::File& f) { return writeBankFile (f, markedPrograms (100)); },
+          markedProgram (105), readNotice },
+        { "written in place", [] (const juce::File& f) {
+             const auto image = LocalPresetBank::bankFileImage (markedPrograms (100));
+             std::fstream out (f.getFullPathName().toStdString(), std::ios::in | std::ios::out | std::ios::binary);
+             out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+             return out.good();
+         }, markedProgram (105), readNotice },
+        { "deleted", [] (const juce::File& f) { return f.deleteFile(); }, std::nullopt,
+          "The bank 'X' could not be read: its file is missing. The preset was not copied." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.get().deleteRecursively();
+        const auto file = writtenFile ("X.syx", markedPrograms (10));
+        auto source = LocalPresetBank::forFile (file);
+        auto destination = LocalPresetBank::forFile (writtenFile ("Y.syx", markedPrograms (60)));
+        for (auto bank : { source, destination })
+            ASSERT_TRUE (settles (bank->load ({})));
+        RecordingBankListener listener;
+        source->addListener (&listener);
+
+        ASSERT_TRUE (c.outside (file));
+        auto copy = Preset::copyData (*source->getPreset (5), *destination->getPreset (2));
+        ASSERT_TRUE (settles (copy));
+        auto expected = markedPrograms (60);
+        if (c.copied)
+        {
+            EXPECT_NO_THROW (copy.get());
+            expected[2] = *c.copied;
+            // The rows of the source show the file's presets, and the user hears why.
+            EXPECT_TRUE (testing_support::pumpUntil ([&] {
+                return std::set<int> (listener.changed.begin(), listener.changed.end()).size() == kProgramsPerBank
+                    && ! listener.notices.empty();
+            }));
+            EXPECT_EQ (listener.notices, std::vector<std::string> { c.told });
+            auto shown = source->getPresetName (7);
+            EXPECT_EQ (juce::String (valueOf (shown)).trimEnd(), "Marked 107");
+        }
+        else
+        {
+            try
+            {
+                copy.get();
+                ADD_FAILURE() << "copied out of a file that is gone";
+            }
+            catch (const std::exception& e)
+            {
+                EXPECT_EQ (std::string (e.what()), c.told);
+            }
+            // Nothing shows a name the file no longer holds.
+            EXPECT_TRUE (testing_support::pumpUntil ([&] {
+                return std::set<int> (listener.changed.begin(), listener.changed.end()).size() == kProgramsPerBank;
+            }));
+            auto shown = source->getPresetName (7);
+            EXPECT_TRUE (fails (shown));
+        }
+        EXPECT_EQ (contentOf (destination->getFile()), LocalPresetBank::bankFileImage (expected));
+
+        // A fetch of one preset, as the blender's, takes the file as it stands too.
+        if (c.copied)
+        {
+            ASSERT_TRUE (writeBankFile (file, markedPrograms (200)));
+            auto fetched = source->getPresetData (9);
+            EXPECT_EQ (valueOf (fetched), markedProgram (209));
+        }
+        source->removeListener (&listener);
     }
 }
 

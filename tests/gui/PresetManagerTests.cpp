@@ -927,6 +927,34 @@ TEST_F (PresetManagerPage, AnEditOfABankFileAnotherProgramChangedLandsOnItsConte
     EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (expected));
 }
 
+TEST_F (PresetManagerPage, APresetCopiedOutOfABankFileAnotherProgramRewroteIsTheFilesAndTheRowsShowIt)
+{
+    const auto file = writeBank ("X", 10);
+    const auto destination = writeBank ("Y", 60);
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("X", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Y", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 5) == "Marked 15" && shownName (Page::rightSide, 2) == "Marked 62"; }));
+    selectPreset (Page::leftSide, 5);
+    selectPreset (Page::rightSide, 2);
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+
+    // Another librarian writes other presets into X; then the user copies one to the right.
+    ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
+    click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'X' was changed by another program since it was opened; "
+                                      "the bank shows the file's presets as they stand.");
+    EXPECT_TRUE (pumpUntil ([&] {
+        return shownName (Page::rightSide, 2) == "Marked 105" && shownName (Page::leftSide, 5) == "Marked 105"
+            && shownName (Page::leftSide, 7) == "Marked 107";
+    })) << shownName (Page::rightSide, 2) << " / " << shownName (Page::leftSide, 7);
+    auto expected = bank_testing::markedPrograms (60);
+    expected[2] = bank_testing::markedProgram (105);
+    EXPECT_EQ (bank_testing::contentOf (destination), LocalPresetBank::bankFileImage (expected));
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
 TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWritesNextAndACopyTakesTheProgramShown)
 {
     // What another program leaves first: an edit then is refused, rightly.

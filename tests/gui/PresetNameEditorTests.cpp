@@ -173,6 +173,48 @@ TEST_F (PresetNameEditors, APresetNameTakesSixteenBytesWhileTypedAndIsStoredAsSh
     EXPECT_TRUE (pumpUntil ([&] { return label.getText().trimEnd() == "ABCDEFGHIJKL" + snowman; }));
 }
 
+TEST_F (PresetNameEditors, ANoticeAboutTheBankFileWaitsForTheOpenEditorAndNeverTakesItsKeys)
+{
+    const auto file = home->bankFolder().getChildFile ("Mine.syx");
+    auto& list = page->getPresetList (Page::leftSide);
+
+    // Another program leaves half a file; an edit then is refused, and told.
+    auto half = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (40));
+    half.setSize (LocalPresetBank::kBankFileSize / 2);
+    ASSERT_TRUE (file.replaceWithData (half.getData(), half.getSize()));
+    page->presetNameEdited (&list, { 0, 3 }, list.getPreset ({ 0, 3 }), "Refused");
+    EXPECT_TRUE (dismissedMessageBox().startsWith ("Couldn't change preset / "));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; })); // the rows have asked
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+    // Then it puts a good bank back, and the user opens a row's editor: the row's category
+    // read finds the file changed while the editor is open.
+    ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
+    auto& label = presetRow (renamedProgram).getNameLabel();
+    longPressToEdit (label);
+    ASSERT_TRUE (pumpUntil ([&] { return presetRow (5).getNameLabel().getText().trimEnd() == "Marked 105"; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_TRUE (messageBoxes().empty()) << "a box over the open editor";
+    ASSERT_TRUE (label.isBeingEdited());
+
+    // Typed as the keyboard does: to whatever has the keyboard focus.
+    auto* peer = page->getPeer();
+    ASSERT_NE (peer, nullptr);
+    for (auto c : juce::String ("Typed"))
+        peer->handleKeyPress (juce::KeyPress (0, juce::ModifierKeys(), c));
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_FALSE (label.isBeingEdited());
+
+    // The name is stored on what the file holds now; the notice comes once the editor is closed.
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'Mine' was changed by another program since it was opened; "
+                                      "the bank shows the file's presets as they stand.");
+    auto expected = bank_testing::markedPrograms (100);
+    setProgramName (juce::String ("Typed"), expected[renamedProgram]);
+    EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (expected));
+    EXPECT_TRUE (pumpUntil ([&] { return label.getText().trimEnd() == "Typed"; }));
+}
+
 TEST (UserCategoryName, KeepsTheCharactersASlotStoresUpToTheLimit)
 {
     const juce::String euro = juce::String::charToString ((juce::juce_wchar) 0x20AC);
