@@ -1300,7 +1300,7 @@ TEST (UserDefaults, UnderRefusedLocksACopyQuittingWhileAnotherWritesWithoutPause
     TempFolder folder;
     const auto file = defaultsFileIn (folder);
     // A file of some size: the busy copy holds the lock for most of each change.
-    writeFileOfMembers (file, 2000);
+    writeFileOfMembers (file, 1000);
 
     bool writerEndedWell = false;
     EXPECT_EQ (changesOfQuittingCopiesLost (file, 20, [] (UserDefaults& defaults) { UserDefaultsTestAccess::refuseLocks (defaults); },
