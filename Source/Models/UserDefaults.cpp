@@ -770,10 +770,13 @@ void UserDefaults::startWaiting()
     {
         auto lock = std::make_unique<FileChangeLock> (lockedFile, call, true, &waiting->abandoned);
         const std::lock_guard<std::mutex> guard (waiting->mutex);
-        if (waiting->abandoned)
-            return; // let go again as it goes
-        waiting->lock = std::move (lock);
         waiting->finished = true;
+        if (waiting->abandoned)
+        {
+            waiting->arrived.notify_all();
+            return; // let go again as it goes
+        }
+        waiting->lock = std::move (lock);
         if (waiting->owner != nullptr)
             waiting->owner->triggerAsyncUpdate();
         waiting->arrived.notify_all();
@@ -787,10 +790,14 @@ void UserDefaults::stopWaiting()
 
     bool finished = false;
     {
-        const std::lock_guard<std::mutex> guard (waiter->mutex);
+        std::unique_lock<std::mutex> guard (waiter->mutex);
         waiter->abandoned = true;
         waiter->owner = nullptr;
         waiter->lock.reset();
+        // One polling for a lock file (where locks are refused) ends at once, and is not
+        // left running while the process quits.
+        constexpr int kMostWaitForPollerMs = 50;
+        waiter->arrived.wait_for (guard, std::chrono::milliseconds (kMostWaitForPollerMs), [this] { return waiter->finished; });
         finished = waiter->finished;
     }
     // A worker still blocked in the lock call cannot be woken: it lets the lock go as soon
