@@ -1535,3 +1535,47 @@ TEST (UserDefaults, ReplacementsLeftByCutOffSavesAreCleared)
         EXPECT_TRUE (settingsFolder.getChildFile (name).existsAsFile()) << name;
     EXPECT_TRUE (settingsFolder.getChildFile (".UserDefaults_temp99.json").isDirectory());
 }
+
+// Under refused locks a waiter stopped for over a minute is passed over: the others store
+// their changes meanwhile, and it stores its own once it goes on, in a turn taken anew.
+TEST (UserDefaults, UnderRefusedLocksAWaiterStoppedForOverAMinuteIsPassedOver)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
+    char host[256] {};
+    ASSERT_EQ (::gethostname (host, sizeof (host) - 1), 0);
+    ASSERT_TRUE (lockFile.replaceWithText (juce::String (::getpid()) + " " + juce::String (host))) << "held by this process";
+
+    const auto waiter = ::fork();
+    if (waiter == 0)
+    {
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
+    }
+    ASSERT_GT (waiter, 0);
+    const auto turns = [&file] { return file.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".UserDefaults.json.lock.turn-*"); };
+    ASSERT_TRUE (testing_support::pumpUntil ([&turns] { return turns().size() == 1; })) << "the waiter took its turn";
+    ASSERT_EQ (::kill (waiter, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (waiter, &status, WUNTRACED), waiter);
+
+    // Over a minute passes; the holder lets go.
+    for (const auto& turn : turns())
+        ASSERT_TRUE (turn.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+    ASSERT_TRUE (lockFile.deleteFile());
+    UserDefaults other (file);
+    UserDefaultsTestAccess::refuseLocks (other);
+    other.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7") << "the stopped waiter's turn was passed over";
+
+    ASSERT_EQ (::kill (waiter, SIGCONT), 0);
+    ASSERT_EQ (::waitpid (waiter, &status, 0), waiter);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
+}
