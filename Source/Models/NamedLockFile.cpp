@@ -2,15 +2,90 @@
 
 #if ! JUCE_WINDOWS
  #include <cerrno>
+ #include <chrono>
+ #include <cstdio>
  #include <fcntl.h>
+ #include <fstream>
+ #include <optional>
+ #include <sstream>
+ #include <string>
  #include <sys/file.h>
  #include <sys/stat.h>
+ #include <sys/sysmacros.h>
+ #include <thread>
  #include <unistd.h>
 
 namespace named_lock_file
 {
 // Tries at a name whose files keep being removed under the lock, when not waiting.
 constexpr int kMostAttempts = 16;
+// Where the system cannot say whether a lock file is locked: one that lives this long is
+// left over (a holder keeps it for one change).
+constexpr juce::int64 kLeftOverAfterMs = 60 * 1000;
+// How often a waiter looks again at a lock file it may not open.
+constexpr int kPollMs = 10;
+
+/** Whether any process holds or waits for a lock on the file; nothing when the system
+    cannot tell. */
+std::optional<bool> isLockedByAnyone (const struct stat& info)
+{
+ #if JUCE_LINUX
+    std::ifstream locks ("/proc/locks");
+    if (! locks)
+        return std::nullopt;
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF": the file as major:minor:inode.
+    for (std::string line; std::getline (locks, line);)
+    {
+        std::istringstream words (line);
+        for (std::string word; words >> word;)
+        {
+            unsigned devMajor = 0, devMinor = 0;
+            unsigned long long inode = 0;
+            if (std::sscanf (word.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) == 3 && inode == (unsigned long long) info.st_ino
+                && devMajor == major (info.st_dev) && devMinor == minor (info.st_dev))
+                return true;
+        }
+    }
+    return false;
+ #else
+    juce::ignoreUnused (info);
+    return std::nullopt;
+ #endif
+}
+
+enum class Unopenable
+{
+    gone,     // removed meanwhile
+    held,     // its holder still has it
+    replaced, // moved away: the name is free again
+    kept      // left over, but the folder does not allow replacing it
+};
+
+/** A lock file that exists and that this process may not open: a lock no one holds on it
+    guards nothing, so it is moved away (checked to be the file judged: a live one put in
+    its place meanwhile goes back). */
+Unopenable replaceUnopenable (const juce::File& lockFile)
+{
+    const auto path = lockFile.getFullPathName();
+    struct stat info {};
+    if (::lstat (path.toRawUTF8(), &info) != 0)
+        return errno == ENOENT ? Unopenable::gone : Unopenable::kept;
+
+    auto held = isLockedByAnyone (info);
+    if (! held)
+        held = juce::Time::currentTimeMillis() - (juce::int64) info.st_mtime * 1000 < kLeftOverAfterMs;
+    if (*held)
+        return Unopenable::held;
+
+    const auto aside = lockFile.getSiblingFile (lockFile.getFileName() + "." + juce::String (::getpid()) + ".left");
+    if (::rename (path.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
+        return errno == ENOENT ? Unopenable::gone : Unopenable::kept;
+    struct stat moved {};
+    if (::lstat (aside.getFullPathName().toRawUTF8(), &moved) == 0 && (moved.st_dev != info.st_dev || moved.st_ino != info.st_ino))
+        (void) ::link (aside.getFullPathName().toRawUTF8(), path.toRawUTF8());
+    ::unlink (aside.getFullPathName().toRawUTF8());
+    return Unopenable::replaced;
+}
 } // namespace named_lock_file
 
 NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall lockCall, bool wait)
@@ -26,6 +101,23 @@ NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall
             fd = ::open (path.toRawUTF8(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0 && errno == ENOENT)
                 continue; // let go of meanwhile
+            if (fd < 0 && (errno == EACCES || errno == EPERM))
+            {
+                const int failure = errno;
+                switch (named_lock_file::replaceUnopenable (lockFile))
+                {
+                    case named_lock_file::Unopenable::gone:
+                    case named_lock_file::Unopenable::replaced:
+                        continue;
+                    case named_lock_file::Unopenable::held:
+                        if (! wait)
+                            return { Outcome::Kind::heldElsewhere, -1, 0 };
+                        std::this_thread::sleep_for (std::chrono::milliseconds (named_lock_file::kPollMs));
+                        continue;
+                    case named_lock_file::Unopenable::kept:
+                        return { Outcome::Kind::cannotOpen, -1, failure, true };
+                }
+            }
         }
         if (fd < 0)
             return { Outcome::Kind::cannotOpen, -1, errno };

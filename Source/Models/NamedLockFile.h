@@ -6,7 +6,9 @@
     running copies of the application take turns at a shared file (the settings) or keep
     off a shared resource (a MIDI port pair). Since each holder removes the file, a lock
     taken on a file that has lost its name meanwhile guards nothing: take() makes sure the
-    lock it hands back is on the file that still bears the name.
+    lock it hands back is on the file that still bears the name. A lock file this process
+    may not open (another user's, left by a run as root that was killed) is replaced once
+    no process holds a lock on it, where the folder allows; otherwise take() says so.
 
     POSIX only (Windows uses named process locks instead). Any thread; a descriptor has one
     owner. */
@@ -28,6 +30,9 @@ struct Outcome
     Kind kind = Kind::cannotOpen;
     int descriptor = -1;
     int error = 0;
+    /** cannotOpen: a lock file is there that this process may neither open nor replace
+        (not a folder that refuses a new one). */
+    bool lockFileThere = false;
 };
 
 /** Takes the lock, waiting for it when `wait` (interrupted waits are resumed), else trying

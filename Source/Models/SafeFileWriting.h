@@ -66,8 +66,9 @@ bool copyToNewFile (const juce::File& source, const juce::File& target, std::siz
     process may set them (as root), then puts it in the target's place with one rename.
     A target reached through links is replaced where they lead, and the links stay; a
     link that leads nowhere is never replaced by a file (nothing is written). Returns
-    false when any step failed (or `beforeReplacing`, called between the flush and the
-    rename, returned false); the target is then as it was. */
+    false when any step failed (or `beforeReplacing`, a last check called between the
+    flush and the rename, returned false: a lock no longer held, or a test's cut); the
+    target is then as it was. */
 bool replaceFileAtomically (const juce::File& target,
                             const std::function<bool (juce::OutputStream&)>& write,
                             const std::function<bool (const juce::File& replacement)>& beforeReplacing = {});

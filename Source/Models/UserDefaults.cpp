@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -28,6 +29,7 @@
 
 #if ! JUCE_WINDOWS
  #include <csignal>
+ #include <dirent.h>
  #include <fcntl.h>
  #include <sys/file.h>
  #include <sys/stat.h>
@@ -145,6 +147,42 @@ bool isReadOnly (const juce::File& file)
         return true;
     return ::access (path, W_OK) != 0 && (errno == EACCES || errno == EROFS);
 #endif
+}
+
+/** Whether the file's folder cannot be searched, so that whether the file is there cannot
+    even be seen. */
+bool isClosedFolder (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (file);
+    return false;
+#else
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == EACCES;
+#endif
+}
+
+/** Removes the hidden replacements that saves cut off between their write and their
+    rename left beside the file (named as juce::TemporaryFile names them). Called under the
+    lock, so no copy is writing one. */
+void removeLeftOverReplacements (const juce::File& file)
+{
+    const auto target = followingLinks (file);
+    const auto prefix = "." + target.getFileNameWithoutExtension() + "_temp";
+    const auto suffix = target.getFileExtension();
+    for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, prefix + "*" + suffix, juce::File::findFiles))
+    {
+        const auto name = entry.getFile().getFileName();
+        const auto middle = name.substring (prefix.length(), name.length() - suffix.length());
+        if (! name.startsWith (prefix) || ! name.endsWith (suffix) || middle.isEmpty() || ! middle.containsOnly ("0123456789abcdef"))
+            continue;
+#if ! JUCE_WINDOWS
+        struct stat info {};
+        if (::lstat (entry.getFile().getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+            continue;
+#endif
+        entry.getFile().deleteFile();
+    }
 }
 
 bool isUtf8 (const std::string& bytes)
@@ -294,9 +332,11 @@ juce::String pastTheReadersLimits (const juce::String& whyUnreadable)
     copy that would take the lock without waiting first lets every such waiter go ahead:
     the kernel wakes a waiter when the lock is let go, but a copy changing settings
     without pause could otherwise take it again before the waiter runs, for ever.
-    Where the file system refuses locks, the lock file, made exclusively, is the lock. A
-    lock file that cannot be made (a read-only folder, whose replace fails anyway) leaves
-    the change to go on without it. */
+    Where the file system refuses locks, the lock file, made exclusively, is the lock, and
+    numbered turn files beside it give the waiters their turns. A lock file that cannot be
+    made (a read-only folder, whose replace fails anyway) leaves the change to go on
+    without it; one that is there and may not be opened (another user's, which could not
+    be replaced) stops the change, which is told. */
 class FileChangeLock
 {
 public:
@@ -306,7 +346,8 @@ public:
     {
         taken,
         heldElsewhere, // another running copy holds it
-        noLockFile     // none could be made (a read-only folder)
+        noLockFile,    // none could be made (a read-only folder)
+        notOurs        // another user's is there, which this process may neither open nor replace
     };
 
     FileChangeLock (const juce::File& file, LockCall lockCallToUse, bool wait, const std::atomic<bool>* abandoned = nullptr)
@@ -369,6 +410,21 @@ public:
     int getRefusal() const noexcept { return refusal; }
     const juce::File& getLockFile() const noexcept { return lockFile; }
 
+    /** Whether this copy still holds the lock, asked just before the file is replaced:
+        under refused locks another copy takes over a lock file older than a minute (this
+        copy having been stopped meanwhile). Starts that minute again. */
+    bool isStillHeld() const
+    {
+#if ! JUCE_WINDOWS
+        if (refusal == 0 || fd < 0)
+            return true;
+        if (! NamedLockFile::isStillNamed (fd, lockFile))
+            return false;
+        ::futimens (fd, nullptr);
+#endif
+        return true;
+    }
+
 private:
 #if ! JUCE_WINDOWS
     static constexpr juce::int64 kStaleAfterMs = 60 * 1000;
@@ -392,12 +448,69 @@ private:
             case NamedLockFile::Outcome::Kind::taken:         state = State::taken; break;
             case NamedLockFile::Outcome::Kind::heldElsewhere: state = State::heldElsewhere; break;
             case NamedLockFile::Outcome::Kind::refused:       refusal = outcome.error; break;
-            case NamedLockFile::Outcome::Kind::cannotOpen:    state = State::noLockFile; break;
+            case NamedLockFile::Outcome::Kind::cannotOpen:
+                state = outcome.lockFileThere ? State::notOurs : State::noLockFile;
+                break;
         }
     }
 
-    /** The lock file itself as the lock: whoever made it holds it. */
+    /** The lock file itself as the lock: whoever made it holds it. Waiters take turns, as
+        the folder lock gives them elsewhere: each makes a numbered turn file beside the lock
+        file (one past the highest there) and tries only while its turn is the lowest; a copy
+        that would take the lock without waiting gives way while any turn waits. A waiter
+        keeps its turn fresh; one stopped for over a minute is passed over, and takes a new
+        turn when it goes on. */
     void takeLockFile (bool wait, const std::atomic<bool>* abandoned)
+    {
+        if (! wait)
+        {
+            state = anyTurnBefore (std::numeric_limits<unsigned long long>::max()) ? State::heldElsewhere : tryLockFile();
+            return;
+        }
+
+        Turn turn;
+        takeTurn (turn);
+        auto kept = std::chrono::steady_clock::now();
+        for (;;)
+        {
+            if (abandoned != nullptr && abandoned->load())
+            {
+                state = State::heldElsewhere;
+                break;
+            }
+            if (turn.fd >= 0 && ! NamedLockFile::isStillNamed (turn.fd, turn.file))
+            {
+                ::close (turn.fd);
+                takeTurn (turn);
+            }
+            else if (turn.fd >= 0 && std::chrono::steady_clock::now() - kept > std::chrono::seconds (1))
+            {
+                ::futimens (turn.fd, nullptr);
+                kept = std::chrono::steady_clock::now();
+            }
+
+            // Without a turn (none could be made) it tries as it always could.
+            if (turn.fd < 0 || ! anyTurnBefore (turn.number))
+            {
+                const auto made = tryLockFile();
+                if (made != State::heldElsewhere)
+                {
+                    state = made;
+                    break;
+                }
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (kLockFilePollMs));
+        }
+
+        if (turn.fd >= 0)
+        {
+            if (NamedLockFile::isStillNamed (turn.fd, turn.file))
+                turn.file.deleteFile();
+            ::close (turn.fd);
+        }
+    }
+
+    State tryLockFile()
     {
         const auto path = lockFile.getFullPathName();
         for (;;)
@@ -407,23 +520,88 @@ private:
             {
                 const auto owner = ownerText();
                 (void) ::write (fd, owner.data(), owner.size());
-                state = State::taken;
+                return State::taken;
+            }
+            if (errno != EEXIST)
+                return State::noLockFile;
+            if (! takeOverIfStale())
+                return State::heldElsewhere;
+        }
+    }
+
+    struct Turn
+    {
+        juce::File file;
+        unsigned long long number = 0;
+        int fd = -1;
+    };
+
+    juce::String turnPrefix() const { return lockFile.getFileName() + ".turn-"; }
+
+    /** The numbers of the turn files beside the lock file. */
+    std::vector<unsigned long long> turnNumbers() const
+    {
+        std::vector<unsigned long long> numbers;
+        DIR* folder = ::opendir (lockFile.getParentDirectory().getFullPathName().toRawUTF8());
+        if (folder == nullptr)
+            return numbers;
+        const auto prefix = turnPrefix().toStdString();
+        while (const auto* entry = ::readdir (folder))
+        {
+            const std::string name (entry->d_name);
+            if (name.size() <= prefix.size() || name.compare (0, prefix.size(), prefix) != 0)
+                continue;
+            const auto digits = name.substr (prefix.size());
+            if (digits.size() <= 19 && digits.find_first_not_of ("0123456789") == std::string::npos)
+                numbers.push_back (std::stoull (digits));
+        }
+        ::closedir (folder);
+        return numbers;
+    }
+
+    juce::File turnFile (unsigned long long number) const
+    {
+        return lockFile.getSiblingFile (turnPrefix() + juce::String ((juce::uint64) number));
+    }
+
+    /** Joins the waiters, after the last of them; no turn (fd -1) where none can be made. */
+    void takeTurn (Turn& turn) const
+    {
+        const auto numbers = turnNumbers();
+        turn.number = numbers.empty() ? 1 : *std::max_element (numbers.begin(), numbers.end()) + 1;
+        for (int tries = 0; tries < 64; ++tries, ++turn.number)
+        {
+            turn.file = turnFile (turn.number);
+            turn.fd = ::open (turn.file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (turn.fd >= 0)
+            {
+                const auto owner = ownerText();
+                (void) ::write (turn.fd, owner.data(), owner.size());
                 return;
             }
             if (errno != EEXIST)
-            {
-                state = State::noLockFile;
-                return;
-            }
-            if (takeOverIfStale())
-                continue;
-            if (! wait || (abandoned != nullptr && abandoned->load()))
-            {
-                state = State::heldElsewhere;
-                return;
-            }
-            std::this_thread::sleep_for (std::chrono::milliseconds (kLockFilePollMs));
+                break;
         }
+        turn.fd = -1;
+    }
+
+    /** Whether a live turn comes before the given number; the turns of copies that are gone
+        (or stopped for over a minute) are removed on the way. */
+    bool anyTurnBefore (unsigned long long number) const
+    {
+        for (const auto other : turnNumbers())
+        {
+            if (other >= number)
+                continue;
+            const auto path = turnFile (other).getFullPathName();
+            struct stat info {};
+            if (::lstat (path.toRawUTF8(), &info) != 0)
+                continue;
+            if (! isStale (path, info))
+                return true;
+            moveAsideIfSame (path, info);
+        }
+        return false;
     }
 
     static std::string hostName()
@@ -437,39 +615,45 @@ private:
         return std::to_string ((long long) ::getpid()) + " " + hostName();
     }
 
-    /** Removes a lock file whose maker is gone: its process no longer runs on this host,
-        or it is older than a minute. True when it was removed. */
+    /** Whether the maker of a lock or turn file is gone: its process no longer runs on this
+        host, or the file is older than a minute. */
+    static bool isStale (const juce::String& path, const struct stat& info)
+    {
+        const auto ageMs = juce::Time::currentTimeMillis() - (juce::int64) info.st_mtime * 1000;
+        if (ageMs > kStaleAfterMs)
+            return true;
+
+        const auto text = juce::File (path).loadFileAsString().toStdString();
+        const auto space = text.find (' ');
+        long long pid = 0;
+        if (space != std::string::npos && text.substr (space + 1) == hostName())
+            pid = std::atoll (text.substr (0, space).c_str());
+        return pid > 0 && ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH;
+    }
+
+    /** Removes the file judged. Moved aside first, and checked to be that file: two copies
+        removing the same file at once must not remove one another has just made. False when
+        it could not be moved (and is still there). */
+    static bool moveAsideIfSame (const juce::String& path, const struct stat& info)
+    {
+        const auto aside = path + "." + juce::String (::getpid()) + ".stale";
+        if (::rename (path.toRawUTF8(), aside.toRawUTF8()) != 0)
+            return errno == ENOENT;
+        struct stat moved {};
+        if (::lstat (aside.toRawUTF8(), &moved) == 0 && (moved.st_dev != info.st_dev || moved.st_ino != info.st_ino))
+            (void) ::link (aside.toRawUTF8(), path.toRawUTF8()); // a live one: back in its place
+        ::unlink (aside.toRawUTF8());
+        return true;
+    }
+
+    /** Removes a lock file whose maker is gone. True when it was removed. */
     bool takeOverIfStale() const
     {
         const auto path = lockFile.getFullPathName();
         struct stat info {};
         if (::lstat (path.toRawUTF8(), &info) != 0)
             return errno == ENOENT;
-
-        const auto ageMs = juce::Time::currentTimeMillis() - (juce::int64) info.st_mtime * 1000;
-        bool stale = ageMs > kStaleAfterMs;
-        if (! stale)
-        {
-            const auto text = lockFile.loadFileAsString().toStdString();
-            const auto space = text.find (' ');
-            long long pid = 0;
-            if (space != std::string::npos && text.substr (space + 1) == hostName())
-                pid = std::atoll (text.substr (0, space).c_str());
-            stale = pid > 0 && ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH;
-        }
-        if (! stale)
-            return false;
-
-        // Moved aside first, and checked to be the file judged: two copies taking over the
-        // same file at once must not remove the lock one of them has just made.
-        const auto aside = lockFile.getSiblingFile (lockFile.getFileName() + "." + juce::String (::getpid()) + ".stale");
-        if (::rename (path.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
-            return errno == ENOENT;
-        struct stat moved {};
-        if (::lstat (aside.getFullPathName().toRawUTF8(), &moved) == 0 && (moved.st_dev != info.st_dev || moved.st_ino != info.st_ino))
-            (void) ::link (aside.getFullPathName().toRawUTF8(), path.toRawUTF8()); // a live one: back in its place
-        aside.deleteFile();
-        return true;
+        return isStale (path, info) && moveAsideIfSame (path, info);
     }
 #endif
 
@@ -586,10 +770,13 @@ void UserDefaults::startWaiting()
     {
         auto lock = std::make_unique<FileChangeLock> (lockedFile, call, true, &waiting->abandoned);
         const std::lock_guard<std::mutex> guard (waiting->mutex);
-        if (waiting->abandoned)
-            return; // let go again as it goes
-        waiting->lock = std::move (lock);
         waiting->finished = true;
+        if (waiting->abandoned)
+        {
+            waiting->arrived.notify_all();
+            return; // let go again as it goes
+        }
+        waiting->lock = std::move (lock);
         if (waiting->owner != nullptr)
             waiting->owner->triggerAsyncUpdate();
         waiting->arrived.notify_all();
@@ -603,10 +790,14 @@ void UserDefaults::stopWaiting()
 
     bool finished = false;
     {
-        const std::lock_guard<std::mutex> guard (waiter->mutex);
+        std::unique_lock<std::mutex> guard (waiter->mutex);
         waiter->abandoned = true;
         waiter->owner = nullptr;
         waiter->lock.reset();
+        // One polling for a lock file (where locks are refused) ends at once, and is not
+        // left running while the process quits.
+        constexpr int kMostWaitForPollerMs = 50;
+        waiter->arrived.wait_for (guard, std::chrono::milliseconds (kMostWaitForPollerMs), [this] { return waiter->finished; });
         finished = waiter->finished;
     }
     // A worker still blocked in the lock call cannot be woken: it lets the lock go as soon
@@ -644,23 +835,35 @@ bool UserDefaults::saveWithArrivedLock()
         startWaiting();
         return false;
     }
-    return save (*lock);
+    bool lockLost = false;
+    const bool saved = save (*lock, lockLost);
+    if (! lockLost)
+        return saved;
+    lock.reset();
+    return saveUnsaved();
 }
 
 bool UserDefaults::saveUnsaved()
 {
     if (waiter != nullptr)
         return saveWithArrivedLock();
-    if (unsaved.empty())
-        return true;
 
-    const FileChangeLock lock (file, lockCall, false);
-    if (lock.getState() == FileChangeLock::State::heldElsewhere)
+    for (;;)
     {
-        startWaiting();
-        return false;
+        if (unsaved.empty())
+            return true;
+
+        const FileChangeLock lock (file, lockCall, false);
+        if (lock.getState() == FileChangeLock::State::heldElsewhere)
+        {
+            startWaiting();
+            return false;
+        }
+        bool lockLost = false;
+        const bool saved = save (lock, lockLost);
+        if (! lockLost)
+            return saved;
     }
-    return save (lock);
 }
 
 bool UserDefaults::saveWaitingChanges (int mostWaitMs)
@@ -711,14 +914,39 @@ void UserDefaults::refuse (Cause cause, const juce::String& reason)
                      + ". It will not be there when the application starts again.");
 }
 
-bool UserDefaults::save (const FileChangeLock& lock)
+bool UserDefaults::save (const FileChangeLock& lock, bool& lockLost)
 {
     const auto changes = unsaved;
+    // A folder that cannot be searched hides a file that is there.
+    if (user_defaults::isClosedFolder (file))
+    {
+        const auto folder = file.getParentDirectory();
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "The folder %s of the UserDefaults file cannot be entered: changes are not saved",
+                  folder.getFullPathName().toRawUTF8());
+        refuse (Cause::folderClosed, "its folder " + folder.getFullPathName() + " cannot be entered or written");
+        return false;
+    }
     if (! file.existsAsFile())
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "Attempting to use UserDefaults file that doesn't exist");
         refuse (Cause::writeFailed, "the file does not exist and could not be made");
         return false;
+    }
+
+    // Saved unlocked, changes of two copies would undo each other's unseen.
+    if (lock.getState() == FileChangeLock::State::notOurs)
+    {
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "The lock file %s cannot be opened, nor replaced: changes are not saved",
+                  lock.getLockFile().getFullPathName().toRawUTF8());
+        refuse (Cause::lockFile, "its lock file " + lock.getLockFile().getFullPathName()
+                                     + " belongs to another user, and could neither be opened nor replaced; removing it lets settings be stored again");
+        return false;
+    }
+
+    if (lock.getState() == FileChangeLock::State::taken && ! leftoversCleared)
+    {
+        leftoversCleared = true;
+        user_defaults::removeLeftOverReplacements (file);
     }
 
     if (lock.getRefusal() != 0 && ! lockFailureTold)
@@ -814,7 +1042,21 @@ bool UserDefaults::save (const FileChangeLock& lock)
             written = all.texts;
             return out.write (bytes.data(), bytes.size());
         },
-        beforeReplacingFile);
+        [&] (const juce::File& replacement)
+        {
+            if (beforeReplacingFile != nullptr && ! beforeReplacingFile (replacement))
+                return false;
+            lockLost = ! lock.isStillHeld();
+            return ! lockLost;
+        });
+
+    if (lockLost)
+    {
+        // Taken over while this copy was stopped: what the other stored is read again.
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "The lock of UserDefaults file %s was taken over while this copy was stopped: the changes are merged again",
+                  file.getFullPathName().toRawUTF8());
+        return false;
+    }
 
     const auto notStored = [&] (Cause cause, const juce::String& reason)
     {

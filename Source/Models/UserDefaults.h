@@ -34,9 +34,19 @@ class FileChangeLock;
     without pause cannot keep it from one that waits; the turns are kept by a lock on the
     file's folder, which stores of other files in that folder would share); once the worker holds it, the
     changes are saved on the message thread, and the file is never replaced meanwhile.
+    A copy stopped (SIGSTOP, a debugger) while it waits keeps its share of that folder lock,
+    and so holds up every other copy's saves until it goes on: nothing is lost (quitting
+    copies tell what they could not store), and no simple way round it keeps the turns.
     Where the file system refuses locks, the lock file itself, made exclusively, is the
     lock; one left by a copy that is gone (no longer running, or older than a minute) is
-    taken over. Destroying the store gives changes still waiting up to 2 s more.
+    taken over. Waiters take turns there too, through numbered turn files beside it (a
+    waiter stopped for over a minute is passed over). A holder whose lock file was taken
+    over meanwhile (it was stopped for that minute) finds out just before it replaces the
+    file, and reads, merges and writes again under the lock anew. A lock file this user
+    may not open (another user's, left by a run as root) is replaced once no one holds it,
+    where the folder allows; where it does not, changes are not stored, and that is told.
+    Hidden replacements left by saves cut off before their rename are removed under the
+    lock. Destroying the store gives changes still waiting up to 2 s more.
 
     The replacement keeps the file's permissions (and owner, where this process may set
     it); a file that cannot be written (made read-only) is never replaced. Texts are stored
@@ -96,7 +106,8 @@ public:
 
     /** Called on the message thread with what to tell the user (naming the file and the
         reason) when a change could not be stored; once for each cause (a limit, a
-        read-only file, an unreadable one, a failed write) while the store lives. */
+        read-only file, an unreadable one, a failed write, a folder that cannot be entered,
+        another user's lock file) while the store lives. */
     std::function<void (const juce::String& message)> onNotStored;
 
     bool contains (const juce::String& key) const;
@@ -129,7 +140,9 @@ private:
         readOnly,
         notAFile,
         unreadable,
-        writeFailed
+        writeFailed,
+        lockFile,    // another user's lock file, which could not be replaced
+        folderClosed // a folder that cannot be searched
     };
 
     void handleAsyncUpdate() override;
@@ -140,7 +153,9 @@ private:
     bool saveWithArrivedLock();
     void startWaiting();
     void stopWaiting();
-    bool save (const user_defaults::FileChangeLock& lock);
+    /** `lockLost` tells a lock taken over before the replacement (nothing was written):
+        the caller takes it again and saves anew. */
+    bool save (const user_defaults::FileChangeLock& lock, bool& lockLost);
     bool keepUnreadableFile();
     /** Drops the changes not saved from what waits, and tells why. */
     void refuse (Cause cause, const juce::String& reason);
@@ -151,6 +166,7 @@ private:
     std::shared_ptr<LockWaiter> waiter;           // while a worker waits for the lock
     std::thread waiterThread;
     bool lockFailureTold = false;
+    bool leftoversCleared = false; // the replacements cut-off saves left, once a run
     std::set<Cause> causesTold;
     std::optional<std::size_t> keptAside; // the digest of the unreadable file copied aside
     LockCall lockCall;

@@ -16,10 +16,14 @@
 #include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -668,11 +672,15 @@ int keysLostByTwoCopies (const juce::File& file, int changes, const std::functio
         copies.push_back (startCopy (go, [&file, &prepare, changes, prefix]
         {
             // A change that found the other copy holding the lock waits; it goes with the
-            // next change, or when the store is destroyed.
+            // next change, or once the copy waits for it at its end.
             UserDefaults defaults (file);
             prepare (defaults);
             for (int i = 0; i < changes; ++i)
                 defaults.set (prefix + juce::String (i), juce::String (i));
+            // Stored before the copy ends, however slow the machine (quitting gives up sooner).
+            const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+            while (! defaults.saveWaitingChanges (1000) && juce::Time::getMillisecondCounter() < giveUp)
+                continue;
         }));
     ::close (go[0]);
     ::close (go[1]);
@@ -1025,6 +1033,52 @@ mode_t permissionsOf (const juce::File& file)
 }
 } // namespace
 
+namespace
+{
+/** A copy changes one key without pause while `rounds` copies, one after another, each
+    make one change and quit, each on a store that `prepare` has seen first. How many of
+    the quitting copies' changes the file lacks; `writerEndedWell` tells whether the busy
+    copy ran to its end. */
+int changesOfQuittingCopiesLost (const juce::File& file, int rounds, const std::function<void (UserDefaults&)>& prepare, bool& writerEndedWell)
+{
+    int stop[2] {};
+    if (::pipe (stop) != 0)
+        return rounds;
+    const auto writer = ::fork();
+    if (writer == 0)
+    {
+        ::close (stop[1]);
+        ::fcntl (stop[0], F_SETFL, O_NONBLOCK);
+        {
+            UserDefaults defaults (file);
+            prepare (defaults);
+            char byte = 0;
+            // Until the parent closes its end of the pipe.
+            for (int i = 0; ::read (stop[0], &byte, 1) != 0; ++i)
+                defaults.set ("Busy", juce::String (i));
+        }
+        ::_exit (0);
+    }
+    ::close (stop[0]);
+    int lost = testing_support::pumpUntil ([&file] { return onDisk (file, "Busy").getIntValue() > 3; }) ? 0 : rounds;
+
+    for (int round = 0; lost == 0 && round < rounds; ++round)
+    {
+        const auto address = "10.0.0." + juce::String (round + 7);
+        {
+            UserDefaults quitting (file);
+            prepare (quitting);
+            quitting.set (LastEnteredIPAddressUserDefaultsKey, address);
+        }
+        lost += onDisk (file, LastEnteredIPAddressUserDefaultsKey) == address ? 0 : 1;
+    }
+
+    ::close (stop[1]);
+    writerEndedWell = endedWell (writer);
+    return lost;
+}
+} // namespace
+
 // A copy changing settings without pause lets go of the lock only for moments: a copy
 // that makes one change and quits meanwhile still gets its turn, and its change is stored.
 TEST (UserDefaults, ACopyQuittingWhileAnotherWritesWithoutPauseStoresItsChange)
@@ -1033,38 +1087,9 @@ TEST (UserDefaults, ACopyQuittingWhileAnotherWritesWithoutPauseStoresItsChange)
     const auto file = defaultsFileIn (folder);
     UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
 
-    int stop[2] {};
-    ASSERT_EQ (::pipe (stop), 0);
-    const auto writer = ::fork();
-    if (writer == 0)
-    {
-        ::close (stop[1]);
-        ::fcntl (stop[0], F_SETFL, O_NONBLOCK);
-        {
-            UserDefaults defaults (file);
-            char byte = 0;
-            // Until the parent closes its end of the pipe.
-            for (int i = 0; ::read (stop[0], &byte, 1) != 0; ++i)
-                defaults.set ("Busy", juce::String (i));
-        }
-        ::_exit (0);
-    }
-    ASSERT_GT (writer, 0);
-    ::close (stop[0]);
-    ASSERT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, "Busy").getIntValue() > 3; }));
-
-    for (int round = 0; round < 3; ++round)
-    {
-        const auto address = "10.0.0." + juce::String (round + 7);
-        {
-            UserDefaults quitting (file);
-            quitting.set (LastEnteredIPAddressUserDefaultsKey, address);
-        }
-        EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), address) << "round " << round;
-    }
-
-    ::close (stop[1]);
-    EXPECT_TRUE (endedWell (writer));
+    bool writerEndedWell = false;
+    EXPECT_EQ (changesOfQuittingCopiesLost (file, 3, [] (UserDefaults&) {}, writerEndedWell), 0);
+    EXPECT_TRUE (writerEndedWell);
     EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
     EXPECT_EQ (filesBeside (file), 1) << "no lock or replacement left beside it";
 }
@@ -1265,4 +1290,292 @@ TEST (UserDefaults, ALockFileLeftByACopyThatIsGoneIsTakenOver)
         }
         EXPECT_EQ (filesBeside (file), 1) << "no lock file left behind";
     }
+}
+
+// Where the file system refuses locks, the waiters take turns too: a copy changing
+// settings without pause lets each quitting copy store its change in the short while it
+// is given (a quitting copy's change is dropped after it, and told).
+TEST (UserDefaults, UnderRefusedLocksACopyQuittingWhileAnotherWritesWithoutPauseStoresItsChange)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    // A file of some size: the busy copy holds the lock for most of each change.
+    writeFileOfMembers (file, 1000);
+
+    bool writerEndedWell = false;
+    EXPECT_EQ (changesOfQuittingCopiesLost (file, 20, [] (UserDefaults& defaults) { UserDefaultsTestAccess::refuseLocks (defaults); },
+                                            writerEndedWell),
+               0);
+    EXPECT_TRUE (writerEndedWell);
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
+}
+
+// Under refused locks a holder stopped between its read and its replacement for over a
+// minute has its lock file taken over, and the other copy stores its change meanwhile:
+// when the holder goes on it finds the lock no longer its own, reads the file again and
+// stores its change beside the other's, never over it.
+TEST (UserDefaults, UnderRefusedLocksAHolderStoppedPastTheTakeOverNeverUndoesAnothersChange)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
+
+    const auto holder = ::fork();
+    if (holder == 0)
+    {
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        bool stopped = false;
+        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
+        {
+            if (! std::exchange (stopped, true))
+                ::raise (SIGSTOP);
+            return true;
+        };
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
+    }
+    ASSERT_GT (holder, 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped between its read and its replacement";
+
+    // Over a minute passes.
+    ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+    UserDefaults other (file);
+    UserDefaultsTestAccess::refuseLocks (other);
+    other.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7") << "the stale lock was taken over";
+
+    ASSERT_EQ (::kill (holder, SIGCONT), 0);
+    ASSERT_EQ (::waitpid (holder, &status, 0), holder);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7") << "not undone by the holder";
+    EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock or replacement left beside it";
+}
+
+//==============================================================================
+namespace
+{
+/** Holds this thread (and the threads and processes it starts) to file permissions as
+    any user is: as root it gives up the capabilities that pass over them. */
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        if (::geteuid() != 0)
+            return;
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        header.pid = 0;
+        if (::syscall (SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct held[2] { saved[0], saved[1] };
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            held[capability / 32].effective &= ~(1u << (capability % 32));
+        dropped = ::syscall (SYS_capset, &header, held) == 0;
+    }
+    ~HeldToPermissions()
+    {
+        if (dropped)
+            ::syscall (SYS_capset, &header, saved);
+    }
+    bool holds() const noexcept { return ::geteuid() != 0 || dropped; }
+
+private:
+    __user_cap_header_struct header {};
+    __user_cap_data_struct saved[2] {};
+    bool dropped = false;
+};
+
+/** Another user's file: given to nobody as root, else made inaccessible to its owner. */
+void makeAnotherUsers (const juce::File& file)
+{
+    ASSERT_EQ (::chmod (file.getFullPathName().toRawUTF8(), ::geteuid() == 0 ? 0600 : 0000), 0);
+    if (::geteuid() == 0)
+    {
+        ASSERT_EQ (::chown (file.getFullPathName().toRawUTF8(), 65534, 65534), 0);
+    }
+}
+} // namespace
+
+// A run as root that was killed holding the lock leaves a lock file the user's copies may
+// not open. It guards nothing once no one holds it: where the folder allows, it is
+// replaced, and two copies then lose nothing; one still held is waited for; where the
+// folder does not allow it, the change is not saved unlocked but told.
+TEST (UserDefaults, ALockFileAnotherUserLeftIsReplacedOrTheChangeIsTold)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
+    const HeldToPermissions heldToPermissions;
+    ASSERT_TRUE (heldToPermissions.holds());
+
+    {
+        SCOPED_TRACE ("left over, in the user's folder");
+        ASSERT_TRUE (lockFile.create());
+        makeAnotherUsers (lockFile);
+        ASSERT_LT (::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR), 0) << "this process may not open it";
+        UserDefaults defaults (file);
+        juce::StringArray told;
+        defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+        EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
+        EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("\n");
+        EXPECT_EQ (filesBeside (file), 1) << "the left-over lock file was replaced, and let go";
+
+        ASSERT_TRUE (lockFile.create());
+        makeAnotherUsers (lockFile);
+        bool bothEndedWell = false;
+        EXPECT_EQ (keysLostByTwoCopies (file, 100, [] (UserDefaults&) {}, bothEndedWell), 0);
+        EXPECT_TRUE (bothEndedWell);
+        EXPECT_EQ (filesBeside (file), 1);
+    }
+    {
+        SCOPED_TRACE ("held by its maker");
+        ASSERT_TRUE (lockFile.create());
+        const int held = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR);
+        ASSERT_GE (held, 0);
+        ASSERT_EQ (::flock (held, LOCK_EX), 0);
+        makeAnotherUsers (lockFile);
+        UserDefaults defaults (file);
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 2");
+        EXPECT_TRUE (defaults.hasWaitingChanges()) << "not written under its holder";
+        EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
+        ASSERT_TRUE (lockFile.deleteFile());
+        ::close (held);
+        EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, "MidiOutputDeviceUserDefaultsKey") == "Out 2"; }));
+    }
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder that keeps another user's file from being replaced needs a file of another user (root only)";
+    {
+        SCOPED_TRACE ("in a shared folder that keeps it");
+        const auto settingsFolder = file.getParentDirectory().getFullPathName().toRawUTF8();
+        ASSERT_TRUE (lockFile.create());
+        makeAnotherUsers (lockFile);
+        ASSERT_EQ (::chmod (settingsFolder, 01777), 0);
+        ASSERT_EQ (::chown (settingsFolder, 65534, 65534), 0);
+        UserDefaults defaults (file);
+        juce::StringArray told;
+        defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 3");
+        EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 2") << "never saved unlocked";
+        ASSERT_EQ (told.size(), 1);
+        EXPECT_TRUE (told[0].contains (lockFile.getFullPathName())) << told[0];
+        EXPECT_EQ (defaults.get ("MidiOutputDeviceUserDefaultsKey"), "Out 3") << "kept for this run";
+        ::chown (settingsFolder, 0, 0);
+        ::chmod (settingsFolder, 0755);
+    }
+}
+
+// A folder that cannot be searched hides the file in it: the reason told names the folder,
+// not a file that would be missing.
+TEST (UserDefaults, AFolderThatCannotBeEnteredIsToldAsTheReason)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    juce::StringArray told;
+    defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+
+    const auto settingsFolder = file.getParentDirectory();
+    ASSERT_EQ (::chmod (settingsFolder.getFullPathName().toRawUTF8(), 0444), 0);
+    {
+        const HeldToPermissions heldToPermissions;
+        ASSERT_TRUE (heldToPermissions.holds());
+        defaults.set ("MidiInputDeviceUserDefaultsKey", "In 2");
+    }
+    ::chmod (settingsFolder.getFullPathName().toRawUTF8(), 0755);
+
+    ASSERT_EQ (told.size(), 1);
+    EXPECT_TRUE (told[0].contains ("folder " + settingsFolder.getFullPathName() + " cannot be entered")) << told[0];
+    EXPECT_FALSE (told[0].contains ("does not exist")) << told[0];
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 1");
+}
+
+// A save cut off between its write and its rename (a kill) leaves its hidden replacement:
+// the next save clears it, and nothing else beside the file.
+TEST (UserDefaults, ReplacementsLeftByCutOffSavesAreCleared)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+
+    const auto killed = ::fork();
+    if (killed == 0)
+    {
+        UserDefaults defaults (file);
+        defaults.beforeReplacingFile = [] (const juce::File&) -> bool { ::_exit (0); };
+        defaults.set ("MidiInputDeviceUserDefaultsKey", "Lost");
+        ::_exit (1);
+    }
+    ASSERT_TRUE (endedWell (killed));
+    const auto settingsFolder = file.getParentDirectory();
+    const auto leftOvers = settingsFolder.findChildFiles (juce::File::findFiles, false, ".UserDefaults_temp*.json");
+    ASSERT_EQ (leftOvers.size(), 1);
+    const auto leftOver = leftOvers[0];
+
+    const juce::StringArray others { ".Other_temp12ab.json", "UserDefaults_temp12ab.json", ".UserDefaults_tempnotes.json", ".UserDefaults_temp12ab.txt" };
+    for (const auto& name : others)
+        ASSERT_TRUE (settingsFolder.getChildFile (name).create());
+    ASSERT_TRUE (settingsFolder.getChildFile (".UserDefaults_temp99.json").createDirectory());
+
+    UserDefaults defaults (file);
+    defaults.set ("MidiInputDeviceUserDefaultsKey", "In 2");
+    EXPECT_EQ (onDisk (file, "MidiInputDeviceUserDefaultsKey"), "In 2");
+    EXPECT_FALSE (leftOver.exists());
+    for (const auto& name : others)
+        EXPECT_TRUE (settingsFolder.getChildFile (name).existsAsFile()) << name;
+    EXPECT_TRUE (settingsFolder.getChildFile (".UserDefaults_temp99.json").isDirectory());
+}
+
+// Under refused locks a waiter stopped for over a minute is passed over: the others store
+// their changes meanwhile, and it stores its own once it goes on, in a turn taken anew.
+TEST (UserDefaults, UnderRefusedLocksAWaiterStoppedForOverAMinuteIsPassedOver)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
+    const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
+    char host[256] {};
+    ASSERT_EQ (::gethostname (host, sizeof (host) - 1), 0);
+    ASSERT_TRUE (lockFile.replaceWithText (juce::String (::getpid()) + " " + juce::String (host))) << "held by this process";
+
+    const auto waiter = ::fork();
+    if (waiter == 0)
+    {
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
+        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
+    }
+    ASSERT_GT (waiter, 0);
+    const auto turns = [&file] { return file.getParentDirectory().findChildFiles (juce::File::findFiles, false, ".UserDefaults.json.lock.turn-*"); };
+    ASSERT_TRUE (testing_support::pumpUntil ([&turns] { return turns().size() == 1; })) << "the waiter took its turn";
+    ASSERT_EQ (::kill (waiter, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (waiter, &status, WUNTRACED), waiter);
+
+    // Over a minute passes; the holder lets go.
+    for (const auto& turn : turns())
+        ASSERT_TRUE (turn.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+    ASSERT_TRUE (lockFile.deleteFile());
+    UserDefaults other (file);
+    UserDefaultsTestAccess::refuseLocks (other);
+    other.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7") << "the stopped waiter's turn was passed over";
+
+    ASSERT_EQ (::kill (waiter, SIGCONT), 0);
+    ASSERT_EQ (::waitpid (waiter, &status, 0), waiter);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
 }
