@@ -1120,6 +1120,78 @@ TEST_F (RequestsInFlight, AnotherProgramsHandshakeDuringARelinkNeverLetsAnOldRep
     }
 }
 
+TEST_F (RequestsInFlight, ARenameAskedOfOneUnitFailsOnTheNextOneLinkedAndChangesNothing)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 12;
+    struct Recorder : PresetBank::Listener
+    {
+        void presetChanged (PresetBank*, std::uint8_t) override {}
+        void presetChangeFailed (PresetBank*, std::uint8_t, std::string reason) override { reasons.push_back (reason); }
+        std::vector<std::string> reasons;
+    } told;
+    const juce::String otherName = "Sorvanta12 (2)";
+    EmulatedInstrument other (ports, otherName);
+    other.withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (9); });
+    const auto otherProgram = [&] { return other.readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program); }); };
+    const auto settleBoth = [&] {
+        for (int round = 0; round < 3; ++round)
+        {
+            settle();
+            testing_support::pumpFor (30);
+        }
+    };
+
+    // A rename on this unit, its read's reply held; the unit goes quiet for good and the
+    // other unit's ports are picked, the input first: the same program is read while the
+    // link to the other comes up.
+    auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+    bank->addListener (&told);
+    instrument->setHoldReplies (true);
+    bank->setPresetName (program, "Renamed");
+    settle();
+    synth->setInputDeviceByName (otherName, false);
+    auto asked = read (*bank, program);
+    synth->setOutputDeviceByName (otherName, false);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && *asked.ended; }));
+    settleBoth();
+
+    EXPECT_EQ (otherProgram(), markedProgram (9)) << "the rename asked of one unit changed the other";
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! told.reasons.empty(); })) << "the rename was not told to have failed";
+    ASSERT_TRUE (asked.got->has_value()) << "the read asked of the unit linked now failed";
+    EXPECT_EQ (**asked.got, markedProgram (9));
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (9));
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor());
+    bank->removeListener (&told);
+}
+
+TEST_F (RequestsInFlight, OurAppNotifysLateAnswerThroughTheInputPickedAgainIsNoOtherProgramsReply)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (2);
+
+    // Resync with every reply late: the Identity Reply comes and our AppNotify leaves,
+    // then the input is picked again before its answer arrives.
+    instrument->setHoldReplies (true);
+    synth->startHandshake();
+    settle();
+    instrument->releaseHeldReplies (1);
+    settle();
+    ASSERT_EQ (synth->getConnectionState(), ConnectionState::AppNotifySent);
+    synth->setInputDevice (-1, false);
+    synth->setInputDeviceByName (kInstrumentName, false);
+    settle();
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settleEverything();
+    auto asked = read (*bank, 4);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+    settleEverything();
+
+    EXPECT_TRUE (asked.got->has_value());
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor()) << "our own AppNotify's answer was told as another program's";
+}
+
 TEST_F (RequestsInFlight, RepliesToAnotherProgramsRequestsAreToldOncePerConnection)
 {
     struct Notices : juce::ActionListener
