@@ -227,6 +227,8 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
                 self->forgetWrite (n, write);
                 self->endSave();
                 done->set_exception (failure);
+                if (self->changeUnderWay[n])
+                    self->advanceChanges (n);
             });
         },
         Continuation::deliverOnWorkerThread);
@@ -321,6 +323,7 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
         keepWhatTheInstrumentHolds (program);
         PresetBank::setPresetData (program, data);
         changesWaiting[program].push_back ({ "FlashPresetBank::setPresetData", {}, data, done, LinkTimings::now() });
+        advanceChanges (program);
         return result;
     }
 
@@ -385,6 +388,8 @@ void FlashPresetBank::writeLeft (std::uint8_t program, WriteId write, const part
     if (held[program].has_value())
         *held[program] = written;
     settle (program);
+    if (changeUnderWay[program])
+        advanceChanges (program);
 }
 
 void FlashPresetBank::failWrite (std::uint8_t program, WriteId write, std::shared_ptr<std::promise<void>> done)
@@ -403,6 +408,8 @@ void FlashPresetBank::failWrite (std::uint8_t program, WriteId write, std::share
                              + " could not be written into the instrument; nothing was changed.";
     notifyPresetChangeFailed (program, reason);
     done->set_exception (std::make_exception_ptr (ChangeFailed (reason)));
+    if (changeUnderWay[program])
+        advanceChanges (program);
 }
 
 void FlashPresetBank::changeProgram (std::uint8_t program, ProgramChange change)
@@ -411,91 +418,92 @@ void FlashPresetBank::changeProgram (std::uint8_t program, ProgramChange change)
     // one before has written it, so it builds on it instead of writing back what the
     // instrument held before it.
     changesWaiting[program].push_back (std::move (change));
-    if (! changeUnderWay[program])
-        startNextChange (program);
-}
-
-void FlashPresetBank::sendWritesInTurn (std::uint8_t program, bool thenNextChange)
-{
-    // Each goes to the link at once, behind what was sent before it: the link keeps the
-    // order, and a write never waits for the one before it to leave.
-    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
-    auto& waiting = changesWaiting[program];
-    while (! waiting.empty() && ! waiting.front().change)
-    {
-        const auto write = std::move (waiting.front());
-        waiting.pop_front();
-        const bool next = thenNextChange && (waiting.empty() || waiting.front().change);
-        const auto startNext = [self, program, next] {
-            if (next)
-                Continuation::onMessageThread ([self, program] { self->startNextChange (program); });
-        };
-        Continuation::then<void> (
-            sendWrite (program, write.replacement, waiting.empty(), write.askedAt),
-            [done = write.done, startNext] {
-                done->set_value();
-                startNext();
-            },
-            [done = write.done, startNext] {
-                done->set_exception (std::current_exception());
-                startNext();
-            },
-            Continuation::deliverOnWorkerThread);
-    }
-}
-
-void FlashPresetBank::startNextChange (std::uint8_t program)
-{
-    auto& waiting = changesWaiting[program];
-    changeUnderWay[program] = ! waiting.empty();
+    changeUnderWay[program] = true;
     registerWritesUnderWay();
-    if (waiting.empty())
-    {
-        settle (program);
+    advanceChanges (program);
+}
+
+void FlashPresetBank::advanceChanges (std::uint8_t program)
+{
+    // A write's completion may run at once, inside this loop, when the link sends it on
+    // the spot; it comes back here, and the loop already running takes the next step.
+    if (advancing[program])
         return;
-    }
-    // The program read for the change is the program as it was: it is kept aside, not
-    // shown, since whoever shows the bank shows the change already.
-    keepWhatTheInstrumentHolds (program);
-    if (! waiting.front().change)
-    {
-        sendWritesInTurn (program, true);
-        return;
-    }
-    const auto next = std::move (waiting.front());
-    waiting.pop_front();
+    advancing[program] = true;
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
-    const auto nextChange = [self, program] { self->startNextChange (program); };
-    Continuation::then<const part_t&> (
-        getPresetData (program),
-        [self, program, next, nextChange] (const part_t& current) {
-            part_t changed = current;
-            next.change (changed);
-            // The next change waits until this one has left (or failed, which is told).
-            // A write asked for meanwhile follows it and is what the bank shows.
-            Continuation::then<void> (self->sendWrite (program, changed, self->changesWaiting[program].empty()), nextChange,
-                                      nextChange, Continuation::deliverOnMessageThread);
-            self->sendWritesInTurn (program, false);
+    auto& waiting = changesWaiting[program];
+    for (;;)
+    {
+        // A change's read is out: nothing else of the program may go until it is back.
+        if (readOut[program])
+            break;
+        if (waiting.empty())
+        {
+            changeUnderWay[program] = ! writesOnTheirWay[program].empty();
+            break;
+        }
 
-            // The edited sound shows the change once the instrument sends it again.
-            if (auto* synth = self->ownerModel())
-                if (synth->getCurrentBank() == self->bank && synth->getCurrentProgram() == program)
-                    synth->requestEditBuffer();
-        },
-        [self, program, next, nextChange] {
-            VESK_LOG (LogError, next.caller, "Program %d of flash bank %d could not be fetched; nothing was changed",
-                      (int) program, (int) self->bank);
+        if (! waiting.front().change)
+        {
+            // Writes go to the link at once, behind what was sent before them: the link
+            // keeps the order, and a write never waits for the one before it to leave.
+            const auto write = std::move (waiting.front());
+            waiting.pop_front();
+            Continuation::then<void> (
+                sendWrite (program, write.replacement, waiting.empty(), write.askedAt),
+                [done = write.done] { done->set_value(); },
+                [done = write.done] { done->set_exception (std::current_exception()); },
+                Continuation::deliverOnWorkerThread);
+            continue;
+        }
 
-            // The user asked for the change: whoever shows the bank tells them it did not
-            // happen, and shows the program's values again as they stand.
-            const std::string reason = "Program " + std::to_string (program + 1) + " of " + self->getName()
-                                     + " could not be read from the instrument; nothing was changed.";
-            self->listeners.call ([&] (Listener& l) { l.presetChangeFailed (self.get(), program, reason); });
-            self->listeners.call ([&] (Listener& l) { l.presetChanged (self.get(), program); });
-            nextChange();
-        },
-        Continuation::deliverOnMessageThread);
+        // A change reads the program only once every write before it has left or failed:
+        // read earlier, it would write back a program those writes replace.
+        if (! writesOnTheirWay[program].empty())
+            break;
+
+        // The program read for the change is the program as it was: it is kept aside, not
+        // shown, since whoever shows the bank shows the change already.
+        keepWhatTheInstrumentHolds (program);
+        const auto next = std::move (waiting.front());
+        waiting.pop_front();
+        readOut[program] = true;
+        Continuation::then<const part_t&> (
+            getPresetData (program),
+            [self, program, next] (const part_t& current) {
+                self->readOut[program] = false;
+                part_t changed = current;
+                next.change (changed);
+                // A write asked for meanwhile follows it and is what the bank shows.
+                (void) self->sendWrite (program, changed, self->changesWaiting[program].empty());
+                self->advanceChanges (program);
+
+                // The edited sound shows the change once the instrument sends it again.
+                if (auto* synth = self->ownerModel())
+                    if (synth->getCurrentBank() == self->bank && synth->getCurrentProgram() == program)
+                        synth->requestEditBuffer();
+            },
+            [self, program, next] {
+                self->readOut[program] = false;
+                VESK_LOG (LogError, next.caller, "Program %d of flash bank %d could not be fetched; nothing was changed",
+                          (int) program, (int) self->bank);
+
+                // The user asked for the change: whoever shows the bank tells them it did not
+                // happen, and shows the program's values again as they stand.
+                const std::string reason = "Program " + std::to_string (program + 1) + " of " + self->getName()
+                                         + " could not be read from the instrument; nothing was changed.";
+                self->listeners.call ([&] (Listener& l) { l.presetChangeFailed (self.get(), program, reason); });
+                self->listeners.call ([&] (Listener& l) { l.presetChanged (self.get(), program); });
+                self->advanceChanges (program);
+            },
+            Continuation::deliverOnMessageThread);
+    }
+
+    advancing[program] = false;
+    registerWritesUnderWay();
+    if (! changeUnderWay[program])
+        settle (program);
 }
 
 void FlashPresetBank::setPresetName (std::uint8_t program, std::string name)

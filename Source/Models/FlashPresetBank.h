@@ -151,12 +151,11 @@ private:
         earlier has been written (or has failed), so a rename and a category change asked
         for in quick succession both land. */
     void changeProgram (std::uint8_t program, ProgramChange change);
-    /** Starts the next waiting change of the program, if any. */
-    void startNextChange (std::uint8_t program);
-    /** Sends the writes waiting at the front of the program's queue, in order (the link
-        keeps it); with `thenNextChange`, the next change starts once the last has left
-        or failed. */
-    void sendWritesInTurn (std::uint8_t program, bool thenNextChange);
+    /** Takes the program's waiting changes in turn: writes leave at once, one after the
+        other; a change reads the program only once nothing else of it is on its way, and
+        nothing follows it until its read is back. Never runs inside itself: a completion
+        that comes back while it runs leaves the next step to the running loop. */
+    void advanceChanges (std::uint8_t program);
     /** Writes the program into the instrument now; `show` makes the bank show it (a
         write that a later one waits behind is not shown: the later one is). The future
         fails with ChangeFailed when it could not be sent. Message thread. */
@@ -176,6 +175,8 @@ private:
 
     std::array<std::deque<ProgramChange>, kProgramsPerBank> changesWaiting;
     std::array<bool, kProgramsPerBank> changeUnderWay {};
+    std::array<bool, kProgramsPerBank> readOut {};   // a change's read of the program is on its way
+    std::array<bool, kProgramsPerBank> advancing {}; // advanceChanges is running for the program
 
     WriteId nextWrite = 1;
     std::array<std::vector<WriteId>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown

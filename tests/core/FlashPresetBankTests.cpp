@@ -399,6 +399,125 @@ TEST_F (FlashBanks, WhileARenameOrCategoryChangeIsUnderWayTheBankNeverTellsThePr
     }
 }
 
+TEST_F (FlashBanks, WritesAndRenamesOfOneProgramLandInTheOrderAskedEachOnWhatTheOnesBeforeItLeft)
+{
+    // The first rename's read is out when writes and renames of the program are asked in
+    // turn, then a last write. Each change must land on what the ones before it left: the
+    // instrument hears each write whole and each rename on the write before it, in the
+    // order asked, so nothing reported stored is overwritten by an older program. A read
+    // that ends unanswered lets the writes waiting behind it leave at once, in the same
+    // turn of the message loop, and the next rename's read must still wait for them.
+    // A program of its own for each case: a read never answered leaves the next read of
+    // its program asked again, in case the old answer comes late.
+    constexpr std::uint8_t bankNumber = 5;
+    struct Case
+    {
+        const char* what;
+        std::uint8_t program;
+        int pairs;
+        bool firstReadAnswered;
+    };
+    const Case cases[] {
+        { "(write, rename) twice, the first read never answered", 12, 2, false },
+        { "(write, rename) three times, the first read never answered", 13, 3, false },
+        { "(write, rename) three times, the first read answered late", 14, 3, true },
+    };
+    const auto withName = [] (part_t p, const juce::String& name) {
+        setProgramName (name, p);
+        return p;
+    };
+    const auto programsHeard = [this] (std::uint8_t program) {
+        std::vector<part_t> programs;
+        for (const auto& m : heard())
+        {
+            part_t written {};
+            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == bankNumber && m[9] == program
+                && unpackProgramDump (messageOf (m), written))
+            {
+                programFromDeviceFormat (written);
+                programs.push_back (written);
+            }
+        }
+        return programs;
+    };
+
+    connect();
+    auto bank = synth->getFlashPresetBank (bankNumber);
+    LinkTimings::ManualClock clock; // one for every case: time never runs backwards
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto program = c.program;
+        const auto before = emulatorProgram (bankNumber, program);
+        EventRecorder recorder;
+        bank->addListener (&recorder);
+        instrument->clearReceived();
+
+        if (c.firstReadAnswered)
+            instrument->setHoldReplies (true);
+        else
+            instrument->withEmulator ([] (InstrumentEmulator& e) {
+                e.setReplyFault (SysexCommand::ProgramDumpRequest, InstrumentEmulator::ReplyFault::Silent);
+            });
+        bank->setPresetName (program, "Ren 0");
+        settle();
+        instrument->withEmulator ([] (InstrumentEmulator& e) {
+            e.setReplyFault (SysexCommand::ProgramDumpRequest, InstrumentEmulator::ReplyFault::None);
+        });
+
+        std::vector<part_t> expected;
+        if (c.firstReadAnswered)
+            expected.push_back (withName (before, "Ren 0"));
+        std::vector<std::future<void>> written;
+        for (int k = 1; k <= c.pairs; ++k)
+        {
+            const auto content = markedProgram ((std::uint8_t) (100 + k));
+            const auto name = "Ren " + juce::String (k);
+            written.push_back (bank->writePresetData (program, content));
+            bank->setPresetName (program, name.toStdString());
+            expected.push_back (content);
+            expected.push_back (withName (content, name));
+        }
+        const auto last = markedProgram (150);
+        written.push_back (bank->writePresetData (program, last));
+        expected.push_back (last);
+
+        if (c.firstReadAnswered)
+        {
+            instrument->setHoldReplies (false);
+            instrument->releaseHeldReplies();
+        }
+        else
+        {
+            clock.advance (std::chrono::milliseconds (LinkTimings::requestTimeoutMs() + 1));
+            synth->removeTimedOutPromises();
+        }
+        for (auto& w : written)
+        {
+            ASSERT_TRUE (settles (w));
+            EXPECT_NO_THROW (w.get());
+        }
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+        settle();
+        bank->removeListener (&recorder);
+
+        // Told by marker and name, and compared whole.
+        const auto told = [] (const std::vector<part_t>& programs) {
+            std::vector<std::string> text;
+            for (const auto& p : programs)
+                text.push_back (std::to_string (p[0]) + " '" + juce::String (programNameText (p.data() + kProgramNameOffset)).trimEnd().toStdString() + "'");
+            return text;
+        };
+        const auto heardPrograms = programsHeard (program);
+        EXPECT_EQ (told (heardPrograms), told (expected)) << "the instrument heard the changes out of turn";
+        EXPECT_TRUE (heardPrograms == expected);
+        EXPECT_EQ (emulatorProgram (bankNumber, program), last) << "the last write, whole and under its own name";
+        EXPECT_EQ (bank->rawPresetData (program), last);
+        EXPECT_EQ (std::count (recorder.events.begin(), recorder.events.end(), "failed " + std::to_string (program)),
+                   c.firstReadAnswered ? 0 : 1);
+    }
+}
+
 TEST_F (FlashBanks, ACopyIntoFlashStoresWhatItCopiedAndShowsWhatTheInstrumentHoldsWhateverLandsMeanwhile)
 {
     struct Case

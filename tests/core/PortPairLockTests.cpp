@@ -265,16 +265,16 @@ TEST_F (TwoCopies, ARenameInOneCopyIsNotUndoneByTheOthersReadOfTheOldSound)
     bank->setPresetName (program, "Renamed");
     settleBoth();
 
-    instrument->setReplyFilter (nullptr);
-    instrument->releaseHeldReplies();
-    for (int round = 0; round < 4; ++round)
-    {
-        settleBoth();
-        testing_support::pumpFor (25);
-    }
-
     auto renamedB = b;
     setProgramName (juce::String ("Renamed"), renamedB);
+    instrument->setReplyFilter (nullptr);
+    instrument->releaseHeldReplies();
+    // The rename reads B, then writes it back renamed; once it is over and both copies
+    // have handled everything, nothing may have written the old sound over it.
+    ASSERT_TRUE (testing_support::pumpUntil ([&] {
+        return ! bank->hasWritesUnderWay() && emulatorProgram (bankNumber, program) == renamedB;
+    })) << "the rename never reached the instrument";
+    settleBoth();
     EXPECT_EQ (emulatorProgram (bankNumber, program), renamedB);
     // Not asked at all: it fails at once (a deferred failure) instead of waiting for a reply.
     ASSERT_NE (secondRead.wait_for (std::chrono::seconds (0)), std::future_status::timeout);
