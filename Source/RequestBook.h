@@ -24,7 +24,9 @@
     that its late reply is still known as its own and judged by when it left. So does a
     request of a link that ended (a Resync, a port that went and came back): its reply
     may still be on its way, and whatever connected the next link (another program's
-    handshake answer on a shared port, say), it must never answer a later request.
+    handshake answer on a shared port, say), it must never answer a later request. When
+    the next link is not shown to reach the same unit, those requests fail, and nothing
+    their replies carry is taken as the new unit's (anotherUnitLinked).
 
     A reply tells what the instrument held when it handled its request. What it
     describes (a flash program, its name or category, the favourites, the user category
