@@ -189,6 +189,19 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
         return;
     }
 
+    // A change of this program asked for earlier is under way (a rename waiting for its
+    // read, say): the save's program goes once it is over, or the change would write back
+    // what it read over the program the save reports stored.
+    if (changeUnderWay[program])
+    {
+        // Kept by the bank itself: the bank is not kept alive for it.
+        savesWaiting[program].push_back ([weak = weak_from_this(), program, progress, done] {
+            if (auto self = std::static_pointer_cast<FlashPresetBank> (weak.lock()))
+                self->saveFrom (program, progress, done);
+        });
+        return;
+    }
+
     // Each program is sent here, on the message thread, and its flag cleared only once
     // its dump has left: a write the link refuses (or drops while it comes up) ends the
     // save with that failure, and this program and every later one stay marked.
@@ -502,8 +515,13 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
 
     advancing[program] = false;
     registerWritesUnderWay();
-    if (! changeUnderWay[program])
-        settle (program);
+    if (changeUnderWay[program])
+        return;
+    settle (program);
+    std::vector<std::function<void()>> saves;
+    saves.swap (savesWaiting[program]);
+    for (auto& resume : saves)
+        resume();
 }
 
 void FlashPresetBank::setPresetName (std::uint8_t program, std::string name)

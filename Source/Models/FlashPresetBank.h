@@ -56,11 +56,12 @@ public:
     bool needsSync() const override;
     void markNeedsSync() override;
     /** Sends every modified program as it was when the bank was marked, in program
-        order, one each flash-save interval, on the message thread; a program's flag is
-        cleared once its dump has left and progress then hears program / 128. Fails,
-        leaving the unsent programs marked, when a write cannot go out (Vesk12Synth::LinkDown
-        while the link is down, or the request time-out while it waits for the link) or
-        the model is gone. Message thread; returns at once. */
+        order, one each flash-save interval, on the message thread (a program with a
+        change of it under way, asked for earlier, goes once that change is over); a
+        program's flag is cleared once its dump has left and progress then hears
+        program / 128. Fails, leaving the unsent programs marked, when a write cannot go
+        out (Vesk12Synth::LinkDown while the link is down, or the request time-out while
+        it waits for the link) or the model is gone. Message thread; returns at once. */
     std::future<void> save (ProgressCallback progress) override;
     /** The program shown while it has yet to reach the instrument (a write or a save is
         to send it), else null: what the instrument holds is not what the bank shows.
@@ -177,6 +178,8 @@ private:
     std::array<bool, kProgramsPerBank> changeUnderWay {};
     std::array<bool, kProgramsPerBank> readOut {};   // a change's read of the program is on its way
     std::array<bool, kProgramsPerBank> advancing {}; // advanceChanges is running for the program
+    // Saves that reached the program while a change of it was under way: they go on once it is over.
+    std::array<std::vector<std::function<void()>>, kProgramsPerBank> savesWaiting;
 
     WriteId nextWrite = 1;
     std::array<std::vector<WriteId>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown

@@ -518,6 +518,46 @@ TEST_F (FlashBanks, WritesAndRenamesOfOneProgramLandInTheOrderAskedEachOnWhatThe
     }
 }
 
+TEST_F (FlashBanks, ABankCopiedInWhileARenameWaitsForItsReadLandsAfterTheRename)
+{
+    // The rename of program 3 waits for its read when a bank is copied into flash: the
+    // copy reaches program 3 meanwhile. Asked last, the copy's program is what the
+    // instrument ends with; the rename never writes what it read over it.
+    constexpr std::uint8_t bankNumber = 6, program = 3;
+    const auto file = home.bankFolder().getChildFile ("Studio.syx");
+    const auto copiedPrograms = markedPrograms (60);
+    ASSERT_TRUE (writeBankFile (file, copiedPrograms));
+    connect();
+    auto flash = synth->getFlashPresetBank (bankNumber);
+
+    instrument->setReplyFilter ([] (const juce::MidiMessage& reply) {
+        return reply.getRawDataSize() > 6 && reply.getRawData()[6] == kProgramDumpCommand ? EmulatedInstrument::ReplyFate::Hold
+                                                                                      : EmulatedInstrument::ReplyFate::Deliver;
+    });
+    flash->setPresetName (program, "Renamed");
+    settle();
+    ASSERT_EQ (instrument->getNumHeldReplies(), 1);
+
+    // Once the copy reports the program before it, the copy has sent program 3 or waits.
+    float reached = 0.0f;
+    auto copied = PresetBank::copy (LocalPresetBank::forFile (file), flash, [&] (float f) { reached = std::max (reached, f); }, {});
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return reached >= (float) (program - 1) / (float) kProgramsPerBank; }));
+
+    instrument->setReplyFilter (nullptr);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (settles (copied));
+    EXPECT_NO_THROW (copied.get());
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! flash->hasWritesUnderWay(); }));
+    settle();
+
+    std::vector<int> storedWrongly;
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+        if (emulatorProgram (bankNumber, p) != copiedPrograms[(std::size_t) p])
+            storedWrongly.push_back (p);
+    EXPECT_EQ (storedWrongly, std::vector<int>());
+    EXPECT_TRUE (flash->rawPresetData (program) == copiedPrograms[program]) << "the bank shows what the instrument holds";
+}
+
 TEST_F (FlashBanks, ACopyIntoFlashStoresWhatItCopiedAndShowsWhatTheInstrumentHoldsWhateverLandsMeanwhile)
 {
     struct Case
