@@ -164,6 +164,7 @@ RequestBook::Answer RequestBook::replyArrived (const Subject& reply)
     if (const auto owed = owedToForgotten.find (keyOfReply (reply)); owed != owedToForgotten.end())
     {
         answer.answered = owed->second.oldest;
+        answer.ofAnotherUnit = answer.answered <= lastOfAnotherUnit;
         if (--owed->second.count == 0)
             owedToForgotten.erase (owed);
         findRequestToAskAgain (reply, answer);
@@ -179,6 +180,7 @@ RequestBook::Answer RequestBook::replyArrived (const Subject& reply)
     // waiting for an unrelated request's time-out would stall every read after a write.
     // Everything before it was asked earlier and would have been answered earlier.
     answer.answered = found->ticket;
+    answer.ofAnotherUnit = answer.answered <= lastOfAnotherUnit;
     answer.lost.assign (book.begin(), found);
     book.erase (book.begin(), found);
 
@@ -206,7 +208,7 @@ void RequestBook::findRequestToAskAgain (const Subject& reply, Answer& answer) c
     // write would come: it is asked for again. With more of them, another one is still
     // answered whichever this was.
     forEachWrittenItemOf (reply, [&] (const Subject& item) {
-        const auto written = lastWriteLocked (item);
+        const auto written = currencyLocked (item);
         if (answer.askAgain.has_value() || written == 0 || answer.answered > written)
             return;
         const Request* later = nullptr;
@@ -219,10 +221,23 @@ void RequestBook::findRequestToAskAgain (const Subject& reply, Answer& answer) c
     });
 }
 
+std::vector<RequestBook::Request> RequestBook::anotherUnitLinked (bool sameInput)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    lastOfAnotherUnit = nextTicket - 1;
+    std::vector<Request> asked { book.begin(), book.end() };
+    if (! sameInput)
+    {
+        book.clear();
+        owedToForgotten.clear();
+    }
+    return asked;
+}
+
 bool RequestBook::isCurrent (Ticket answered, const Subject& item) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto written = lastWriteLocked (item);
+    const auto written = currencyLocked (item);
     return written == 0 || answered > written;
 }
 
@@ -235,7 +250,7 @@ RequestBook::Ticket RequestBook::lastWriteOf (const Subject& item) const
 bool RequestBook::awaitsCurrentReply (const Subject& item, LinkTimings::Clock::time_point now, std::int64_t timeoutMs) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto written = lastWriteLocked (item);
+    const auto written = currencyLocked (item);
     return std::any_of (book.begin(), book.end(), [&] (const Request& r) {
         return r.ticket > written && canAnswer (r, item) && millisecondsSince (r.sentAt, now) <= timeoutMs;
     });
@@ -295,4 +310,13 @@ RequestBook::Ticket RequestBook::lastWriteLocked (const Subject& item) const
         case Kind::Categories: return 0;
         default:               return settingWrites.at ((std::size_t) item.kind);
     }
+}
+
+RequestBook::Ticket RequestBook::currencyLocked (const Subject& item) const
+{
+    // Names and categories are judged program by program, each with its own writes.
+    const auto written = lastWriteLocked (item);
+    return item.kind == Kind::Bank || item.kind == Kind::Names || item.kind == Kind::Categories
+             ? written
+             : std::max (written, lastOfAnotherUnit);
 }

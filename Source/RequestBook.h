@@ -24,7 +24,9 @@
     that its late reply is still known as its own and judged by when it left. So does a
     request of a link that ended (a Resync, a port that went and came back): its reply
     may still be on its way, and whatever connected the next link (another program's
-    handshake answer on a shared port, say), it must never answer a later request.
+    handshake answer on a shared port, say), it must never answer a later request. When
+    the next link is not shown to reach the same unit, those requests fail, and nothing
+    their replies carry is taken as the new unit's (anotherUnitLinked).
 
     A reply tells what the instrument held when it handled its request. What it
     describes (a flash program, its name or category, the favourites, the user category
@@ -106,6 +108,9 @@ public:
             again, so that a reply from after the write comes whichever this one was.
             (With two or more of them waiting, one is still answered either way.) */
         std::optional<Subject> askAgain;
+        /** It answers a request asked of the unit linked before another (or one not
+            known to be the same): it tells nothing of the unit linked now. */
+        bool ofAnotherUnit = false;
     };
 
     /** The request or write that the message of ours is, if any. */
@@ -126,8 +131,19 @@ public:
         once every program arrived) with every request older than it. */
     Answer replyArrived (const Subject& reply);
 
+    // ---- a new link
+    /** The link now reaching the instrument may be another unit than the one the book's
+        requests were asked of. From now on a reply that answers any of them, or any
+        reply nobody asked for, tells nothing of what is linked now, as if everything
+        had been written since. Through the same input their replies may still come:
+        they stay in the book, so that each is known as theirs. Through another input
+        none can: they leave the book, and cannot take a reply of the new link for
+        theirs. Returns those requests, oldest first: their callers are to be failed. */
+    std::vector<Request> anotherUnitLinked (bool sameInput);
+
     /** Whether a reply to the request of this ticket shows `item` as it stands after its
-        last write: the request left after that write. Without a write, any reply does. */
+        last write: the request left after that write (and after the last change of
+        unit). Without either, any reply does. */
     bool isCurrent (Ticket answered, const Subject& item) const;
     /** The ticket of the last write of the item; 0 when none left. */
     Ticket lastWriteOf (const Subject& item) const;
@@ -167,12 +183,16 @@ private:
     /** Where the last write of the item is kept; null for what we never write. */
     Ticket* lastWriteSlot (const Subject& item);
     Ticket lastWriteLocked (const Subject& item) const;
+    /** What a reply must be younger than to tell what the instrument holds of the item:
+        its last write, or the last change of unit. */
+    Ticket currencyLocked (const Subject& item) const;
     /** The items a reply describes that a write may have changed. */
     template <typename Visit>
     static void forEachWrittenItemOf (const Subject& reply, Visit&& visit);
 
     mutable std::mutex lock;
     Ticket nextTicket = 1;
+    Ticket lastOfAnotherUnit = 0; // the last ticket that left before another unit was linked
     std::deque<Request> book;
     std::array<std::array<Ticket, kProgramsPerBank>, kFlashBankCount> programWrites {};
     std::array<Ticket, (std::size_t) Subject::Kind::DeviceUuid + 1> settingWrites {}; // by kind

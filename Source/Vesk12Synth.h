@@ -34,6 +34,7 @@
 class Binding;
 class FlashPresetBank;
 class PortPairLock;
+struct AppNotifyResponseData;
 class ParameterListener;
 class Preset;
 template <typename T> class Vesk12Control;
@@ -551,6 +552,8 @@ private:
     Departure sendBooked (const juce::MidiMessage& message);
     /** Whether a write of the setting waits in the pending queue for the link. */
     bool writeWaitsForTheLink (const RequestBook::Subject& setting) const;
+    /** Whether a request of the subject waits in the pending queue for the link. */
+    bool requestWaitsForTheLink (const RequestBook::Subject& request) const;
     /** What a change of the parameter writes on the instrument: the edit buffer, the
         globals or the edit pattern; nothing for another number. */
     static std::optional<RequestBook::Subject> settingOfParameter (int number) noexcept;
@@ -630,6 +633,11 @@ private:
     /** A reply no request of ours waits for arrived: told once per connection. */
     void replyNobodyAskedFor (const char* what);
     void failWaitersOf (const RequestBook::Request& lost);
+    /** The handshake is about to connect the unit it answered for: when it is not shown
+        to be the unit linked before, whatever was asked of that one fails. */
+    void linkingUnit (const AppNotifyResponseData& response);
+    /** A request asked of the unit linked before: its callers fail, whatever comes of it. */
+    void failRequestOfAnotherUnit (const RequestBook::Request& request);
     unsigned char cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const;
 
     /** Lets work posted to the message thread see whether the model still exists. */
@@ -765,8 +773,27 @@ private:
         std::uint32_t earlier = 0;
         std::uint32_t ofThisHandshake = 0;
         RequestBook::Ticket lastLeftAfter = 0; // the request or write that left before the last AppNotify
+        juce::String input; // the input their answers come through
     } appNotifysUnanswered;
-    bool repliesNobodyAskedFor = false; // cleared when the link leaves the connected state
+
+    /** What a link shows of the unit at its end: its ports, and what the handshake that
+        connected it heard. Units alike in all of it cannot be told apart, and are taken
+        as one: a Resync or a cable plugged in again keeps the old link's requests. */
+    struct LinkedUnit
+    {
+        juce::String input, output;
+        std::array<std::uint8_t, 4> identity {}; // Identity Reply: device id and versions
+        std::uint8_t deviceId = 0, interfaceType = 0; // AppNotifyResponse
+
+        bool operator== (const LinkedUnit& other) const
+        {
+            return input == other.input && output == other.output && identity == other.identity
+                && deviceId == other.deviceId && interfaceType == other.interfaceType;
+        }
+    };
+    std::optional<std::array<std::uint8_t, 4>> identityOfThisHandshake; // the Identity Reply this handshake's AppNotify answered
+    std::optional<LinkedUnit> linkedUnit; // the unit of the last connection
+    bool repliesNobodyAskedFor = false; // cleared on reaching and on leaving the connected state
     std::uint8_t currentBank = 0;
     std::uint8_t currentProgram = 0;
     std::weak_ptr<Preset> soundSource;

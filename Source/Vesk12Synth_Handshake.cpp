@@ -38,6 +38,7 @@ void Vesk12Synth::startHandshake()
     // each as the answer to its own request: the request book keeps them.
     nameFetchState.fill (FetchState::NotFetched);
     endHandshake();
+    identityOfThisHandshake.reset();
     setConnectionState (ConnectionState::DeviceInquirySent);
     send (createDeviceInquiry (kAllDevices), false);
 }
@@ -99,6 +100,16 @@ void Vesk12Synth::handleIdentityReply (const juce::MidiMessage& message)
         return;
     }
 
+    // Every copy on the port hears the replies that another copy's Resync or any
+    // program's Device Inquiry draws: only the copy that holds the ports answers. A
+    // waiting one tries the lock again on its own tick, not at each reply it hears.
+    if (portPairHeldElsewhere || ! holdPortPairLock())
+    {
+        VESK_LOG (LogDebug, "Vesk12Synth::handleMessage", "Ignoring Identity Reply: another copy holds the ports");
+        return;
+    }
+
+    identityOfThisHandshake = { reply->deviceId, reply->mainVersion, reply->voiceMajor, reply->voiceMinor };
     setDeviceId (reply->deviceId, false);
     // State 2 first: in state 0 the send step would drop AppNotify.
     setConnectionState (ConnectionState::AppNotifySent);
@@ -151,6 +162,7 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
         return;
     }
 
+    linkingUnit (*response);
     interfaceType = static_cast<MidiInterfaceType> (response->interfaceType);
     refreshLinkAddress();
     setRXChannel (response->receiveChannel, false);
@@ -164,6 +176,32 @@ void Vesk12Synth::handleAppNotifyResponse (const juce::MidiMessage& message)
               (int) rxChannel(), (int) txChannel(), (int) getDeviceId(), (int) interfaceType);
 
     setConnectionState (ConnectionState::Connected);
+}
+
+void Vesk12Synth::linkingUnit (const AppNotifyResponseData& response)
+{
+    LinkedUnit unit { midiInput->getDeviceInfo().identifier, getMidiOutput()->getDeviceInfo().identifier, {},
+                      response.deviceId, response.interfaceType };
+    const bool known = identityOfThisHandshake.has_value();
+    if (known)
+        unit.identity = *identityOfThisHandshake;
+
+    // Replies carry nothing that says which unit sent them: a request asked of the unit
+    // before, answered by this one, would hand its caller this unit's program (and a
+    // rename would write it back under the new name). Unless the handshake shows the
+    // same unit, those requests fail now, and their replies, should they still come
+    // through the same input, count for nothing.
+    const bool sameUnit = known && linkedUnit.has_value() && *linkedUnit == unit;
+    const bool sameInput = linkedUnit.has_value() && linkedUnit->input == unit.input;
+    linkedUnit = unit;
+    if (sameUnit)
+        return;
+
+    const auto asked = requestBook.anotherUnitLinked (sameInput);
+    if (! asked.empty())
+        VESK_LOG (LogDebug, "Vesk12Synth::linkingUnit", "%d requests of the unit linked before fail", (int) asked.size());
+    for (const auto& request : asked)
+        failRequestOfAnotherUnit (request);
 }
 
 void Vesk12Synth::makeConnectionBindings()

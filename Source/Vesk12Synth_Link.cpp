@@ -88,6 +88,8 @@ void Vesk12Synth::setConnectionState (ConnectionState newState)
 
     if (newState == ConnectionState::Connected)
     {
+        // Whatever was heard while linking was told then; this connection tells its own.
+        repliesNobodyAskedFor = false;
         // Nothing of this connection has arrived yet.
         for (auto& setting : readSettings)
             setting = { setting.kind, setting.request };
@@ -198,6 +200,15 @@ bool Vesk12Synth::writeWaitsForTheLink (const RequestBook::Subject& setting) con
     return std::any_of (pendingQueue.begin(), pendingQueue.end(), [&] (const PendingMessage& entry) {
         const auto written = RequestBook::writeOf (entry.message);
         return written.has_value() && *written == setting;
+    });
+}
+
+bool Vesk12Synth::requestWaitsForTheLink (const RequestBook::Subject& request) const
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+    return std::any_of (pendingQueue.begin(), pendingQueue.end(), [&] (const PendingMessage& entry) {
+        const auto asked = RequestBook::requestOf (entry.message);
+        return asked.has_value() && *asked == request;
     });
 }
 

@@ -55,8 +55,6 @@ void Vesk12Synth::setOutputDeviceByName (const juce::String& name, bool save)
 void Vesk12Synth::changeInputDevice (const std::optional<juce::String>& identifier, bool save)
 {
     closeMidiInput();
-    // Nothing asked before comes back through another input.
-    appNotifysUnanswered = {};
 
     if (identifier.has_value() && ! openMidiInput (*identifier))
     {
@@ -64,6 +62,13 @@ void Vesk12Synth::changeInputDevice (const std::optional<juce::String>& identifi
         setConnectionState (ConnectionState::Disconnected);
         return;
     }
+
+    // Through another input nothing asked before comes back. The same one opened again
+    // still brings the answers to our AppNotifys that were on their way, as the request
+    // book keeps the requests whose replies may come: counted no more, such an answer
+    // would read as nobody's, or connect the new handshake in place of its own answer.
+    if (isMidiInputOpen() && midiInput->getDeviceInfo().identifier != appNotifysUnanswered.input)
+        appNotifysUnanswered = { 0, 0, 0, midiInput->getDeviceInfo().identifier };
 
     if (isMidiInputOpen() && save)
         userDefaults.set (MidiInputDeviceUserDefaultsKey, getInputDeviceName());

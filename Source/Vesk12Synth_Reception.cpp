@@ -282,9 +282,14 @@ void Vesk12Synth::handleGetCategoryStrResponse (const juce::MidiMessage& message
 
 void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& message)
 {
-    if (! readFirmwareGetVersionResponse (message, firmwareVersionBlock))
+    FirmwareVersionBlock received {};
+    if (! readFirmwareGetVersionResponse (message, received))
         return;
-    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::FirmwareVersion)));
+    const auto answer = requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::FirmwareVersion));
+    settleAnswer (answer);
+    if (answer.ofAnotherUnit)
+        return; // the unit linked before: this link asks for its own
+    firmwareVersionBlock = received;
     settingArrived (RequestBook::Subject::Kind::FirmwareVersion);
     setConnectedModelIndex ((int) firmwareModelIndex (firmwareVersionBlock));
     sendActionMessage (Vesk12SynthVersionStringDataChange);
@@ -293,8 +298,13 @@ void Vesk12Synth::handleFirmwareGetVersionResponse (const juce::MidiMessage& mes
 
 void Vesk12Synth::handleGetDeviceUuidResponse (const juce::MidiMessage& message)
 {
-    if (! readGetDeviceUuidResponse (message, deviceUuid))
+    DeviceUuid received {};
+    if (! readGetDeviceUuidResponse (message, received))
         return;
-    settleAnswer (requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::DeviceUuid)));
+    const auto answer = requestBook.replyArrived (RequestBook::Subject::plain (RequestBook::Subject::Kind::DeviceUuid));
+    settleAnswer (answer);
+    if (answer.ofAnotherUnit)
+        return;
+    deviceUuid = received;
     settingArrived (RequestBook::Subject::Kind::DeviceUuid);
 }

@@ -372,7 +372,8 @@ void Vesk12Synth::settleAnswer (const RequestBook::Answer& answer)
 void Vesk12Synth::replyNobodyAskedFor (const char* what)
 {
     VESK_LOG (LogDebug, "Vesk12Synth::replyNobodyAskedFor", "Received %s that no request of ours waits for", what);
-    if (std::exchange (repliesNobodyAskedFor, true))
+    // A copy waiting for the ports hears the linked copy's replies: they are that copy's.
+    if (portPairHeldElsewhere || std::exchange (repliesNobodyAskedFor, true))
         return;
     sendActionMessage (RepliesNobodyAskedForMessageID);
 }
@@ -423,6 +424,34 @@ void Vesk12Synth::failWaitersOf (const RequestBook::Request& lost)
     }
 }
 
+void Vesk12Synth::failRequestOfAnotherUnit (const RequestBook::Request& request)
+{
+    using Kind = RequestBook::Subject::Kind;
+    const auto bank = request.subject.bank;
+    switch (request.subject.kind)
+    {
+        // A bank's names and categories are waited for by bank: the waiters stay when
+        // this link is to ask for them anyway.
+        case Kind::Names:
+            if (! requestWaitsForTheLink (request.subject))
+            {
+                programNamePromises[bank].clear();
+                bankNamePromises[bank].clear();
+            }
+            break;
+        case Kind::Categories:
+            if (! requestWaitsForTheLink (request.subject))
+            {
+                programCategoryPromises[bank].clear();
+                bankCategoryPromises[bank].clear();
+            }
+            break;
+        default:
+            failWaitersOf (request);
+            break;
+    }
+}
+
 void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& message)
 {
     std::uint8_t bank = 0;
@@ -440,6 +469,12 @@ void Vesk12Synth::handleBankProgramNamesResponse (const juce::MidiMessage& messa
     // Written into the stored programs without telling the bank's listeners: the names
     // of programs written since the request left are older than the writes and stay out.
     const auto answer = requestBook.replyArrived (RequestBook::Subject::ofBank (RequestBook::Subject::Kind::Names, bank));
+    if (answer.ofAnotherUnit)
+    {
+        // The names of the unit linked before: this link asks for its own.
+        settleAnswer (answer);
+        return;
+    }
     auto flashBank = getFlashPresetBank (bank);
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
         if (requestBook.isCurrent (answer.answered, RequestBook::Subject::ofProgram (bank, (std::uint8_t) program)))
@@ -468,6 +503,11 @@ void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& messag
 
     // The category of a program written since the request left is the write's.
     const auto answer = requestBook.replyArrived (RequestBook::Subject::ofBank (RequestBook::Subject::Kind::Categories, bank));
+    if (answer.ofAnotherUnit)
+    {
+        settleAnswer (answer);
+        return;
+    }
     for (std::size_t program = 0; program < kProgramsPerBank; ++program)
         if (requestBook.isCurrent (answer.answered, RequestBook::Subject::ofProgram (bank, (std::uint8_t) program)))
             categoryCache[bank][program] = categories[program];

@@ -1120,6 +1120,78 @@ TEST_F (RequestsInFlight, AnotherProgramsHandshakeDuringARelinkNeverLetsAnOldRep
     }
 }
 
+TEST_F (RequestsInFlight, ARenameAskedOfOneUnitFailsOnTheNextOneLinkedAndChangesNothing)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 12;
+    struct Recorder : PresetBank::Listener
+    {
+        void presetChanged (PresetBank*, std::uint8_t) override {}
+        void presetChangeFailed (PresetBank*, std::uint8_t, std::string reason) override { reasons.push_back (reason); }
+        std::vector<std::string> reasons;
+    } told;
+    const juce::String otherName = "Sorvanta12 (2)";
+    EmulatedInstrument other (ports, otherName);
+    other.withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (9); });
+    const auto otherProgram = [&] { return other.readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program); }); };
+    const auto settleBoth = [&] {
+        for (int round = 0; round < 3; ++round)
+        {
+            settle();
+            testing_support::pumpFor (30);
+        }
+    };
+
+    // A rename on this unit, its read's reply held; the unit goes quiet for good and the
+    // other unit's ports are picked, the input first: the same program is read while the
+    // link to the other comes up.
+    auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+    bank->addListener (&told);
+    instrument->setHoldReplies (true);
+    bank->setPresetName (program, "Renamed");
+    settle();
+    synth->setInputDeviceByName (otherName, false);
+    auto asked = read (*bank, program);
+    synth->setOutputDeviceByName (otherName, false);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && *asked.ended; }));
+    settleBoth();
+
+    EXPECT_EQ (otherProgram(), markedProgram (9)) << "the rename asked of one unit changed the other";
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! told.reasons.empty(); })) << "the rename was not told to have failed";
+    ASSERT_TRUE (asked.got->has_value()) << "the read asked of the unit linked now failed";
+    EXPECT_EQ (**asked.got, markedProgram (9));
+    EXPECT_EQ (bank->rawPresetData (program), markedProgram (9));
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor());
+    bank->removeListener (&told);
+}
+
+TEST_F (RequestsInFlight, OurAppNotifysLateAnswerThroughTheInputPickedAgainIsNoOtherProgramsReply)
+{
+    connect();
+    auto bank = synth->getFlashPresetBank (2);
+
+    // Resync with every reply late: the Identity Reply comes and our AppNotify leaves,
+    // then the input is picked again before its answer arrives.
+    instrument->setHoldReplies (true);
+    synth->startHandshake();
+    settle();
+    instrument->releaseHeldReplies (1);
+    settle();
+    ASSERT_EQ (synth->getConnectionState(), ConnectionState::AppNotifySent);
+    synth->setInputDevice (-1, false);
+    synth->setInputDeviceByName (kInstrumentName, false);
+    settle();
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settleEverything();
+    auto asked = read (*bank, 4);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+    settleEverything();
+
+    EXPECT_TRUE (asked.got->has_value());
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor()) << "our own AppNotify's answer was told as another program's";
+}
+
 TEST_F (RequestsInFlight, RepliesToAnotherProgramsRequestsAreToldOncePerConnection)
 {
     struct Notices : juce::ActionListener
@@ -1626,8 +1698,10 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
 /** How a random run goes astray: the share of the instrument's replies lost and late,
     and of the steps that resync or take the output port away and back, that press
     Resync many times in a row, before which another program on the computer asks
-    every device on the port who it is, or before which another program runs a whole
-    handshake of its own, Device Inquiry and AppNotify (percent). */
+    every device on the port who it is, before which another program runs a whole
+    handshake of its own, Device Inquiry and AppNotify, or that take the input port
+    away and back (percent). The last is drawn only when it is on: every other mix
+    keeps the steps it always had. */
 struct Rates
 {
     int lost = 20;
@@ -1637,6 +1711,7 @@ struct Rates
     int resyncBurst = 0;
     int otherInquiry = 0;
     int otherHandshake = 0;
+    int relinkInput = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -1649,7 +1724,8 @@ int percentFromEnvironment (const char* name, int fallback)
 }
 
 /** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
-    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE), the others as the fallback has them. */
+    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT), the others as the
+    fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
     return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
@@ -1658,7 +1734,8 @@ Rates ratesFromEnvironment (const Rates& fallback)
              percentFromEnvironment ("LOST_REPLIES_RELINK", fallback.relink),
              percentFromEnvironment ("LOST_REPLIES_RESYNC_BURST", fallback.resyncBurst),
              percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry),
-             percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake) };
+             percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake),
+             percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -1889,6 +1966,20 @@ protected:
                 instrument->fromAnotherProgram (createAppNotify (synth->getDeviceId()));
                 settle();
             }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst + rates.otherInquiry + rates.otherHandshake
+                                    + rates.relinkInput)
+            {
+                // The cable from the instrument pulled and plugged in again: the input goes
+                // and the link with it, and the port is opened again by name. What the
+                // instrument sends meanwhile is lost; what comes after arrives through the
+                // port opened again, answers to our earlier AppNotifys too.
+                if (tracing)
+                    std::cerr << "step " << step << ": input relinked\n";
+                synth->setInputDevice (-1, false);
+                settle();
+                synth->setInputDeviceByName (kInstrumentName, false);
+                settle();
+            }
 
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -2103,7 +2194,8 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
                                          << " LOST_REPLIES_RELINK=" << rates.relink
                                          << " LOST_REPLIES_RESYNC_BURST=" << rates.resyncBurst
                                          << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry
-                                         << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake << " runs it alone)");
+                                         << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake
+                                         << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;

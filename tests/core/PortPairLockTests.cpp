@@ -5,6 +5,9 @@
 
 #include "Models/FlashPresetBank.h"
 #include "Models/PortPairLock.h"
+#include "SysexMessages.h"
+
+#include <algorithm>
 
 #include <cerrno>
 #include <csignal>
@@ -276,6 +279,69 @@ TEST_F (TwoCopies, ARenameInOneCopyIsNotUndoneByTheOthersReadOfTheOldSound)
     // Not asked at all: it fails at once (a deferred failure) instead of waiting for a reply.
     ASSERT_NE (secondRead.wait_for (std::chrono::seconds (0)), std::future_status::timeout);
     EXPECT_THROW (secondRead.get(), Vesk12Synth::LinkDown) << "the copy that is not linked asked the instrument";
+}
+
+TEST_F (TwoCopies, AWaitingCopyThatHearsAnIdentityReplySendsNothingAndNeverShowsConnected)
+{
+    connect();
+    open (*second);
+    ASSERT_TRUE (second->isLinkHeldByAnotherCopy());
+    settleBoth();
+    instrument->clearReceived();
+
+    // Both copies hear every Identity Reply: the one the linked copy's Resync draws, and
+    // the one another program's Device Inquiry draws.
+    bool secondShowedConnected = false;
+    const auto watchingTheSecond = [&] (const std::function<bool()>& condition) {
+        return testing_support::pumpUntil ([&] {
+            secondShowedConnected = secondShowedConnected || second->isConnected();
+            return condition();
+        });
+    };
+    synth->startHandshake();
+    ASSERT_TRUE (watchingTheSecond ([&] { return synth->isConnected(); }));
+    settleBoth();
+    const auto heardAfterResync = heard().size();
+    instrument->fromAnotherProgram (createDeviceInquiry (kAllDevices));
+    settleBoth();
+    ASSERT_TRUE (watchingTheSecond ([&] { return second->getNumIncomingMessages() == 0; }));
+
+    const auto all = instrument->getReceived();
+    const auto appNotifys = std::count_if (all.begin(), all.end(), [] (const juce::MidiMessage& m) {
+        return isMakerSysex (m) && getSysexCommand (m) == SysexCommand::AppNotify;
+    });
+    EXPECT_EQ (appNotifys, 1) << "only the linked copy's Resync asks to be linked";
+    EXPECT_EQ (all.size(), heardAfterResync + 1) << "the instrument heard more than the other program's inquiry";
+    EXPECT_FALSE (secondShowedConnected);
+    EXPECT_EQ (second->getConnectionState(), ConnectionState::Disconnected);
+    EXPECT_TRUE (second->isLinkHeldByAnotherCopy());
+    EXPECT_TRUE (synth->isConnected());
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor());
+}
+
+TEST_F (TwoCopies, ACopyThatHeardTheLinkedCopysRepliesLinksWithoutANoticeOnceThatCopyQuits)
+{
+    // The second copy links first; the fixture's copy waits and hears its replies.
+    open (*second);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return second->isConnected(); }));
+    openByName();
+    ASSERT_TRUE (synth->isLinkHeldByAnotherCopy());
+    settleBoth();
+
+    auto bank = second->getFlashPresetBank (2);
+    auto read = bank->getPresetData (5);
+    auto name = bank->getPresetName (6);
+    settleBoth();
+    ASSERT_TRUE (settles (read));
+    ASSERT_TRUE (settles (name));
+    ASSERT_NO_THROW (read.get());
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor()) << "the waiting copy took the linked copy's replies for another program's";
+
+    // It quits: the waiting copy links on its own, alone on the instrument.
+    second.reset();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    settle();
+    EXPECT_FALSE (synth->heardRepliesNobodyAskedFor()) << "the first link after the other copy quit shows the notice";
 }
 
 TEST_F (TwoCopies, CopiesOnInstrumentsOfTheirOwnBothLink)

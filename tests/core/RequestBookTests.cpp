@@ -171,6 +171,42 @@ TEST (RequestBook, ATimedOutRequestIsNoLongerAwaitedButStaysUntilALaterReply)
 
 }
 
+TEST (RequestBook, AfterAnotherUnitIsLinkedTheOldRequestsRepliesTellNothingAndNeverAnswerANewRequest)
+{
+    for (const bool sameInput : { true, false })
+    {
+        SCOPED_TRACE (sameInput ? "through the same input" : "through another input");
+        RequestBook book;
+        const auto old = book.requestLeft (Subject::ofProgram (1, 4));
+        const auto oldSettings = book.requestLeft (Subject::plain (Kind::Globals));
+        EXPECT_EQ (ticketsOf (book.anotherUnitLinked (sameInput)), (std::vector<RequestBook::Ticket> { old, oldSettings }));
+        const auto fresh = book.requestLeft (Subject::ofProgram (1, 4));
+
+        const auto answer = book.replyArrived (Subject::ofProgram (1, 4));
+        if (sameInput)
+        {
+            // Kept as the old request's, it tells nothing of this unit; the new request
+            // is asked again, so that a reply of this unit comes whichever this one was.
+            EXPECT_EQ (answer.answered, old);
+            EXPECT_TRUE (answer.ofAnotherUnit);
+            EXPECT_FALSE (book.isCurrent (answer.answered, Subject::ofProgram (1, 4)));
+            ASSERT_TRUE (answer.askAgain.has_value());
+            EXPECT_EQ (*answer.askAgain, Subject::ofProgram (1, 4));
+        }
+        else
+        {
+            // No reply of the old unit can come through another input.
+            EXPECT_EQ (answer.answered, fresh);
+            EXPECT_FALSE (answer.ofAnotherUnit);
+            EXPECT_TRUE (answer.lost.empty());
+            EXPECT_TRUE (book.isCurrent (answer.answered, Subject::ofProgram (1, 4)));
+        }
+        // A reply nobody asked for says nothing of the unit linked now either.
+        EXPECT_FALSE (book.isCurrent (0, Subject::plain (Kind::EditPattern)));
+        EXPECT_FALSE (book.awaitsCurrentReply (Subject::plain (Kind::Globals), LinkTimings::now(), 1000));
+    }
+}
+
 TEST (RequestBook, ReadsTheRequestsAndWritesOfOurOwnMessages)
 {
     const auto id = (std::uint8_t) 0;
