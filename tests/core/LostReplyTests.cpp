@@ -34,6 +34,21 @@ using Fate = EmulatedInstrument::ReplyFate;
 constexpr int kFavouritesChannel = 15; // MIDI channel 16, always heard
 constexpr std::uint8_t kProgramDumpCommand = 0x02;
 
+/** The reasons a bank gives for the changes it could not make. */
+struct FailedChanges : PresetBank::Listener
+{
+    void presetChanged (PresetBank*, std::uint8_t) override {}
+    void presetChangeFailed (PresetBank*, std::uint8_t, std::string reason) override { reasons.push_back (reason); }
+    std::vector<std::string> reasons;
+};
+
+/** How often the synth model told of replies nobody asked for. */
+struct UnaskedNotices : juce::ActionListener
+{
+    void actionListenerCallback (const juce::String& message) override { told += message == RepliesNobodyAskedForMessageID; }
+    int told = 0;
+};
+
 part_t renamed (part_t program, const juce::String& name)
 {
     setProgramName (name, program);
@@ -1123,12 +1138,7 @@ TEST_F (RequestsInFlight, AnotherProgramsHandshakeDuringARelinkNeverLetsAnOldRep
 TEST_F (RequestsInFlight, ARenameAskedOfOneUnitFailsOnTheNextOneLinkedAndChangesNothing)
 {
     constexpr std::uint8_t bankNumber = 3, program = 12;
-    struct Recorder : PresetBank::Listener
-    {
-        void presetChanged (PresetBank*, std::uint8_t) override {}
-        void presetChangeFailed (PresetBank*, std::uint8_t, std::string reason) override { reasons.push_back (reason); }
-        std::vector<std::string> reasons;
-    } told;
+    FailedChanges told;
     const juce::String otherName = "Sorvanta12 (2)";
     EmulatedInstrument other (ports, otherName);
     other.withEmulator ([&] (InstrumentEmulator& e) { e.state().program (bankNumber, program) = markedProgram (9); });
@@ -1194,11 +1204,7 @@ TEST_F (RequestsInFlight, OurAppNotifysLateAnswerThroughTheInputPickedAgainIsNoO
 
 TEST_F (RequestsInFlight, RepliesToAnotherProgramsRequestsAreToldOncePerConnection)
 {
-    struct Notices : juce::ActionListener
-    {
-        void actionListenerCallback (const juce::String& message) override { told += message == RepliesNobodyAskedForMessageID; }
-        int told = 0;
-    } notices;
+    UnaskedNotices notices;
     connect();
     synth->addActionListener (&notices);
     auto bank = synth->getFlashPresetBank (4);
@@ -1361,18 +1367,12 @@ TEST_F (RequestsInFlight, ARenameAndACopyIntoTheSameSlotLandInTheOrderAsked)
 TEST_F (RequestsInFlight, ARenameWaitingForItsReadIsAWriteUnderWayUntilItLandsOrIsToldToHaveFailed)
 {
     constexpr std::uint8_t bankNumber = 6, program = 50;
-    struct Recorder : PresetBank::Listener
-    {
-        void presetChanged (PresetBank*, std::uint8_t) override {}
-        void presetChangeFailed (PresetBank*, std::uint8_t, std::string reason) override { reasons.push_back (reason); }
-        std::vector<std::string> reasons;
-    };
     for (const bool readLost : { false, true })
     {
         SCOPED_TRACE (readLost ? "its read lost" : "its read late");
         instrument->reset();
         auto bank = linkedHolding (bankNumber, program, markedProgram (5));
-        Recorder recorder;
+        FailedChanges recorder;
         bank->addListener (&recorder);
         ASSERT_TRUE (WritesUnderWay::quitQuestion().isEmpty());
 
@@ -2171,11 +2171,7 @@ protected:
     std::array<part_t, kPrograms> start {};
     std::vector<Change> changes;
 
-    struct UnaskedNotices : juce::ActionListener
-    {
-        void actionListenerCallback (const juce::String& message) override { told += message == RepliesNobodyAskedForMessageID; }
-        int told = 0;
-    } unaskedNotices;
+    UnaskedNotices unaskedNotices;
 };
 } // namespace
 
