@@ -968,9 +968,14 @@ class EditingFace : public juce::Typeface
 {
 public:
     explicit EditingFace (juce::Typeface::Ptr faceToShow)
-        : juce::Typeface (faceToShow->getName(), faceToShow->getStyle()), shown (std::move (faceToShow))
+        : juce::Typeface (nameFor (*faceToShow), faceToShow->getStyle()), shown (std::move (faceToShow))
     {
     }
+
+    /** A name of its own: JUCE tells fonts apart by name, cut and size, not by typeface, so
+        an editor that holds text in the plain face's font would otherwise keep that face
+        when given this one. */
+    static juce::String nameFor (const juce::Typeface& faceToShow) { return faceToShow.getName() + " (editing)"; }
 
     float getAscent() const override { return shown->getAscent(); }
     float getDescent() const override { return shown->getDescent(); }
@@ -1059,6 +1064,10 @@ juce::Typeface::Ptr BundledFonts::typefaceForFont (const juce::Font& font)
     if (name == juce::Font::getDefaultSansSerifFontName() || (sans != nullptr && name == sans->getName()))
         return font.isBold() ? getSansSerifBold() : sans;
 
+    // A name editor's font that lost its typeface finds it again by name.
+    if (sans != nullptr && name == bundled_fonts::EditingFace::nameFor (*sans))
+        return font.isBold() ? Typefaces::getInstance()->editingSansBold : Typefaces::getInstance()->editingSans;
+
     auto display = getDisplay();
     if (display != nullptr && name == display->getName())
         return display;
@@ -1068,14 +1077,15 @@ juce::Typeface::Ptr BundledFonts::typefaceForFont (const juce::Font& font)
 
 juce::Font BundledFonts::forEditing (const juce::Font& font)
 {
+    auto* typefaces = Typefaces::getInstance();
     const auto typeface = typefaceForFont (font);
-    if (typeface == nullptr || typeface == getDisplay())
+    if (typeface == nullptr || typeface == typefaces->display)
         return font;
 
     // Built from the typeface and never given style flags, which would drop it for a lookup
     // by name.
-    auto* typefaces = Typefaces::getInstance();
-    juce::Font editing (typeface == typefaces->sansBold ? typefaces->editingSansBold : typefaces->editingSans);
+    const bool bold = typeface == typefaces->sansBold || typeface == typefaces->editingSansBold;
+    juce::Font editing (bold ? typefaces->editingSansBold : typefaces->editingSans);
     editing.setHeight (font.getHeight());
     editing.setHorizontalScale (font.getHorizontalScale());
     editing.setExtraKerningFactor (font.getExtraKerningFactor());

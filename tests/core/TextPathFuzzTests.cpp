@@ -108,6 +108,8 @@ TEST (TextPathFuzz, RandomNamesInANameEditorsFontKeepTheirLengthAndBlanks)
         const auto& font = plain[n % 2];
         const auto editing = BundledFonts::forEditing (font);
         ASSERT_EQ (editing.isBold(), font.isBold());
+        // Told apart from the plain font, so an editor holding text in that one takes it.
+        ASSERT_NE (editing, font);
         SCOPED_TRACE ("name " + juce::String (n) + ": " + juce::String::toHexString (name.toUTF8().getAddress(), (int) name.getNumBytesAsUTF8()));
 
         juce::StringArray pieces { name };
