@@ -210,11 +210,15 @@ bool needsReordering (const juce::String& text)
     bidirectional algorithm, which FriBidi (1.0.8 at least) overruns its own stack at. */
 constexpr int deepestNesting = 16;
 
+/** Stands in for a character a piece keeps the place of but not the meaning: no direction
+    of its own to FriBidi, no room, no ink, no blank to JUCE. */
+constexpr FriBidiChar placeHolder = 0xfeff;
+
 /** The text's characters for FriBidi, with every control that opens an embedding, override
     or isolate deeper than deepestNesting left out (and the control that would close it),
-    as are closing controls that close nothing. The controls within the bound keep their
-    meaning. */
-std::vector<FriBidiChar> withBoundedNesting (const juce::String& text)
+    as are closing controls that close nothing; with keepPlaces, a place holder stands
+    where each one was. The controls within the bound keep their meaning. */
+std::vector<FriBidiChar> withBoundedNesting (const juce::String& text, bool keepPlaces = false)
 {
     struct Open
     {
@@ -237,26 +241,31 @@ std::vector<FriBidiChar> withBoundedNesting (const juce::String& text)
                 ++kept;
                 out.push_back (static_cast<FriBidiChar> (c));
             }
+            else if (keepPlaces)
+            {
+                out.push_back (placeHolder);
+            }
         }
         else if (c == 0x202c)
         {
             // Closes the innermost embedding, never an isolate.
+            const bool closesKept = ! open.empty() && ! open.back().isolate && open.back().kept;
             if (! open.empty() && ! open.back().isolate)
             {
-                if (open.back().kept)
-                {
-                    --kept;
-                    out.push_back (static_cast<FriBidiChar> (c));
-                }
+                kept -= closesKept ? 1 : 0;
                 open.pop_back();
             }
+            if (closesKept)
+                out.push_back (static_cast<FriBidiChar> (c));
+            else if (keepPlaces)
+                out.push_back (placeHolder);
         }
         else if (c == 0x2069)
         {
             // Closes the innermost isolate and every embedding inside it.
+            bool isolateKept = false;
             if (std::any_of (open.begin(), open.end(), [] (const Open& o) { return o.isolate; }))
             {
-                bool isolateKept = false;
                 for (bool closed = false; ! closed;)
                 {
                     closed = open.back().isolate;
@@ -264,9 +273,11 @@ std::vector<FriBidiChar> withBoundedNesting (const juce::String& text)
                     kept -= open.back().kept ? 1 : 0;
                     open.pop_back();
                 }
-                if (isolateKept)
-                    out.push_back (static_cast<FriBidiChar> (c));
             }
+            if (isolateKept)
+                out.push_back (static_cast<FriBidiChar> (c));
+            else if (keepPlaces)
+                out.push_back (placeHolder);
         }
         else
         {
@@ -292,17 +303,14 @@ juce::String fromCodePoints (const std::vector<FriBidiChar>& codePoints)
     return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
 }
 
-/** One line in the order it stands on screen, in one pass of the bidirectional algorithm
-    (a left-to-right line, as the interface reads): right-to-left runs turned around with
-    the marks of each letter after it, brackets in them mirrored, and the direction
-    controls and marks, having done their work, left out. Null when FriBidi could not lay
-    it out (no memory). */
-std::optional<juce::String> lineInReadingOrder (const juce::String& line)
+/** The characters (bounded in nesting) in the order they stand on screen in a line that
+    reads left to right, every control and mark still in its place in that order; false
+    when FriBidi could not lay them out (no memory). */
+bool reorderForScreen (std::vector<FriBidiChar>& text)
 {
-    auto text = withBoundedNesting (line);
     const auto n = static_cast<FriBidiStrIndex> (text.size());
     if (n == 0)
-        return juce::String();
+        return true;
 
     const auto size = text.size();
     std::vector<FriBidiCharType> types (size);
@@ -313,19 +321,70 @@ std::optional<juce::String> lineInReadingOrder (const juce::String& line)
     fribidi_get_bracket_types (text.data(), n, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_LTR;
     if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), n, &direction, levels.data()) == 0)
-        return std::nullopt;
+        return false;
 
     fribidi_shape_mirroring (levels.data(), n, text.data());
-    if (fribidi_reorder_line (FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), text.data(), nullptr) == 0)
-        return std::nullopt;
+    return fribidi_reorder_line (FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), text.data(), nullptr) != 0;
+}
 
-    text.erase (std::remove_if (text.begin(), text.end(),
-                                [] (FriBidiChar c) {
-                                    const auto w = static_cast<juce::juce_wchar> (c);
-                                    return isDirectionControl (w) || w == 0x200e || w == 0x200f || w == 0x061c;
-                                }),
-                text.end());
+/** Direction controls and marks: their work done once the text stands in reading order. */
+bool steersDirection (FriBidiChar c)
+{
+    const auto w = static_cast<juce::juce_wchar> (c);
+    return isDirectionControl (w) || w == 0x200e || w == 0x200f || w == 0x061c;
+}
+
+/** One line in the order it stands on screen, in one pass of the bidirectional algorithm
+    (a left-to-right line, as the interface reads): right-to-left runs turned around with
+    the marks of each letter after it, brackets in them mirrored, and the direction
+    controls and marks, having done their work, left out. Null when FriBidi could not lay
+    it out (no memory). */
+std::optional<juce::String> lineInReadingOrder (const juce::String& line)
+{
+    auto text = withBoundedNesting (line);
+    if (! reorderForScreen (text))
+        return std::nullopt;
+    text.erase (std::remove_if (text.begin(), text.end(), steersDirection), text.end());
     return fromCodePoints (text);
+}
+
+/** A piece of a line (a word a text editor hands its font) in reading order, as long as
+    it came: each stretch between blanks goes through one pass of the bidirectional
+    algorithm on its own, since JUCE takes the n-th character of the stored piece to tell
+    whether the n-th glyph is a blank; controls and marks keep their places in the order on
+    screen as place holders. In stored order (controls as place holders) when FriBidi
+    could not lay a stretch out. */
+juce::String pieceInReadingOrder (const juce::String& piece)
+{
+    if (! needsReordering (piece))
+        return piece;
+
+    std::vector<FriBidiChar> shown;
+    shown.reserve (static_cast<std::size_t> (piece.length()));
+    const auto addStretch = [&shown] (const juce::String& stretch) {
+        auto text = withBoundedNesting (stretch, true);
+        if (! needsReordering (stretch) || ! reorderForScreen (text))
+            text = withBoundedNesting (stretch, true);
+        for (auto c : text)
+            shown.push_back (steersDirection (c) ? placeHolder : c);
+    };
+
+    auto p = piece.getCharPointer();
+    auto stretchStart = p;
+    for (;; ++p)
+    {
+        const auto c = *p;
+        if (c == 0 || separatesWords (c))
+        {
+            addStretch (juce::String (stretchStart, p));
+            if (c == 0)
+                break;
+            shown.push_back (static_cast<FriBidiChar> (c));
+            stretchStart = p + 1;
+        }
+    }
+    jassert (shown.size() == static_cast<std::size_t> (piece.length()));
+    return fromCodePoints (shown);
 }
 
 /** A face read by FreeType and HarfBuzz beside JUCE, to shape runs and to draw the glyphs
@@ -898,6 +957,62 @@ private:
     JUCE_DECLARE_NON_COPYABLE (FaceWithFallback)
 };
 
+/** A sans-serif typeface for text editors: JUCE's editor keeps its text in stored order and
+    hands it to its font a piece at a time (a word, a blank), so this face puts each piece
+    in reading order itself (pieceInReadingOrder) before the face it stands for measures,
+    shapes and draws it. Glyph numbers and outlines are that face's, so glyph caches that
+    take the two for one another still draw the right glyphs. The n-th glyph is then the
+    n-th on screen, not the n-th character's: a caret or selection inside a word written
+    right to left stands mirrored within that word. Any thread. */
+class EditingFace : public juce::Typeface
+{
+public:
+    explicit EditingFace (juce::Typeface::Ptr faceToShow)
+        : juce::Typeface (nameFor (*faceToShow), faceToShow->getStyle()), shown (std::move (faceToShow))
+    {
+    }
+
+    /** A name of its own: JUCE tells fonts apart by name, cut and size, not by typeface, so
+        an editor that holds text in the plain face's font would otherwise keep that face
+        when given this one. */
+    static juce::String nameFor (const juce::Typeface& faceToShow) { return faceToShow.getName() + " (editing)"; }
+
+    float getAscent() const override { return shown->getAscent(); }
+    float getDescent() const override { return shown->getDescent(); }
+    float getHeightToPointsFactor() const override { return shown->getHeightToPointsFactor(); }
+    bool isHinted() const override { return shown->isHinted(); }
+
+    float getStringWidth (const juce::String& text) override { return shown->getStringWidth (inOrder (text)); }
+
+    void getGlyphPositions (const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& offsets) override
+    {
+        shown->getGlyphPositions (inOrder (text), glyphs, offsets);
+    }
+
+    bool getOutlineForGlyph (int glyphNumber, juce::Path& path) override { return shown->getOutlineForGlyph (glyphNumber, path); }
+
+    juce::EdgeTable* getEdgeTableForGlyph (int glyphNumber, const juce::AffineTransform& transform, float fontHeight) override
+    {
+        return shown->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+    }
+
+    juce::Typeface& getShownFace() const { return *shown; }
+
+private:
+    static juce::String inOrder (const juce::String& text)
+    {
+#if JUCE_LINUX || JUCE_BSD
+        return pieceInReadingOrder (text);
+#else
+        return text;
+#endif
+    }
+
+    juce::Typeface::Ptr shown;
+
+    JUCE_DECLARE_NON_COPYABLE (EditingFace)
+};
+
 // The typefaces live until JUCE shuts down (not until static destruction), so their glyph
 // caches are gone before JUCE's leak checks run.
 class Typefaces : public juce::DeletedAtShutdown
@@ -908,13 +1023,15 @@ public:
                                       BinaryData::dejavu_sans_ttfSize)),
           sansBold (new FaceWithFallback (load (BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize),
                                           BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize)),
-          display (load (BinaryData::dseg14_classic_ttf, BinaryData::dseg14_classic_ttfSize))
+          display (load (BinaryData::dseg14_classic_ttf, BinaryData::dseg14_classic_ttfSize)),
+          editingSans (new EditingFace (sans)),
+          editingSansBold (new EditingFace (sansBold))
     {
     }
 
     ~Typefaces() override { clearSingletonInstance(); }
 
-    juce::Typeface::Ptr sans, sansBold, display;
+    juce::Typeface::Ptr sans, sansBold, display, editingSans, editingSansBold;
 
     JUCE_DECLARE_SINGLETON (Typefaces, false)
 };
@@ -947,11 +1064,33 @@ juce::Typeface::Ptr BundledFonts::typefaceForFont (const juce::Font& font)
     if (name == juce::Font::getDefaultSansSerifFontName() || (sans != nullptr && name == sans->getName()))
         return font.isBold() ? getSansSerifBold() : sans;
 
+    // A name editor's font that lost its typeface finds it again by name.
+    if (sans != nullptr && name == bundled_fonts::EditingFace::nameFor (*sans))
+        return font.isBold() ? Typefaces::getInstance()->editingSansBold : Typefaces::getInstance()->editingSans;
+
     auto display = getDisplay();
     if (display != nullptr && name == display->getName())
         return display;
 
     return nullptr;
+}
+
+juce::Font BundledFonts::forEditing (const juce::Font& font)
+{
+    auto* typefaces = Typefaces::getInstance();
+    const auto typeface = typefaceForFont (font);
+    if (typeface == nullptr || typeface == typefaces->display)
+        return font;
+
+    // Built from the typeface and never given style flags, which would drop it for a lookup
+    // by name.
+    const bool bold = typeface == typefaces->sansBold || typeface == typefaces->editingSansBold;
+    juce::Font editing (bold ? typefaces->editingSansBold : typefaces->editingSans);
+    editing.setHeight (font.getHeight());
+    editing.setHorizontalScale (font.getHorizontalScale());
+    editing.setExtraKerningFactor (font.getExtraKerningFactor());
+    editing.setUnderline (font.isUnderlined());
+    return editing;
 }
 
 juce::Font BundledFonts::displayFont (float height)
@@ -1008,6 +1147,8 @@ float BundledFonts::widthInReadingOrder (const juce::Font& font, const juce::Str
 
 std::vector<int> BundledFonts::shapedGlyphIds (juce::Typeface& typeface, int glyphNumber)
 {
+    if (auto* editing = dynamic_cast<bundled_fonts::EditingFace*> (&typeface))
+        return shapedGlyphIds (editing->getShownFace(), glyphNumber);
     if (auto* face = dynamic_cast<bundled_fonts::FaceWithFallback*> (&typeface))
         return face->glyphIdsOf (glyphNumber);
     return {};

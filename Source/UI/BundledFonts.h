@@ -61,6 +61,15 @@ public:
         by its character. */
     static std::vector<int> shapedGlyphIds (juce::Typeface& typeface, int glyphNumber);
 
+    /** The font a text editor shows names in: the font's face, size and cut, through a
+        typeface that puts each piece of text the editor hands it (a word: the editor keeps
+        and lays out the text in stored order) in reading order by one pass of the
+        bidirectional algorithm, direction controls bounded as in inReadingOrder, and shapes
+        it as every other text is shaped. Only for editors: text put in reading order
+        already (labels, buttons, message boxes) must not go through it. Any other font is
+        returned as it is. */
+    static juce::Font forEditing (const juce::Font& font);
+
     /** A font in the display face. */
     static juce::Font displayFont (float height);
 

@@ -1,5 +1,7 @@
 #include "UI/KeyboardController_fallback.h"
 
+#include "UI/BundledFonts.h"
+
 KeyboardController_fallback& KeyboardController_fallback::getInstance()
 {
     static KeyboardController_fallback instance;
@@ -50,6 +52,9 @@ void KeyboardController_fallback::editorShown (juce::Label* label, juce::TextEdi
     for (auto id : { juce::TextEditor::textColourId, juce::TextEditor::backgroundColourId,
                      juce::TextEditor::outlineColourId })
         editor.removeColour (id);
+    // JUCE's editor lays its text out in stored order; this font shows each word of it in
+    // reading order, as the label did.
+    editor.applyFontToAllText (BundledFonts::forEditing (editor.getFont()));
     editor.applyColourToAllText (editor.findColour (juce::TextEditor::textColourId));
 
     editor.setBorder (label->getBorderSize());

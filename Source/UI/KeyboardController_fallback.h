@@ -35,7 +35,8 @@ public:
     void labelTextChanged (juce::Label*) override {}
     /** The editor takes the label's place: its text starts where the label showed it
         (the label's justification and border, no extra indent); its colours come from
-        the look-and-feel. */
+        the look-and-feel, and its font shows each word in reading order
+        (BundledFonts::forEditing). */
     void editorShown (juce::Label* label, juce::TextEditor& editor) override;
 
     /** The callback receives the label's text as it is at this moment: edited after Return

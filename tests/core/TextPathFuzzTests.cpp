@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace text_path_fuzz_tests
@@ -82,6 +84,85 @@ TEST (TextPathFuzz, RandomNamesAreOrderedShapedMeasuredAndDrawnAlike)
         g.setColour (juce::Colours::white);
         g.setFont (font);
         g.drawText (shown, 0, 0, juce::roundToInt (std::ceil (width)) + 1, canvas.getHeight(), juce::Justification::left, true);
+    }
+}
+} // namespace text_path_fuzz_tests
+
+namespace text_path_fuzz_tests
+{
+// The same names through a name editor's font, in the pieces JUCE's text editor hands it
+// (the whole name, each word and blank, a stretch cut anywhere): one glyph for each
+// character, blanks where the stored text has them, widths that add up; a piece with
+// nothing written right to left in it measured and drawn exactly as in the plain font.
+TEST (TextPathFuzz, RandomNamesInANameEditorsFontKeepTheirLengthAndBlanks)
+{
+    std::mt19937 random (kSeed + 1);
+    const juce::Font plain[] = { juce::Font (BundledFonts::getSansSerif()).withHeight (17.0f),
+                                 juce::Font (BundledFonts::getSansSerifBold()).withHeight (13.0f) };
+    juce::Image canvas (juce::Image::ARGB, 1800, 24, true);
+
+    const auto hostile = hostileNames();
+    for (int n = 0; n < kNames / 2; ++n)
+    {
+        const auto name = n < (int) hostile.size() ? hostile[(std::size_t) n] : random_names::randomName (random);
+        const auto& font = plain[n % 2];
+        const auto editing = BundledFonts::forEditing (font);
+        ASSERT_EQ (editing.isBold(), font.isBold());
+        // Told apart from the plain font, so an editor holding text in that one takes it.
+        ASSERT_NE (editing, font);
+        SCOPED_TRACE ("name " + juce::String (n) + ": " + juce::String::toHexString (name.toUTF8().getAddress(), (int) name.getNumBytesAsUTF8()));
+
+        juce::StringArray pieces { name };
+        juce::String word;
+        for (auto c : name)
+        {
+            if (juce::CharacterFunctions::isWhitespace (c) != juce::CharacterFunctions::isWhitespace (word[0]) && word.isNotEmpty())
+                pieces.add (std::exchange (word, {}));
+            word += juce::String::charToString (c);
+        }
+        pieces.add (word);
+        std::uniform_int_distribution<int> cut (0, name.length());
+        const auto a = cut (random), b = cut (random);
+        pieces.add (name.substring (std::min (a, b), std::max (a, b)));
+
+        for (const auto& piece : pieces)
+        {
+            if (piece.isEmpty())
+                continue;
+            juce::Array<int> glyphs;
+            juce::Array<float> offsets;
+            editing.getGlyphPositions (piece, glyphs, offsets);
+            ASSERT_EQ (glyphs.size(), piece.length());
+            ASSERT_EQ (offsets.size(), glyphs.size() + 1);
+            ASSERT_TRUE (std::isfinite (offsets.getLast()));
+            ASSERT_EQ (editing.getStringWidthFloat (piece), offsets.getLast());
+            for (int i = 0; i < piece.length(); ++i)
+            {
+                if (piece[i] == ' ' || piece[i] == 0xa0)
+                {
+                    ASSERT_EQ (glyphs[i], (int) piece[i]) << "a blank moved at " << i;
+                }
+            }
+
+            bool leftToRight = true;
+            for (auto c : piece)
+                leftToRight = leftToRight && c < 0x590;
+            if (leftToRight)
+            {
+                juce::Array<int> plainGlyphs;
+                juce::Array<float> plainOffsets;
+                font.getGlyphPositions (piece, plainGlyphs, plainOffsets);
+                ASSERT_EQ (glyphs, plainGlyphs);
+                ASSERT_EQ (offsets, plainOffsets);
+            }
+
+            canvas.clear (canvas.getBounds());
+            juce::Graphics g (canvas);
+            juce::GlyphArrangement drawn;
+            drawn.addLineOfText (editing, piece, 0.0f, 17.0f);
+            g.setColour (juce::Colours::white);
+            drawn.draw (g);
+        }
     }
 }
 } // namespace text_path_fuzz_tests

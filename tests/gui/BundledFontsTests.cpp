@@ -743,3 +743,152 @@ TEST (BundledFonts, RandomNamesAreDrawnWholeInALabelAsWideAsTheyMeasure)
         widget_testing::paintToImage (*box);
     }
 }
+
+//==============================================================================
+// A name editor (JUCE's text editor, which keeps and lays out its text in stored order and
+// hands its font one word at a time) shows each word as a label shows it: Hebrew letters
+// in FriBidi's order, Arabic letters joined by HarfBuzz, every other script as typed. The
+// text it edits stays in stored order, and the caret stays on the text.
+namespace bundled_fonts_tests
+{
+/** The bank list's row for the name, its editor open on the name. */
+juce::TextEditor& openNameEditor (PresetBankTableViewComponent& list, const juce::String& name)
+{
+    list.setBanks ({ std::make_shared<LocalPresetBank> (juce::File ("/nowhere").getChildFile (name + ".syx")) });
+    auto& row = dynamic_cast<PresetBankTableViewComponent::Row&> (*list.getTable().getRow (0, 0));
+    row.showEditor();
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return row.getCell().getCurrentTextEditor() != nullptr; }));
+    return *row.getCell().getCurrentTextEditor();
+}
+
+/** The bounds of everything the component draws as text. */
+juce::Rectangle<float> inkOfText (juce::Component& component)
+{
+    widget_testing::DrawnTextRecorder recorder ({}, component.getLocalBounds().toFloat());
+    {
+        juce::Graphics g (recorder);
+        component.paintEntireComponent (g, true);
+    }
+    juce::Rectangle<float> ink;
+    for (const auto& text : recorder.getTexts())
+        ink = ink.isEmpty() ? text.ink : ink.getUnion (text.ink);
+    return ink;
+}
+} // namespace bundled_fonts_tests
+
+TEST (BundledFonts, ANameEditorShowsEachWordInReadingOrderAsTheNameIsTyped)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    const ReadingOrderCase cases[] = {
+        { "שלום", [] (bool) { return fribidiLine (utf8 ("שלום")); } },
+        { "שלום Pad", [] (bool) { return fribidiLine (utf8 ("שלום Pad")); } },
+        { "Pad שלום", [] (bool) { return fribidiLine (utf8 ("Pad שלום")); } },
+        { "العربية", [] (bool bold) { return shapedInBundledFace (utf8 ("العربية"), bold); } },
+        { "سلام Keys", [] (bool bold) { return shapedInBundledFace (utf8 ("سلام"), bold) + codePoints ("Keys"); } },
+        { "\xE2\x81\xA8שלום\xE2\x81\xA9 Pad", [] (bool) { return codePoints (utf8 ("םולשPad")); } },
+        // Scripts written left to right are shown as before.
+        { "Synth Bank A", [] (bool) { return codePoints ("SynthBankA"); } },
+        { "한국어 Pad", [] (bool) { return codePoints (utf8 ("한국어Pad")); } },
+        { "日本語バンク", [] (bool) { return codePoints (utf8 ("日本語バンク")); } },
+    };
+    widget_testing::DesktopWindow window ({ 100, 100, 430, 300 });
+    PresetBankTableViewComponent list;
+    window.addAndMakeVisible (list);
+    list.setBounds (window.getLocalBounds());
+
+    for (const auto& c : cases)
+    {
+        const auto name = utf8 (c.name);
+        SCOPED_TRACE (name.toStdString());
+        auto& editor = openNameEditor (list, name);
+        EXPECT_EQ (editor.getText(), name);
+        EXPECT_EQ (missesReadingOrder (editor, c.leftToRight), juce::String()) << "name in the editor";
+
+        // Typed afresh: stored as typed, shown in reading order, the caret on the text
+        // wherever it stands.
+        editor.clear();
+        for (auto ch : name)
+            editor.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), ch));
+        EXPECT_EQ (editor.getText(), name);
+        EXPECT_EQ (missesReadingOrder (editor, c.leftToRight), juce::String()) << "name typed";
+        // The text's room as laid out, and where its glyphs are drawn: one place.
+        const auto room = editor.getTextBounds ({ 0, name.length() }).getBounds().toFloat();
+        const auto ink = inkOfText (editor);
+        EXPECT_TRUE (room.expanded (room.getHeight() * 0.25f, 0.0f).contains (ink.withHeight (1.0f))) << "drawn off its room";
+        for (int k = 0; k <= name.length(); ++k)
+        {
+            editor.setCaretPosition (k);
+            const auto caret = editor.getCaretRectangle().toFloat();
+            EXPECT_GE (caret.getX(), room.getX() - 1.0f) << "caret at " << k;
+            EXPECT_LE (caret.getX(), room.getRight() + 1.0f) << "caret at " << k;
+        }
+
+        // Backspace and typing edit the stored text where the caret stands.
+        editor.moveCaretToEnd (false);
+        editor.keyPressed (juce::KeyPress (juce::KeyPress::backspaceKey));
+        EXPECT_EQ (editor.getText(), name.dropLastCharacters (1));
+        editor.setCaretPosition (1);
+        editor.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), 'X'));
+        EXPECT_EQ (editor.getText(), name.substring (0, 1) + "X" + name.substring (1, name.length() - 1));
+        KeyboardController_fallback::getInstance().endEditing (KeyboardController_fallback::getInstance().getCurrentLabel(), true);
+    }
+    KeyboardController_fallback::getInstance().beginEditing (nullptr, nullptr);
+}
+
+// Direction controls nested past what FriBidi bears, typed or pasted into a name editor,
+// are measured and drawn without harm, the bare text shown.
+TEST (BundledFonts, ANameEditorShowsNamesOfDeeplyNestedDirectionControlsSafely)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    const auto repeated = [] (juce::juce_wchar c, int n) { return juce::String::repeatedString (juce::String::charToString (c), n); };
+    const juce::String names[] = {
+        repeated (0x202A, 62) + juce::String::charToString (0x2067) + juce::String::charToString (0x2069),
+        repeated (0x202A, 62) + utf8 ("שלום") + juce::String::charToString (0x2067) + juce::String::charToString (0x2069) + " Pad",
+        // Within a name's 240 bytes (three for each control, two for each letter).
+        repeated (0x2067, 77) + utf8 ("שלום"),
+        juce::String::repeatedString (juce::String::charToString (0x202B) + juce::String::charToString (0x2067), 38) + utf8 ("סלאם"),
+    };
+    widget_testing::DesktopWindow window ({ 100, 100, 430, 300 });
+    PresetBankTableViewComponent list;
+    window.addAndMakeVisible (list);
+    list.setBounds (window.getLocalBounds());
+
+    for (const auto& name : names)
+    {
+        SCOPED_TRACE (name.length());
+        auto& editor = openNameEditor (list, "Bank");
+        editor.clear();
+        for (auto ch : name)
+            editor.keyPressed (juce::KeyPress (0, juce::ModifierKeys(), ch));
+        EXPECT_EQ (editor.getText(), name) << "typed";
+        const auto shown = [&] {
+            std::vector<int> bare;
+            for (const auto& word : juce::StringArray::fromTokens (name, " ", {}))
+                for (auto g : codePoints (BundledFonts::inReadingOrder (word)))
+                    if (! takesNoRoom (g))
+                        bare.push_back (g);
+            return bare;
+        }();
+        if (! shown.empty())
+        {
+            EXPECT_EQ (missesReadingOrder (editor, [&] (bool) { return shown; }), juce::String()) << "typed";
+        }
+        widget_testing::paintToImage (editor);
+
+        editor.selectAll();
+        editor.insertTextAtCaret (name + name);
+        widget_testing::paintToImage (editor);
+        editor.setText (name + " " + name);
+        widget_testing::paintToImage (editor);
+        for (int k = 0; k <= editor.getTotalNumChars(); k += 7)
+        {
+            editor.setCaretPosition (k);
+            const auto caret = editor.getCaretRectangle();
+            EXPECT_TRUE (editor.getLocalBounds().expanded (2).contains (caret.getTopLeft())) << "caret at " << k;
+        }
+        KeyboardController_fallback::getInstance().endEditing (KeyboardController_fallback::getInstance().getCurrentLabel(), true);
+    }
+    KeyboardController_fallback::getInstance().beginEditing (nullptr, nullptr);
+}

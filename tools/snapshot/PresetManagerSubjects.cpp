@@ -7,7 +7,9 @@
 
 #include <InMemoryMidiPorts.h>
 #include <Models/LocalPresetBank.h>
+#include <Tabs/PresetManager/PresetBankTableViewComponent.h>
 #include <Tabs/PresetManager/PresetManagerComponent.h>
+#include <UI/KeyboardController_fallback.h>
 #include <UI/MessageBoxes.h>
 #include <UI/Vesk12LookAndFeel.h>
 #include <Vesk12Synth.h>
@@ -156,6 +158,48 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
+/** Bank rows named right to left and in other scripts, each shown as the list shows it
+    (left) and with its name editor open on the name (right), the whole name selected as
+    the editor opens, then with the caret after the name. */
+void paintNameEditors (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    Vesk12LookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    Snapshot::fillWithTile (g, area);
+    const char* const names[] = { "שלום", "שלום Pad", "العربية", "سلام Keys", "Pads עברית 2", "שלום עולם", "한국어 Pad", "日本語バンク" };
+    const int rowHeight = area.getHeight() / (int) std::size (names);
+    const int columnWidth = area.getWidth() / 3;
+    for (std::size_t n = 0; n < std::size (names); ++n)
+    {
+        const auto name = juce::String::fromUTF8 (names[n]);
+        for (int column = 0; column < 3; ++column)
+        {
+            // On a window of its own: an editor takes the keyboard focus as it opens.
+            juce::Component window;
+            window.setBounds (0, 0, columnWidth - 8, rowHeight);
+            window.addToDesktop (0);
+            window.setVisible (true);
+            PresetBankTableViewComponent list;
+            window.addAndMakeVisible (list);
+            list.setBounds (0, 0, columnWidth - 8, rowHeight);
+            list.setBanks ({ std::make_shared<LocalPresetBank> (juce::File ("/nowhere").getChildFile (name + ".syx")) });
+            auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (list.getTable().getRow (0, 0).get());
+            if (row == nullptr)
+                continue;
+            if (column > 0)
+                row->showEditor();
+            if (auto* editor = row->getCell().getCurrentTextEditor(); editor != nullptr && column == 2)
+                editor->moveCaretToEnd (false);
+            Snapshot::paintAt (list, g, { area.getX() + column * columnWidth, area.getY() + (int) n * rowHeight, columnWidth - 8, rowHeight });
+            if (column > 0)
+                row->hideEditor (true);
+            window.removeChildComponent (&list);
+        }
+    }
+    KeyboardController_fallback::getInstance().beginEditing (nullptr, nullptr);
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
 const bool PresetManagerSubjectsRegistered = [] {
     Snapshot::add ({ "page/preset-manager", "PresetManagerComponent: Synth Bank C on the left, a bank file on the right, a preset selected in each",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false); } });
@@ -169,6 +213,8 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, false, true); } });
     Snapshot::add ({ "page/preset-manager-right-to-left-question", "the question before Synth Bank B is copied over a bank file named in Hebrew (its name parted across lines)",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, true, true); } });
+    Snapshot::add ({ "bank-list/name-editors", "bank rows named right to left and in other scripts: as listed, with the name editor open, with the caret at the end",
+                     900, 400, paintNameEditors });
     Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });
     return true;
