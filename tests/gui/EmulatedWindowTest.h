@@ -60,6 +60,8 @@ protected:
         ASSERT_NE (synth, nullptr);
         ASSERT_TRUE (testing_support::pumpUntil ([synth] { return synth->isConnected(); }))
             << "the window links to the emulator";
+        // The sound the link asked for arrives before any page is looked at.
+        settle();
     }
 
     void TearDown() override
@@ -74,10 +76,20 @@ protected:
 
     MainWindow& window() { return *app->getMainWindow(); }
 
-    /** Lets the replies to what a page asked for when shown arrive and be shown. */
+    /** Lets the replies to what a page asked for when shown arrive and be shown: waits until
+        every reply on its way has been handled by the model (on its own tick, which a slow
+        machine may not have reached yet) and handling asked for nothing more. */
     void settle()
     {
-        app->getPorts().waitUntilDelivered();
+        auto* synth = Vesk12Synth::getInstance();
+        for (;;)
+        {
+            const auto before = app->getInstrument().getReceived().size();
+            ASSERT_TRUE (app->getPorts().waitUntilDelivered());
+            ASSERT_TRUE (testing_support::pumpUntil ([synth] { return synth->getNumIncomingMessages() == 0; }));
+            if (app->getInstrument().getReceived().size() == before)
+                break;
+        }
         handlePostedMessages();
     }
 
