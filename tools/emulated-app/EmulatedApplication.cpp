@@ -2,15 +2,28 @@
 
 #include "Vesk12Synth.h"
 
+#include <cstdlib>
+
 namespace
 {
 // In a folder of its own, as the user's is: running copies of the store order their
-// changes by that folder.
+// changes by that folder. The folder is made and claimed in one step, so copies started
+// together (a test run side by side) never pick the same one: a name merely free when
+// looked at could be taken by another copy before this one made it.
 juce::File newUserDefaultsFile()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getNonexistentChildFile ("sorvanta-emulated-defaults", "", false)
-        .getChildFile ("UserDefaults.json");
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+   #if JUCE_WINDOWS
+    const auto folder = temporary.getChildFile ("sorvanta-emulated-defaults-" + juce::Uuid().toString());
+   #else
+    auto pattern = temporary.getChildFile ("sorvanta-emulated-defaults-XXXXXX").getFullPathName().toStdString();
+    // Should the folder not be made, the store is pointed at a name nobody has and tells
+    // that it cannot save there, as it would of any folder it cannot write.
+    const auto folder = ::mkdtemp (pattern.data()) != nullptr
+                            ? juce::File (pattern)
+                            : temporary.getChildFile ("sorvanta-emulated-defaults-" + juce::Uuid().toString());
+   #endif
+    return folder.getChildFile ("UserDefaults.json");
 }
 } // namespace
 
