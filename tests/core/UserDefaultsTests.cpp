@@ -50,6 +50,37 @@ private:
     juce::File folder;
 };
 
+/** Holds this thread (and the threads and processes it starts) to file permissions as
+    any user is: as root it gives up the capabilities that pass over them. */
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        if (::geteuid() != 0)
+            return;
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        header.pid = 0;
+        if (::syscall (SYS_capget, &header, saved) != 0)
+            return;
+        __user_cap_data_struct held[2] { saved[0], saved[1] };
+        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
+            held[capability / 32].effective &= ~(1u << (capability % 32));
+        dropped = ::syscall (SYS_capset, &header, held) == 0;
+    }
+    ~HeldToPermissions()
+    {
+        if (dropped)
+            ::syscall (SYS_capset, &header, saved);
+    }
+    bool holds() const noexcept { return ::geteuid() != 0 || dropped; }
+
+private:
+    __user_cap_header_struct header {};
+    __user_cap_data_struct saved[2] {};
+    bool dropped = false;
+};
+
 juce::File defaultsFileIn (const TempFolder& folder)
 {
     return folder.get().getChildFile ("SORVANTA12").getChildFile ("UserDefaults.json");
@@ -384,8 +415,9 @@ bool changeInAReadOnlyFolder (UserDefaults& defaults, const juce::File& file)
 
 TEST (UserDefaults, AnUnwritableFolderLeavesTheFileAndReportsIt)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    const HeldToPermissions heldToPermissions;
+    if (! heldToPermissions.holds())
+        GTEST_SKIP() << "root writes into read-only folders, and its capabilities to do so could not be given up";
 
     TempFolder folder;
     const auto file = defaultsFileIn (folder);
@@ -406,8 +438,9 @@ TEST (UserDefaults, AnUnwritableFolderLeavesTheFileAndReportsIt)
 // next change keeps it first.
 TEST (UserDefaults, AnUnreadableFileInAnUnwritableFolderIsNeitherKeptNorReplaced)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+    const HeldToPermissions heldToPermissions;
+    if (! heldToPermissions.holds())
+        GTEST_SKIP() << "root writes into read-only folders, and its capabilities to do so could not be given up";
 
     TempFolder folder;
     const auto file = defaultsFileIn (folder);
@@ -1362,37 +1395,6 @@ TEST (UserDefaults, UnderRefusedLocksAHolderStoppedPastTheTakeOverNeverUndoesAno
 //==============================================================================
 namespace
 {
-/** Holds this thread (and the threads and processes it starts) to file permissions as
-    any user is: as root it gives up the capabilities that pass over them. */
-class HeldToPermissions
-{
-public:
-    HeldToPermissions()
-    {
-        if (::geteuid() != 0)
-            return;
-        header.version = _LINUX_CAPABILITY_VERSION_3;
-        header.pid = 0;
-        if (::syscall (SYS_capget, &header, saved) != 0)
-            return;
-        __user_cap_data_struct held[2] { saved[0], saved[1] };
-        for (const int capability : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
-            held[capability / 32].effective &= ~(1u << (capability % 32));
-        dropped = ::syscall (SYS_capset, &header, held) == 0;
-    }
-    ~HeldToPermissions()
-    {
-        if (dropped)
-            ::syscall (SYS_capset, &header, saved);
-    }
-    bool holds() const noexcept { return ::geteuid() != 0 || dropped; }
-
-private:
-    __user_cap_header_struct header {};
-    __user_cap_data_struct saved[2] {};
-    bool dropped = false;
-};
-
 /** Another user's file: given to nobody as root, else made inaccessible to its owner. */
 void makeAnotherUsers (const juce::File& file)
 {
