@@ -11,7 +11,6 @@
  #include <string>
  #include <sys/file.h>
  #include <sys/stat.h>
- #include <sys/sysmacros.h>
  #include <thread>
  #include <unistd.h>
 
@@ -33,7 +32,10 @@ std::optional<bool> isLockedByAnyone (const struct stat& info)
     std::ifstream locks ("/proc/locks");
     if (! locks)
         return std::nullopt;
-    // "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF": the file as major:minor:inode.
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF": the file as major:minor:inode. Only
+    // the inode is compared: the device there is the file system's own, which stat gives
+    // otherwise on some file systems (a btrfs subvolume), and a live lock must never be
+    // judged free. A lock on another file of the same inode number only makes us wait.
     for (std::string line; std::getline (locks, line);)
     {
         std::istringstream words (line);
@@ -41,8 +43,7 @@ std::optional<bool> isLockedByAnyone (const struct stat& info)
         {
             unsigned devMajor = 0, devMinor = 0;
             unsigned long long inode = 0;
-            if (std::sscanf (word.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) == 3 && inode == (unsigned long long) info.st_ino
-                && devMajor == major (info.st_dev) && devMinor == minor (info.st_dev))
+            if (std::sscanf (word.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) == 3 && inode == (unsigned long long) info.st_ino)
                 return true;
         }
     }
@@ -80,9 +81,21 @@ Unopenable replaceUnopenable (const juce::File& lockFile)
     const auto aside = lockFile.getSiblingFile (lockFile.getFileName() + "." + juce::String (::getpid()) + ".left");
     if (::rename (path.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
         return errno == ENOENT ? Unopenable::gone : Unopenable::kept;
+
+    // Another file put in its place, or a lock taken between the look and the move: the file
+    // goes back under its name. Should a new lock file have been made there meanwhile, the
+    // moved one is left beside it rather than removed under a holder.
     struct stat moved {};
-    if (::lstat (aside.getFullPathName().toRawUTF8(), &moved) == 0 && (moved.st_dev != info.st_dev || moved.st_ino != info.st_ino))
-        (void) ::link (aside.getFullPathName().toRawUTF8(), path.toRawUTF8());
+    const bool judged = ::lstat (aside.getFullPathName().toRawUTF8(), &moved) == 0 && moved.st_dev == info.st_dev
+                        && moved.st_ino == info.st_ino;
+    const bool lockedMeanwhile = judged && isLockedByAnyone (moved).value_or (false);
+    if (! judged || lockedMeanwhile)
+    {
+        if (::link (aside.getFullPathName().toRawUTF8(), path.toRawUTF8()) != 0)
+            return Unopenable::gone;
+        ::unlink (aside.getFullPathName().toRawUTF8());
+        return lockedMeanwhile ? Unopenable::held : Unopenable::gone;
+    }
     ::unlink (aside.getFullPathName().toRawUTF8());
     return Unopenable::replaced;
 }
@@ -152,11 +165,12 @@ bool NamedLockFile::isStillNamed (int descriptor, const juce::File& lockFile)
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
-void NamedLockFile::release (int descriptor, const juce::File& lockFile, bool removeName)
+void NamedLockFile::release (int descriptor, const juce::File& lockFile)
 {
     if (descriptor < 0)
         return;
-    if (removeName)
+    // Only our own name goes: one another copy judged left over and replaced is theirs now.
+    if (isStillNamed (descriptor, lockFile))
         lockFile.deleteFile();
     ::close (descriptor);
 }

@@ -44,7 +44,8 @@ Outcome take (const juce::File& lockFile, LockCall lockCall, bool wait);
 bool isStillNamed (int descriptor, const juce::File& lockFile);
 
 /** Lets go of a lock that take() handed back: the name goes first, while still locked, so
-    a copy that opens it now finds it nameless and tries the name again. `removeName` false
-    keeps the name (a file that is no longer this holder's). */
-void release (int descriptor, const juce::File& lockFile, bool removeName = true);
+    a copy that opens it now finds it nameless and tries the name again. A name that no
+    longer leads to this holder's file (another copy judged it left over and replaced it)
+    is kept. */
+void release (int descriptor, const juce::File& lockFile);
 } // namespace NamedLockFile

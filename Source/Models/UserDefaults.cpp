@@ -398,9 +398,9 @@ public:
     {
 #if ! JUCE_WINDOWS
         // A lock file taken over meanwhile (this copy stopped for more than a minute) is
-        // another's now.
+        // another's now: release leaves a name that is no longer ours.
         if (fd >= 0)
-            NamedLockFile::release (fd, lockFile, refusal == 0 || NamedLockFile::isStillNamed (fd, lockFile));
+            NamedLockFile::release (fd, lockFile);
 #endif
     }
 

@@ -96,6 +96,29 @@ TEST (PortPairLockFile, LettingGoFreesThePairAndLeavesNoFile)
     EXPECT_EQ (PortPairLock (folder.get(), {}, "in", "out").getState(), State::heldElsewhere);
 }
 
+// A holder whose lock file another copy judged left over and replaced (its name now leads
+// to that copy's file) lets go without taking the other's name with it: a third copy must
+// still find the pair held.
+TEST (PortPairLockFile, AHolderWhoseNameWasReplacedLetsGoWithoutTakingTheNewName)
+{
+    testing_support::TempFolder folder;
+    auto first = std::make_unique<PortPairLock> (folder.get(), "", "in", "out");
+    ASSERT_EQ (first->getState(), State::taken);
+    const auto file = first->getLockFile();
+
+    const auto replacement = file.getSiblingFile ("replacement");
+    ASSERT_TRUE (replacement.create());
+    ASSERT_EQ (::rename (replacement.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    const int other = ::open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE (other, 0);
+    ASSERT_EQ (::flock (other, LOCK_EX | LOCK_NB), 0);
+
+    first.reset();
+    EXPECT_TRUE (file.existsAsFile()) << "the other copy's lock file keeps its name";
+    EXPECT_EQ (PortPairLock (folder.get(), {}, "in", "out").getState(), State::heldElsewhere);
+    ::close (other);
+}
+
 TEST (PortPairLockFile, AFileSystemWithoutLocksOrAFolderWithoutRoomIsUnavailable)
 {
     testing_support::TempFolder folder;
