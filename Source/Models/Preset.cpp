@@ -81,7 +81,9 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
     Continuation::then<const part_t&> (
         std::move (read),
         [done, source = from.getBank(), target = to.bank, program = to.index] (const part_t& arrived) {
-            juce::MessageManager::callAsync ([done, source, target, program, data = &arrived] {
+            // A message loop that has ended (the application quitting) takes nothing more:
+            // the copy then fails rather than never ending.
+            const bool posted = juce::MessageManager::callAsync ([done, source, target, program, data = &arrived] {
                 if (auto destination = target.lock())
                 {
                     // Done only once the program is stored: a refused or failed write fails the copy.
@@ -96,6 +98,8 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
                     done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
                 }
             });
+            if (! posted)
+                done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
         },
         [done] { done->set_exception (std::make_exception_ptr (std::runtime_error (readFailureText (std::current_exception())))); },
         Continuation::deliverOnWorkerThread);
