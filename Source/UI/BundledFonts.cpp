@@ -178,6 +178,14 @@ bool attachesToPrevious (juce::juce_wchar c)
         || (c >= 0x80 && fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_NSM);
 }
 
+/** Marks that FriBidi keeps after their letter when it turns a right-to-left run around
+    (non-spacing marks, variation selectors among them). Joiners are not among them: they
+    turn around with the run, standing between the letters they join or keep apart. */
+bool keptAfterItsLetter (juce::juce_wchar c)
+{
+    return c >= 0x80 && fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_NSM;
+}
+
 /** A letter written right to left (Hebrew, Arabic and their kin). */
 bool isRightToLeftLetter (juce::juce_wchar c)
 {
@@ -303,28 +311,44 @@ juce::String fromCodePoints (const std::vector<FriBidiChar>& codePoints)
     return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
 }
 
-/** The characters (bounded in nesting) in the order they stand on screen in a line that
-    reads left to right, every control and mark still in its place in that order; false
-    when FriBidi could not lay them out (no memory). */
-bool reorderForScreen (std::vector<FriBidiChar>& text)
+/** One paragraph (no separator in it) in the order it stands on screen; false when FriBidi
+    could not lay it out (no memory). */
+bool reorderParagraphForScreen (FriBidiChar* text, std::size_t size)
 {
-    const auto n = static_cast<FriBidiStrIndex> (text.size());
-    if (n == 0)
-        return true;
-
-    const auto size = text.size();
+    const auto n = static_cast<FriBidiStrIndex> (size);
     std::vector<FriBidiCharType> types (size);
     std::vector<FriBidiBracketType> brackets (size);
     std::vector<FriBidiLevel> levels (size);
 
-    fribidi_get_bidi_types (text.data(), n, types.data());
-    fribidi_get_bracket_types (text.data(), n, types.data(), brackets.data());
+    fribidi_get_bidi_types (text, n, types.data());
+    fribidi_get_bracket_types (text, n, types.data(), brackets.data());
     FriBidiParType direction = FRIBIDI_PAR_LTR;
     if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), n, &direction, levels.data()) == 0)
         return false;
 
-    fribidi_shape_mirroring (levels.data(), n, text.data());
-    return fribidi_reorder_line (FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), text.data(), nullptr) != 0;
+    fribidi_shape_mirroring (levels.data(), n, text);
+    return fribidi_reorder_line (FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), text, nullptr) != 0;
+}
+
+/** The characters (bounded in nesting) in the order they stand on screen in a line that
+    reads left to right, every control and mark still in its place in that order; false
+    when FriBidi could not lay them out (no memory). FriBidi is given one paragraph at a
+    time: 1.0.8 reads and writes out of bounds when a text holds several (its count of
+    nested controls runs on over a separator, past the bound kept here), so each stretch
+    between paragraph separators (a line end, U+0085, U+2029 and their kin) is laid out on
+    its own, the separators staying where they stand. */
+bool reorderForScreen (std::vector<FriBidiChar>& text)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i)
+    {
+        if (i < text.size() && fribidi_get_bidi_type (text[i]) != FRIBIDI_TYPE_BS)
+            continue;
+        if (i > start && ! reorderParagraphForScreen (text.data() + start, i - start))
+            return false;
+        start = i + 1;
+    }
+    return true;
 }
 
 /** Direction controls and marks: their work done once the text stands in reading order. */
@@ -821,7 +845,7 @@ private:
             for (auto end = run.size(); end > 0;)
             {
                 auto start = end - 1;
-                while (start > 0 && attachesToPrevious (run[start]))
+                while (start > 0 && keptAfterItsLetter (run[start]))
                     --start;
                 for (auto i = start; i < end; ++i)
                     text.push_back (static_cast<hb_codepoint_t> (run[i]));

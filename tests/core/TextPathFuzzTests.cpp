@@ -31,6 +31,13 @@ std::vector<juce::String> hostileNames()
     for (juce::juce_wchar c : { 0x202a, 0x202b, 0x202c, 0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069 })
         names.push_back (repeated (c, 79) + juce::String::fromUTF8 ("\xd7\xa9"));
     names.push_back (juce::String::repeatedString (repeated (0x202b, 1) + repeated (0x2067, 1), 40));
+    // Paragraph separators a name may hold, between isolates and embeddings: FriBidi laid
+    // out several paragraphs at once and ran past its memory (seen under valgrind; the
+    // library is not built with the address sanitiser, so these stand here for the cases).
+    names.push_back (repeated (0x2067, 2) + repeated (0x2029, 1) + repeated (0x2067, 2));
+    for (juce::juce_wchar separator : { 0x2029, 0x0085, 0x000a, 0x001c })
+        names.push_back (juce::String::repeatedString (repeated (0x2068, 8) + repeated (0x202b, 2) + repeated (separator, 1), 6)
+                         + juce::String::fromUTF8 ("\xd7\xa9"));
     return names;
 }
 

@@ -542,6 +542,11 @@ TEST (BundledFonts, NamesAreDrawnWithTheGlyphsHarfBuzzShapesThemWith)
         { "क्षत्रिय", [] (bool) { return shapedInInstalledFace (utf8 ("क्षत्रिय")); } },
         { "สวัสดี", [] (bool) { return shapedInInstalledFace (utf8 ("สวัสดี")); } },
         { "سلام", [] (bool bold) { return shapedInBundledFace (utf8 ("سلام"), bold); } },
+        // A non-joiner keeps its letters apart where it stands (no lam-alef ligature; ی
+        // and ش unjoined), and a joiner joins its own two.
+        { "می\u200cشود", [] (bool bold) { return shapedInBundledFace (utf8 ("می\u200cشود"), bold); } },
+        { "ل\u200cا", [] (bool bold) { return shapedInBundledFace (utf8 ("ل\u200cا"), bold); } },
+        { "ل\u200dد", [] (bool bold) { return shapedInBundledFace (utf8 ("ل\u200dد"), bold); } },
         { "Synth Bank A", [] (bool) { return codePoints ("SynthBankA"); } },
         { "Ωmega Спокойный", [] (bool) { return codePoints (utf8 ("ΩmegaСпокойный")); } },
         { "日本語バンク", [] (bool) { return codePoints (utf8 ("日本語バンク")); } },
