@@ -18,6 +18,13 @@ namespace safe_file_writing
 {
 namespace
 {
+/** What the name of a replacement written beside the target begins with (its random
+    hexadecimal part and the target's extension follow). */
+std::string replacementNamePrefix (const std::filesystem::path& target)
+{
+    return "." + target.stem().string() + "_temp";
+}
+
 /** followingLinks for a path named byte for byte. */
 std::string diskPathFollowingLinks (const std::string& diskPath)
 {
@@ -60,6 +67,19 @@ std::pair<std::string, bool> diskDestinationOfLinks (const std::string& diskPath
 }
 } // namespace
 } // namespace safe_file_writing
+
+bool isReplacementNameOf (const juce::String& name, const juce::File& target)
+{
+    const std::filesystem::path path (target.getFullPathName().toStdString());
+    const auto prefix = safe_file_writing::replacementNamePrefix (path);
+    const auto suffix = path.extension().string();
+    const auto bytes = name.toStdString();
+    if (bytes.size() <= prefix.size() + suffix.size() || bytes.compare (0, prefix.size(), prefix) != 0
+        || bytes.compare (bytes.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const auto middle = bytes.substr (prefix.size(), bytes.size() - prefix.size() - suffix.size());
+    return middle.find_first_not_of ("0123456789abcdef") == std::string::npos;
+}
 
 juce::File followingLinks (const juce::File& file)
 {
@@ -271,7 +291,7 @@ private:
 std::string temporarySiblingOf (const std::filesystem::path& target)
 {
     const auto hex = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()).toStdString();
-    return (target.parent_path() / ("." + target.stem().string() + "_temp" + hex + target.extension().string())).string();
+    return (target.parent_path() / (replacementNamePrefix (target) + hex + target.extension().string())).string();
 }
 
 /** Writes the replacement of the file named byte for byte into a new hidden sibling: made

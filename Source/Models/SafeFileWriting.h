@@ -76,6 +76,11 @@ bool replaceFileAtomically (const juce::File& target,
 /** The same with a block of bytes as the new content. */
 bool replaceFileAtomically (const juce::File& target, const void* data, std::size_t size);
 
+/** Whether `name` is one replaceFileAtomically gives the hidden sibling it writes a
+    replacement of `target` into: a file by that name beside the target was left by a
+    write that was cut off, unless one is being written now. */
+bool isReplacementNameOf (const juce::String& name, const juce::File& target);
+
 /** replaceFileAtomically for a file named byte for byte (a name that is not UTF-8, which
     a juce::File cannot hold, is written as it is named): the one routine every
     replacement goes through. The hidden sibling is named from the target's bytes. */

@@ -168,13 +168,9 @@ bool isClosedFolder (const juce::File& file)
 void removeLeftOverReplacements (const juce::File& file)
 {
     const auto target = followingLinks (file);
-    const auto prefix = "." + target.getFileNameWithoutExtension() + "_temp";
-    const auto suffix = target.getFileExtension();
-    for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, prefix + "*" + suffix, juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (target.getParentDirectory(), false, "*", juce::File::findFiles))
     {
-        const auto name = entry.getFile().getFileName();
-        const auto middle = name.substring (prefix.length(), name.length() - suffix.length());
-        if (! name.startsWith (prefix) || ! name.endsWith (suffix) || middle.isEmpty() || ! middle.containsOnly ("0123456789abcdef"))
+        if (! isReplacementNameOf (entry.getFile().getFileName(), target))
             continue;
 #if ! JUCE_WINDOWS
         struct stat info {};
