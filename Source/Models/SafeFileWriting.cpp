@@ -185,18 +185,46 @@ RegularFileRead readRegularFile (const juce::File& file, std::size_t maxBytes)
 namespace copy_to_new_file
 {
 #if ! JUCE_WINDOWS
+/** Narrows the mode for the open file where it did not get the owner or the group of
+    `like`: the writer's own file must not run as the writer, nor as a group the file did
+    not have, and another group gets no more than everyone does. */
+bool narrowToOwnerAndGroup (int fd, const struct stat& like, mode_t& mode)
+{
+    struct stat made {};
+    if (::fstat (fd, &made) != 0)
+        return false;
+    if (made.st_uid != like.st_uid)
+        mode &= ~(mode_t) S_ISUID;
+    if (made.st_gid != like.st_gid)
+        mode = (mode & ~(mode_t) (S_ISGID | S_IRWXG)) | (mode & S_IRWXG & ((mode & S_IRWXO) << 3));
+    return true;
+}
+
+/** Gives the new, still empty file the owner and group of `like` as far as this process
+    may, and narrows `mode` to what the file may then have (narrowToOwnerAndGroup). Only
+    root gives a file away; anyone else writes a file of their own, and keeps the group
+    only when they belong to it. False when the file cannot be looked at. */
+bool takeOwnerAndGroupOf (int fd, const struct stat& like, mode_t& mode)
+{
+    struct stat made {};
+    if (::fstat (fd, &made) != 0)
+        return false;
+    if ((made.st_uid != like.st_uid || made.st_gid != like.st_gid) && ::fchown (fd, like.st_uid, like.st_gid) != 0
+        && made.st_gid != like.st_gid)
+        (void) ::fchown (fd, (uid_t) -1, like.st_gid); // refused unless the writer belongs to that group
+    return narrowToOwnerAndGroup (fd, like, mode);
+}
+
 /** Opens the file, which must not exist, for writing, made empty and with the given
-    permissions before a byte of it is written, and with the owner of `ownerLike` where
-    one is given and this process may set it. -1 when it could not be made so; nothing
-    is left then. */
+    permissions before a byte of it is written, and with the owner and group of `ownerLike`
+    where one is given, as far as takeOwnerAndGroupOf may keep them. -1 when it could not
+    be made so; nothing is left then. */
 int openExclusivelyWith (const char* path, mode_t mode, const struct stat* ownerLike)
 {
     const int fd = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return -1;
-    if (ownerLike != nullptr && (ownerLike->st_uid != ::geteuid() || ownerLike->st_gid != ::getegid()))
-        (void) ::fchown (fd, ownerLike->st_uid, ownerLike->st_gid); // refused unless allowed: the owner is then this user
-    if (::fchmod (fd, mode) == 0)
+    if ((ownerLike == nullptr || takeOwnerAndGroupOf (fd, *ownerLike, mode)) && ::fchmod (fd, mode) == 0)
         return fd;
     ::close (fd);
     ::unlink (path);
@@ -297,9 +325,15 @@ std::string temporarySiblingOf (const std::filesystem::path& target)
 /** Writes the replacement of the file named byte for byte into a new hidden sibling: made
     with the owner and permissions of the file it replaces before a byte of it is written
     (a file the user made private is never readable by others, not even for the moment of
-    its writing; a run as root keeps the user's file the user's, the permissions always
-    are), written whole and flushed to the disk. The sibling's name, or empty when any step
-    failed (nothing is left then). */
+    its writing; a run as root keeps the user's file the user's), written whole and flushed
+    to the disk. The sibling's name, or empty when any step failed (nothing is left then).
+    What cannot be kept: only root keeps the owner. Written by anyone else (a bank folder
+    shared by several users), the replacement belongs to the writer, and the owner has no
+    more access to it than the group and everyone else are given; the group is kept where
+    the writer belongs to it. Nothing is widened: the writer's file never runs as the
+    writer (no set-user-ID bit), and a group other than the file's gets no set-group-ID
+    bit and no more than everyone else. Access-control lists and extended attributes of
+    the file are not carried over. */
 std::string writeReplacement (const std::string& target, const std::function<bool (juce::OutputStream&)>& write)
 {
     constexpr mode_t kPermissionBits = 07777;
@@ -310,7 +344,7 @@ std::string writeReplacement (const std::string& target, const std::function<boo
 
     // A file without write permission for its owner is written first, and given that
     // permission's lack last; no one else gains anything meanwhile.
-    const mode_t finalMode = like.st_mode & kPermissionBits;
+    mode_t finalMode = like.st_mode & kPermissionBits;
     const mode_t whileWritten = finalMode | S_IWUSR;
 
     std::string replacement;
@@ -326,6 +360,13 @@ std::string writeReplacement (const std::string& target, const std::function<boo
     }
     if (fd < 0)
         return {};
+    // As narrowed as the mode it was made with, where the owner or group could not be kept.
+    if (replaces && ! copy_to_new_file::narrowToOwnerAndGroup (fd, like, finalMode))
+    {
+        ::close (fd);
+        ::unlink (replacement.c_str());
+        return {};
+    }
 
     DescriptorOutputStream out (fd);
     bool written = write (out) && ! out.failed;

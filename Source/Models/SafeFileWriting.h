@@ -63,7 +63,9 @@ bool copyToNewFile (const juce::File& source, const juce::File& target, std::siz
 /** Writes the new content through `write` into a hidden temporary sibling (checked whole
     and flushed to the disk, as writeWholeFile does), made with the permissions of the
     file it replaces before anything is written, and with its owner and group where this
-    process may set them (as root), then puts it in the target's place with one rename.
+    process may set them (the owner only as root, the group where the writer belongs to it;
+    what the file's owner and group may do never reaches anyone new), then puts it in the
+    target's place with one rename.
     A target reached through links is replaced where they lead, and the links stay; a
     link that leads nowhere is never replaced by a file (nothing is written). Returns
     false when any step failed (or `beforeReplacing`, a last check called between the

@@ -1186,6 +1186,97 @@ TEST (UserDefaults, ARunAsRootKeepsTheFilesOwner)
     EXPECT_EQ (info.st_mode & 07777, 0640u);
 }
 
+/** As root, this thread writes as a user who is not the owner of the files it replaces
+    would: it may give no file away (nor keep a set-ID bit it should not), and belongs to
+    one more group, `extraGroup`. Only this thread: the raw calls leave the others alone. */
+class AsAnotherUsersWriter
+{
+public:
+    explicit AsAnotherUsersWriter (gid_t extraGroup)
+    {
+        header.version = _LINUX_CAPABILITY_VERSION_3;
+        header.pid = 0;
+        savedGroups.resize ((size_t) ::getgroups (0, nullptr));
+        if (::getgroups ((int) savedGroups.size(), savedGroups.data()) < 0 || ::syscall (SYS_capget, &header, saved) != 0)
+            return;
+        auto groups = savedGroups;
+        groups.push_back (extraGroup);
+        if (::syscall (SYS_setgroups, groups.size(), groups.data()) != 0)
+            return;
+        __user_cap_data_struct held[2] { saved[0], saved[1] };
+        for (const int capability : { CAP_CHOWN, CAP_FSETID })
+            held[capability / 32].effective &= ~(1u << (capability % 32));
+        applied = ::syscall (SYS_capset, &header, held) == 0;
+    }
+    ~AsAnotherUsersWriter()
+    {
+        ::syscall (SYS_capset, &header, saved);
+        ::syscall (SYS_setgroups, savedGroups.size(), savedGroups.data());
+    }
+    bool holds() const noexcept { return applied; }
+
+private:
+    __user_cap_header_struct header {};
+    __user_cap_data_struct saved[2] {};
+    std::vector<gid_t> savedGroups;
+    bool applied = false;
+};
+
+// A file in a folder that several users share, rewritten by one who is not its owner: the
+// replacement is the writer's (only root gives a file away), keeps the group where the
+// writer belongs to it, and reaches no one the file did not reach, not even while written.
+TEST (UserDefaults, AWriterWhoIsNotTheOwnerKeepsTheGroupWhereItMayAndWidensNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root makes another user's file to rewrite";
+    constexpr uid_t kOwner = 65534;
+    constexpr gid_t kSharedGroup = 65533; // the writer belongs to it
+    constexpr gid_t kOwnersGroup = 65532; // the writer does not
+    const gid_t writersGroup = ::getegid();
+    struct Case
+    {
+        gid_t group;
+        mode_t mode;
+        gid_t groupAfter;
+        mode_t modeAfter;
+    };
+    for (const auto& c : { Case { kSharedGroup, 0664, kSharedGroup, 0664 },
+                           Case { kSharedGroup, 06754, kSharedGroup, 02754 }, // never set-user-ID as the writer
+                           Case { kOwnersGroup, 0660, writersGroup, 0600 },   // the writer's group gets what others get
+                           Case { kOwnersGroup, 02674, writersGroup, 0644 } })
+    {
+        SCOPED_TRACE (testing::Message() << std::oct << c.mode << " group " << std::dec << c.group);
+        TempFolder folder;
+        const auto target = folder.get().getChildFile ("Shared.syx");
+        const auto path = target.getFullPathName().toStdString();
+        ASSERT_TRUE (target.replaceWithText ("old"));
+        ASSERT_EQ (::chown (path.c_str(), kOwner, c.group), 0);
+        ASSERT_EQ (::chmod (path.c_str(), c.mode), 0);
+
+        struct stat whileWritten {};
+        bool replaced = false;
+        {
+            const AsAnotherUsersWriter writer (kSharedGroup);
+            ASSERT_TRUE (writer.holds());
+            replaced = replaceFileAtomically (target, [&] (juce::OutputStream& out) {
+                for (const auto& entry : juce::RangedDirectoryIterator (folder.get(), false, "*", juce::File::findFiles))
+                    if (entry.getFile() != target)
+                        ::stat (entry.getFile().getFullPathName().toRawUTF8(), &whileWritten);
+                return out.writeText ("new", false, false, nullptr);
+            });
+        }
+        EXPECT_TRUE (replaced);
+        EXPECT_EQ (target.loadFileAsString(), "new");
+        struct stat after {};
+        ASSERT_EQ (::stat (path.c_str(), &after), 0);
+        EXPECT_EQ (after.st_uid, ::geteuid()) << "only root gives a file away";
+        EXPECT_EQ (after.st_gid, c.groupAfter);
+        EXPECT_EQ (after.st_mode & 07777, c.modeAfter) << std::oct << (after.st_mode & 07777);
+        EXPECT_EQ (whileWritten.st_gid, c.groupAfter);
+        EXPECT_EQ (whileWritten.st_mode & 07777, c.modeAfter | S_IWUSR) << std::oct << (whileWritten.st_mode & 07777);
+    }
+}
+
 // The replacement is never readable by more than the file it replaces, not even while it
 // is written; the copy of an unreadable file kept aside is as private as the file.
 TEST (UserDefaults, WhatIsWrittenBesideTheFileHasItsPermissionsFromTheStart)
