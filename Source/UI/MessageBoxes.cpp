@@ -86,10 +86,22 @@ juce::Component::SafePointer<juce::Component>& mainWindow()
     return window;
 }
 
-/** A notice that waits until the user stops typing into an in-place editor, then opens.
-    It never opens over one: it would take the keyboard, and what was typed next (Return
-    among it) would go to the box instead, the edit left open and never made. Editors
-    close on Return, Escape or a click elsewhere, so nothing waits long. */
+int noticesOpened = 0;
+
+/** Opens a notice's box: in front of every box opened before it. */
+void openNotice (const juce::String& title, const juce::String& message, juce::Component* concerning)
+{
+    ++noticesOpened;
+    MessageBoxes::make (title, message, { juce::translate ("OK") }, concerning).release()->enterModalState (true, nullptr, true);
+}
+
+/** The notices told while the user types into an in-place editor: they open once the
+    editor has closed. None opens over an open editor: it would take the keyboard, and
+    what was typed next (Return among it) would go to the box instead, the edit left open
+    and never made. Editors close on Return, Escape or a click elsewhere, so nothing waits
+    long. One told while others wait joins them: the notices open in the order they were
+    told, the last told in front, even when the editor's own closing tells one (a refused
+    rename), so an older one never covers what happened since. */
 class WaitingNotices : public juce::DeletedAtShutdown,
                        private juce::Timer
 {
@@ -102,6 +114,20 @@ public:
         startTimer (checkIntervalMs);
     }
 
+    bool isEmpty() const noexcept { return waiting.empty(); }
+
+    /** Opens every waiting notice, in the order they were told, unless someone types. */
+    int openUnlessSomeoneTypes()
+    {
+        if (waiting.empty() || MessageBoxes::isSomeoneTyping())
+            return 0;
+        stopTimer();
+        const auto notices = std::exchange (waiting, {});
+        for (const auto& notice : notices)
+            openNotice (notice.title, notice.message, notice.concerning.getComponent());
+        return (int) notices.size();
+    }
+
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (WaitingNotices)
 
 private:
@@ -111,15 +137,7 @@ private:
         juce::Component::SafePointer<juce::Component> concerning;
     };
 
-    void timerCallback() override
-    {
-        if (MessageBoxes::isSomeoneTyping())
-            return;
-        stopTimer();
-        // In the order they were told.
-        for (auto& notice : std::exchange (waiting, {}))
-            MessageBoxes::tell (notice.title, notice.message, notice.concerning.getComponent());
-    }
+    void timerCallback() override { openUnlessSomeoneTypes(); }
 
     static constexpr int checkIntervalMs = 50;
     std::vector<Notice> waiting;
@@ -144,25 +162,32 @@ juce::Component* MessageBoxes::placeOver (juce::Component* concerning)
 
 bool MessageBoxes::isSomeoneTyping()
 {
-    // An editor opened for a label by the application (names, values)...
-    if (const auto* label = KeyboardController_fallback::getInstance().getCurrentLabel(); label != nullptr && label->isBeingEdited())
-        return true;
-
-    // ...or by a click on an editable label, with the keyboard focus.
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    auto* editor = dynamic_cast<juce::TextEditor*> (focused);
-    auto* label = editor != nullptr ? dynamic_cast<juce::Label*> (editor->getParentComponent()) : nullptr;
-    return label != nullptr && label->getCurrentTextEditor() == editor;
+    return KeyboardController_fallback::labelBeingTyped() != nullptr;
 }
 
 void MessageBoxes::tell (const juce::String& title, const juce::String& message, juce::Component* concerning)
 {
-    if (isSomeoneTyping())
+    using message_boxes::WaitingNotices;
+    auto* waiting = WaitingNotices::getInstanceWithoutCreating();
+    if (isSomeoneTyping() || (waiting != nullptr && ! waiting->isEmpty()))
     {
-        message_boxes::WaitingNotices::getInstance()->add (title, message, concerning);
+        // Behind the ones that wait, never in front of them.
+        WaitingNotices::getInstance()->add (title, message, concerning);
+        WaitingNotices::getInstance()->openUnlessSomeoneTypes();
         return;
     }
-    make (title, message, { juce::translate ("OK") }, concerning).release()->enterModalState (true, nullptr, true);
+    message_boxes::openNotice (title, message, concerning);
+}
+
+int MessageBoxes::openWaitingNotices()
+{
+    auto* waiting = message_boxes::WaitingNotices::getInstanceWithoutCreating();
+    return waiting != nullptr ? waiting->openUnlessSomeoneTypes() : 0;
+}
+
+int MessageBoxes::noticesOpened() noexcept
+{
+    return message_boxes::noticesOpened;
 }
 
 void MessageBoxes::ask (const juce::String& title, const juce::String& message, const juce::String& confirmText,

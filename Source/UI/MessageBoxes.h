@@ -25,8 +25,17 @@ public:
 
     /** A message with one button, "OK"; nothing waits for it. While the user types into an
         in-place editor (isSomeoneTyping) it waits, and opens once the editor has closed:
-        a box would take the keys typed next, and the edit with them. */
+        a box would take the keys typed next, and the edit with them. Notices open in the
+        order they were told: one told while others wait opens after them, in front. */
     static void tell (const juce::String& title, const juce::String& message, juce::Component* concerning = nullptr);
+
+    /** Opens now the notices that waited for an in-place editor, in the order they were
+        told, unless one is still open; how many opened. */
+    static int openWaitingNotices();
+
+    /** How many notices have opened so far: whoever acts for the user can tell whether
+        what it did told something. */
+    static int noticesOpened() noexcept;
 
     /** Whether an in-place editor of a label is open: one opened for the user to type a name
         or value into, or an editable label's own editor that has the keyboard focus. */

@@ -64,6 +64,47 @@ protected:
         return editor;
     }
 
+    juce::File bankFile() const { return home->bankFolder().getChildFile ("Mine.syx"); }
+
+    const juce::String changedNotice = "The bank file 'Mine' was changed by another program since it was opened; "
+                                       "the bank shows the file's presets as they stand.";
+
+    /** Another program leaves half a file (an edit then is refused, and told), then puts a
+        good bank back while the user opens a row's name editor: the row's category read
+        finds the file changed, and its notice waits for the editor. */
+    void openEditorWhileANoticeWaits()
+    {
+        const auto file = bankFile();
+        auto& list = page->getPresetList (Page::leftSide);
+
+        auto half = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (40));
+        half.setSize (LocalPresetBank::kBankFileSize / 2);
+        ASSERT_TRUE (file.replaceWithData (half.getData(), half.getSize()));
+        page->presetNameEdited (&list, { 0, 3 }, list.getPreset ({ 0, 3 }), "Refused");
+        EXPECT_TRUE (dismissedMessageBox().startsWith ("Couldn't change preset / "));
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; })); // the rows have asked
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+        ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
+        auto& label = presetRow (renamedProgram).getNameLabel();
+        longPressToEdit (label);
+        ASSERT_TRUE (pumpUntil ([&] { return presetRow (5).getNameLabel().getText().trimEnd() == "Marked 105"; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_TRUE (messageBoxes().empty()) << "a box over the open editor";
+        ASSERT_TRUE (label.isBeingEdited());
+    }
+
+    /** Types the text and Return to whatever has the keyboard focus, as the keyboard does. */
+    void typeIntoTheFocus (const juce::String& text)
+    {
+        auto* peer = page->getPeer();
+        ASSERT_NE (peer, nullptr);
+        for (auto c : text)
+            peer->handleKeyPress (juce::KeyPress (0, juce::ModifierKeys(), c));
+        peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
     std::string storedName (int program)
     {
         const auto bank = page->getPresetList (Page::leftSide).getBank();
@@ -175,44 +216,39 @@ TEST_F (PresetNameEditors, APresetNameTakesSixteenBytesWhileTypedAndIsStoredAsSh
 
 TEST_F (PresetNameEditors, ANoticeAboutTheBankFileWaitsForTheOpenEditorAndNeverTakesItsKeys)
 {
-    const auto file = home->bankFolder().getChildFile ("Mine.syx");
-    auto& list = page->getPresetList (Page::leftSide);
-
-    // Another program leaves half a file; an edit then is refused, and told.
-    auto half = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (40));
-    half.setSize (LocalPresetBank::kBankFileSize / 2);
-    ASSERT_TRUE (file.replaceWithData (half.getData(), half.getSize()));
-    page->presetNameEdited (&list, { 0, 3 }, list.getPreset ({ 0, 3 }), "Refused");
-    EXPECT_TRUE (dismissedMessageBox().startsWith ("Couldn't change preset / "));
-    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; })); // the rows have asked
-    ASSERT_TRUE (widget_testing::handlePostedMessages());
-
-    // Then it puts a good bank back, and the user opens a row's editor: the row's category
-    // read finds the file changed while the editor is open.
-    ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
+    ASSERT_NO_FATAL_FAILURE (openEditorWhileANoticeWaits());
     auto& label = presetRow (renamedProgram).getNameLabel();
-    longPressToEdit (label);
-    ASSERT_TRUE (pumpUntil ([&] { return presetRow (5).getNameLabel().getText().trimEnd() == "Marked 105"; }));
-    ASSERT_TRUE (widget_testing::handlePostedMessages());
-    EXPECT_TRUE (messageBoxes().empty()) << "a box over the open editor";
-    ASSERT_TRUE (label.isBeingEdited());
 
     // Typed as the keyboard does: to whatever has the keyboard focus.
-    auto* peer = page->getPeer();
-    ASSERT_NE (peer, nullptr);
-    for (auto c : juce::String ("Typed"))
-        peer->handleKeyPress (juce::KeyPress (0, juce::ModifierKeys(), c));
-    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    ASSERT_NO_FATAL_FAILURE (typeIntoTheFocus ("Typed"));
     EXPECT_FALSE (label.isBeingEdited());
 
     // The name is stored on what the file holds now; the notice comes once the editor is closed.
-    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'Mine' was changed by another program since it was opened; "
-                                      "the bank shows the file's presets as they stand.");
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / " + changedNotice);
     auto expected = bank_testing::markedPrograms (100);
     setProgramName (juce::String ("Typed"), expected[renamedProgram]);
-    EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (expected));
+    EXPECT_EQ (bank_testing::contentOf (bankFile()), LocalPresetBank::bankFileImage (expected));
     EXPECT_TRUE (pumpUntil ([&] { return label.getText().trimEnd() == "Typed"; }));
+}
+
+// The edit that closes the editor tells its own refusal: the notice that waited was told
+// first, so it opens first, and the refusal, the latest word, stands in front of it.
+TEST_F (PresetNameEditors, ANoticeThatWaitedForTheEditorOpensBeforeTheBoxTheEditTells)
+{
+    ASSERT_NO_FATAL_FAILURE (openEditorWhileANoticeWaits());
+    auto& label = presetRow (renamedProgram).getNameLabel();
+    ASSERT_TRUE (bankFile().deleteFile());
+
+    ASSERT_NO_FATAL_FAILURE (typeIntoTheFocus ("Gone"));
+    EXPECT_FALSE (label.isBeingEdited());
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().size() == 2; }));
+    const auto boxes = messageBoxes(); // the front one first
+    ASSERT_EQ (boxes.size(), 2u);
+    EXPECT_TRUE (widget_testing::titleAndMessage (*boxes[0]).startsWith ("Couldn't change preset / "))
+        << widget_testing::titleAndMessage (*boxes[0]);
+    EXPECT_TRUE (widget_testing::titleAndMessage (*boxes[0]).contains (" is gone")) << widget_testing::titleAndMessage (*boxes[0]);
+    EXPECT_EQ (widget_testing::titleAndMessage (*boxes[1]), "Bank file changed / " + changedNotice);
+    EXPECT_FALSE (bankFile().exists()) << "the refused edit made the file again";
 }
 
 TEST (UserCategoryName, KeepsTheCharactersASlotStoresUpToTheLimit)
