@@ -4,6 +4,7 @@
 #include "MainWindow.h"
 #include "Models/Continuation.h"
 #include "Models/WritesUnderWay.h"
+#include "UI/KeyboardController_fallback.h"
 #include "UI/MessageBoxes.h"
 #include "UI/QueuedWindowEventsDispatcher.h"
 #include "Vesk12Synth.h"
@@ -70,6 +71,17 @@ juce::String VESK12Application::transferUnderWayQuestion()
 
 void VESK12Application::systemRequestedQuit()
 {
+    // A name or value still being typed is stored as a click elsewhere stores it. What
+    // that tells (a refused rename), or what waited for the editor, is read before
+    // anything quits: the user closes again once it is read.
+    const auto noticesBefore = MessageBoxes::noticesOpened();
+    if (KeyboardController_fallback::closeOpenEditor())
+    {
+        MessageBoxes::openWaitingNotices();
+        if (MessageBoxes::noticesOpened() != noticesBefore)
+            return;
+    }
+
     const auto question = transferUnderWayQuestion();
     if (question.isEmpty())
     {

@@ -42,6 +42,39 @@ bool KeyboardController_fallback::isEditing (const juce::Label* label) const
     return label != nullptr && label->isBeingEdited();
 }
 
+juce::Label* KeyboardController_fallback::labelBeingTyped()
+{
+    // An editor opened for a label by the application (names, values)...
+    if (auto* label = getInstance().getCurrentLabel(); label != nullptr && label->isBeingEdited())
+        return label;
+
+    // ...or by a click on an editable label, with the keyboard focus.
+    auto* editor = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    auto* label = editor != nullptr ? dynamic_cast<juce::Label*> (editor->getParentComponent()) : nullptr;
+    return label != nullptr && label->getCurrentTextEditor() == editor ? label : nullptr;
+}
+
+bool KeyboardController_fallback::closeOpenEditor()
+{
+    auto* label = labelBeingTyped();
+    auto* editor = label != nullptr ? label->getCurrentTextEditor() : nullptr;
+    if (editor == nullptr)
+        return false;
+
+    // What the label does at once when its editor loses the focus (the editor's own news
+    // of it comes later, posted): hideEditor (false) would tell its listeners the text
+    // from before the edit. The label's handlers are its own to call.
+    struct Handlers : juce::Label
+    {
+        using juce::Label::textEditorEscapeKeyPressed;
+        using juce::Label::textEditorReturnKeyPressed;
+    };
+    const auto close = label->doesLossOfFocusDiscardChanges() ? &Handlers::textEditorEscapeKeyPressed
+                                                              : &Handlers::textEditorReturnKeyPressed;
+    (label->*close) (*editor);
+    return true;
+}
+
 void KeyboardController_fallback::editorShown (juce::Label* label, juce::TextEditor& editor)
 {
     if (label == nullptr)

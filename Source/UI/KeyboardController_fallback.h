@@ -32,6 +32,15 @@ public:
         destroyed. */
     juce::Label* getCurrentLabel() const noexcept { return currentLabel.getComponent(); }
 
+    /** The label whose editor is open for the user to type into: the current one, or an
+        editable label whose own editor has the keyboard focus; null when none is open. */
+    static juce::Label* labelBeingTyped();
+
+    /** Closes the open editor of labelBeingTyped as a click elsewhere does: what was typed
+        is kept, and reported as for Return (unless the label discards what was typed when
+        it loses the focus). False when none was open. */
+    static bool closeOpenEditor();
+
     void labelTextChanged (juce::Label*) override {}
     /** The editor takes the label's place: its text starts where the label showed it
         (the label's justification and border, no extra indent); its colours come from

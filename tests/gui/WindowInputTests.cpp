@@ -710,6 +710,77 @@ TEST_F (WindowInput, KeepWorkingClickedJustBeforeTheTransferEndsIsTheAnswer)
     EXPECT_EQ (app->quits, 0) << "the click on Keep working was overtaken";
 }
 
+// A name typed into a bank row's editor is stored when the window closes, as a click
+// elsewhere stores it; an editor left as it opened renames nothing. A rename refused then
+// is told, and the window stays until the user closes it again.
+TEST_F (WindowInput, ClosingTheWindowStoresTheNameBeingTyped)
+{
+    ASSERT_TRUE (xdotool ({ "version" })) << "xdotool (scripts/setup installs it)";
+    struct Case
+    {
+        const char* typed;
+        bool fileGoneMeanwhile;
+        const char* fileAfter; // none: no bank file is left
+    };
+    for (const auto& c : { Case { "QuitTyped", false, "QuitTyped.syx" }, Case { "", false, "New Bank.syx" },
+                           Case { "Gone", true, nullptr } })
+    {
+        SCOPED_TRACE (c.typed);
+        for (const auto& entry : juce::RangedDirectoryIterator (home->bankFolder(), false, "*.syx"))
+        {
+            ASSERT_TRUE (entry.getFile().deleteFile());
+        }
+        app->quits = 0;
+        auto& page = show<Page>();
+        window().toFront (true);
+        auto& newBank = page.getBankButton (Page::leftSide, Page::newBankButton);
+        clickAt (newBank, newBank.getLocalBounds().getCentre());
+        auto& banks = page.getBankList (Page::leftSide);
+        ASSERT_TRUE (pumpUntil ([&] { return banks.getSelectedBank() != nullptr && banks.getSelectedBank()->getName() == "New Bank"; }));
+        const auto file = home->bankFolder().getChildFile ("New Bank.syx");
+        ASSERT_TRUE (file.existsAsFile());
+
+        // A long press opens the row's editor; the keys go to the window that has the focus.
+        auto row = banks.getTable().getRow (banks.getSelectedIndexPath());
+        ASSERT_NE (row, nullptr);
+        const auto at = row->getScreenBounds().getCentre();
+        ASSERT_TRUE (xdotool ({ "windowfocus", "--sync", juce::String ((juce::int64) (juce::pointer_sized_int) window().getWindowHandle()) }));
+        ASSERT_TRUE (xdotool ({ "mousemove", juce::String (at.x), juce::String (at.y), "mousedown", "1" }));
+        ASSERT_TRUE (pumpUntil ([&] { return row->isBeingEdited(); }));
+        ASSERT_TRUE (xdotool ({ "mouseup", "1" }));
+        auto* editor = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<juce::TextEditor*> (editor = juce::Component::getCurrentlyFocusedComponent()) != nullptr; }));
+        if (juce::String (c.typed).isNotEmpty())
+        {
+            // Over the whole name, which the editor opens selected.
+            ASSERT_TRUE (xdotool ({ "type", c.typed }));
+            ASSERT_TRUE (pumpUntil ([&] { return dynamic_cast<juce::TextEditor*> (editor)->getText() == c.typed; }));
+        }
+        if (c.fileGoneMeanwhile)
+        {
+            ASSERT_TRUE (file.deleteFile());
+        }
+
+        closeTheWindow();
+        if (c.fileGoneMeanwhile)
+        {
+            // Told, not quit: the user reads why, then closes again.
+            EXPECT_EQ (app->quits, 0);
+            ASSERT_TRUE (pumpUntil ([&] { return messageBoxes (page).size() == 1; }));
+            EXPECT_TRUE (widget_testing::titleAndMessage (*messageBoxes (page).front()).startsWith ("Couldn't rename bank / "));
+            widget_testing::closeMessageBoxes();
+            closeTheWindow();
+        }
+        EXPECT_EQ (app->quits, 1);
+        EXPECT_FALSE (row->isBeingEdited());
+        juce::StringArray left;
+        for (const auto& entry : juce::RangedDirectoryIterator (home->bankFolder(), false, "*.syx"))
+            left.add (entry.getFile().getFileName());
+        EXPECT_EQ (left, c.fileAfter != nullptr ? juce::StringArray (c.fileAfter) : juce::StringArray())
+            << left.joinIntoString (", ");
+    }
+}
+
 TEST_F (WindowInput, ADoubleClickThroughTheDisplayServerActsOncePerClickAtTheTimeOfTheClick)
 {
     ASSERT_TRUE (xdotool ({ "version" })) << "xdotool (scripts/setup installs it)";
