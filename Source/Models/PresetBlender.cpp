@@ -69,7 +69,9 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
 
     const auto c = (std::size_t) corner;
     // Throws for a preset whose bank is gone, before the corner changes.
-    auto program = preset != nullptr ? std::optional<std::future<const part_t&>> (preset->getData()) : std::nullopt;
+    std::future<const part_t&> program; // none for an empty corner
+    if (preset != nullptr)
+        program = preset->getData();
 
     const auto previousBank = presets[c] != nullptr ? presets[c]->getBank() : nullptr;
     presets[c] = std::move (preset);
@@ -80,8 +82,8 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
     fetchAgain[c] = false;
     listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
 
-    if (program)
-        awaitProgram (c, std::move (*program));
+    if (program.valid())
+        awaitProgram (c, std::move (program));
 }
 
 void PresetBlender::awaitProgram (std::size_t c, std::future<const part_t&> program)
