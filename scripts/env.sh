@@ -5,6 +5,7 @@ ASAN_BUILD_DIR="${SORVANTA_ASAN_BUILD_DIR:-$ROOT/build-asan}"
 TSAN_BUILD_DIR="${SORVANTA_TSAN_BUILD_DIR:-$ROOT/build-tsan}"
 BENCH_BUILD_DIR="${SORVANTA_BENCH_BUILD_DIR:-$ROOT/build-bench}"
 RELEASE_BUILD_DIR="${SORVANTA_RELEASE_BUILD_DIR:-$ROOT/build-release}"
+RELEASE_CHECK_BUILD_DIR="${SORVANTA_RELEASE_CHECK_BUILD_DIR:-$ROOT/build-release-check}"
 JOBS="${JOBS:-$(nproc)}"
 
 # The virtual display of the display tests, the benchmarks and a headless run. By default
