@@ -75,12 +75,10 @@ void VESK12Application::systemRequestedQuit()
     // that tells (a refused rename), or what waited for the editor, is read before
     // anything quits: the user closes again once it is read.
     const auto noticesBefore = MessageBoxes::noticesOpened();
-    if (KeyboardController_fallback::closeOpenEditor())
-    {
-        MessageBoxes::openWaitingNotices();
-        if (MessageBoxes::noticesOpened() != noticesBefore)
-            return;
-    }
+    KeyboardController_fallback::closeOpenEditor();
+    MessageBoxes::openWaitingNotices();
+    if (MessageBoxes::noticesOpened() != noticesBefore)
+        return;
 
     const auto question = transferUnderWayQuestion();
     if (question.isEmpty())
