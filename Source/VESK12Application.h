@@ -32,8 +32,9 @@ public:
     void anotherInstanceStarted (const juce::String& commandLine) override;
     /** First stores a name or value still being typed into an in-place editor, as a click
         elsewhere would; when that tells something (a refused rename, a notice that waited
-        for the editor), nothing quits yet: the user reads it and closes again. Then quits at once, unless something is being written into the instrument (a bank copy
-        into its flash, a program on its way there, a firmware transfer): then asks first
+        for the editor), nothing quits yet: the user reads it and closes again. Then quits
+        at once, unless something is being written into the instrument (a bank copy into
+        its flash, a program on its way there, a firmware transfer): then asks first
         whether to quit and leave it partly written (Quit) or not (Keep working). When the
         transfer ends while the question is open, the question goes and the application
         quits, as the user asked, unless an answer given by then says otherwise (a click not
