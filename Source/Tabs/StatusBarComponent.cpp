@@ -4,6 +4,7 @@
 #include "Models/Binding.h"
 #include "Models/FlashPresetBank.h"
 #include "ProgramData.h"
+#include "UI/BundledFonts.h"
 #include "UI/FittedFont.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/Utf8ByteLimitFilter.h"
@@ -172,10 +173,12 @@ StatusBarComponent::StatusBarComponent()
     noticeLabel.setText (kRepliesNobodyAskedForText, juce::dontSendNotification);
     addChildComponent (noticeLabel);
 
-    nameLabel.setBorderSize (juce::BorderSize<int> (0));
+    // Text within the field's rim: descenders and the marks under a letter (a qamats under
+    // shin) stay inside it at the largest font the group finds.
+    nameLabel.setBorderSize (kNameFieldRim);
     // The instrument stores 16 bytes of name: no more can be typed.
     Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
-    programNumberLabel.setBorderSize (juce::BorderSize<int> (0));
+    programNumberLabel.setBorderSize (kNameFieldRim);
     currentCaption.setText (kCurrentCaptionText, juce::dontSendNotification);
     voicesCaption.setText (kVoicesCaptionText, juce::dontSendNotification);
 
@@ -249,8 +252,24 @@ void StatusBarComponent::fitNameFont()
         nameLabel.setFont (labelFont);
         return;
     }
-    nameLabel.setFont (labelFont.withHeight (
-        fittedWrappedFontHeight (nameLabel.getText(), labelFont, area, labelFont.getHeight(), smallestHeight)));
+    auto height = fittedWrappedFontHeight (nameLabel.getText(), labelFont, area, labelFont.getHeight(), smallestHeight);
+
+    // Marks stacked under a letter (a Thai vowel under a letter with a tail) may reach below
+    // the font's descent: smaller until their ink, centred as the label draws it, stays in.
+    const auto shown = BundledFonts::inReadingOrder (nameLabel.getText());
+    for (; height > smallestHeight; height -= 1.0f)
+    {
+        const auto font = labelFont.withHeight (height);
+        juce::GlyphArrangement glyphs;
+        glyphs.addLineOfText (font, shown, 0.0f, 0.0f);
+        juce::Path outlines;
+        glyphs.createPath (outlines);
+        const auto ink = outlines.getBounds();
+        const auto baseline = static_cast<float> (area.getCentreY()) - font.getHeight() / 2.0f + font.getAscent();
+        if (ink.isEmpty() || (baseline + ink.getBottom() <= static_cast<float> (area.getBottom()) && baseline + ink.getY() >= static_cast<float> (area.getY())))
+            break;
+    }
+    nameLabel.setFont (labelFont.withHeight (juce::jmax (height, smallestHeight)));
 }
 
 void StatusBarComponent::updateProgramNumber()

@@ -38,6 +38,8 @@ public:
     static constexpr int kColumnGap = 20;
     static constexpr int kNumberNameGap = 10;
     static constexpr int kMaximumFontHeight = 40;
+    /** The rim of the field behind the program number and name, that their text keeps inside. */
+    static inline const juce::BorderSize<int> kNameFieldRim { 2, 0, 4, 0 };
     static constexpr float kMaximumNoticeFontHeight = 14.0f;
 
     /** Shown in place of the program and its name while no instrument is linked. */

@@ -149,12 +149,68 @@ bool separatesWords (juce::juce_wchar c)
     return juce::CharacterFunctions::isWhitespace (c) || c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060;
 }
 
-/** Characters that only steer how their neighbours are drawn (variation selectors, joiners):
-    when no face has them they take no room rather than show as a box. */
+/** Characters that only steer how their neighbours are drawn and have no ink of their own
+    (joiners, variation selectors, direction controls, the tags of a flag, a soft hyphen,
+    fillers): Unicode's default-ignorable code points. */
 bool isInvisibleMark (juce::juce_wchar c)
 {
-    return (c >= 0xfe00 && c <= 0xfe0f) || (c >= 0xe0100 && c <= 0xe01ef) || (c >= 0x200b && c <= 0x200f)
-        || (c >= 0x202a && c <= 0x202e) || (c >= 0x2060 && c <= 0x2069) || c == 0xfeff;
+    return c == 0xad || c == 0x34f || c == 0x61c || c == 0x115f || c == 0x1160 || c == 0x17b4 || c == 0x17b5
+        || (c >= 0x180b && c <= 0x180f) || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2060 && c <= 0x206f) || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f) || c == 0xfeff || c == 0xffa0
+        || (c >= 0xfff0 && c <= 0xfff8) || (c >= 0x1bca0 && c <= 0x1bca3) || (c >= 0x1d173 && c <= 0x1d17a)
+        || (c >= 0xe0000 && c <= 0xe0fff);
+}
+
+/** Format characters outside the default-ignorable ones (interlinear annotation marks,
+    hieroglyph format controls, ...): nothing when no face has them. Those a face draws
+    (the Arabic number signs, say) stay. */
+bool isFormatCharacter (juce::juce_wchar c)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return c >= 0x80
+        && hb_unicode_general_category (hb_unicode_funcs_get_default(), static_cast<hb_codepoint_t> (c)) == HB_UNICODE_GENERAL_CATEGORY_FORMAT;
+#else
+    return (c >= 0xfff9 && c <= 0xfffb);
+#endif
+}
+
+/** Stands for "nothing is drawn" where a character is shown as another. */
+constexpr juce::juce_wchar shownAsNothing = 0;
+
+/** What is drawn for a character: the character itself, or, for one no face should draw as
+    it stands (it would show as a box), what the user most likely meant or can read. A C1
+    control is nearly always a byte a Windows program wrote and was read as Latin-1 (0x92,
+    its apostrophe), so it shows as its Windows-1252 character (U+FFFD for the five bytes
+    that have none); another control shows as its control picture (U+FFFD when no face has
+    the picture); an invisible format character shows as nothing. A blank stays as it is:
+    JUCE lays blanks out by character. The one place this is decided: measuring, shaping and
+    drawing all ask it. */
+juce::juce_wchar shownFor (juce::juce_wchar c)
+{
+    if (c >= 0x20 && c < 0x7f)
+        return c;
+    const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
+    if (control && juce::CharacterFunctions::isWhitespace (c))
+        return c;
+
+    if (c >= 0x80 && c <= 0x9f)
+    {
+        static constexpr juce::juce_wchar windows1252[32] = {
+            0x20ac, 0xfffd, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0xfffd, 0x017d, 0xfffd,
+            0xfffd, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0xfffd, 0x017e, 0x0178,
+        };
+        return windows1252[c - 0x80];
+    }
+    if (control)
+    {
+        const juce::juce_wchar picture = c == 0x7f ? 0x2421 : 0x2400 + c;
+        return bundledHas (picture) || BundledFonts::fallbackFamilyFor (picture).isNotEmpty() ? picture : 0xfffd;
+    }
+    if (isInvisibleMark (c))
+        return shownAsNothing;
+    if (c >= 0x80 && isFormatCharacter (c) && ! bundledHas (c) && BundledFonts::fallbackFamilyFor (c).isEmpty())
+        return shownAsNothing;
+    return c;
 }
 
 /** Scripts whose letters change shape with their neighbours or stack marks on them
@@ -170,6 +226,26 @@ bool needsShaping (juce::juce_wchar c)
 }
 
 #if JUCE_LINUX || JUCE_BSD
+using Script = hb_script_t;
+
+/** The script HarfBuzz gives the character. */
+Script scriptOf (juce::juce_wchar c)
+{
+    return hb_unicode_script (hb_unicode_funcs_get_default(), static_cast<hb_codepoint_t> (c));
+}
+
+/** Characters of no script of their own (digits, punctuation, marks that take their letter's). */
+bool isSharedScript (Script script)
+{
+    return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN || script == HB_SCRIPT_INVALID;
+}
+
+/** Put around a stretch of a line that the bidirectional algorithm laid out left to right
+    although it holds letters written right to left (an override): the typeface shapes
+    those letters left to right. Marks of the line's own are gone by then, so every one
+    the typeface sees is one of these. */
+constexpr juce::juce_wchar leftToRightStretchMark = 0x200e;
+
 /** Marks that belong to the character before them on screen (combining marks, joiners,
     variation selectors): they are shaped with it, in its face. */
 bool attachesToPrevious (juce::juce_wchar c)
@@ -311,9 +387,10 @@ juce::String fromCodePoints (const std::vector<FriBidiChar>& codePoints)
     return juce::String (juce::CharPointer_UTF32 (reinterpret_cast<const juce::CharPointer_UTF32::CharType*> (chars.data())));
 }
 
-/** One paragraph (no separator in it) in the order it stands on screen; false when FriBidi
+/** One paragraph (no separator in it) in the order it stands on screen, with each
+    character's embedding level in that order when levelsShown is given; false when FriBidi
     could not lay it out (no memory). */
-bool reorderParagraphForScreen (FriBidiChar* text, std::size_t size)
+bool reorderParagraphForScreen (FriBidiChar* text, std::size_t size, FriBidiLevel* levelsShown)
 {
     const auto n = static_cast<FriBidiStrIndex> (size);
     std::vector<FriBidiCharType> types (size);
@@ -327,7 +404,15 @@ bool reorderParagraphForScreen (FriBidiChar* text, std::size_t size)
         return false;
 
     fribidi_shape_mirroring (levels.data(), n, text);
-    return fribidi_reorder_line (FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), text, nullptr) != 0;
+    std::vector<FriBidiStrIndex> map (levelsShown != nullptr ? size : 0);
+    for (std::size_t i = 0; i < map.size(); ++i)
+        map[i] = static_cast<FriBidiStrIndex> (i);
+    if (fribidi_reorder_line (FRIBIDI_FLAG_REORDER_NSM, types.data(), n, 0, direction, levels.data(), text,
+                              levelsShown != nullptr ? map.data() : nullptr) == 0)
+        return false;
+    for (std::size_t i = 0; i < map.size(); ++i)
+        levelsShown[i] = levels[static_cast<std::size_t> (map[i])];
+    return true;
 }
 
 /** The characters (bounded in nesting) in the order they stand on screen in a line that
@@ -337,14 +422,17 @@ bool reorderParagraphForScreen (FriBidiChar* text, std::size_t size)
     nested controls runs on over a separator, past the bound kept here), so each stretch
     between paragraph separators (a line end, U+0085, U+2029 and their kin) is laid out on
     its own, the separators staying where they stand. */
-bool reorderForScreen (std::vector<FriBidiChar>& text)
+bool reorderForScreen (std::vector<FriBidiChar>& text, std::vector<FriBidiLevel>* levelsShown = nullptr)
 {
+    if (levelsShown != nullptr)
+        levelsShown->assign (text.size(), 0);
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i)
     {
         if (i < text.size() && fribidi_get_bidi_type (text[i]) != FRIBIDI_TYPE_BS)
             continue;
-        if (i > start && ! reorderParagraphForScreen (text.data() + start, i - start))
+        if (i > start
+            && ! reorderParagraphForScreen (text.data() + start, i - start, levelsShown != nullptr ? levelsShown->data() + start : nullptr))
             return false;
         start = i + 1;
     }
@@ -361,15 +449,49 @@ bool steersDirection (FriBidiChar c)
 /** One line in the order it stands on screen, in one pass of the bidirectional algorithm
     (a left-to-right line, as the interface reads): right-to-left runs turned around with
     the marks of each letter after it, brackets in them mirrored, and the direction
-    controls and marks, having done their work, left out. Null when FriBidi could not lay
-    it out (no memory). */
+    controls and marks, having done their work, left out. A stretch laid out left to right
+    that holds letters written right to left (an override) stands between two
+    leftToRightStretchMarks (each word of it), so the typeface shapes it in the direction it
+    was laid out in.
+    Null when FriBidi could not lay it out (no memory). */
 std::optional<juce::String> lineInReadingOrder (const juce::String& line)
 {
     auto text = withBoundedNesting (line);
-    if (! reorderForScreen (text))
+    std::vector<FriBidiLevel> levels;
+    if (! reorderForScreen (text, &levels))
         return std::nullopt;
-    text.erase (std::remove_if (text.begin(), text.end(), steersDirection), text.end());
-    return fromCodePoints (text);
+
+    std::vector<FriBidiChar> shown;
+    shown.reserve (text.size() + 2);
+    for (std::size_t i = 0; i < text.size();)
+    {
+        if (steersDirection (text[i]))
+        {
+            ++i;
+            continue;
+        }
+        // Word by word: a text laid out in pieces split at blanks keeps both marks in each.
+        const auto inStretch = [&] (std::size_t k) {
+            return ! FRIBIDI_LEVEL_IS_RTL (levels[k]) && ! separatesWords (static_cast<juce::juce_wchar> (text[k]));
+        };
+        if (! inStretch (i))
+        {
+            shown.push_back (text[i++]);
+            continue;
+        }
+        auto end = i;
+        bool holdsRightToLeft = false;
+        for (; end < text.size() && (steersDirection (text[end]) || inStretch (end)); ++end)
+            holdsRightToLeft = holdsRightToLeft || isRightToLeftLetter (static_cast<juce::juce_wchar> (text[end]));
+        if (holdsRightToLeft)
+            shown.push_back (leftToRightStretchMark);
+        for (; i < end; ++i)
+            if (! steersDirection (text[i]))
+                shown.push_back (text[i]);
+        if (holdsRightToLeft)
+            shown.push_back (leftToRightStretchMark);
+    }
+    return fromCodePoints (shown);
 }
 
 /** A piece of a line (a word a text editor hands its font) in reading order, as long as
@@ -468,14 +590,21 @@ public:
     };
 
     /** The glyphs HarfBuzz gives for the text (in stored order), from left to right. */
-    std::vector<Glyph> shape (const std::vector<hb_codepoint_t>& text, bool rightToLeft) const
+    std::vector<Glyph> shape (const std::vector<hb_codepoint_t>& text, bool rightToLeft, hb_script_t script, bool mirrored = true) const
     {
         std::vector<Glyph> glyphs;
         auto* buffer = hb_buffer_create();
+        if (! mirrored)
+            hb_buffer_set_unicode_funcs (buffer, withoutMirroring());
         hb_buffer_add_utf32 (buffer, text.data(), static_cast<int> (text.size()), 0, static_cast<int> (text.size()));
-        hb_buffer_guess_segment_properties (buffer);
+        // The run's own script and direction, never guessed from its first letter.
         hb_buffer_set_direction (buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_shape (font, buffer, nullptr, 0);
+        if (! isSharedScript (script))
+            hb_buffer_set_script (buffer, script);
+        hb_buffer_guess_segment_properties (buffer);
+        hb_feature_t keepUnmirrored {};
+        hb_feature_from_string ("-rtlm", -1, &keepUnmirrored);
+        hb_shape (font, buffer, mirrored ? nullptr : &keepUnmirrored, mirrored ? 0 : 1);
 
         unsigned count = 0;
         const auto* infos = hb_buffer_get_glyph_infos (buffer, &count);
@@ -538,6 +667,18 @@ public:
     }
 
 private:
+    /** HarfBuzz's character functions with brackets left as they stand. */
+    static hb_unicode_funcs_t* withoutMirroring()
+    {
+        static hb_unicode_funcs_t* const funcs = [] {
+            auto* f = hb_unicode_funcs_create (hb_unicode_funcs_get_default());
+            hb_unicode_funcs_set_mirroring_func (f, [] (hb_unicode_funcs_t*, hb_codepoint_t c, void*) { return c; }, nullptr, nullptr);
+            hb_unicode_funcs_make_immutable (f);
+            return f;
+        }();
+        return funcs;
+    }
+
     void open (int index)
     {
         if (face == nullptr || blob == nullptr)
@@ -597,6 +738,11 @@ std::optional<std::pair<juce::String, int>> fontFileOf (const juce::String& fami
     by the typeface that handed them out; below it a glyph number is its character. */
 constexpr int firstShapedGlyph = 0x40000000;
 
+#if ! (JUCE_LINUX || JUCE_BSD)
+using Script = int;
+inline bool isSharedScript (Script) { return true; }
+#endif
+
 /** Stands in for each character of a shaped cluster after its first: draws nothing, takes
     no room, and is no blank to JUCE. */
 constexpr int clusterFiller = 0xfeff;
@@ -654,12 +800,21 @@ public:
         const auto n = chars.size();
         std::vector<Face*> faces (n);
         std::vector<bool> rightToLeft (n, false), shaped (n, false);
+        std::vector<Script> scripts (n, Script {});
+#if JUCE_LINUX || JUCE_BSD
+        // Between two of these marks the line was laid out left to right whatever its letters
+        // (an override): their runs are shaped left to right too (inReadingOrder).
+        bool leftToRightForced = false;
+#endif
         for (std::size_t i = 0; i < n; ++i)
         {
             faces[i] = faceFor (chars[i]);
 #if JUCE_LINUX || JUCE_BSD
-            rightToLeft[i] = isRightToLeftLetter (chars[i]);
+            if (chars[i] == leftToRightStretchMark)
+                leftToRightForced = ! leftToRightForced;
+            rightToLeft[i] = isRightToLeftLetter (chars[i]) && ! leftToRightForced;
             shaped[i] = needsShaping (chars[i]);
+            scripts[i] = scriptOf (chars[i]);
             // A mark goes with its letter: in its face, and in its run.
             if (i > 0 && ! separatesWords (chars[i - 1]) && attachesToPrevious (chars[i]) && (shaped[i - 1] || rightToLeft[i - 1]))
             {
@@ -670,18 +825,31 @@ public:
 #endif
         }
 
+        // One run for each face, direction and script; a character of no script of its own
+        // (a digit, a tatweel, a mark) goes with the run around it.
+        const auto sameRun = [&] (std::size_t a, std::size_t b) {
+            return faces[a] == faces[b] && rightToLeft[a] == rightToLeft[b] && ! separatesWords (chars[a]) && ! separatesWords (chars[b]);
+        };
+        for (std::size_t i = 1; i < n; ++i)
+            if (isSharedScript (scripts[i]) && sameRun (i - 1, i))
+                scripts[i] = scripts[i - 1];
+        for (std::size_t i = n; i-- > 1;)
+            if (isSharedScript (scripts[i - 1]) && sameRun (i - 1, i))
+                scripts[i - 1] = scripts[i];
+
         offsets.add (0.0f);
         float x = 0.0f;
         for (std::size_t start = 0; start < n;)
         {
             auto end = start + 1;
             if (! separatesWords (chars[start]))
-                while (end < n && faces[end] == faces[start] && rightToLeft[end] == rightToLeft[start] && ! separatesWords (chars[end]))
+                while (end < n && sameRun (start, end) && scripts[end] == scripts[start])
                     ++end;
             const bool anyShaped = std::any_of (shaped.begin() + static_cast<std::ptrdiff_t> (start),
                                                 shaped.begin() + static_cast<std::ptrdiff_t> (end), [] (bool b) { return b; });
             const std::vector<juce::juce_wchar> run (chars.begin() + static_cast<std::ptrdiff_t> (start),
                                                      chars.begin() + static_cast<std::ptrdiff_t> (end));
+            const auto script = scripts[start];
             start = end;
 
             if (faces[end - 1] == nullptr)
@@ -694,16 +862,21 @@ public:
                 continue;
             }
 
-            if (anyShaped && addShaped (*faces[end - 1], run, rightToLeft[end - 1], x, glyphs, offsets))
+            if (anyShaped && addShaped (*faces[end - 1], run, rightToLeft[end - 1], script, x, glyphs, offsets))
                 continue;
 
+            // Measured as shown; each glyph numbered by its own character, which draws as shown.
+            std::vector<juce::juce_wchar> shown;
+            for (auto c : run)
+                shown.push_back (shownFor (c) == shownAsNothing ? c : shownFor (c));
             juce::Array<int> runGlyphs;
             juce::Array<float> runOffsets;
-            faces[end - 1]->typeface->getGlyphPositions (asString (run), runGlyphs, runOffsets);
+            faces[end - 1]->typeface->getGlyphPositions (asString (shown), runGlyphs, runOffsets);
             // One glyph per character, whatever the face says.
             for (int i = 0; i < static_cast<int> (run.size()); ++i)
             {
-                glyphs.add (i < runGlyphs.size() ? runGlyphs[i] : clusterFiller);
+                const auto k = static_cast<std::size_t> (i);
+                glyphs.add (i >= runGlyphs.size() ? clusterFiller : runGlyphs[i] == static_cast<int> (shown[k]) ? static_cast<int> (run[k]) : runGlyphs[i]);
                 offsets.add (x + (i + 1 < runOffsets.size() ? runOffsets[i + 1] : runOffsets.getLast()));
             }
             x += runOffsets.getLast();
@@ -715,8 +888,10 @@ public:
         path.clear();
         if (glyphNumber >= firstShapedGlyph)
             return outlineOfCluster (glyphNumber, path);
-        if (auto* face = faceFor (static_cast<juce::juce_wchar> (glyphNumber)))
-            return face->typeface->getOutlineForGlyph (glyphNumber, path);
+        // A glyph number is its character; the face draws what is shown for it.
+        const auto c = static_cast<juce::juce_wchar> (glyphNumber);
+        if (auto* face = faceFor (c))
+            return face->typeface->getOutlineForGlyph (static_cast<int> (shownFor (c)), path);
         return false;
     }
 
@@ -724,8 +899,9 @@ public:
     {
         if (glyphNumber >= firstShapedGlyph)
             return juce::Typeface::getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
-        if (auto* face = faceFor (static_cast<juce::juce_wchar> (glyphNumber)))
-            return face->typeface->getEdgeTableForGlyph (glyphNumber, transform, fontHeight);
+        const auto c = static_cast<juce::juce_wchar> (glyphNumber);
+        if (auto* face = faceFor (c))
+            return face->typeface->getEdgeTableForGlyph (static_cast<int> (shownFor (c)), transform, fontHeight);
         return nullptr;
     }
 
@@ -774,20 +950,23 @@ private:
     bool bundledDrawsAlone (const juce::String& text)
     {
         for (auto c : text)
-            if (c >= 0x80 && (needsShaping (c) || faceFor (c) != &bundled))
+            if ((c >= 0x80 || c < 0x20 || c == 0x7f) && (needsShaping (c) || shownFor (c) != c || faceFor (c) != &bundled))
                 return false;
         return true;
     }
 
-    /** The face that draws the character; null for an invisible mark no face has. */
+    /** The face that draws what is shown for the character (shownFor); null when nothing is. */
     Face* faceFor (juce::juce_wchar c)
     {
+        c = shownFor (c);
+        if (c == shownAsNothing)
+            return nullptr;
         if (c < 0x80 || c > 0x10ffff)
             return &bundled;
 
         const auto family = BundledFonts::fallbackFamilyFor (c);
         if (family.isEmpty())
-            return isInvisibleMark (c) && ! bundledHas (c) ? nullptr : &bundled;
+            return &bundled;
 
         const juce::ScopedLock sl (lock);
         auto& face = fallbacks[family];
@@ -828,8 +1007,8 @@ private:
 
     /** Shapes the run (in the order it stands on screen) and adds one glyph per character,
         starting at x; false (nothing added) when the face cannot be shaped. */
-    bool addShaped (Face& face, const std::vector<juce::juce_wchar>& run, bool rightToLeft, float& x, juce::Array<int>& glyphs,
-                    juce::Array<float>& offsets)
+    bool addShaped (Face& face, const std::vector<juce::juce_wchar>& run, bool rightToLeft, Script script, float& x,
+                    juce::Array<int>& glyphs, juce::Array<float>& offsets)
     {
 #if JUCE_LINUX || JUCE_BSD
         const auto* shaping = shapingFaceOf (face);
@@ -837,7 +1016,12 @@ private:
             return false;
 
         // Back into stored order: a right-to-left run stands turned around, each letter
-        // with its marks after it.
+        // with its marks after it. Each character as it is shown (a stray control among the
+        // letters); an invisible one (a joiner) goes to HarfBuzz as it stands.
+        const auto forShaping = [] (juce::juce_wchar c) {
+            const auto shown = shownFor (c);
+            return static_cast<hb_codepoint_t> (shown == shownAsNothing ? c : shown);
+        };
         std::vector<hb_codepoint_t> text;
         text.reserve (run.size());
         if (rightToLeft)
@@ -848,17 +1032,22 @@ private:
                 while (start > 0 && keptAfterItsLetter (run[start]))
                     --start;
                 for (auto i = start; i < end; ++i)
-                    text.push_back (static_cast<hb_codepoint_t> (run[i]));
+                    text.push_back (forShaping (run[i]));
                 end = start;
             }
         }
         else
         {
             for (auto c : run)
-                text.push_back (static_cast<hb_codepoint_t> (c));
+                text.push_back (forShaping (c));
         }
 
-        const auto shapedGlyphs = shaping->shape (text, rightToLeft);
+        // Letters of a script written right to left, laid out left to right (an override):
+        // shaped in their own direction, as they join in stored order, then set down left to
+        // right, brackets unmirrored. (Asked to shape them left to right, HarfBuzz takes the
+        // run for one turned around already, and would join alef and lam into one.)
+        const bool turnedAround = ! rightToLeft && hb_script_get_horizontal_direction (script) == HB_DIRECTION_RTL;
+        const auto shapedGlyphs = shaping->shape (text, rightToLeft || turnedAround, script, ! turnedAround);
         if (shapedGlyphs.empty())
             return false;
 
@@ -884,6 +1073,8 @@ private:
                                && starts.back() < text.size();
         if (! oneGroupEach)
             groups = { { 0, 0, shapedGlyphs.size() } };   // one cluster for the whole run
+        else if (turnedAround)
+            std::reverse (groups.begin(), groups.end());
         const auto charactersOf = [&] (unsigned cluster) {
             if (! oneGroupEach)
                 return text.size();
@@ -915,7 +1106,7 @@ private:
         x += static_cast<float> (pen) * unit;
         return true;
 #else
-        juce::ignoreUnused (face, run, rightToLeft, x, glyphs, offsets);
+        juce::ignoreUnused (face, run, rightToLeft, script, x, glyphs, offsets);
         return false;
 #endif
     }

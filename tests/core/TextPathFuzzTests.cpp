@@ -38,7 +38,22 @@ std::vector<juce::String> hostileNames()
     for (juce::juce_wchar separator : { 0x2029, 0x0085, 0x000a, 0x001c })
         names.push_back (juce::String::repeatedString (repeated (0x2068, 8) + repeated (0x202b, 2) + repeated (separator, 1), 6)
                          + juce::String::fromUTF8 ("\xd7\xa9"));
+    // Every control a name read from outside bytes may hold, among letters of both
+    // directions, and a flag with the tags that name its country.
+    juce::String controls;
+    for (juce::juce_wchar c = 1; c < 0xa0; c = c == 0x1f ? 0x7f : c + 1)
+        controls << juce::String::charToString (c) << (c % 2 == 0 ? "a" : juce::String::fromUTF8 ("\xd8\xb9"));
+    names.push_back (controls);
+    names.push_back (juce::String::fromUTF8 ("\xf0\x9f\x8f\xb4\xf3\xa0\x81\xa7\xf3\xa0\x81\xa2\xf3\xa0\x81\xa5\xf3\xa0\x81\xae"
+                                             "\xf3\xa0\x81\xa7\xf3\xa0\x81\xbf \xf3\xa0\x80\x81"));
     return names;
+}
+
+/** Characters no face should draw as they stand: controls that are no blank to JUCE, the
+    tags of a flag. */
+bool isDrawnInAnotherForm (juce::juce_wchar c)
+{
+    return (c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0xe0000 && c <= 0xe0fff)) && ! juce::CharacterFunctions::isWhitespace (c);
 }
 
 bool isDirectionControl (juce::juce_wchar c)
@@ -53,6 +68,10 @@ TEST (TextPathFuzz, RandomNamesAreOrderedShapedMeasuredAndDrawnAlike)
     const juce::Font fonts[] = { juce::Font (BundledFonts::getSansSerif()).withHeight (17.0f),
                                  juce::Font (BundledFonts::getSansSerifBold()).withHeight (13.0f) };
     juce::Image canvas (juce::Image::ARGB, 1800, 24, true);
+    // What each face draws for a character no face has: the missing-glyph box.
+    juce::Path boxes[2];
+    for (int f = 0; f < 2; ++f)
+        fonts[f].getTypefacePtr()->getOutlineForGlyph (0x10fffd, boxes[f]);
 
     const auto hostile = hostileNames();
     for (int n = 0; n < kNames; ++n)
@@ -71,6 +90,14 @@ TEST (TextPathFuzz, RandomNamesAreOrderedShapedMeasuredAndDrawnAlike)
         // JUCE pairs the n-th glyph with the n-th character.
         ASSERT_EQ (glyphs.size(), shown.length());
         ASSERT_EQ (offsets.size(), glyphs.size() + 1);
+        for (int i = 0; i < glyphs.size(); ++i)
+        {
+            if (! isDrawnInAnotherForm (shown[i]))
+                continue;
+            juce::Path outline;
+            font.getTypefacePtr()->getOutlineForGlyph (glyphs[i], outline);
+            ASSERT_FALSE (outline == boxes[n % 2]) << "U+" << juce::String::toHexString ((int) shown[i]) << " drawn as a box";
+        }
         const float width = offsets.getLast();
         ASSERT_TRUE (std::isfinite (width));
         ASSERT_GE (width, 0.0f);

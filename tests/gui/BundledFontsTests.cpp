@@ -8,6 +8,7 @@
 
 #include <Models/LocalPresetBank.h>
 #include <Tabs/PresetManager/PresetBankTableViewComponent.h>
+#include <Tabs/PresetManager/PresetTableViewComponent.h>
 #include <UI/BundledFonts.h>
 #include <UI/KeyboardController_fallback.h>
 #include <UI/MessageBoxes.h>
@@ -547,6 +548,13 @@ TEST (BundledFonts, NamesAreDrawnWithTheGlyphsHarfBuzzShapesThemWith)
         { "می\u200cشود", [] (bool bold) { return shapedInBundledFace (utf8 ("می\u200cشود"), bold); } },
         { "ل\u200cا", [] (bool bold) { return shapedInBundledFace (utf8 ("ل\u200cا"), bold); } },
         { "ل\u200dد", [] (bool bold) { return shapedInBundledFace (utf8 ("ل\u200dد"), bold); } },
+        // Arabic straight after Hebrew letters is shaped as Arabic (joined), not as the
+        // script of the word's first letter.
+        { "\u05d0\u05d1\u05d2\u0639\u0631\u0628\u064a",
+          [] (bool bold) { return shapedInBundledFace (utf8 ("\u0639\u0631\u0628\u064a"), bold) + codePoints (utf8 ("\u05d2\u05d1\u05d0")); } },
+        // A left-to-right override lays alef and lam out left to right: shaped that way,
+        // they stay apart (no lam-alef ligature).
+        { "\u202dال\u202c", [] (bool bold) { return shapedInBundledFace (utf8 ("ا"), bold) + shapedInBundledFace (utf8 ("ل"), bold); } },
         { "Synth Bank A", [] (bool) { return codePoints ("SynthBankA"); } },
         { "Ωmega Спокойный", [] (bool) { return codePoints (utf8 ("ΩmegaСпокойный")); } },
         { "日本語バンク", [] (bool) { return codePoints (utf8 ("日本語バンク")); } },
@@ -574,6 +582,109 @@ TEST (BundledFonts, NamesAreDrawnWithTheGlyphsHarfBuzzShapesThemWith)
         const auto box = MessageBoxes::make ("Delete bank", "Delete '" + name + "'?", { "Delete", "Cancel" }, &window);
         EXPECT_EQ (missesReadingOrder (*box, c.leftToRight), juce::String()) << "question";
     }
+}
+
+//==============================================================================
+// Characters no face should draw as they stand, in names read from a bank file, are never
+// drawn as a missing-glyph box: a C1 control (a byte a Windows program wrote, read as
+// Latin-1) shows as the Windows-1252 character it meant, another control as something to
+// read, the tags of a flag as nothing. Only what is drawn changes: the file keeps its bytes.
+namespace bundled_fonts_tests
+{
+/** The glyphs the component draws as a face's missing-glyph box, "U+hex" each. */
+juce::String boxesDrawnBy (juce::Component& component)
+{
+    juce::String boxes;
+    for (const auto& [font, glyph] : glyphsDrawnBy (component))
+    {
+        juce::Path outline;
+        font.getTypefacePtr()->getOutlineForGlyph (glyph, outline);
+        if (outline == outlineOf (font, (juce::juce_wchar) 0x10FFFD))
+            boxes << "U+" << juce::String::toHexString (glyph) << " ";
+    }
+    return boxes;
+}
+} // namespace bundled_fonts_tests
+
+TEST (BundledFonts, ControlsAndTagsInNamesReadFromABankFileAreNeverDrawnAsBoxes)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    bank_testing::ScopedHome home;
+
+    // England's flag: the black flag and the tags "gbeng" with their end.
+    const auto flag = utf8 ("\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xA5\xF3\xA0\x81\xAE"
+                            "\xF3\xA0\x81\xA7\xF3\xA0\x81\xBF");
+    const std::string presetNames[] = { "Rock\x92n Roll", "a\x01" "b\x1b" "c\x7f" "d\x90" "e" };
+    auto programs = bank_testing::markedPrograms (1);
+    for (std::size_t p = 0; p < 2; ++p)
+        setProgramName (presetNames[p], programs[p]);
+    const auto file = home.bankFolder().getChildFile (flag + " Anthems.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (file, programs));
+    const auto written = bank_testing::contentOf (file);
+    LocalPresetBank::forgetListing();
+    const auto banks = LocalPresetBank::listBanks();
+    ASSERT_EQ (banks.size(), 1u);
+    const std::shared_ptr<PresetBank> bank = banks[0];
+
+    widget_testing::DesktopWindow window ({ 100, 100, 800, 500 });
+    PresetBankTableViewComponent bankList;
+    PresetTableViewComponent presetList;
+    window.addAndMakeVisible (bankList);
+    window.addAndMakeVisible (presetList);
+    bankList.setBounds (0, 0, 300, 400);
+    presetList.setBounds (300, 0, 500, 400);
+    bankList.setBanks ({ bank });
+    presetList.setBank (bank);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return presetList.getRowComponent (1)->getNameLabel().getText().startsWith ("a"); }));
+
+    auto& bankRow = dynamic_cast<PresetBankTableViewComponent::Row&> (*bankList.getTable().getRow (0, 0));
+    ASSERT_TRUE (bankRow.getCell().getText().startsWith (flag));
+    EXPECT_EQ (boxesDrawnBy (bankRow), juce::String()) << "bank row";
+    for (std::uint64_t row : { 0u, 1u })
+    {
+        auto& name = presetList.getRowComponent (row)->getNameLabel();
+        EXPECT_EQ (boxesDrawnBy (name), juce::String()) << "preset row " << row;
+
+        // The kind of label the status bar shows the current name in, and a question.
+        SliderBackgroundLabel current;
+        current.setFont (juce::Font (15.0f));
+        current.setBounds (0, 0, 233, 23);
+        current.setText (name.getText(), juce::dontSendNotification);
+        EXPECT_EQ (boxesDrawnBy (current), juce::String()) << "name label " << row;
+        const auto question = MessageBoxes::make ("Delete preset", "Delete '" + name.getText() + "'?", { "Delete", "Cancel" }, &window);
+        EXPECT_EQ (boxesDrawnBy (*question), juce::String()) << "question " << row;
+    }
+
+    // What each such character shows as: a character it stands for, nothing, or (-1) ink
+    // of its own that is no box.
+    struct Shown
+    {
+        juce::juce_wchar c;
+        int as;
+    };
+    const juce::Font font (16.0f);
+    const auto box = outlineOf (font, (juce::juce_wchar) 0x10FFFD);
+    for (const auto& s : { Shown { 0x92, 0x2019 }, Shown { 0x80, 0x20ac }, Shown { 0x85, 0x2026 }, Shown { 0x01, -1 }, Shown { 0x1b, -1 },
+                           Shown { 0x7f, -1 }, Shown { 0x90, -1 }, Shown { 0x9d, -1 }, Shown { 0xe0067, 0 }, Shown { 0xe007f, 0 },
+                           Shown { 0xe0001, 0 } })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) s.c).toStdString());
+        const auto outline = outlineOf (font, s.c);
+        if (s.as > 0)
+            EXPECT_TRUE (outline == outlineOf (font, (juce::juce_wchar) s.as));
+        else if (s.as == 0)
+            EXPECT_TRUE (outline.isEmpty());
+        else
+            EXPECT_TRUE (! outline.isEmpty() && outline != box);
+        EXPECT_EQ (font.getStringWidthFloat (juce::String::charToString (s.c)) == 0.0f, s.as == 0);
+    }
+
+    // Only the drawing changes: the names keep their characters and the file its bytes.
+    auto first = bank->getPresetName (0);
+    ASSERT_TRUE (bank_testing::settles (first));
+    EXPECT_EQ (juce::String::fromUTF8 (first.get().c_str()).trimEnd(), utf8 ("Rock\xc2\x92n Roll"));
+    EXPECT_EQ (bank_testing::contentOf (file), written);
 }
 
 //==============================================================================

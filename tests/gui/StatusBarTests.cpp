@@ -1,6 +1,7 @@
 // The status bar: its layout maths, the voice lamps, the logo per model, the action
 // messages it follows (and stops following when destroyed) and in-place renaming.
 #include "BindingAudit.h"
+#include "DrawnTextRecorder.h"
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -302,6 +303,45 @@ TEST_F (StatusBar, FourLabelsShareOneFontSizedForTheirWidestTexts)
     const juce::Font font (fontHeight);
     EXPECT_LT (font.getStringWidth (juce::String::repeatedString ("M", 16)), bar->getNameLabel().getWidth());
     EXPECT_TRUE (widget_testing::drawnTextOf (bar->getNameLabel()).fits());
+}
+
+TEST_F (StatusBar, DescendersAndMarksUnderLettersStayInsideTheNameFieldsRimAtEveryWidth)
+{
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    // A qamats under shin, descenders, a vowel sign under a Thai letter.
+    for (const auto* name : { "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", "gjpqy Pad", "\xe0\xb8\x8e\xe0\xb8\xb9 Thai" })
+    {
+        part_t program = Vesk12Synth::getDefaultProgram();
+        setProgramName (std::string (name), program);
+        synth->updateParams (program);
+        broadcast (Vesk12SynthEditBufferPresetNameChanged);
+        // The bars of the smallest window, the opening one and one 1900 px wide.
+        for (const int width : { 760, kBarWidth, 1860 })
+        {
+            SCOPED_TRACE (juce::String::fromUTF8 (name) + " at " + juce::String (width));
+            parent.setSize (width, kBarHeight);
+            bar->setBounds (parent.getLocalBounds());
+            const auto field = StatusBarComponent::layoutFor (bar->getLocalBounds(), 1.0f).nameBackground.toFloat();
+
+            widget_testing::DrawnTextRecorder recorder ({}, bar->getLocalBounds().toFloat());
+            {
+                juce::Graphics g (recorder);
+                bar->paintEntireComponent (g, true);
+            }
+            // The program number and the name, both in the field.
+            int inField = 0;
+            for (const auto& text : recorder.getTexts())
+            {
+                if (text.ink.getCentreX() < field.getX() || text.ink.getCentreX() > field.getRight())
+                    continue;
+                ++inField;
+                EXPECT_GE (text.ink.getY(), field.getY() + 2.0f) << text.text;
+                EXPECT_LE (text.ink.getBottom(), field.getBottom() - 3.0f) << text.text;
+            }
+            EXPECT_EQ (inField, 2);
+        }
+    }
 }
 
 //==============================================================================

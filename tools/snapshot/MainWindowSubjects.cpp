@@ -157,6 +157,40 @@ void paintStatusBars (juce::Graphics& g, Area area)
     }
 }
 
+// Names whose marks reach below the baseline or that hold controls, in the bar of the
+// widest window, the opening one and the smallest.
+void paintStatusBarNames (juce::Graphics& g, Area area)
+{
+    ScopedLookAndFeel lookAndFeel;
+    fillWithTile (g, area);
+
+    const char* const names[] = { "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", "Rock\x92n Roll",
+                                  "a\x01" "b\x1b" "c\x7f" "d\x90" "e", "gjpqy \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a",
+                                  "\xd7\x90\xd7\x91\xd7\x92\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a" };
+    int y = area.getY() + 6;
+    for (const int width : { 1860, 984, 760 })
+    {
+        for (auto* name : names)
+        {
+            ScopedSynth synth ({}, 0, 4, 1);
+            // The name's bytes as they stand (a byte a Windows program wrote, say).
+            part_t sound = Vesk12Synth::getDefaultProgram();
+            setProgramName (std::string (name), sound);
+            Vesk12Synth::getInstance()->updateParams (sound);
+            // Shown as a linked instrument's sound (no port is opened; nothing is sent).
+            Vesk12Synth::getInstance()->setConnectionState (ConnectionState::Connected);
+            StatusBarComponent bar;
+            bar.setBounds (0, 0, width, 40);
+            showEverything (bar);
+
+            caption (g, "window " + juce::String (width + 40), { area.getX() + 10, y, 700, 16 }, juce::Justification::centredLeft);
+            y += 20;
+            paintAt (bar, g, { area.getX() + 10, y, width, 40 });
+            y += 50;
+        }
+    }
+}
+
 // The bar once replies nobody here asked for arrived (another program's read of a
 // program), at the widths of the smallest, the opening and a wide window.
 void paintStatusBarNotices (juce::Graphics& g, Area area)
@@ -187,6 +221,8 @@ const bool MainWindowSubjectsRegistered = [] {
                      paintMainWindow });
     Snapshot::add ({ "status-bar", "the status bar per model: program, name, logo and voice lamps at three window widths",
                      1260, 500, paintStatusBars });
+    Snapshot::add ({ "status-bar-names", "the status bar with names whose marks reach below the baseline or that hold controls, at three window widths",
+                     1880, 1060, paintStatusBarNames });
     Snapshot::add ({ "status-bar-notice", "the status bar telling of replies nobody asked for, at three window widths",
                      1260, 220, paintStatusBarNotices });
     return true;

@@ -45,10 +45,10 @@ const char* const cornerNames[] = { "Warm Pad", "Glass Bells", "", "Slow Strings
 const char* const presetNames[] = { "Warm Pad", "Glass Bells", "Bass Drive", "Brass Stack", "Slow Strings Ens",
                                     "Pluck Echo", "Init Program", "Wide Sync", "Noise Sweep" };
 
-/** Corners and presets named in Hebrew, Arabic and Korean. */
-const char* const otherCornerNames[] = { "עברית", "العربية", "", "Pads עברית 2" };
+/** Corners and presets named in Hebrew (one with points under its letters), Arabic and Korean. */
+const char* const otherCornerNames[] = { "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", "العربية", "", "Pads עברית 2" };
 const char* const otherPresetNames[] = { "עברית", "العربية", "Bass Drive", "한국어 Pad", "Pads עברית 2",
-                                         "שלום עולם", "Init Program", "Wide Sync", "Noise Sweep" };
+                                         "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d gjpqy", "Init Program", "Wide Sync", "Noise Sweep" };
 
 /** Corners named as long as a name may be, wider than their places in a small window. */
 const char* const longCornerNames[] = { "WWWWWWWWWWWWWWWW", "Warm Wide String", "", "MMMMMMMMMMMMMMMM" };
@@ -96,7 +96,7 @@ const bool PresetBlenderSubjectsRegistered = [] {
     Snapshot::add ({ "page/preset-blender",
                      "PresetBlenderComponent at the window's default content size: three corners named, the third empty, FX 2 on",
                      984, 616, paintPage });
-    Snapshot::add ({ "page/preset-blender-right-to-left", "PresetBlenderComponent with corners and presets named in Hebrew, Arabic and Korean",
+    Snapshot::add ({ "page/preset-blender-right-to-left", "PresetBlenderComponent with corners and presets named in Hebrew (with points), Arabic and Korean",
                      984, 616, [] (juce::Graphics& g, Area area) { paintNamedPage (g, area, otherCornerNames, otherPresetNames); } });
     Snapshot::add ({ "page/preset-blender-small", "PresetBlenderComponent at the window's smallest content size", 760, 416,
                      paintPage });

@@ -161,17 +161,16 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
 /** Bank rows named right to left and in other scripts, each shown as the list shows it
     (left) and with its name editor open on the name (right), the whole name selected as
     the editor opens, then with the caret after the name. */
-void paintNameEditors (juce::Graphics& g, juce::Rectangle<int> area)
+void paintNameEditors (juce::Graphics& g, juce::Rectangle<int> area, const juce::StringArray& names)
 {
     Vesk12LookAndFeel lookAndFeel;
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
     Snapshot::fillWithTile (g, area);
-    const char* const names[] = { "שלום", "שלום Pad", "العربية", "سلام Keys", "Pads עברית 2", "שלום עולם", "한국어 Pad", "日本語バンク" };
-    const int rowHeight = area.getHeight() / (int) std::size (names);
+    const int rowHeight = area.getHeight() / names.size();
     const int columnWidth = area.getWidth() / 3;
-    for (std::size_t n = 0; n < std::size (names); ++n)
+    for (int n = 0; n < names.size(); ++n)
     {
-        const auto name = juce::String::fromUTF8 (names[n]);
+        const auto& name = names[n];
         for (int column = 0; column < 3; ++column)
         {
             // On a window of its own: an editor takes the keyboard focus as it opens.
@@ -190,7 +189,7 @@ void paintNameEditors (juce::Graphics& g, juce::Rectangle<int> area)
                 row->showEditor();
             if (auto* editor = row->getCell().getCurrentTextEditor(); editor != nullptr && column == 2)
                 editor->moveCaretToEnd (false);
-            Snapshot::paintAt (list, g, { area.getX() + column * columnWidth, area.getY() + (int) n * rowHeight, columnWidth - 8, rowHeight });
+            Snapshot::paintAt (list, g, { area.getX() + column * columnWidth, area.getY() + n * rowHeight, columnWidth - 8, rowHeight });
             if (column > 0)
                 row->hideEditor (true);
             window.removeChildComponent (&list);
@@ -214,7 +213,23 @@ const bool PresetManagerSubjectsRegistered = [] {
     Snapshot::add ({ "page/preset-manager-right-to-left-question", "the question before Synth Bank B is copied over a bank file named in Hebrew (its name parted across lines)",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, true, true); } });
     Snapshot::add ({ "bank-list/name-editors", "bank rows named right to left and in other scripts: as listed, with the name editor open, with the caret at the end",
-                     900, 400, paintNameEditors });
+                     900, 400, [] (juce::Graphics& g, juce::Rectangle<int> area) {
+                         paintNameEditors (g, area, { juce::String::fromUTF8 ("שלום"), juce::String::fromUTF8 ("שלום Pad"),
+                                                      juce::String::fromUTF8 ("العربية"), juce::String::fromUTF8 ("سلام Keys"),
+                                                      juce::String::fromUTF8 ("Pads עברית 2"), juce::String::fromUTF8 ("שלום עולם"),
+                                                      juce::String::fromUTF8 ("한국어 Pad"), juce::String::fromUTF8 ("日本語バンク") });
+                     } });
+    Snapshot::add ({ "bank-list/controls-and-joined-scripts",
+                     "bank rows holding controls (a Windows apostrophe read as Latin-1, C0 and C1 controls), a flag with its tags, "
+                     "Arabic after Hebrew, alef and lam under a left-to-right override, Hebrew points; as listed and in the name editor",
+                     900, 400, [] (juce::Graphics& g, juce::Rectangle<int> area) {
+                         const auto c = [] (juce::juce_wchar ch) { return juce::String::charToString (ch); };
+                         paintNameEditors (g, area, { "Rock" + c (0x92) + "n Roll", "a" + c (0x01) + "b" + c (0x1b) + "c" + c (0x7f) + "d" + c (0x90) + "e",
+                                                      juce::String::fromUTF8 ("\xF0\x9F\x8F\xB4\xF3\xA0\x81\xA7\xF3\xA0\x81\xA2\xF3\xA0\x81\xA5"
+                                                                              "\xF3\xA0\x81\xAE\xF3\xA0\x81\xA7\xF3\xA0\x81\xBF England"),
+                                                      juce::String::fromUTF8 ("\u05d0\u05d1\u05d2\u0639\u0631\u0628\u064a"), c (0x202d) + juce::String::fromUTF8 ("ال") + c (0x202c),
+                                                      juce::String::fromUTF8 ("ال"), juce::String::fromUTF8 ("שָׁלוֹם") });
+                     } });
     Snapshot::add ({ "page/preset-manager-drop", "PresetManagerComponent while bank files are dragged over it",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, true); } });
     return true;
