@@ -308,11 +308,12 @@ void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerC
 {
     checking = false;
 
-    // A corner given another preset meanwhile is looked at again, by the next step.
+    // A corner was given another preset meanwhile: the step is made again with the corners
+    // as they are now (one still waiting for its program blends nothing).
     if (assignedThen != assignments)
     {
-        if (std::exchange (stepWanted, false))
-            update();
+        stepWanted = false;
+        update();
         return;
     }
 
