@@ -206,6 +206,52 @@ bool moveDiskFileWithoutReplacing (const std::string& source, const std::string&
     return false;
 }
 
+/** Whether the entry is the bank's own file under its own name (not another link to it). */
+bool isOwnEntry (const std::string& entry, const std::string& ownDiskPath)
+{
+    namespace fs = std::filesystem;
+    if (ownDiskPath.empty() || fs::path (entry).filename() != fs::path (ownDiskPath).filename())
+        return false;
+    std::error_code failed;
+    return fs::equivalent (fs::path (entry), fs::path (ownDiskPath), failed) && ! failed;
+}
+
+/** Puts the file under the other letters of its own name on a file system that takes both
+    for one name (the target is the file itself, so no move that refuses to replace can
+    reach it): by way of a free name of its own, then under the new letters, held first.
+    What fails puts the file back under its old name. */
+bool moveDiskFileToItsOwnNameInOtherLetters (const std::string& source, const std::string& target)
+{
+    namespace fs = std::filesystem;
+    const auto folder = fs::path (source).parent_path();
+    std::error_code failed;
+    for (int attempt = 0; attempt < 16; ++attempt)
+    {
+        const auto aside = (folder / (".renaming-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())
+                                      + kBankExtension)
+                                         .toStdString())
+                               .native();
+        if (! createNewDiskFileExclusively (aside))
+            continue;
+        fs::rename (fs::path (source), fs::path (aside), failed);
+        if (failed)
+        {
+            fs::remove (fs::path (aside), failed);
+            return false;
+        }
+        if (createNewDiskFileExclusively (target))
+        {
+            fs::rename (fs::path (aside), fs::path (target), failed);
+            if (! failed)
+                return true;
+            fs::remove (fs::path (target), failed);
+        }
+        fs::rename (fs::path (aside), fs::path (source), failed);
+        return false;
+    }
+    return false;
+}
+
 juce::Array<juce::File> everyFileBelow (const juce::File& folder)
 {
     if (folder == juce::File() || ! folder.isDirectory())
@@ -225,20 +271,23 @@ juce::StringArray readableNamesOf (const juce::Array<juce::File>& files)
     return names;
 }
 
-/** Adds the readable names of the entries of the folder named byte for byte. */
-void addNamesIn (const std::string& folderOnDisk, juce::StringArray& names)
+/** Adds the readable names of the entries of the folder named byte for byte, but for the
+    bank's own file (none when ownDiskPath is empty). */
+void addNamesIn (const std::string& folderOnDisk, juce::StringArray& names, const std::string& ownDiskPath = {})
 {
     namespace fs = std::filesystem;
     std::error_code failed;
     for (fs::directory_iterator it (fs::path (folderOnDisk), failed), end; ! failed && it != end; it.increment (failed))
-        names.add (BankFolderListing::readableText (it->path().filename().native()));
+        if (! isOwnEntry (it->path().native(), ownDiskPath))
+            names.add (BankFolderListing::readableText (it->path().filename().native()));
 }
 
 /** The names taken in a folder, letter case set aside in every script as a case-blind file
     system sets it aside: the whole file names and their names without extension. */
 struct TakenNames
 {
-    explicit TakenNames (const juce::StringArray& names)
+    /** ownDiskPath: a renamed bank's file, which never takes a name from itself. */
+    explicit TakenNames (const juce::StringArray& names, std::string ownDiskPath = {}) : own (std::move (ownDiskPath))
     {
         for (const auto& name : names)
         {
@@ -253,18 +302,34 @@ struct TakenNames
         namespace fs = std::filesystem;
         const auto fileName = candidate + kBankExtension;
         std::error_code failed;
-        if (fs::exists (fs::symlink_status (fs::path (folderOnDisk) / fileName.toStdString(), failed)))
+        const auto onDisk = fs::path (folderOnDisk) / fileName.toStdString();
+        if (fs::exists (fs::symlink_status (onDisk, failed)) && ! isOwnFileInOtherLetters (onDisk, fileName))
             return true;
         return stems.count (CaseFolding::fold (candidate).toStdString()) > 0
             || wholeNames.count (CaseFolding::fold (fileName).toStdString()) > 0;
     }
 
+    /** A file system blind to letter case (or to composition) finds the bank's own file
+        under the other letters of its name. */
+    bool isOwnFileInOtherLetters (const std::filesystem::path& found, const juce::String& fileName) const
+    {
+        if (own.empty())
+            return false;
+        const auto ownName = BankFolderListing::readableText (std::filesystem::path (own).filename().native());
+        if (CaseFolding::fold (fileName) != CaseFolding::fold (ownName))
+            return false;
+        std::error_code failed;
+        return std::filesystem::equivalent (found, std::filesystem::path (own), failed) && ! failed;
+    }
+
     std::unordered_set<std::string> stems, wholeNames;
+    std::string own;
 };
 
-juce::String uniqueIn (const juce::StringArray& names, const std::string& folderOnDisk, const juce::String& legal)
+juce::String uniqueIn (const juce::StringArray& names, const std::string& folderOnDisk, const juce::String& legal,
+                       const std::string& ownDiskPath = {})
 {
-    const TakenNames taken (names);
+    const TakenNames taken (names, ownDiskPath);
     for (int i = 0; i < kMaximumUniqueSuffix; ++i)
     {
         const auto candidate = i == 0 ? legal : legal + juce::String (i);
@@ -949,14 +1014,24 @@ void LocalPresetBank::rename (std::string requested)
         // by its own bytes, never by the readable form shown.
         const auto currentOnDisk = getDiskPath();
         const auto folderOnDisk = std::filesystem::path (currentOnDisk).parent_path().native();
-        auto names = readableNamesOf (everyFileBelow (_localBankDirectory()));
-        addNamesIn (folderOnDisk, names);
+        // The bank's own file takes no name from itself: "Plain" may become "PLAIN", and a
+        // name typed in another composition is the typed one. Every other file still counts.
+        juce::StringArray names;
+        for (const auto& f : everyFileBelow (_localBankDirectory()))
+            if (! isOwnEntry (BankFolderListing::nativePathOf (f), currentOnDisk))
+                names.add (BankFolderListing::readableText (f.getFileName().toStdString()));
+        addNamesIn (folderOnDisk, names, currentOnDisk);
 
-        const auto unique = uniqueIn (names, folderOnDisk, legalBankName (requested));
+        const auto unique = uniqueIn (names, folderOnDisk, legalBankName (requested), currentOnDisk);
         const auto target = (std::filesystem::path (folderOnDisk) / (unique + kBankExtension).toStdString()).native();
+        const bool inPlace = target == currentOnDisk; // the typed name's legal form is the name it has
+        std::error_code notSame;
+        const bool sameFile = ! inPlace && std::filesystem::equivalent (target, currentOnDisk, notSame) && ! notSame;
         moved = ! deleted && unique.isNotEmpty() && std::filesystem::path (target).parent_path() == folderOnDisk
-                && moveDiskFileWithoutReplacing (currentOnDisk, target);
-        if (moved)
+                && (inPlace
+                    || (sameFile ? moveDiskFileToItsOwnNameInOtherLetters (currentOnDisk, target)
+                                 : moveDiskFileWithoutReplacing (currentOnDisk, target)));
+        if (moved && ! inPlace)
         {
             bankFilesChanged();
             auto& registry = BankRegistry::get();

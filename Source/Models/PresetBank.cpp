@@ -149,10 +149,27 @@ void PresetBank::notifyPresetChangeFailed (std::uint8_t n, const std::string& re
     });
 }
 
+namespace
+{
+std::function<void (const std::string&)>& changedOutsideTeller()
+{
+    static std::function<void (const std::string&)> teller;
+    return teller;
+}
+} // namespace
+
+void PresetBank::setChangedOutsideTeller (std::function<void (const std::string& notice)> teller)
+{
+    changedOutsideTeller() = std::move (teller);
+}
+
 void PresetBank::notifyChangedOutside (const std::string& notice)
 {
     tellListeners ([notice] (PresetBank& bank) {
         bank.listeners.call ([&bank, &notice] (Listener& l) { l.bankChangedOutside (&bank, notice); });
+        // Told once, whoever listens: the read that found the change has cleared it.
+        if (const auto teller = changedOutsideTeller())
+            teller (notice);
     });
 }
 

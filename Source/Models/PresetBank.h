@@ -143,6 +143,12 @@ public:
     part_t& rawPresetData (std::uint8_t n);
     const part_t& rawPresetData (std::uint8_t n) const;
 
+    /** The one place the user hears of a bank file another program changed: called once
+        for each change a read found, whichever view asked for the read (one that no view
+        shows among them), after the bank's listeners heard bankChangedOutside. Nothing
+        by default. Message thread. */
+    static void setChangedOutsideTeller (std::function<void (const std::string& notice)> teller);
+
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
 

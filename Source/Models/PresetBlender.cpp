@@ -1,5 +1,6 @@
 #include "PresetBlender.h"
 
+#include "AppConstants.h"
 #include "Continuation.h"
 #include "Logging.h"
 #include "Preset.h"
@@ -50,10 +51,12 @@ float heldToUnit (float v) noexcept
 PresetBlender::PresetBlender (Vesk12Synth& owner)
     : synth (owner), lifetime (std::make_shared<PresetBlender*> (this))
 {
+    synth.addActionListener (this);
 }
 
 PresetBlender::~PresetBlender()
 {
+    synth.removeActionListener (this);
     lifetime.reset();
     loop.stopTimer();
     for (const auto& preset : presets)
@@ -80,6 +83,7 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
     ++assignments[c];
     fetching[c] = false;
     fetchAgain[c] = false;
+    refetching[c] = false;
     listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
 
     if (program.valid())
@@ -96,6 +100,7 @@ void PresetBlender::awaitProgram (std::size_t c, std::future<const part_t&> prog
             return; // the corner has another preset by now
         auto& self = **blender;
         self.fetching[c] = false;
+        self.refetching[c] = false;
         self.sources[c].hasPreset = data != nullptr;
         self.sources[c].program = data != nullptr ? *data : part_t {};
         if (data == nullptr)
@@ -106,6 +111,10 @@ void PresetBlender::awaitProgram (std::size_t c, std::future<const part_t&> prog
         // Changed again after it was read: read once more.
         if (std::exchange (self.fetchAgain[c], false) && data != nullptr)
             self.fetchChangedProgram (c);
+        // A step that waited for the changed program blends it now (or, when it could not
+        // be had, waits no more).
+        else if (self.stepWanted && ! self.checking)
+            self.update();
     };
 
     Continuation::then<const part_t&> (
@@ -129,6 +138,7 @@ void PresetBlender::fetchChangedProgram (std::size_t c)
         listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
         return; // the bank is gone with the program
     }
+    refetching[c] = true;
     awaitProgram (c, std::move (program));
 }
 
@@ -217,10 +227,134 @@ void PresetBlender::stop()
 
 void PresetBlender::update()
 {
-    // A corner without its program would blend stale or zero bytes over the user's sound.
-    if (! hasEveryCorner())
+    // One look at the files at a time; the steps asked for meanwhile make one more.
+    if (checking)
+    {
+        stepWanted = true;
         return;
+    }
 
+    // A corner without its program would blend stale or zero bytes over the user's sound.
+    // A program that changed and is being fetched again is waited for; an empty corner is not.
+    if (! hasEveryCorner())
+    {
+        bool waitsForChange = true;
+        for (std::size_t c = 0; c < kCornerCount; ++c)
+            waitsForChange = waitsForChange && (sources[c].hasPreset || refetching[c]);
+        stepWanted = waitsForChange;
+        return;
+    }
+    stepWanted = false;
+    checkCornerFilesThenBlend();
+}
+
+void PresetBlender::checkCornerFilesThenBlend()
+{
+    // A bank file is anybody's: each corner on one takes its program as the file holds it
+    // now, as every other read of one preset does. The instrument's programs come to the
+    // corners as they change.
+    std::array<std::future<const part_t&>, kCornerCount> reads;
+    std::array<bool, kCornerCount> checked {};
+    for (std::size_t c = 0; c < kCornerCount; ++c)
+    {
+        const auto bank = presets[c] != nullptr ? presets[c]->getBank() : nullptr;
+        if (bank == nullptr || ! bank->isLocal())
+            continue;
+        try
+        {
+            reads[c] = presets[c]->getData();
+            checked[c] = true;
+        }
+        catch (const DeallocatedPresetBankAccess&)
+        {
+        }
+    }
+
+    if (std::none_of (checked.begin(), checked.end(), [] (bool b) { return b; }))
+    {
+        sendBlend();
+        return;
+    }
+
+    // The answers are gathered on the message thread, in any order.
+    struct Gathered
+    {
+        std::array<std::optional<part_t>, kCornerCount> programs;
+        int waiting = 0;
+    };
+    auto gathered = std::make_shared<Gathered>();
+    gathered->waiting = (int) std::count (checked.begin(), checked.end(), true);
+    checking = true;
+    const auto assignedThen = assignments;
+    for (std::size_t c = 0; c < kCornerCount; ++c)
+    {
+        if (! checked[c])
+            continue;
+        const auto arrived = [alive = std::weak_ptr<PresetBlender*> (lifetime), gathered, assignedThen, checked, c] (const part_t* data) {
+            if (data != nullptr)
+                gathered->programs[c] = *data;
+            if (--gathered->waiting > 0)
+                return;
+            if (const auto blender = alive.lock())
+                (*blender)->cornerFilesChecked (assignedThen, gathered->programs, checked);
+        };
+        Continuation::then<const part_t&> (
+            std::move (reads[c]), [arrived] (const part_t& data) { arrived (&data); }, [arrived] { arrived (nullptr); },
+            Continuation::deliverOnMessageThread);
+    }
+}
+
+void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerCount>& assignedThen,
+                                        const std::array<std::optional<part_t>, kCornerCount>& programs,
+                                        const std::array<bool, kCornerCount>& checked)
+{
+    checking = false;
+
+    // A corner was given another preset meanwhile: the step is made again with the corners
+    // as they are now (one still waiting for its program blends nothing).
+    if (assignedThen != assignments)
+    {
+        stepWanted = false;
+        update();
+        return;
+    }
+
+    bool everyProgram = true;
+    for (std::size_t c = 0; c < kCornerCount; ++c)
+    {
+        if (! checked[c])
+            continue;
+        if (! programs[c])
+        {
+            // Its file can no longer be read (gone, damaged): the corner is empty, as when
+            // its program could not be fetched, and nothing is blended over the sound.
+            everyProgram = false;
+            if (std::exchange (sources[c].hasPreset, false))
+            {
+                VESK_LOG (LogError, "PresetBlender::update", "The program of corner %d could not be read; the corner is empty", (int) c);
+                listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+            }
+            continue;
+        }
+        if (sources[c].hasPreset && sources[c].program == *programs[c])
+            continue;
+
+        // Changed in its file since the corner took it: blended as it stands, and whoever
+        // shows the corner names it again.
+        sources[c].program = *programs[c];
+        sources[c].hasPreset = true;
+        listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+    }
+
+    if (everyProgram && hasEveryCorner())
+        sendBlend();
+
+    if (std::exchange (stepWanted, false))
+        update();
+}
+
+void PresetBlender::sendBlend()
+{
     // Compared as the instrument will get it: the edit buffer holds the poly mode fitted to
     // the connected model, and an unfitted blend would differ from it on every step.
     auto blended = computeBlend();
@@ -246,6 +380,27 @@ part_t PresetBlender::computeBlend()
     for (std::size_t k = 0; k < kCornerCount; ++k)
         corners[k] = sources[k].program;
     return blend (corners, weights, nearestCorner, effectsSource);
+}
+
+void PresetBlender::actionListenerCallback (const juce::String& message)
+{
+    if (message != Vesk12SynthConnectionStateChange || ! synth.isConnected())
+        return;
+
+    // The instrument's programs that could not be fetched without the link are fetched now.
+    for (std::size_t c = 0; c < kCornerCount; ++c)
+    {
+        const auto bank = presets[c] != nullptr ? presets[c]->getBank() : nullptr;
+        if (bank == nullptr || bank->isLocal() || sources[c].hasPreset || fetching[c])
+            continue;
+        try
+        {
+            awaitProgram (c, presets[c]->getData());
+        }
+        catch (const DeallocatedPresetBankAccess&)
+        {
+        }
+    }
 }
 
 void PresetBlender::BlenderLoop::timerCallback()

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <future>
 #include <memory>
+#include <optional>
 
 class Preset;
 class Vesk12Synth;
@@ -22,8 +23,15 @@ class Vesk12Synth;
     0-164 come whole from the corner nearest the position at the first step after a
     press, and bytes 165-241 from the effects-source corner, named "Blend". A step sends
     nothing while a corner lacks its program, and nothing when the blend equals the
-    edit buffer. */
-class PresetBlender : private PresetBank::Listener
+    edit buffer.
+
+    A step blends each bank file's program as the file holds it now: it first asks the
+    bank for it (which compares the file, as every read of one preset does) and blends
+    once the answers are in, taking a changed program in (the corner's name follows).
+    A step asked for meanwhile runs after it, once. The link's return fetches the
+    programs that could not be fetched without it. */
+class PresetBlender : private PresetBank::Listener,
+                      private juce::ActionListener
 {
 public:
     static constexpr std::size_t kCornerCount = 4;
@@ -92,8 +100,12 @@ public:
     /** Stops the loop if it runs, then runs one last step in any case. */
     void stop();
     /** One blend step: sends the blend as the edit buffer when every corner holds its
-        program and the blend differs from the edit buffer. */
+        program and the blend differs from the edit buffer. With corners on bank files it
+        finishes once their programs as the files hold them now have arrived (see
+        isStepPending); a corner whose program changed is fetched again and waited for. */
     void update();
+    /** True while a step waits for its corners' programs. */
+    bool isStepPending() const noexcept { return checking || stepWanted; }
 
     /** The weights, the nearest corner when asked for, then the blend of the corners. */
     part_t computeBlend();
@@ -127,6 +139,16 @@ private:
     void awaitProgram (std::size_t corner, std::future<const part_t&> program);
     /** Fetches the program of the corner's preset again; the corner is empty until then. */
     void fetchChangedProgram (std::size_t corner);
+    /** Sends the blend of the corners as they are when it differs from the edit buffer. */
+    void sendBlend();
+    /** Asks the corners' bank files for their programs as they stand, then blends. */
+    void checkCornerFilesThenBlend();
+    /** The answers of one look at the corners' files are in (nullopt: not to be had). */
+    void cornerFilesChecked (const std::array<std::uint64_t, kCornerCount>& assignedThen,
+                             const std::array<std::optional<part_t>, kCornerCount>& programs,
+                             const std::array<bool, kCornerCount>& checked);
+    // juce::ActionListener: the synth model's link
+    void actionListenerCallback (const juce::String& message) override;
 
     class BlenderLoop : public juce::Timer
     {
@@ -149,6 +171,9 @@ private:
     std::array<std::uint64_t, kCornerCount> assignments {}; // counts the presets given to each corner
     std::array<bool, kCornerCount> fetching {};   // a program of the corner's preset is on its way
     std::array<bool, kCornerCount> fetchAgain {}; // its preset changed after that program was read
+    std::array<bool, kCornerCount> refetching {}; // the fetch is for a program that changed, which a step waits for
+    bool checking = false;   // a step looks at the corners' files
+    bool stepWanted = false; // a step waits for that look, or for a changed program
     bool recomputeNearest = false;
     juce::ListenerList<Listener> listeners;
 

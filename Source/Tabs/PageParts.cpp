@@ -1,5 +1,7 @@
 #include "Tabs/PageParts.h"
 
+#include "Models/PresetBank.h"
+#include "UI/MessageBoxes.h"
 #include "UI/ResizableImage.h"
 
 #include <BinaryData.h>
@@ -27,5 +29,23 @@ void fillWithTile (juce::Graphics& g, const juce::Image& tile)
 
     g.setTiledImageFill (tile, 0, 0, 1.0f);
     g.fillAll();
+}
+namespace
+{
+int bankFileNoticesKept = 0; // message thread
+} // namespace
+
+BankFileNotices::BankFileNotices()
+{
+    if (bankFileNoticesKept++ == 0)
+        PresetBank::setChangedOutsideTeller ([] (const std::string& notice) {
+            MessageBoxes::tell ("Bank file changed", juce::String::fromUTF8 (notice.c_str()));
+        });
+}
+
+BankFileNotices::~BankFileNotices()
+{
+    if (--bankFileNoticesKept == 0)
+        PresetBank::setChangedOutsideTeller ({});
 }
 } // namespace PageParts

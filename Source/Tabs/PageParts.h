@@ -16,4 +16,17 @@ juce::Image backgroundTile();
 /** Fills the whole clip with the tile repeated from (0, 0), fully opaque, so neighbouring
     components line their tiles up; a tile that did not decode fills nothing. */
 void fillWithTile (juce::Graphics& g, const juce::Image& tile);
+
+/** While one exists, a bank file that another program changed is told in a message box,
+    "Bank file changed", once per change, whichever page's read found it: each page that
+    reads bank files keeps one. */
+class BankFileNotices
+{
+public:
+    BankFileNotices();
+    ~BankFileNotices();
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (BankFileNotices)
+};
 } // namespace PageParts

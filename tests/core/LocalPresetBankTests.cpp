@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace local_preset_bank_tests
@@ -1342,6 +1343,73 @@ TEST (BankNames, ARenameMovesTheFileToAFreeNameAndTellsTheNameItGot)
     EXPECT_EQ (listener.renamed, (std::vector<std::string> { "theirs1", "untitled", "untitled" }));
     EXPECT_TRUE (anyLineEndsWith (logger, "to 'Gone'")) << logger.lines().joinIntoString ("\n");
     bank->removeListener (&listener);
+}
+
+// The commonest rename there is changes a name's letters only: the bank's own file is no
+// name taken, so it keeps the typed name, and stays the one file with its bytes and mode.
+// Another bank's file by that name still takes it.
+TEST (BankNames, ARenameToItsOwnNameInOtherLettersKeepsTheTypedName)
+{
+    struct Case
+    {
+        const char* own;
+        const char* other; // another bank's file below the bank folder, or nullptr
+        const char* asked;
+        const char* got;
+    };
+    const Case cases[] {
+        { "Plain", nullptr, "PLAIN", "PLAIN" },
+        { "Plain", nullptr, "plain", "plain" },
+        { "Caf\xc3\xa9", nullptr, "Cafe\xcc\x81", "Cafe\xcc\x81" },   // typed decomposed
+        { "Cafe\xcc\x81", nullptr, "CAF\xc3\x89", "CAF\xc3\x89" },    // and back, composed and in capitals
+        { "Plain", nullptr, "Plain.syx", "Plain" },                     // its own name with the extension typed
+        { "Plain", nullptr, "Other", "Other" },                         // the everyday rename
+        { "Plain", "plain.syx", "PLAIN", "PLAIN1" },                    // another bank has that name
+        { "Plain", "Sub/PLAIN.syx", "PLAIN", "PLAIN1" },
+        { "Caf\xc3\xa9", "Cafe\xcc\x81.syx", "CAF\xc3\x89", "CAF\xc3\x89" "1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.own) + " -> " + c.asked);
+        ScopedHome home;
+        const auto banks = home.bankFolder();
+        const auto own = banks.getChildFile (juce::String::fromUTF8 (c.own) + ".syx");
+        ASSERT_TRUE (writeBankFile (own, markedPrograms (0)));
+        ASSERT_EQ (::chmod (own.getFullPathName().toRawUTF8(), 0640), 0);
+        struct stat before {};
+        ASSERT_EQ (::stat (own.getFullPathName().toRawUTF8(), &before), 0);
+        const auto content = contentOf (own);
+        if (c.other != nullptr)
+        {
+            ASSERT_TRUE (writeBankFile (banks.getChildFile (juce::String::fromUTF8 (c.other)), markedPrograms (9)));
+        }
+
+        auto bank = LocalPresetBank::forFile (own);
+        RecordingBankListener listener;
+        bank->addListener (&listener);
+        bank->rename (c.asked);
+        bank->removeListener (&listener);
+
+        EXPECT_EQ (bank->getName(), c.got);
+        EXPECT_EQ (listener.renamed, std::vector<std::string> { c.got });
+        const auto now = banks.getChildFile (juce::String::fromUTF8 (c.got) + ".syx");
+        struct stat after {};
+        ASSERT_EQ (::stat (now.getFullPathName().toRawUTF8(), &after), 0);
+        EXPECT_EQ (after.st_ino, before.st_ino) << "the same file, moved";
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_EQ (after.st_uid, before.st_uid);
+        EXPECT_EQ (contentOf (now), content);
+
+        // No second file: the bank folder holds the renamed file and the other bank's alone.
+        std::set<std::string> left;
+        for (const auto& f : banks.findChildFiles (juce::File::findFiles, true, "*"))
+            left.insert (f.getRelativePathFrom (banks).toStdString());
+        std::set<std::string> expected { std::string (c.got) + ".syx" };
+        if (c.other != nullptr)
+            expected.insert (c.other);
+        EXPECT_EQ (left, expected);
+    }
 }
 
 TEST (BankFolder, ListsEachRealFileOnceWhateverLinksLeadToIt)

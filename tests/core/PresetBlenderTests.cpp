@@ -70,6 +70,19 @@ protected:
 
     PresetBlender& blender() { return synth->getPresetBlender(); }
 
+    /** A step, finished: the corners' files looked at and the blend sent, or not. */
+    void step()
+    {
+        blender().update();
+        ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! blender().isStepPending(); }));
+    }
+    /** The release: the loop stops and the last step finishes. */
+    void release()
+    {
+        blender().stop();
+        ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! blender().isStepPending(); }));
+    }
+
     testing_support::TempFolder folder;
     std::shared_ptr<LocalPresetBank> bank;
 };
@@ -78,7 +91,9 @@ class RecordingBlenderListener : public PresetBlender::Listener
 {
 public:
     void effectsSourceChanged (std::size_t corner) override { corners.push_back (corner); }
+    void cornerChanged (std::size_t corner) override { changedCorners.push_back (corner); }
     std::vector<std::size_t> corners;
+    std::vector<std::size_t> changedCorners;
 };
 } // namespace
 
@@ -186,7 +201,7 @@ TEST_F (Blender, AStepSendsTheBlendOnceAndHoldingStillSendsNothing)
 {
     blender().setPosition (0.25f, 0.75f);
     blender().requestNearestCorner();
-    blender().update();
+    step();
 
     const auto expected = PresetBlender::blend (cornerPrograms(), PresetBlender::weightsAt (0.25f, 0.75f), 2, 0);
     EXPECT_EQ (synth->getEditBuffer(), expected);
@@ -195,7 +210,7 @@ TEST_F (Blender, AStepSendsTheBlendOnceAndHoldingStillSendsNothing)
     EXPECT_EQ (blender().getNearestCorner(), 2u);
 
     clearSent();
-    blender().update();
+    step();
     EXPECT_TRUE (sent().empty()) << "the blend equals the edit buffer";
 }
 
@@ -221,8 +236,8 @@ TEST_F (Blender, HoldingStillSendsNothingEvenWhenThePolyModeIsFittedToTheInstrum
 
     blender().setPosition (0.3f, 0.3f);
     blender().requestNearestCorner();
-    blender().update();
-    blender().update();
+    step();
+    step();
     EXPECT_EQ (editBufferDumpsIn (sent()), 1);
     EXPECT_EQ (synth->getEditBuffer()[kPolyModeOffset], nearestAvailablePolyMode (kPolyModePoly8));
 }
@@ -232,16 +247,16 @@ TEST_F (Blender, TheNearestCornerChosenAtThePressHoldsForTheWholeDrag)
     blender().setPosition (0.8f, 0.3f);
     blender().requestNearestCorner();
     blender().start();
-    blender().update();
+    step();
     EXPECT_EQ (synth->getEditBuffer()[2], 1);
 
     blender().setPosition (0.2f, 0.9f);
-    blender().update();
+    step();
     EXPECT_EQ (blender().getNearestCorner(), 1u);
     EXPECT_EQ (synth->getEditBuffer(), PresetBlender::blend (cornerPrograms(), PresetBlender::weightsAt (0.2f, 0.9f), 1, 0));
     EXPECT_EQ (editBufferDumpsIn (sent()), 2);
 
-    blender().stop();
+    release();
     EXPECT_FALSE (blender().isRunning());
 }
 
@@ -255,7 +270,7 @@ TEST_F (Blender, ChoosingTheEffectsSourceTellsTheListenersAndCountsFromTheNextSt
     EXPECT_EQ (blender().getEffectsSource(), 2u);
     EXPECT_TRUE (sent().empty());
 
-    blender().update();
+    step();
     EXPECT_EQ (synth->getEditBuffer()[166], 3);
     EXPECT_EQ (synth->getEditBuffer()[kCategoryOffset], 3);
 
@@ -268,14 +283,14 @@ TEST_F (Blender, ChoosingTheEffectsSourceTellsTheListenersAndCountsFromTheNextSt
 TEST_F (Blender, StopRunsOneStepEvenWithoutStartAndStartRunsTheLoopOnce)
 {
     blender().setPosition (1.0f, 1.0f);
-    blender().stop();
+    release();
     EXPECT_EQ (editBufferDumpsIn (sent()), 1);
     EXPECT_FALSE (blender().isRunning());
 
     blender().start();
     blender().start();
     EXPECT_TRUE (blender().isRunning());
-    blender().stop();
+    release();
     EXPECT_FALSE (blender().isRunning());
 }
 
@@ -284,20 +299,20 @@ TEST_F (Blender, NothingIsSentWhileACornerLacksItsProgram)
     const auto before = synth->getEditBuffer();
     blender().setPreset (3, nullptr);
     blender().setPosition (0.4f, 0.4f);
-    blender().update();
+    step();
     EXPECT_TRUE (sent().empty()) << "never the emptied corner's old bytes";
 
     // A preset whose program cannot be read leaves its corner empty.
     auto missing = LocalPresetBank::forFile (folder.get().getChildFile ("Missing.syx"));
     blender().setPreset (3, missing->getPreset (0));
     testing_support::pumpFor (50);
-    blender().stop();
+    release();
     EXPECT_TRUE (sent().empty());
     EXPECT_EQ (synth->getEditBuffer(), before);
 
     blender().setPreset (3, bank->getPreset (3));
     ASSERT_TRUE (testing_support::pumpUntil ([this] { return blender().hasEveryCorner(); }));
-    blender().update();
+    step();
     EXPECT_EQ (editBufferDumpsIn (sent()), 1);
 }
 
@@ -383,8 +398,42 @@ TEST_F (Blender, ACornerWhoseChangedProgramCannotBeReadIsEmptied)
     ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! blender().getSource (1).hasPreset; }));
     EXPECT_EQ (blender().getPreset (1), bank->getPreset (1)) << "still the preset asked for";
     blender().setPosition (0.5f, 0.5f);
-    blender().update();
+    step();
     EXPECT_TRUE (sent().empty());
+}
+
+// Another program rewrites a corner's bank file and nothing here reads it: the next step
+// blends what the file holds now (55 where the corner took 50), never the old bytes, and
+// whoever shows the corner hears of it, so that its name follows.
+TEST_F (Blender, AStepAfterAnOutsideRewriteOfACornersFileBlendsWhatTheFileHolds)
+{
+    RecordingBlenderListener listener;
+    blender().addListener (&listener);
+    auto rewritten = cornerProgram (1);
+    rewritten[0] = 55;
+    rewritten[166] = 30;
+    setProgramName (juce::String ("Rewritten"), rewritten);
+    Programs programs = markedPrograms (0);
+    for (std::size_t k = 0; k < 4; ++k)
+        programs[k] = cornerProgram (k);
+    programs[1] = rewritten;
+    ASSERT_TRUE (writeBankFile (folder.get().getChildFile ("Corners.syx"), programs));
+
+    // Held on corner 1 alone, with its effects.
+    blender().setPosition (1.0f, 0.0f);
+    blender().setEffectsSource (1);
+    blender().requestNearestCorner();
+    step();
+
+    auto expected = rewritten;
+    setProgramName (juce::String ("Blend"), expected);
+    const auto dump = createEditBufferDump (synth->getDeviceId(), expected);
+    ASSERT_EQ (sent().size(), 1u);
+    EXPECT_EQ (sent().front(), Bytes (dump.getRawData(), dump.getRawData() + dump.getRawDataSize()));
+    EXPECT_EQ (synth->getEditBuffer(), expected);
+    EXPECT_EQ (blender().getSource (1).program, rewritten);
+    EXPECT_NE (std::find (listener.changedCorners.begin(), listener.changedCorners.end(), 1u), listener.changedCorners.end());
+    blender().removeListener (&listener);
 }
 
 TEST_F (Blender, APositionOutsideThePadIsHeldToItsEdge)

@@ -498,6 +498,37 @@ TEST_F (BlenderPage, ACornerShowsItsPresetsNameAsItStandsAfterARename)
     EXPECT_TRUE (pumpUntil ([&] { return page->getPad().getLabel (1).getText().trimEnd() == "Corner 2"; }));
 }
 
+// A corner given a flash preset while the link is down cannot fetch its program or name: it
+// shows itself empty and never the name of the preset it held before, and once the link is
+// back it fills and names the preset it holds.
+TEST_F (BlenderPage, ACornerAssignedWhileUnlinkedNamesItsOwnPresetAndFillsAfterTheRelink)
+{
+    ASSERT_TRUE (page->getBankList().selectBankNamed ("Synth Bank A", true));
+    for (std::size_t k = 0; k < 4; ++k)
+        assign (k, (int) k);
+    ASSERT_TRUE (pumpUntil ([&] { return blender().hasEveryCorner(); }));
+    const auto named = [&] (std::size_t corner, const juce::String& name) {
+        return pad().getLabel (corner).getText().trimEnd() == name && page->getCornerName (corner).trimEnd() == name;
+    };
+    ASSERT_TRUE (pumpUntil ([&] { return named (1, "Program A002"); }))
+        << pad().getLabel (1).getText() << " / " << page->getCornerName (1);
+
+    synth->setOutputDeviceByName ("None", false);
+    ASSERT_TRUE (pumpUntil ([&] { return synth->getConnectionState() == ConnectionState::Disconnected; }));
+    assign (1, 5);
+    ASSERT_TRUE (pumpUntil ([&] { return pad().isCornerEmpty (1) && Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (blender().getPreset (1)->getIndex(), 5);
+    for (const auto& shown : { pad().getLabel (1).getText(), page->getCornerName (1) })
+        EXPECT_TRUE (shown.trimEnd() == "Program A006" || shown.isEmpty()) << shown;
+
+    synth->setOutputDeviceByName (instrument->getName(), false);
+    ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
+    EXPECT_TRUE (pumpUntil ([&] { return ! pad().isCornerEmpty (1) && named (1, "Program A006"); }))
+        << pad().getLabel (1).getText() << " / " << page->getCornerName (1);
+    EXPECT_TRUE (named (0, "Program A001"));
+}
+
 TEST_F (BlenderPage, EffectsButtonsChooseTheSourceOfTheEffectBytes)
 {
     assignCorners ({ 0, 1, 2, 3 });

@@ -927,6 +927,45 @@ TEST_F (PresetManagerPage, AnEditOfABankFileAnotherProgramChangedLandsOnItsConte
     EXPECT_EQ (bank_testing::contentOf (file), LocalPresetBank::bankFileImage (expected));
 }
 
+// A bank file another program rewrote, found by a blend step and nothing else: the user is
+// told once, whether the preset manager page exists, shows another bank or shows this one.
+TEST_F (PresetManagerPage, ABankFileChangeFoundByTheBlenderAloneIsToldOnce)
+{
+    const auto file = writeBank ("Corners", 10);
+    writeBank ("Other", 50);
+    auto& blender = synth->getPresetBlender();
+    enum class Manager { none, showsAnother, showsIt };
+    std::uint8_t seed = 100;
+    for (const auto manager : { Manager::none, Manager::showsAnother, Manager::showsIt })
+    {
+        SCOPED_TRACE ((int) manager);
+        PresetBlenderComponent blenderPage;
+        blenderPage.setSize (pageWidth, pageHeight);
+        if (manager != Manager::none)
+        {
+            makePage();
+            ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed (manager == Manager::showsIt ? "Corners" : "Other", true));
+        }
+        const auto bank = LocalPresetBank::forFile (file);
+        for (int k = 0; k < 4; ++k)
+            blender.setPreset (k, bank->getPreset ((std::uint8_t) k));
+        ASSERT_TRUE (pumpUntil ([&] { return blender.hasEveryCorner(); }));
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        ASSERT_TRUE (messageBoxes().empty());
+
+        ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (seed++)));
+        blender.setPosition (0.2f, 0.2f);
+        blender.stop(); // the step of a pad's release
+        EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'Corners' was changed by another program since it was "
+                                          "opened; the bank shows the file's presets as they stand.");
+        ASSERT_TRUE (pumpUntil ([&] { return ! blender.isStepPending() && Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_TRUE (messageBoxes().empty()) << "told once";
+        page.reset();
+    }
+}
+
 TEST_F (PresetManagerPage, APresetCopiedOutOfABankFileAnotherProgramRewroteIsTheFilesAndTheRowsShowIt)
 {
     const auto file = writeBank ("X", 10);

@@ -221,26 +221,30 @@ void PresetBlenderComponent::showCornerName (std::size_t corner)
     {
     }
 
-    if (! named)
+    // Another preset's name is never shown on the corner, not even while this one's is on
+    // its way; the same preset keeps its name until the new one arrives.
+    if (! named || preset != namedPresets[corner])
     {
         pad.setQuadrantLabel ({}, corner);
         cornerNames[corner].clear();
         fitCornerButtonText (corner);
-        return;
     }
+    namedPresets[corner] = named ? preset : nullptr;
+    if (! named)
+        return;
 
     pad.setQuadrantLabelWhenReady (std::move (forPad), corner);
     juce::Component::SafePointer<PresetBlenderComponent> page (this);
+    const auto show = [page, corner, generation] (const juce::String& name) {
+        // The page may be gone, or the corner may have been given another preset since.
+        if (page == nullptr || page->cornerGenerations[corner] != generation)
+            return;
+        page->cornerNames[corner] = name;
+        page->fitCornerButtonText (corner);
+    };
     Continuation::then<std::string> (
-        std::move (forButton),
-        [page, corner, generation] (std::string value) {
-            // The page may be gone, or the corner may have been given another preset since.
-            if (page == nullptr || page->cornerGenerations[corner] != generation)
-                return;
-            page->cornerNames[corner] = juce::String::fromUTF8 (value.data(), (int) value.size());
-            page->fitCornerButtonText (corner);
-        },
-        [] {},
+        std::move (forButton), [show] (std::string value) { show (juce::String::fromUTF8 (value.data(), (int) value.size())); },
+        [show] { show ({}); }, // a name that cannot be read is not guessed: asked again when the link is back
         Continuation::deliverOnMessageThread);
 }
 
@@ -311,9 +315,18 @@ void PresetBlenderComponent::actionListenerCallback (const juce::String& message
     if (message != Vesk12SynthConnectionStateChange)
         return;
 
-    // A hidden page asks when it is shown, not in the middle of the connection's burst.
     auto* synth = Vesk12Synth::getInstance();
-    if (synth != nullptr && synth->isConnected() && isVisible())
+    if (synth == nullptr || ! synth->isConnected())
+        return;
+
+    // The corners' names that could not be read without the link are asked for again.
+    const auto* b = blender();
+    for (std::size_t k = 0; k < kCornerCount; ++k)
+        if (b != nullptr && b->getPreset (k) != nullptr)
+            showCornerName (k);
+
+    // A hidden page asks when it is shown, not in the middle of the connection's burst.
+    if (isVisible())
         renewBanks();
 }
 

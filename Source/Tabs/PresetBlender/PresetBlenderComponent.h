@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/PresetBlender.h"
+#include "Tabs/PageParts.h"
 #include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
@@ -111,6 +112,10 @@ private:
     std::array<juce::String, kCornerCount> cornerNames;
     // Counts the assignments of each corner, so a name that arrives late is dropped.
     std::array<std::uint64_t, kCornerCount> cornerGenerations {};
+    // The preset whose name each corner shows or waits for.
+    std::array<std::shared_ptr<Preset>, kCornerCount> namedPresets;
+    // A corner's bank file that another program changed is told, also when no other page shows it.
+    PageParts::BankFileNotices bankFileNotices;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBlenderComponent)
 };

@@ -190,7 +190,14 @@ void PresetBlenderDisplayComponent::setQuadrantLabelWhenReady (std::future<std::
             pad->names[corner] = juce::String::fromUTF8 (value.data(), (int) value.size());
             pad->showName (corner);
         },
-        [] {},
+        [pad, corner, generation] {
+            // A name that cannot be read is not guessed: the label names nothing rather than
+            // what the corner held before.
+            if (pad == nullptr || pad->labelGenerations[corner] != generation)
+                return;
+            pad->names[corner].clear();
+            pad->showName (corner);
+        },
         Continuation::deliverOnMessageThread);
 }
 

@@ -101,7 +101,7 @@ public:
     static juce::String fittedCornerName (const juce::String& name, const juce::Font& font, juce::Rectangle<int> area);
 
     /** Shows the name on the corner's label once the future delivers (on the message
-        thread), unless the label was given another text meanwhile; a failure leaves it.
+        thread), unless the label was given another text meanwhile; a failure empties it.
         A name too long for the label ends in "…". */
     void setQuadrantLabelWhenReady (std::future<std::string> name, std::size_t corner);
     /** Sets the corner's label text at once, superseding a name still on its way. */

@@ -35,7 +35,6 @@ const char* const newBankName = "New Bank";
 const char* const copySuffix = " Copy";
 const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
-const char* const changedOutsideTitle = "Bank file changed";
 const char* const copyBankTitle = "Couldn't copy bank";
 const char* const resetPresetTitle = "Couldn't reset preset";
 
@@ -1045,11 +1044,6 @@ void PresetManagerComponent::presetChangeFailed (PresetBank* bank, std::uint8_t 
         }
         showError (changeFailureTitle, juce::String::fromUTF8 (reason.c_str()));
     });
-}
-
-void PresetManagerComponent::bankChangedOutside (PresetBank*, std::string notice)
-{
-    showError (changedOutsideTitle, juce::String::fromUTF8 (notice.c_str()));
 }
 
 void PresetManagerComponent::actionListenerCallback (const juce::String& message)

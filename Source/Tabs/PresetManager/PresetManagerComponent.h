@@ -2,6 +2,7 @@
 
 #include "Models/PresetBank.h"
 #include "Models/Vesk12Control.h"
+#include "Tabs/PageParts.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
 #include "UI/NavigationController.h"
@@ -164,8 +165,6 @@ public:
     void presetChanged (PresetBank* bank, std::uint8_t program) override;
     void bankRenamed (PresetBank* bank, std::string newName) override;
     void presetChangeFailed (PresetBank* bank, std::uint8_t program, std::string reason) override;
-    /** The bank file was read again before a change: the user hears what became of it. */
-    void bankChangedOutside (PresetBank* bank, std::string notice) override;
     void controlValueChanged (Vesk12Control<int>* control, int newValue) override;
 
     // ---- juce::Component
@@ -251,6 +250,7 @@ private:
     bool refreshingBanks = false; // the lists' reports while they take new banks wait for the refresh
     int refusalsTold = 0;         // counts the banks' refusals of program changes, as they are told
     TextSizingGroup<juce::Label> captionSizing;
+    PageParts::BankFileNotices bankFileNotices; // a bank file another program changed is told
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
 };
