@@ -173,6 +173,7 @@ StatusBarComponent::StatusBarComponent()
     addChildComponent (noticeLabel);
 
     nameLabel.setBorderSize (juce::BorderSize<int> (0));
+    Vesk12LookAndFeel::showNames (nameLabel);
     // The instrument stores 16 bytes of name: no more can be typed.
     Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
     programNumberLabel.setBorderSize (juce::BorderSize<int> (0));

@@ -1,5 +1,6 @@
 #include "UI/SectionHeaderLabel.h"
 
+#include "Models/NamesInText.h"
 #include "UI/FittedFont.h"
 #include "UI/Vesk12LookAndFeel.h"
 
@@ -40,7 +41,8 @@ void SectionHeaderLabel::fitGrownFont (float smallest)
 
 void SectionHeaderLabel::setTextShortenedToFit (const juce::String& text)
 {
-    wholeText = text;
+    // Only names are shortened: one that draws nothing is shown so that it is seen.
+    wholeText = names_in_text::shown (text);
     shortening = true;
     fittedText = getText();
     fitText();

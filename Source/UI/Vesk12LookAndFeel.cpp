@@ -21,6 +21,7 @@ constexpr float progressStripeOutline = 0.5f;
 constexpr float progressTextShare = 0.6f;
 
 const juce::Identifier overlongEndsInEllipsisProperty ("overlongEndsInEllipsis");
+const juce::Identifier showsNamesProperty ("showsNames");
 
 // Draws a picture into the rectangle of its own aspect ratio centred in the area scaled
 // about its centre: the icon of an image button and the overlay of a render-cache button.
@@ -172,7 +173,8 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
 
         // A name that draws nothing is shown so that it is seen (blanks, controls, marks).
-        const auto layout = layOutText (names_in_text::shown (label.getText()), font,
+        const auto text = label.getProperties()[showsNamesProperty] ? names_in_text::shown (label.getText()) : label.getText();
+        const auto layout = layOutText (text, font,
                                         label.getBorderSize().subtractedFrom (label.getLocalBounds()));
         g.setFont (layout.font);
         const auto overlong = label.getProperties()[overlongEndsInEllipsisProperty] ? Overlong::endInEllipsis : Overlong::overflow;
@@ -315,6 +317,12 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
 
         g.drawText (shown, x, top + k * lineHeight, width, lineHeight, juce::Justification::centred, true);
     }
+}
+
+void Vesk12LookAndFeel::showNames (juce::Label& label)
+{
+    label.getProperties().set (showsNamesProperty, true);
+    label.repaint();
 }
 
 void Vesk12LookAndFeel::endOverlongWordsInEllipsis (juce::Label& label)

@@ -102,6 +102,11 @@ public:
                                   juce::Rectangle<int> area, juce::Justification justification,
                                   Overlong overlong = Overlong::overflow);
 
+    /** Makes the label show its text as a name is shown (names_in_text::shown): a name that
+        draws nothing (blanks, controls, marks alone) is drawn quoted, as its code points, so
+        that it is seen. Other labels draw such a text as the nothing it is. */
+    static void showNames (juce::Label& label);
+
     /** Makes the label end a word too long for it in "…" (a name in a list cell), where
         labels otherwise draw it whole across their edges. */
     static void endOverlongWordsInEllipsis (juce::Label& label);
