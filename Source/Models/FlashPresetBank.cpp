@@ -3,6 +3,7 @@
 #include "Continuation.h"
 #include "LinkTimings.h"
 #include "Logging.h"
+#include "NamesInText.h"
 #include "Preset.h"
 #include "ProgramData.h"
 #include "TimedPromise.h"
@@ -153,10 +154,10 @@ void FlashPresetBank::registerWritesUnderWay()
         underWay.reset();
     else if (underWay == nullptr)
         underWay = WritesUnderWay::begin (savesUnderWay > 0
-                                              ? "A save into '" + juce::String::fromUTF8 (getName().c_str())
-                                                    + "' is under way. Quit now and leave it partly written?"
-                                              : "A change of a program of '" + juce::String::fromUTF8 (getName().c_str())
-                                                    + "' has not reached the instrument yet. Quit now and lose it?");
+                                              ? "A save into " + names_in_text::quoted (juce::String::fromUTF8 (getName().c_str()))
+                                                    + " is under way. Quit now and leave it partly written?"
+                                              : "A change of a program of " + names_in_text::quoted (juce::String::fromUTF8 (getName().c_str()))
+                                                    + " has not reached the instrument yet. Quit now and lose it?");
 }
 
 void FlashPresetBank::endSave()

@@ -4,6 +4,7 @@
 #include "CaseFolding.h"
 #include "Continuation.h"
 #include "Logging.h"
+#include "NamesInText.h"
 #include "Preset.h"
 #include "ProgramData.h"
 #include "SafeFileWriting.h"
@@ -386,15 +387,15 @@ juce::String unreachableLinkFailure (const std::string& bankName, const juce::Fi
     const auto destination = destinationOfLinks (bankFile);
     if (destination.reached)
         return {};
-    return "The bank '" + juce::String::fromUTF8 (bankName.c_str()) + "' could not be written: its file is a link to "
-         + destination.target.getFullPathName() + " which cannot be reached";
+    return "The bank " + names_in_text::quoted (juce::String::fromUTF8 (bankName.c_str())) + " could not be written: its file is a link to "
+         + names_in_text::isolated (destination.target.getFullPathName()) + " which cannot be reached";
 }
 
 /** What the user is told when a read that no change of theirs asked for found the file
     changed by another program. */
 std::string readAgainNotice (const std::string& bankName)
 {
-    return "The bank file '" + bankName + "' was changed by another program since it was opened; the bank shows the file's "
+    return "The bank file " + names_in_text::quoted (bankName) + " was changed by another program since it was opened; the bank shows the file's "
            "presets as they stand.";
 }
 
@@ -462,13 +463,13 @@ void LocalPresetBank::readLocked()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);
     const auto bankFile = getFile();
-    const auto couldNotBeRead = "The bank '" + getName() + "' could not be read: ";
+    const auto couldNotBeRead = "The bank " + names_in_text::quoted (getName()) + " could not be read: ";
 
     // What is in memory and not yet in the file must not be read over.
     if (modified && ! needsLoad)
-        throw std::runtime_error ("The bank '" + getName() + "' holds changes that could not be written yet");
+        throw std::runtime_error ("The bank " + names_in_text::quoted (getName()) + " holds changes that could not be written yet");
     if (deleted)
-        throw std::runtime_error ("The bank '" + getName() + "' was deleted");
+        throw std::runtime_error ("The bank " + names_in_text::quoted (getName()) + " was deleted");
 
     // The size comes from the file system: a file of another size is never read, however
     // large it is, and is reported once until it changes.
@@ -574,7 +575,7 @@ std::future<void> LocalPresetBank::readIfNotRead()
         const AfterReading told (*self);
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
         if (self->deleted)
-            throw std::runtime_error ("The bank '" + self->getName() + "' was deleted");
+            throw std::runtime_error ("The bank " + names_in_text::quoted (self->getName()) + " was deleted");
         // Opened again after another program changed the file: the rows show it as it stands.
         if (self->needsLoad || (! self->modified && self->changedSinceKnownLocked()))
         {
@@ -629,7 +630,7 @@ const part_t& LocalPresetBank::programAsFileHoldsItLocked (std::uint8_t program)
         {
             // What waits to be written is not read over, nor served as the file's.
             if (modified)
-                throw std::runtime_error ("The bank '" + getName() + "' was changed by another program while changes of its own wait "
+                throw std::runtime_error ("The bank " + names_in_text::quoted (getName()) + " was changed by another program while changes of its own wait "
                                           "to be written; its preset was not read.");
             // Gone or changed: read again, which says what became of the file.
             needsLoad = true;
@@ -645,8 +646,8 @@ const part_t& LocalPresetBank::programLocked (std::uint8_t program)
         readLocked();
 
     if (undecoded.at (program))
-        throw std::runtime_error ("Program " + std::to_string (program + 1) + " of the bank '" + getName()
-                                  + "' could not be read from its file");
+        throw std::runtime_error ("Program " + std::to_string (program + 1) + " of the bank " + names_in_text::quoted (getName())
+                                  + " could not be read from its file");
     return programs.at (program);
 }
 
@@ -783,7 +784,7 @@ std::string LocalPresetBank::refusalLocked (const char* caller, bool beforeOneCh
     bool caughtUp = false; // the file was read again because another program changed it
     if (deleted)
     {
-        refusal = "The bank '" + getName() + "' was deleted; nothing was changed.";
+        refusal = "The bank " + names_in_text::quoted (getName()) + " was deleted; nothing was changed.";
     }
     else
     {
@@ -809,7 +810,7 @@ std::string LocalPresetBank::refusalLocked (const char* caller, bool beforeOneCh
 
     // Decided by what the file holds now, which was just looked at.
     if (refusal.empty() && readOnly)
-        refusal = "The bank '" + getName() + (caughtUp ? "' was changed by another program and now holds" : "' holds")
+        refusal = "The bank " + names_in_text::quoted (getName()) + (caughtUp ? " was changed by another program and now holds" : " holds")
                 + " programs that could not be read; nothing was changed, so that they are kept.";
 
     if (! refusal.empty())
@@ -838,13 +839,13 @@ std::string LocalPresetBank::catchUpWithFileLocked (bool& readAgainNow)
 
     const auto current = currentImageOf (getDiskPath());
     if (! current)
-        return "The bank '" + getName() + "' could not be changed: its file is gone (another program deleted or moved it); nothing was changed.";
+        return "The bank " + names_in_text::quoted (getName()) + " could not be changed: its file is gone (another program deleted or moved it); nothing was changed.";
     if (*current == *knownImage)
         return {};
 
     // Another program wrote the file since: the change goes onto what it holds now.
     if (modified)
-        return "The bank '" + getName() + "' was changed by another program while changes of its own wait to be written; nothing was changed.";
+        return "The bank " + names_in_text::quoted (getName()) + " was changed by another program while changes of its own wait to be written; nothing was changed.";
 
     needsLoad = true;
     readAgainNow = true;
@@ -933,7 +934,7 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
                 else if (knownImage && now != knownImage)
                     refusal = failure.toStdString() + "; nothing was changed."; // written or deleted meanwhile
                 else
-                    refusal = "The bank '" + getName() + "' could not be written to its file; nothing was changed.";
+                    refusal = "The bank " + names_in_text::quoted (getName()) + " could not be written to its file; nothing was changed.";
             }
         }
     }
@@ -952,7 +953,7 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
 
     notifyPresetChanged (program);
     if (changedOutsideBefore)
-        tellOutsideChange ("The bank file '" + getName() + "' was changed by another program since it was opened. Your change was made to "
+        tellOutsideChange ("The bank file " + names_in_text::quoted (getName()) + " was changed by another program since it was opened. Your change was made to "
                            "what the file holds now, and the bank shows the file's presets as they stand.");
     return doneFuture();
 }
@@ -1049,7 +1050,7 @@ void LocalPresetBank::rename (std::string requested)
         // Whoever shows the typed name shows the real one again.
         const auto keptName = getName();
         listeners.call ([this, &keptName] (Listener& l) { l.bankRenamed (this, keptName); });
-        throw std::runtime_error ("The bank '" + keptName + "' could not be renamed to '" + requested + "'; it keeps its name.");
+        throw std::runtime_error ("The bank " + names_in_text::quoted (keptName) + " could not be renamed to " + names_in_text::quoted (requested) + "; it keeps its name.");
     }
 
     const auto finalName = getName();

@@ -3,6 +3,7 @@
 #include "Continuation.h"
 #include "FlashPresetBank.h"
 #include "LocalPresetBank.h"
+#include "NamesInText.h"
 #include "Preset.h"
 #include "ProgramData.h"
 #include "SysexMessages.h"
@@ -224,7 +225,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         const auto refusal = destination->whyChangesAreRefused();
         if (source->isReadOnly())
         {
-            done->set_exception (copyFailure ("The bank '" + source->getName() + "' holds programs that could not be read; it is not copied"));
+            done->set_exception (copyFailure ("The bank " + names_in_text::quoted (source->getName()) + " holds programs that could not be read; it is not copied"));
             return;
         }
         // A bank that refuses every single change (a file of the wrong size, say) refuses
@@ -236,7 +237,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         }
         if (destination->isReadOnly())
         {
-            done->set_exception (copyFailure ("The bank '" + destination->getName() + "' holds programs that could not be read; it is not replaced"));
+            done->set_exception (copyFailure ("The bank " + names_in_text::quoted (destination->getName()) + " holds programs that could not be read; it is not replaced"));
             return;
         }
 
@@ -255,7 +256,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
             destination->save (progress),
             [done] { done->set_value(); },
             [done, destination, before, copied, name = destination->getName()] {
-                const auto failure = copyFailure ("The bank '" + name + "' could not be written", std::current_exception());
+                const auto failure = copyFailure ("The bank " + names_in_text::quoted (name) + " could not be written", std::current_exception());
                 juce::MessageManager::callAsync ([done, destination, before, copied, failure] {
                     // The screen never shows programs the destination did not store.
                     destination->revertUnsavedCopy (before, copied);
@@ -268,7 +269,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
     Continuation::then<void> (
         source->load (progress), [afterLoad = std::move (afterLoad)] { juce::MessageManager::callAsync (afterLoad); },
         [done, name = source->getName()] {
-            done->set_exception (copyFailure ("The bank '" + name + "' could not be read", std::current_exception()));
+            done->set_exception (copyFailure ("The bank " + names_in_text::quoted (name) + " could not be read", std::current_exception()));
         },
         Continuation::deliverOnWorkerThread);
 

@@ -2,6 +2,7 @@
 
 #include "Logging.h"
 #include "NamedLockFile.h"
+#include "NamesInText.h"
 #include "OutsideJson.h"
 #include "OutsideText.h"
 #include "SafeFileWriting.h"
@@ -888,7 +889,7 @@ juce::String UserDefaults::dropWaitingChanges()
     unsaved.clear();
     VESK_LOG (LogError, "UserDefaults::dropWaitingChanges", "Another running copy still holds the lock of UserDefaults file %s: %d changes are not saved",
               file.getFullPathName().toRawUTF8(), count);
-    return "Another running copy of the application still holds the lock of the settings file " + file.getFullPathName()
+    return "Another running copy of the application still holds the lock of the settings file " + names_in_text::isolated (file.getFullPathName())
          + ": " + (count == 1 ? juce::String ("the last change of a setting is") : juce::String (count) + " changes of settings are")
          + " not stored, and will not be there when the application starts again.";
 }
@@ -906,7 +907,7 @@ void UserDefaults::refuse (Cause cause, const juce::String& reason)
     // run keeps it in memory.
     unsaved.clear();
     if (causesTold.insert (cause).second && onNotStored != nullptr)
-        onNotStored ("A change of settings could not be stored in " + file.getFullPathName() + ": " + reason
+        onNotStored ("A change of settings could not be stored in " + names_in_text::isolated (file.getFullPathName()) + ": " + reason
                      + ". It will not be there when the application starts again.");
 }
 
@@ -934,7 +935,7 @@ bool UserDefaults::save (const FileChangeLock& lock, bool& lockLost)
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "The lock file %s cannot be opened, nor replaced: changes are not saved",
                   lock.getLockFile().getFullPathName().toRawUTF8());
-        refuse (Cause::lockFile, "its lock file " + lock.getLockFile().getFullPathName()
+        refuse (Cause::lockFile, "its lock file " + names_in_text::isolated (lock.getLockFile().getFullPathName())
                                      + " belongs to another user, and could neither be opened nor replaced; removing it lets settings be stored again");
         return false;
     }

@@ -176,6 +176,7 @@ StatusBarComponent::StatusBarComponent()
     // Text within the field's rim: descenders and the marks under a letter (a qamats under
     // shin) stay inside it at the largest font the group finds.
     nameLabel.setBorderSize (kNameFieldRim);
+    Vesk12LookAndFeel::showNames (nameLabel);
     // The instrument stores 16 bytes of name: no more can be typed.
     Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
     programNumberLabel.setBorderSize (kNameFieldRim);

@@ -494,6 +494,84 @@ std::optional<juce::String> lineInReadingOrder (const juce::String& line)
     return fromCodePoints (shown);
 }
 
+/** The direction an isolate opened with "first strong" (U+2068) at `from` takes: that of
+    its first letter with a direction of its own up to its end, nested isolates skipped;
+    left to right when it has none. */
+juce::juce_wchar resolvedFirstStrong (const std::vector<juce::juce_wchar>& text, std::size_t from)
+{
+    int nested = 0;
+    for (auto i = from + 1; i < text.size(); ++i)
+    {
+        const auto c = text[i];
+        if (opensIsolate (c))
+            ++nested;
+        else if (c == 0x2069 && nested-- == 0)
+            break;
+        else if (nested == 0 && c >= 0x41)
+        {
+            const auto type = fribidi_get_bidi_type (static_cast<FriBidiChar> (c));
+            if (type == FRIBIDI_TYPE_LTR)
+                return 0x2066;
+            if (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL)
+                return 0x2067;
+        }
+        if (fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_BS)
+            break;
+    }
+    return 0x2066;
+}
+
+/** The lines one paragraph was wrapped into, each in the order it stands on screen as a
+    line of its own, with the embeddings, overrides and isolates left open by the lines
+    before it opened again at its start (an isolate opened "first strong" in the direction
+    its whole content gives it): an isolated name that runs onto the next line stays
+    isolated there. Null when FriBidi could not lay a line out (no memory). */
+std::optional<juce::StringArray> linesInReadingOrder (const juce::StringArray& lines)
+{
+    std::vector<juce::juce_wchar> text;
+    for (const auto& line : lines)
+    {
+        for (auto c : line)
+            text.push_back (c);
+        text.push_back (' ');
+    }
+
+    std::vector<juce::juce_wchar> open;
+    juce::StringArray shown;
+    std::size_t at = 0;
+    for (const auto& line : lines)
+    {
+        juce::String carried;
+        for (auto c : open)
+            carried << juce::String::charToString (c);
+        const auto ordered = lineInReadingOrder (carried + line);
+        if (! ordered)
+            return std::nullopt;
+        shown.add (*ordered);
+
+        for (const auto end = at + static_cast<std::size_t> (line.length()); at < end; ++at)
+        {
+            const auto c = text[at];
+            if (opensEmbedding (c))
+                open.push_back (c);
+            else if (opensIsolate (c))
+                open.push_back (c == 0x2068 ? resolvedFirstStrong (text, at) : c);
+            else if (c == 0x202c && ! open.empty() && ! opensIsolate (open.back()))
+                open.pop_back();
+            else if (c == 0x2069 && std::any_of (open.begin(), open.end(), opensIsolate))
+            {
+                while (! opensIsolate (open.back()))
+                    open.pop_back();
+                open.pop_back();
+            }
+            else if (fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_BS)
+                open.clear();
+        }
+        ++at; // the blank between lines
+    }
+    return shown;
+}
+
 /** A piece of a line (a word a text editor hands its font) in reading order, as long as
     it came: each stretch between blanks goes through one pass of the bidirectional
     algorithm on its own, since JUCE takes the n-th character of the stored piece to tell
@@ -1353,6 +1431,19 @@ juce::String BundledFonts::inReadingOrder (const juce::String& line)
 #else
     return line;
 #endif
+}
+
+juce::StringArray BundledFonts::inReadingOrder (const juce::StringArray& linesOfOneParagraph)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (linesOfOneParagraph.size() > 1)
+        if (auto shown = bundled_fonts::linesInReadingOrder (linesOfOneParagraph))
+            return *shown;
+#endif
+    juce::StringArray shown;
+    for (const auto& line : linesOfOneParagraph)
+        shown.add (inReadingOrder (line));
+    return shown;
 }
 
 float BundledFonts::widthInReadingOrder (const juce::Font& font, const juce::String& line)

@@ -52,6 +52,12 @@ public:
         line through this. */
     static juce::String inReadingOrder (const juce::String& line);
 
+    /** The lines that one paragraph was wrapped into (in stored order), each in the order it
+        stands on screen as inReadingOrder orders a line, with the embeddings, overrides and
+        isolates that the lines before it left open opened again at its start: a name
+        isolated from the words around it stays isolated on every line it runs onto. */
+    static juce::StringArray inReadingOrder (const juce::StringArray& linesOfOneParagraph);
+
     /** The width of the line as it is drawn: inReadingOrder (line) measured in the font. */
     static float widthInReadingOrder (const juce::Font& font, const juce::String& line);
 

@@ -16,23 +16,42 @@ namespace message_boxes
 constexpr juce::juce_wchar noBreakSpace = 0xa0;
 
 /** The lines of the text wrapped at the width, in stored order: each line of the text
-    wrapped on its own, a blank line kept. */
-juce::StringArray wrappedLines (const juce::String& text, const juce::Font& font, int width)
+    wrapped on its own (its lines one group), a blank line kept. */
+std::vector<juce::StringArray> wrappedParagraphs (const juce::String& text, const juce::Font& font, int width)
 {
     juce::StringArray paragraphs;
     paragraphs.addLines (text);
-    juce::StringArray lines;
+    std::vector<juce::StringArray> wrappedText;
     for (const auto& paragraph : paragraphs)
     {
         juce::StringArray words;
         words.addTokens (paragraph, " ", {});
-        const auto wrapped = Vesk12LookAndFeel::wrapTextIntoLines (words, width, font);
-        if (wrapped.empty())
-            lines.add ({});
-        for (const auto& line : wrapped)
+        juce::StringArray lines;
+        for (const auto& line : Vesk12LookAndFeel::wrapTextIntoLines (words, width, font))
             lines.add (line.text);
+        if (lines.isEmpty())
+            lines.add ({});
+        wrappedText.push_back (lines);
     }
+    return wrappedText;
+}
+
+std::size_t numberOfLines (const std::vector<juce::StringArray>& paragraphs)
+{
+    std::size_t lines = 0;
+    for (const auto& paragraph : paragraphs)
+        lines += static_cast<std::size_t> (paragraph.size());
     return lines;
+}
+
+/** The line without the controls that steer direction (a name's isolate among them). */
+juce::String withoutDirectionControls (const juce::String& line)
+{
+    juce::String out;
+    for (auto c : line)
+        if (! ((c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)))
+            out << juce::String::charToString (c);
+    return out;
 }
 
 /** The text as the box shows it: wrapped in stored order at about the width the box gives
@@ -42,27 +61,38 @@ juce::StringArray wrappedLines (const juce::String& text, const juce::Font& font
     lines as they are. */
 juce::String shownInReadingOrder (const juce::String& text, const juce::Font& font, int width)
 {
-    // Text that reads the same on screen is the box's to wrap.
+    // Text that reads the same on screen is the box's to wrap (the isolates around names
+    // that change nothing left out).
     juce::StringArray stored;
     stored.addLines (text);
-    if (std::all_of (stored.begin(), stored.end(), [] (const juce::String& line) { return BundledFonts::inReadingOrder (line) == line; }))
-        return text;
+    juce::StringArray bare;
+    for (const auto& line : stored)
+        bare.add (withoutDirectionControls (line));
+    bool same = true;
+    for (int i = 0; i < stored.size() && same; ++i)
+        same = BundledFonts::inReadingOrder (stored[i]) == bare[i];
+    if (same)
+        return withoutDirectionControls (text);
 
-    auto lines = wrappedLines (text, font, width);
+    auto paragraphs = wrappedParagraphs (text, font, width);
     // The narrowest width that takes no more lines, as the box evens out its own lines.
     for (int narrower = width / 2, wider = width; narrower < wider;)
     {
         const int mid = (narrower + wider) / 2;
-        if (wrappedLines (text, font, mid).size() <= lines.size())
+        if (numberOfLines (wrappedParagraphs (text, font, mid)) <= numberOfLines (paragraphs))
             wider = mid;
         else
             narrower = mid + 1;
         if (narrower == wider)
-            lines = wrappedLines (text, font, wider);
+            paragraphs = wrappedParagraphs (text, font, wider);
     }
 
-    for (auto& line : lines)
-        line = BundledFonts::inReadingOrder (line).replaceCharacter (' ', noBreakSpace);
+    // Each paragraph's lines ordered together: a name isolated from the words around it
+    // stays isolated when it runs onto the next line.
+    juce::StringArray lines;
+    for (const auto& paragraph : paragraphs)
+        for (const auto& line : BundledFonts::inReadingOrder (paragraph))
+            lines.add (line.replaceCharacter (' ', noBreakSpace));
     return lines.joinIntoString ("\n");
 }
 

@@ -1,5 +1,6 @@
 #include "UI/SectionHeaderLabel.h"
 
+#include "Models/NamesInText.h"
 #include "UI/FittedFont.h"
 #include "UI/Vesk12LookAndFeel.h"
 
@@ -7,8 +8,6 @@
 
 namespace
 {
-const juce::juce_wchar kEllipsis = 0x2026;
-
 bool fitsOnOneLine (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area)
 {
     const auto layout = Vesk12LookAndFeel::layOutText (text, font, area);
@@ -25,23 +24,9 @@ SectionHeaderLabel::SectionHeaderLabel()
 
 juce::String SectionHeaderLabel::shortenedToFit (const juce::String& text, const juce::Font& font, juce::Rectangle<int> area)
 {
-    if (fitsOnOneLine (text, font, area))
-        return text;
-
     // The longest start that fits with the ellipsis: a wrapped or clipped name would show
     // its middle, cut at both sides.
-    const auto withEllipsis = [&text] (int kept) { return text.substring (0, kept).trimEnd() + juce::String::charToString (kEllipsis); };
-    int lo = 0;
-    int hi = text.length();
-    while (lo < hi)
-    {
-        const int mid = (lo + hi + 1) / 2;
-        if (fitsOnOneLine (withEllipsis (mid), font, area))
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return withEllipsis (lo);
+    return Vesk12LookAndFeel::endedToFit (text, [&font, area] (const juce::String& shown) { return fitsOnOneLine (shown, font, area); });
 }
 
 float SectionHeaderLabel::grownFontHeight() const
@@ -56,7 +41,8 @@ void SectionHeaderLabel::fitGrownFont (float smallest)
 
 void SectionHeaderLabel::setTextShortenedToFit (const juce::String& text)
 {
-    wholeText = text;
+    // Only names are shortened: one that draws nothing is shown so that it is seen.
+    wholeText = names_in_text::shown (text);
     shortening = true;
     fittedText = getText();
     fitText();

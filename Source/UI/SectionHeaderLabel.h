@@ -18,8 +18,9 @@ public:
     SectionHeaderLabel();
     ~SectionHeaderLabel() override = default;
 
-    /** Shows a text of any length (a bank's name, say) on one line: when it is wider than
-        the label, its start followed by an ellipsis. Fitted again whenever the label's
+    /** Shows a name of any length (a bank's, say) on one line, as names are shown (one that
+        draws nothing quoted, as its code points): when it is wider than the label, its
+        start with an ellipsis where its reading stops. Fitted again whenever the label's
         size or look changes; setText shows a text as it is again. */
     void setTextShortenedToFit (const juce::String& text);
 

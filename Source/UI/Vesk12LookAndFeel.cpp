@@ -1,5 +1,6 @@
 #include "UI/Vesk12LookAndFeel.h"
 
+#include "Models/NamesInText.h"
 #include "UI/BundledFonts.h"
 #include "UI/LayoutHelpers.h"
 #include "UI/RenderCacheImageButton.h"
@@ -20,6 +21,7 @@ constexpr float progressStripeOutline = 0.5f;
 constexpr float progressTextShare = 0.6f;
 
 const juce::Identifier overlongEndsInEllipsisProperty ("overlongEndsInEllipsis");
+const juce::Identifier showsNamesProperty ("showsNames");
 
 // Draws a picture into the rectangle of its own aspect ratio centred in the area scaled
 // about its centre: the icon of an image button and the overlay of a render-cache button.
@@ -170,7 +172,10 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
 
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
 
-        const auto layout = layOutText (label.getText(), font, label.getBorderSize().subtractedFrom (label.getLocalBounds()));
+        // A name that draws nothing is shown so that it is seen (blanks, controls, marks).
+        const auto text = label.getProperties()[showsNamesProperty] ? names_in_text::shown (label.getText()) : label.getText();
+        const auto layout = layOutText (text, font,
+                                        label.getBorderSize().subtractedFrom (label.getLocalBounds()));
         g.setFont (layout.font);
         const auto overlong = label.getProperties()[overlongEndsInEllipsisProperty] ? Overlong::endInEllipsis : Overlong::overflow;
         drawWrappedLines (g, layout.lines, layout.font, layout.area, label.getJustificationType(), overlong);
@@ -314,6 +319,12 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
     }
 }
 
+void Vesk12LookAndFeel::showNames (juce::Label& label)
+{
+    label.getProperties().set (showsNamesProperty, true);
+    label.repaint();
+}
+
 void Vesk12LookAndFeel::endOverlongWordsInEllipsis (juce::Label& label)
 {
     label.getProperties().set (overlongEndsInEllipsisProperty, true);
@@ -322,16 +333,29 @@ void Vesk12LookAndFeel::endOverlongWordsInEllipsis (juce::Label& label)
 
 juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const juce::Font& font, int width)
 {
-    if (BundledFonts::widthInReadingOrder (font, text) <= static_cast<float> (width))
+    return endedToFit (text, [&font, width] (const juce::String& shown) {
+        return BundledFonts::widthInReadingOrder (font, shown) <= static_cast<float> (width);
+    });
+}
+
+juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const std::function<bool (const juce::String&)>& fits)
+{
+    if (fits (text))
         return text;
 
-    const auto withEllipsis = [&text] (int kept) { return text.substring (0, kept).trimEnd() + juce::String::charToString (0x2026); };
+    // A start that ends in letters written right to left is read up to its left end: a
+    // right-to-left mark after the ellipsis takes it there, beside the cut.
+    const auto withEllipsis = [&text] (int kept) {
+        const auto start = text.substring (0, kept).trimEnd();
+        return start + juce::String::charToString (0x2026)
+             + (names_in_text::endsRightToLeft (start) ? juce::String::charToString (0x200f) : juce::String());
+    };
     int lo = 0;
     int hi = text.length();
     while (lo < hi)
     {
         const int mid = (lo + hi + 1) / 2;
-        if (BundledFonts::widthInReadingOrder (font, withEllipsis (mid)) <= static_cast<float> (width))
+        if (fits (withEllipsis (mid)))
             lo = mid;
         else
             hi = mid - 1;

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 /** The application's one look-and-feel. It draws the system's own buttons and labels from
@@ -101,12 +102,22 @@ public:
                                   juce::Rectangle<int> area, juce::Justification justification,
                                   Overlong overlong = Overlong::overflow);
 
+    /** Makes the label show its text as a name is shown (names_in_text::shown): a name that
+        draws nothing (blanks, controls, marks alone) is drawn quoted, as its code points, so
+        that it is seen. Other labels draw such a text as the nothing it is. */
+    static void showNames (juce::Label& label);
+
     /** Makes the label end a word too long for it in "…" (a name in a list cell), where
         labels otherwise draw it whole across their edges. */
     static void endOverlongWordsInEllipsis (juce::Label& label);
 
     /** The text, or its longest start followed by "…" that fits the width. */
     static juce::String endedToFit (const juce::String& text, const juce::Font& font, int width);
+
+    /** The text when it fits, else its longest start that fits with "…" where the reading
+        of that start stops: after its last letter read, so at the left of a start that ends
+        in letters written right to left. Every shortened name goes through it. */
+    static juce::String endedToFit (const juce::String& text, const std::function<bool (const juce::String&)>& fits);
 
     /** A shaded bar; with corner size 0 and flat sides, a plain bar with a highlight over
         its upper part. A negative corner size rounds as much as the bar allows. */

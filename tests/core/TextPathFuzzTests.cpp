@@ -4,6 +4,7 @@
 // zero-width characters, runs of combining marks and letters of every script, up to a bank
 // name's 128 characters and 240 bytes. Run under the sanitiser build as well: a read or
 // write past FriBidi's, HarfBuzz's or our own memory fails it.
+#include "Models/NamesInText.h"
 #include "UI/BundledFonts.h"
 #include "support/RandomNames.h"
 
@@ -197,6 +198,60 @@ TEST (TextPathFuzz, RandomNamesInANameEditorsFontKeepTheirLengthAndBlanks)
             g.setColour (juce::Colours::white);
             drawn.draw (g);
         }
+    }
+}
+} // namespace text_path_fuzz_tests
+
+namespace text_path_fuzz_tests
+{
+// The same names quoted in one of the application's sentences: whatever controls, marks or
+// separators a name holds, the sentence's own words and quotes stand on screen in their
+// order around it, on one line or wrapped at any blank (the name's isolate then runs from
+// line to line), and no control is left for a typeface to draw.
+TEST (TextPathFuzz, NamesQuotedInASentenceNeverMoveTheSentencesWords)
+{
+    std::mt19937 random (kSeed + 2);
+    const juce::String before = "Delete the bank ";
+    const juce::String after = "? Its file and all 128 presets in it will be gone for good.";
+
+    auto hostile = hostileNames();
+    const auto repeated = [] (juce::juce_wchar c, int n) { return juce::String::repeatedString (juce::String::charToString (c), n); };
+    hostile.push_back (repeated (0x202e, 1) + "abc def");
+    hostile.push_back ("a" + repeated (0x2029, 1) + repeated (0x202b, 20) + "xyz");
+    hostile.push_back (repeated (0x2069, 3) + repeated (0x202c, 3) + juce::String::fromUTF8 ("\xd7\xa9 x"));
+    hostile.push_back (juce::String::fromUTF8 ("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d") + repeated (0x2067, 1) + "1 2");
+    for (int n = 0; n < kNames; ++n)
+    {
+        const auto name = n < (int) hostile.size() ? hostile[(std::size_t) n] : random_names::randomName (random);
+        SCOPED_TRACE ("name " + juce::String (n) + ": " + juce::String::toHexString (name.toUTF8().getAddress(), (int) name.getNumBytesAsUTF8()));
+        const auto sentence = before + names_in_text::quoted (name) + after;
+
+        const auto shown = BundledFonts::inReadingOrder (sentence);
+        ASSERT_TRUE (shown.startsWith (before + "'")) << shown;
+        ASSERT_TRUE (shown.endsWith ("'" + after)) << shown;
+        for (auto c : shown)
+            ASSERT_FALSE (isDirectionControl (c)) << "a direction control is left for the typeface";
+
+        // Wrapped at two blanks picked at random: the lines read in order give the same words.
+        std::vector<int> blanks;
+        for (int i = 0; i < sentence.length(); ++i)
+            if (sentence[i] == ' ')
+                blanks.push_back (i);
+        std::uniform_int_distribution<std::size_t> pick (0, blanks.size() - 1);
+        auto a = blanks[pick (random)], b = blanks[pick (random)];
+        if (a > b)
+            std::swap (a, b);
+        juce::StringArray lines { sentence.substring (0, a) };
+        if (b > a)
+            lines.add (sentence.substring (a + 1, b));
+        lines.add (sentence.substring (b + 1));
+        const auto wrapped = BundledFonts::inReadingOrder (lines);
+        ASSERT_EQ (wrapped.size(), lines.size());
+        const auto joined = wrapped.joinIntoString (" ");
+        ASSERT_TRUE (joined.startsWith (before + "'")) << joined;
+        ASSERT_TRUE (joined.endsWith ("'" + after)) << joined;
+        for (auto c : joined)
+            ASSERT_FALSE (isDirectionControl (c)) << "a direction control is left for the typeface";
     }
 }
 } // namespace text_path_fuzz_tests

@@ -4,6 +4,7 @@
 // dropped files, and what the user is told when the link is down, the instrument stays
 // silent or a bank file cannot be made. Message boxes are the real asynchronous alert
 // windows, found among the modal components and dismissed by the test.
+#include "DrawnTextRecorder.h"
 #include "EmulatedGlobalSynthFixture.h"
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
@@ -15,10 +16,14 @@
 #include "ProgramData.h"
 #include "SysexMessages.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
+#include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
+#include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
+#include "UI/SliderBackgroundLabel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -45,6 +50,41 @@ void expectSelectedRowInView (BankList& banks)
     ASSERT_NE (row, nullptr);
     const auto rowArea = table.getLocalArea (row.get(), row->getLocalBounds());
     EXPECT_TRUE (table.getLocalBounds().contains (rowArea)) << rowArea.toString() << " outside " << table.getLocalBounds().toString();
+}
+
+/** The characters the component draws itself, in the order their glyphs stand on screen
+    (the bundled faces number a glyph by its character), line after line, blanks left out. */
+juce::String drawnText (juce::Component& component)
+{
+    juce::String drawn;
+    for (const auto& text : widget_testing::textsDrawnBy (component, {}))
+    {
+        std::vector<std::pair<float, int>> placed;
+        for (std::size_t i = 0; i < text.glyphs.size(); ++i)
+            placed.emplace_back (text.origins[i], text.glyphs[i]);
+        std::stable_sort (placed.begin(), placed.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [x, glyph] : placed)
+        {
+            const auto c = static_cast<juce::juce_wchar> (glyph);
+            if (! juce::CharacterFunctions::isWhitespace (c) && c != 0xa0)
+                drawn << juce::String::charToString (c);
+        }
+    }
+    return drawn;
+}
+
+/** The text's characters as code points, for a failure's message. */
+std::string codePoints (const juce::String& text)
+{
+    std::string out;
+    for (auto c : text)
+        out += c < 0x80 ? std::string (1, (char) c) : "<" + juce::String::toHexString ((int) c).toStdString() + ">";
+    return out;
+}
+
+juce::String repeated (juce::juce_wchar c, int times = 1)
+{
+    return juce::String::repeatedString (juce::String::charToString (c), times);
 }
 
 class PresetManagerPage : public settings_testing::EmulatedGlobalSynthFixture
@@ -568,6 +608,108 @@ TEST_F (PresetManagerPage, DeletingOrReplacingABankAsksFirstNamingWhatIsLostAndC
         ASSERT_TRUE (answerMessageBox (c.confirm));
         EXPECT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && c.done(); }));
         EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
+// Whatever a bank's name holds (an override, a paragraph separator and embeddings, letters
+// written right to left, controls or marks alone), the delete question reads its own words
+// in order with the quotes around the name, and the name's row draws something.
+TEST_F (PresetManagerPage, TheDeleteQuestionReadsItsWordsInOrderAroundAnyNameAndEveryNamesRowDrawsSomething)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        juce::String inQuestion; // what stands between the quotes, blanks left out
+    };
+    const Case cases[] {
+        { "an override", repeated (0x202e) + "abc def", "fedcba" },
+        { "a paragraph separator and embeddings", "a" + repeated (0x2029) + repeated (0x202b, 20) + "xyz", "axyz" },
+        { "Hebrew", juce::String::fromUTF8 ("שלום עולם"), juce::String::fromUTF8 ("םלועםולש") },
+        { "direction controls alone", repeated (0x202a, 5) + repeated (0x2067) + repeated (0x2069),
+          "<U+202A><U+202A><U+202A><U+202A><U+202A><U+2067><U+2069>" },
+        { "marks alone", repeated (0x301, 4), "<U+0301><U+0301><U+0301><U+0301>" },
+    };
+    for (const auto& c : cases)
+        writeBank (c.name, 70);
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    auto& left = page->getBankList (Page::leftSide);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (left.selectBankNamed (c.name.toStdString(), true));
+        settle();
+        auto& table = left.getTable();
+        auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (table.getRow (table.getSelectedIndexPath()).get());
+        ASSERT_NE (row, nullptr);
+        EXPECT_NE (drawnText (row->getCell()), juce::String()) << "an empty row";
+
+        clickOn (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes().empty(); }));
+        // Blanks left out: the box may wrap anywhere, and each line is ordered on its own.
+        const auto drawn = drawnText (*messageBoxes().front());
+        const juce::String before = "Deletethebank'", after = "'?Itsfileandall128presetsinitwillbegoneforgood.";
+        EXPECT_TRUE (drawn.contains (before) && drawn.contains (after)) << codePoints (drawn);
+        const auto between = drawn.fromFirstOccurrenceOf (before, false, false).upToFirstOccurrenceOf (after, false, false);
+        // The name as a whole between the quotes (a line break in it may order its halves
+        // each on its own line).
+        const auto sorted = [] (const juce::String& text) {
+            std::vector<juce::juce_wchar> chars;
+            for (auto c : text)
+                chars.push_back (c);
+            std::sort (chars.begin(), chars.end());
+            return chars;
+        };
+        EXPECT_EQ (sorted (between), sorted (c.inQuestion)) << codePoints (drawn);
+        ASSERT_TRUE (answerMessageBox ("Cancel"));
+        EXPECT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+    }
+}
+
+// A name too long for its place is cut where its reading stops, and the ellipsis stands
+// there: at the left of a name written right to left, at the right of one written left to
+// right; in a bank row and in a blender corner alike.
+TEST (ShortenedNames, EndInAnEllipsisWhereTheirReadingStops)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    widget_testing::DesktopWindow window ({ 100, 100, 200, 300 });
+    const juce::String ellipsis = repeated (0x2026);
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        bool ellipsisAtLeft;
+    };
+    const Case cases[] {
+        { "Hebrew", juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(), true },
+        { "Latin", juce::String::repeatedString ("hello world ", 8).trimEnd(), false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto endsInEllipsis = [&c, &ellipsis] (const juce::String& drawn) {
+            return drawn.length() < c.name.length() && (c.ellipsisAtLeft ? drawn.startsWith (ellipsis) : drawn.endsWith (ellipsis))
+                && drawn.indexOf (ellipsis) == drawn.lastIndexOf (ellipsis);
+        };
+
+        PresetBankTableViewComponent list;
+        window.addAndMakeVisible (list);
+        list.setBounds (window.getLocalBounds());
+        list.setBanks ({ std::make_shared<LocalPresetBank> (juce::File ("/nowhere").getChildFile (c.name + ".syx")) });
+        auto& row = dynamic_cast<PresetBankTableViewComponent::Row&> (*list.getTable().getRow (0, 0));
+        const auto inRow = drawnText (row.getCell());
+        EXPECT_TRUE (endsInEllipsis (inRow)) << "bank row: " << codePoints (inRow);
+
+        SliderBackgroundLabel corner;
+        corner.setBounds (0, 0, 140, 22);
+        corner.setText (PresetBlenderDisplayComponent::fittedCornerName (c.name, corner.getLookAndFeel().getLabelFont (corner),
+                                                                         corner.getBorderSize().subtractedFrom (corner.getLocalBounds())),
+                        juce::dontSendNotification);
+        const auto inCorner = drawnText (corner);
+        EXPECT_TRUE (endsInEllipsis (inCorner)) << "blender corner: " << codePoints (inCorner);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <InMemoryMidiPorts.h>
 #include <Models/LocalPresetBank.h>
+#include <Models/NamesInText.h>
 #include <Tabs/PresetManager/PresetBankTableViewComponent.h>
 #include <Tabs/PresetManager/PresetManagerComponent.h>
 #include <UI/KeyboardController_fallback.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -100,9 +102,10 @@ const juce::String mixedBank = juce::String::fromUTF8 ("Pads ✨ 夜のパッド
 void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangle<int> area, const juce::String& bankName,
                         bool overTheFile = false)
 {
-    const auto message = overTheFile ? "Replace all " + juce::String (kProgramsPerBank) + " presets of '" + bankName + "' with those of 'Synth Bank B'?"
-                                     : "Replace all " + juce::String (kProgramsPerBank) + " presets of 'Synth Bank A' on the instrument with those of '"
-                                           + bankName + "'?";
+    const auto quoted = names_in_text::quoted (bankName);
+    const auto message = overTheFile ? "Replace all " + juce::String (kProgramsPerBank) + " presets of " + quoted + " with those of 'Synth Bank B'?"
+                                     : "Replace all " + juce::String (kProgramsPerBank) + " presets of 'Synth Bank A' on the instrument with those of "
+                                           + quoted + "?";
     const auto box = MessageBoxes::make ("Copy bank", message, { "Replace", "Cancel" }, &page);
     Snapshot::paintBoxOver (*box, g, area);
 }
@@ -154,6 +157,56 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
         Snapshot::paintComponent (page, g, area);
         if (copyQuestion)
             paintCopyQuestion (g, page, area, rightToLeft ? juce::String::fromUTF8 ("בנק הצלילים שלום (2)") : japaneseBank, rightToLeft);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::String repeated (juce::juce_wchar c, int times = 1)
+{
+    return juce::String::repeatedString (juce::String::charToString (c), times);
+}
+
+/** Bank files whose names hold what could reach the words around them or draw nothing: an
+    override, a paragraph separator before embeddings, a long Hebrew name, direction
+    controls alone, marks alone, separators alone. */
+std::vector<juce::String> hostileBankNames()
+{
+    return { repeated (0x202e) + "abc def",
+             "a" + repeated (0x2029) + repeated (0x202b, 20) + "xyz",
+             juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(),
+             repeated (0x202a, 5) + repeated (0x2067) + repeated (0x2069),
+             repeated (0x301, 4),
+             repeated (0x2029, 3) };
+}
+
+/** The page over bank files of hostile names, at the window's smallest size or any other,
+    with the question asked before the chosen one is deleted over it (none for -1). */
+void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleting)
+{
+    ScopedWorld world;
+    world.writeBank ("Live Set");
+    const auto names = hostileBankNames();
+    for (const auto& name : names)
+        world.writeBank (name);
+
+    Vesk12LookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    {
+        PresetManagerComponent page;
+        page.setBounds (area.withZeroOrigin());
+        using Page = PresetManagerComponent;
+        page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
+        page.getBankList (Page::rightSide).selectBankNamed (names[2].toStdString(), true);
+        Snapshot::paintComponent (page, g, area);
+        if (deleting >= 0)
+        {
+            // As the page asks it.
+            const auto box = MessageBoxes::make ("Delete bank",
+                                                 "Delete the bank " + names_in_text::quoted (names[(std::size_t) deleting]) + "? Its file and all "
+                                                     + juce::String (kProgramsPerBank) + " presets in it will be gone for good.",
+                                                 { "Delete", "Cancel" }, &page);
+            Snapshot::paintBoxOver (*box, g, area);
+        }
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
@@ -212,6 +265,12 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, false, true); } });
     Snapshot::add ({ "page/preset-manager-right-to-left-question", "the question before Synth Bank B is copied over a bank file named in Hebrew (its name parted across lines)",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, true, true); } });
+    Snapshot::add ({ "page/preset-manager-hostile-names", "PresetManagerComponent over bank files named with an override, a paragraph separator, a long Hebrew name, controls, marks or separators alone",
+                     800, 500, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintHostileNames (g, area, -1); } });
+    for (int n = 0; n < 5; ++n)
+        Snapshot::add ({ "page/preset-manager-hostile-question-" + std::to_string (n + 1),
+                         "the question before the bank file of hostile name " + std::to_string (n + 1) + " is deleted, over the page",
+                         800, 500, [n] (juce::Graphics& g, juce::Rectangle<int> area) { paintHostileNames (g, area, n); } });
     Snapshot::add ({ "bank-list/name-editors", "bank rows named right to left and in other scripts: as listed, with the name editor open, with the caret at the end",
                      900, 400, [] (juce::Graphics& g, juce::Rectangle<int> area) {
                          paintNameEditors (g, area, { juce::String::fromUTF8 ("שלום"), juce::String::fromUTF8 ("שלום Pad"),

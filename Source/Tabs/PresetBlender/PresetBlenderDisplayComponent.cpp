@@ -1,6 +1,7 @@
 #include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
 
 #include "Models/Continuation.h"
+#include "Models/NamesInText.h"
 #include "UI/LayoutHelpers.h"
 #include "UI/SectionHeaderLabel.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -105,6 +106,11 @@ juce::Rectangle<int> PresetBlenderDisplayComponent::hintBoundsFor (juce::Rectang
 juce::String PresetBlenderDisplayComponent::fittedCornerName (const juce::String& name, const juce::Font& font,
                                                               juce::Rectangle<int> area)
 {
+    // A name that draws nothing is shown so that the corner is seen to hold one.
+    if (names_in_text::drawsNothing (name))
+        return area.isEmpty() || name.isEmpty() ? names_in_text::shown (name)
+                                                : SectionHeaderLabel::shortenedToFit (names_in_text::shown (name), font, area);
+
     // One blank between words, as a label lays them out: a button keeps repeated blanks,
     // which would make the fitted name wider than it was measured.
     juce::StringArray words;

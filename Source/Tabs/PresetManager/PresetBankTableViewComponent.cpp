@@ -1,6 +1,7 @@
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 
 #include "Models/FlashPresetBank.h"
+#include "Models/NamesInText.h"
 #include "Tabs/PresetManager/BankNameFilter.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/LayoutHelpers.h"
@@ -77,7 +78,7 @@ void PresetBankTableViewComponent::Row::bankRenamed (PresetBank*, std::string)
 
 juce::String PresetBankTableViewComponent::Row::shownName (const juce::String& name, const juce::Font& font, juce::Rectangle<int> area)
 {
-    const auto readable = name.isNotEmpty() && name.trim().isEmpty() ? "\"" + name + "\"" : name;
+    const auto readable = names_in_text::shown (name);
     return area.isEmpty() ? readable : SectionHeaderLabel::shortenedToFit (readable, font, area);
 }
 

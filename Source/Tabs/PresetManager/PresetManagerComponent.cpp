@@ -5,6 +5,7 @@
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/Logging.h"
+#include "Models/NamesInText.h"
 #include "Models/Preset.h"
 #include "Models/WritesUnderWay.h"
 #include "ProgramData.h"
@@ -597,12 +598,13 @@ void PresetManagerComponent::deleteBank (std::shared_ptr<PresetBank> bank)
         return;
 
     const auto name = juce::String::fromUTF8 (local->getName().c_str());
-    askToConfirm ("Delete bank", "Delete the bank '" + name + "'? Its file and all " + juce::String (kProgramsPerBank)
+    askToConfirm ("Delete bank", "Delete the bank " + names_in_text::quoted (name) + "? Its file and all " + juce::String (kProgramsPerBank)
                                      + " presets in it will be gone for good.",
                   "Delete", [this, local] {
                       if (! local->deleteFile())
                           showError ("Couldn't delete bank",
-                                     "The bank file " + local->getFile().getFullPathName() + " could not be deleted.");
+                                     "The bank file " + names_in_text::isolated (local->getFile().getFullPathName())
+                                         + " could not be deleted.");
                       refreshBanks();
                   });
 }
@@ -616,7 +618,8 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
     const auto to = juce::String::fromUTF8 (destination->getName().c_str());
     const juce::String where = isFlash (destination.get()) ? " on the instrument" : "";
     askToConfirm ("Copy bank",
-                  "Replace all " + juce::String (kProgramsPerBank) + " presets of '" + to + "'" + where + " with those of '" + from + "'?",
+                  "Replace all " + juce::String (kProgramsPerBank) + " presets of " + names_in_text::quoted (to) + where + " with those of "
+                      + names_in_text::quoted (from) + "?",
                   "Replace",
                   [this, source, destination] {
                       // The link may have gone while the question was open.
@@ -633,8 +636,8 @@ void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, 
     std::shared_ptr<WritesUnderWay::Registration> underWay;
     if (isFlash (destination.get()))
     {
-        underWay = WritesUnderWay::begin ("A copy into '" + juce::String::fromUTF8 (destination->getName().c_str())
-                                          + "' is under way. Quit now and leave it partly written?");
+        underWay = WritesUnderWay::begin ("A copy into " + names_in_text::quoted (juce::String::fromUTF8 (destination->getName().c_str()))
+                                          + " is under way. Quit now and leave it partly written?");
         underWay->setProgress (0.0);
     }
 
@@ -743,7 +746,7 @@ void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
     auto ask = [self, preset, where] (const juce::String& presetName) {
         if (self == nullptr || preset->getBank() == nullptr)
             return;
-        const auto what = presetName.isNotEmpty() ? "'" + presetName + "' (" + where + ")" : where;
+        const auto what = presetName.isNotEmpty() ? names_in_text::quoted (presetName) + " (" + where + ")" : where;
         self->askToConfirm ("Reset preset", "Reset " + what + " to the default program? Its sound is lost.", "Reset",
                             [self, preset] {
                                 const auto target = preset->getBank();
@@ -771,7 +774,7 @@ juce::String PresetManagerComponent::placeOf (const Preset& preset)
     if (auto* flash = dynamic_cast<const FlashPresetBank*> (bank.get()))
         return FlashPresetBank::programPlace (flash->getBankIndex(), preset.getIndex());
     const auto bankName = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String();
-    return "program " + juce::String (preset.getIndex() + 1) + " of '" + bankName + "'";
+    return "program " + juce::String (preset.getIndex() + 1) + " of " + names_in_text::quoted (bankName);
 }
 
 void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
@@ -1094,7 +1097,7 @@ void PresetManagerComponent::filesDropped (const juce::StringArray& files, int x
         {
             VESK_LOG (LogWarning, "PresetManagerComponent::filesDropped", "Not imported: %s (%s)",
                       file.getFullPathName().toRawUTF8(), why.toRawUTF8());
-            rejected.add (file.getFileName() + ": " + why);
+            rejected.add (names_in_text::isolated (file.getFileName()) + ": " + why);
         }
     }
 

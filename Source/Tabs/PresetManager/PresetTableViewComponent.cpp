@@ -54,6 +54,7 @@ PresetTableViewComponent::Row::Row (PresetTableViewComponent& ownerList)
 
     // A name of one word too long for the cell ends in an ellipsis, as the bank list's do.
     Vesk12LookAndFeel::endOverlongWordsInEllipsis (nameLabel);
+    Vesk12LookAndFeel::showNames (nameLabel);
 
     // Only what is stored can be typed: 16 bytes of UTF-8 in a program name, 7 one-byte
     // characters in a category name.

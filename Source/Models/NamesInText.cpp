@@ -1,0 +1,204 @@
+#include "Models/NamesInText.h"
+
+#include <algorithm>
+#include <vector>
+
+#if JUCE_LINUX || JUCE_BSD
+    #include <fribidi.h>
+#endif
+
+namespace names_in_text
+{
+namespace
+{
+constexpr juce::juce_wchar firstStrongIsolate = 0x2068;
+constexpr juce::juce_wchar popDirectionalIsolate = 0x2069;
+constexpr juce::juce_wchar popDirectionalFormatting = 0x202c;
+
+/** Spaces: they take room but leave no ink, and are kept as they are when shown. */
+bool isBlank (juce::juce_wchar c)
+{
+    return c == 0x20 || c == 0xa0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200a) || c == 0x202f || c == 0x205f || c == 0x3000;
+}
+
+/** Characters that end a paragraph for the bidirectional algorithm: inside a sentence they
+    would end every isolate and embedding there, the sentence's own among them. */
+bool endsParagraph (juce::juce_wchar c)
+{
+    return c == 0x0a || c == 0x0d || (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2029;
+}
+
+/** Tabs and line or paragraph separators. */
+bool isSeparator (juce::juce_wchar c)
+{
+    return (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+/** Format characters no face draws: direction controls and marks, joiners, invisible
+    operators, variation selectors, tags, fillers that are blank by design. */
+bool isInvisibleFormat (juce::juce_wchar c)
+{
+    return c == 0xad || c == 0x34f || c == 0x61c || c == 0x115f || c == 0x1160 || c == 0x17b4 || c == 0x17b5
+        || (c >= 0x180b && c <= 0x180f) || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2060 && c <= 0x206f) || c == 0x2800 || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f) || c == 0xfeff
+        || c == 0xffa0 || (c >= 0x1d173 && c <= 0x1d17a) || (c >= 0xe0000 && c <= 0xe007f) || (c >= 0xe0100 && c <= 0xe01ef);
+}
+
+/** A combining mark: ink only on a letter before it. */
+bool isCombiningMark (juce::juce_wchar c)
+{
+#if JUCE_LINUX || JUCE_BSD
+    return c >= 0x300 && fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_NSM;
+#else
+    return (c >= 0x300 && c <= 0x36f) || (c >= 0x483 && c <= 0x489) || (c >= 0x591 && c <= 0x5bd) || (c >= 0x610 && c <= 0x61a)
+        || (c >= 0x64b && c <= 0x65f) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff)
+        || (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe20 && c <= 0xfe2f);
+#endif
+}
+
+bool leavesNoInk (juce::juce_wchar c)
+{
+    return isBlank (c) || isSeparator (c) || isInvisibleFormat (c) || isCombiningMark (c);
+}
+
+enum class Direction
+{
+    none,
+    leftToRight,
+    rightToLeft
+};
+
+Direction strongDirectionOf (juce::juce_wchar c)
+{
+#if JUCE_LINUX || JUCE_BSD
+    // The marks (LRM, RLM, ALM) count: they are written to say where a text's reading goes.
+    const auto type = fribidi_get_bidi_type (static_cast<FriBidiChar> (c));
+    if (type == FRIBIDI_TYPE_LTR)
+        return Direction::leftToRight;
+    if (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL)
+        return Direction::rightToLeft;
+    return Direction::none;
+#else
+    if ((c >= 0x590 && c <= 0x8ff) || (c >= 0xfb1d && c <= 0xfdff) || (c >= 0xfe70 && c <= 0xfefc) || (c >= 0x10800 && c <= 0x10fff)
+        || (c >= 0x1e800 && c <= 0x1efff) || c == 0x200f || c == 0x61c)
+        return Direction::rightToLeft;
+    return juce::CharacterFunctions::isLetter (c) ? Direction::leftToRight : Direction::none;
+#endif
+}
+
+bool opensEmbedding (juce::juce_wchar c) { return c == 0x202a || c == 0x202b || c == 0x202d || c == 0x202e; }
+bool opensIsolate (juce::juce_wchar c) { return c >= 0x2066 && c <= 0x2068; }
+
+juce::String codePoint (juce::juce_wchar c)
+{
+    return "<U+" + juce::String::toHexString (static_cast<int> (c)).toUpperCase().paddedLeft ('0', 4) + ">";
+}
+
+/** The name's characters, blanks as they are and every other one as its code point. */
+juce::String inCodePoints (const juce::String& name)
+{
+    juce::String out;
+    for (auto c : name)
+    {
+        if (isBlank (c))
+            out << juce::String::charToString (c);
+        else
+            out << codePoint (c);
+    }
+    return out;
+}
+
+/** The text with every embedding, override and isolate it opens closed at its end, each
+    closing control that closes nothing of its own left out (a stray isolate's end would
+    close the isolate around it) and each paragraph separator a blank. */
+juce::String contained (const juce::String& text)
+{
+    std::vector<bool> open; // true for an isolate, false for an embedding or override
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 16);
+    for (auto c : text)
+    {
+        if (opensEmbedding (c) || opensIsolate (c))
+        {
+            open.push_back (opensIsolate (c));
+            out << juce::String::charToString (c);
+        }
+        else if (c == popDirectionalFormatting)
+        {
+            // Closes the innermost embedding, never an isolate.
+            if (! open.empty() && ! open.back())
+            {
+                open.pop_back();
+                out << juce::String::charToString (c);
+            }
+        }
+        else if (c == popDirectionalIsolate)
+        {
+            // Closes the innermost isolate and every embedding inside it.
+            if (std::find (open.begin(), open.end(), true) != open.end())
+            {
+                while (! open.back())
+                    open.pop_back();
+                open.pop_back();
+                out << juce::String::charToString (c);
+            }
+        }
+        else
+        {
+            out << juce::String::charToString (endsParagraph (c) ? static_cast<juce::juce_wchar> (' ') : c);
+        }
+    }
+    for (auto it = open.rbegin(); it != open.rend(); ++it)
+        out << juce::String::charToString (*it ? popDirectionalIsolate : popDirectionalFormatting);
+    return out;
+}
+} // namespace
+
+bool drawsNothing (const juce::String& name)
+{
+    for (auto c : name)
+        if (! leavesNoInk (c))
+            return false;
+    return true;
+}
+
+juce::String shown (const juce::String& name)
+{
+    if (name.isEmpty() || ! drawsNothing (name))
+        return name;
+    return "\"" + inCodePoints (name) + "\"";
+}
+
+juce::String isolated (const juce::String& text)
+{
+    // Text of the scripts before Hebrew holds nothing that reorders: it stands as it is.
+    bool reorders = false;
+    for (auto c : text)
+        reorders = reorders || c >= 0x590 || endsParagraph (c);
+    if (! reorders)
+        return text;
+    return juce::String::charToString (firstStrongIsolate) + contained (text) + juce::String::charToString (popDirectionalIsolate);
+}
+
+juce::String quoted (const juce::String& name)
+{
+    return "'" + isolated (name.isNotEmpty() && drawsNothing (name) ? inCodePoints (name) : name) + "'";
+}
+
+std::string quoted (const std::string& nameUtf8)
+{
+    return quoted (juce::String::fromUTF8 (nameUtf8.data(), static_cast<int> (nameUtf8.size()))).toStdString();
+}
+
+bool endsRightToLeft (const juce::String& text)
+{
+    for (auto p = text.getCharPointer().findTerminatingNull(); p != text.getCharPointer();)
+    {
+        --p;
+        const auto direction = strongDirectionOf (*p);
+        if (direction != Direction::none)
+            return direction == Direction::rightToLeft;
+    }
+    return false;
+}
+} // namespace names_in_text

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <string>
+
+/** Names (of banks, presets, files) as the application shows them: the one place that
+    decides how a name stands inside a sentence, whether a name draws nothing, and what is
+    shown for one that does not. A name can hold anything a user or another program typed:
+    direction controls, marks, separators. */
+namespace names_in_text
+{
+/** Whether the name leaves no ink: made only of blanks, separators, invisible format
+    characters (direction controls and marks, joiners, variation selectors, tags) and
+    combining marks with nothing to sit on. The empty name too. Other control characters
+    are shown, so they count as drawing. */
+bool drawsNothing (const juce::String& name);
+
+/** What a list, label or button shows for the name: the name itself, or, for a non-empty
+    name that draws nothing, the name in double quotes with each character other than a
+    blank written as its code point ("<U+0301>"), so that the row is seen and two such
+    names are told apart. A name of blanks alone keeps its blanks between the quotes. */
+juce::String shown (const juce::String& name);
+
+/** The name as it stands inside a sentence the application writes: in single quotes,
+    kept apart from the words around it by a first-strong isolate, with whatever the name
+    leaves open (embeddings, overrides, isolates) closed inside it, a stray closing
+    control and each paragraph separator (a blank then) taken out of its reach, so that no
+    character of the name changes the order of the sentence's own words. A name that draws
+    nothing is written with its code points, as shown () does, between the quotes. A name
+    of the scripts before Hebrew, which holds nothing that reorders, stands as it is. */
+juce::String quoted (const juce::String& name);
+std::string quoted (const std::string& nameUtf8);
+
+/** The text (a path, say) kept apart from the words around it as quoted () keeps a name,
+    without the quotes. */
+juce::String isolated (const juce::String& text);
+
+/** Whether the last letter in the text with a direction of its own is written right to
+    left: where the reading of the text stops, as a mark added at its end would stand. */
+bool endsRightToLeft (const juce::String& text);
+} // namespace names_in_text
