@@ -140,8 +140,10 @@ constexpr int kPortPairRetryTicks = 15;
 
 bool Vesk12Synth::holdPortPairLock()
 {
-    if (portPairLock != nullptr)
+    // A lock whose file another copy replaced (one that could not see it) is no longer ours.
+    if (portPairLock != nullptr && portPairLock->isStillHeld())
         return true;
+    portPairLock.reset();
 
     const auto input = midiInput->getDeviceInfo().identifier;
     const auto output = getMidiOutput()->getDeviceInfo().identifier;

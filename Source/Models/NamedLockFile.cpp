@@ -1,9 +1,11 @@
 #include "NamedLockFile.h"
 
 #if ! JUCE_WINDOWS
+ #include <atomic>
  #include <cerrno>
  #include <chrono>
  #include <cstdio>
+ #include <dirent.h>
  #include <fcntl.h>
  #include <fstream>
  #include <optional>
@@ -11,31 +13,61 @@
  #include <string>
  #include <sys/file.h>
  #include <sys/stat.h>
+ #include <sys/sysmacros.h>
  #include <thread>
  #include <unistd.h>
+ #include <vector>
 
 namespace named_lock_file
 {
 // Tries at a name whose files keep being removed under the lock, when not waiting.
 constexpr int kMostAttempts = 16;
-// Where the system cannot say whether a lock file is locked: one that lives this long is
-// left over (a holder keeps it for one change).
+// Where this copy cannot tell whether a lock file is locked: one that lives this long is
+// left over (a holder keeps it for one change, or while linked and checks it before use).
 constexpr juce::int64 kLeftOverAfterMs = 60 * 1000;
 // How often a waiter looks again at a lock file it may not open.
 constexpr int kPollMs = 10;
 
-/** Whether any process holds or waits for a lock on the file; nothing when the system
-    cannot tell. */
-std::optional<bool> isLockedByAnyone (const struct stat& info)
+std::atomic<const char*> kernelLockList { nullptr };
+std::atomic<void (*) (int)> afterMoveStep { nullptr };
+
+void stepDone (int step)
+{
+    if (const auto hook = afterMoveStep.load())
+        hook (step);
+}
+
+/** Whether the kernel's list of locks shows the locks of every process: only in the first
+    PID namespace (the list leaves out those of processes this one cannot see). */
+bool seesEveryProcess()
 {
  #if JUCE_LINUX
-    std::ifstream locks ("/proc/locks");
+    // The first PID namespace has this fixed inode number.
+    constexpr ino_t kFirstPidNamespace = 0xEFFFFFFCu;
+    static const bool sees = []
+    {
+        struct stat info {};
+        return ::stat ("/proc/self/ns/pid", &info) == 0 && info.st_ino == kFirstPidNamespace;
+    }();
+    return sees;
+ #else
+    return false;
+ #endif
+}
+
+/** Whether the kernel lists a lock on this very file; nothing when this copy cannot tell:
+    the list cannot be read or may leave the holder out, or a lock is listed on a file of
+    the same inode number on a device that stat does not name so (another file system, or
+    ours seen otherwise, as a btrfs subvolume is). */
+std::optional<bool> kernelListsLockOn (const struct stat& info)
+{
+ #if JUCE_LINUX
+    const auto* listPath = kernelLockList.load();
+    std::ifstream locks (listPath != nullptr ? listPath : "/proc/locks");
     if (! locks)
         return std::nullopt;
-    // "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF": the file as major:minor:inode. Only
-    // the inode is compared: the device there is the file system's own, which stat gives
-    // otherwise on some file systems (a btrfs subvolume), and a live lock must never be
-    // judged free. A lock on another file of the same inode number only makes us wait.
+    // "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF": the file as major:minor:inode.
+    bool sameNumberElsewhere = false;
     for (std::string line; std::getline (locks, line);)
     {
         std::istringstream words (line);
@@ -43,10 +75,15 @@ std::optional<bool> isLockedByAnyone (const struct stat& info)
         {
             unsigned devMajor = 0, devMinor = 0;
             unsigned long long inode = 0;
-            if (std::sscanf (word.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) == 3 && inode == (unsigned long long) info.st_ino)
+            if (std::sscanf (word.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) != 3 || inode != (unsigned long long) info.st_ino)
+                continue;
+            if (devMajor == major (info.st_dev) && devMinor == minor (info.st_dev))
                 return true;
+            sameNumberElsewhere = true;
         }
     }
+    if (sameNumberElsewhere || ! seesEveryProcess())
+        return std::nullopt;
     return false;
  #else
     juce::ignoreUnused (info);
@@ -54,10 +91,27 @@ std::optional<bool> isLockedByAnyone (const struct stat& info)
  #endif
 }
 
+/** The one rule for a lock file this copy may not lock itself: held when the kernel lists
+    a lock on it; where it cannot tell, held until it is left over by its age. */
+NamedLockFile::Blocker holderOf (const struct stat& info)
+{
+    const auto listed = kernelListsLockOn (info);
+    if (listed.value_or (false))
+        return NamedLockFile::Blocker::heldByACopy;
+    if (! listed && NamedLockFile::ageMs (info) < kLeftOverAfterMs)
+        return NamedLockFile::Blocker::cannotTell;
+    return NamedLockFile::Blocker::none;
+}
+
+bool lockedNow (const struct stat& moved)
+{
+    return kernelListsLockOn (moved).value_or (false);
+}
+
 enum class Unopenable
 {
-    gone,     // removed meanwhile
-    held,     // its holder still has it
+    gone,     // removed meanwhile, or put back: the name is to be tried again
+    held,     // its holder still has it (or this copy cannot tell, and it is young)
     replaced, // moved away: the name is free again
     kept      // left over, but the folder does not allow replacing it
 };
@@ -65,47 +119,115 @@ enum class Unopenable
 /** A lock file that exists and that this process may not open: a lock no one holds on it
     guards nothing, so it is moved away (checked to be the file judged: a live one put in
     its place meanwhile goes back). */
-Unopenable replaceUnopenable (const juce::File& lockFile)
+Unopenable replaceUnopenable (const juce::File& lockFile, NamedLockFile::Blocker& blocker)
 {
     const auto path = lockFile.getFullPathName();
     struct stat info {};
     if (::lstat (path.toRawUTF8(), &info) != 0)
         return errno == ENOENT ? Unopenable::gone : Unopenable::kept;
 
-    auto held = isLockedByAnyone (info);
-    if (! held)
-        held = juce::Time::currentTimeMillis() - (juce::int64) info.st_mtime * 1000 < kLeftOverAfterMs;
-    if (*held)
+    blocker = holderOf (info);
+    if (blocker != NamedLockFile::Blocker::none)
         return Unopenable::held;
 
-    const auto aside = lockFile.getSiblingFile (lockFile.getFileName() + "." + juce::String (::getpid()) + ".left");
-    if (::rename (path.toRawUTF8(), aside.getFullPathName().toRawUTF8()) != 0)
-        return errno == ENOENT ? Unopenable::gone : Unopenable::kept;
-
-    // Another file put in its place, or a lock taken between the look and the move: the file
-    // goes back under its name. Should a new lock file have been made there meanwhile, the
-    // moved one is left beside it rather than removed under a holder.
-    struct stat moved {};
-    const bool judged = ::lstat (aside.getFullPathName().toRawUTF8(), &moved) == 0 && moved.st_dev == info.st_dev
-                        && moved.st_ino == info.st_ino;
-    const bool lockedMeanwhile = judged && isLockedByAnyone (moved).value_or (false);
-    if (! judged || lockedMeanwhile)
+    switch (NamedLockFile::removeIfSame (path, info, ".left", lockedNow))
     {
-        if (::link (aside.getFullPathName().toRawUTF8(), path.toRawUTF8()) != 0)
-            return Unopenable::gone;
-        ::unlink (aside.getFullPathName().toRawUTF8());
-        return lockedMeanwhile ? Unopenable::held : Unopenable::gone;
+        case NamedLockFile::Removal::removed:   return Unopenable::replaced;
+        case NamedLockFile::Removal::putBack:   return Unopenable::gone;
+        case NamedLockFile::Removal::forbidden: return Unopenable::kept;
     }
-    ::unlink (aside.getFullPathName().toRawUTF8());
-    return Unopenable::replaced;
+    return Unopenable::kept;
 }
 } // namespace named_lock_file
 
-NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall lockCall, bool wait)
+juce::int64 NamedLockFile::ageMs (const struct stat& info)
+{
+    return juce::Time::currentTimeMillis() - ((juce::int64) info.st_mtim.tv_sec * 1000 + info.st_mtim.tv_nsec / 1000000);
+}
+
+NamedLockFile::Removal NamedLockFile::removeIfSame (const juce::String& path, const struct stat& info, const char* asideSuffix,
+                                                    bool (*liveNow) (const struct stat& moved))
+{
+    const auto aside = path + "." + juce::String (::getpid()) + asideSuffix;
+    if (::rename (path.toRawUTF8(), aside.toRawUTF8()) != 0)
+        return errno == ENOENT ? Removal::removed : Removal::forbidden;
+    named_lock_file::stepDone (0);
+
+    // Another file put in its place, or one found live now: it goes back under its name.
+    // Should yet another have taken the name meanwhile, the moved one goes: a holder of it
+    // finds its name lost at its next check.
+    struct stat moved {};
+    const bool judged = ::lstat (aside.toRawUTF8(), &moved) == 0 && moved.st_dev == info.st_dev && moved.st_ino == info.st_ino;
+    const bool live = judged && liveNow != nullptr && liveNow (moved);
+    if (! judged || live)
+    {
+        (void) ::link (aside.toRawUTF8(), path.toRawUTF8());
+        named_lock_file::stepDone (1);
+        ::unlink (aside.toRawUTF8());
+        return Removal::putBack;
+    }
+    ::unlink (aside.toRawUTF8());
+    return Removal::removed;
+}
+
+void NamedLockFile::clearMovedAside (const juce::File& lockFile)
+{
+    DIR* folder = ::opendir (lockFile.getParentDirectory().getFullPathName().toRawUTF8());
+    if (folder == nullptr)
+        return;
+    const auto prefix = lockFile.getFileName().toStdString() + ".";
+    std::vector<std::string> names;
+    while (const auto* entry = ::readdir (folder))
+        names.emplace_back (entry->d_name);
+    ::closedir (folder);
+
+    for (const auto& name : names)
+    {
+        if (name.compare (0, prefix.size(), prefix) != 0)
+            continue;
+        // "<lock>.<pid>.left", "<lock>.<pid>.stale" or "<lock>.turn-<n>.<pid>.stale".
+        auto rest = name.substr (prefix.size());
+        if (rest.compare (0, 5, "turn-") == 0)
+        {
+            const auto dot = rest.find ('.');
+            if (dot == std::string::npos || dot == 5 || rest.find_first_not_of ("0123456789", 5) != dot)
+                continue;
+            rest = rest.substr (dot + 1);
+        }
+        const auto dot = rest.find ('.');
+        const auto suffix = dot == std::string::npos ? std::string() : rest.substr (dot);
+        const auto digits = dot == std::string::npos ? std::string() : rest.substr (0, dot);
+        if ((suffix != ".left" && suffix != ".stale") || digits.empty() || digits.size() > 9
+            || digits.find_first_not_of ("0123456789") != std::string::npos)
+            continue;
+
+        const auto path = lockFile.getSiblingFile (juce::String (name)).getFullPathName();
+        struct stat info {};
+        if (::lstat (path.toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+            continue;
+        const auto pid = (pid_t) std::stol (digits);
+        // Moved aside (which sets its change time) by a process gone, or long ago.
+        const auto movedMs = juce::Time::currentTimeMillis() - ((juce::int64) info.st_ctim.tv_sec * 1000 + info.st_ctim.tv_nsec / 1000000);
+        const bool moverGone = pid != ::getpid() && ::kill (pid, 0) != 0 && errno == ESRCH;
+        if (moverGone || movedMs > named_lock_file::kLeftOverAfterMs)
+            ::unlink (path.toRawUTF8());
+    }
+}
+
+void NamedLockFile::useForTests (const char* kernelLockList, void (*afterMoveStep) (int step))
+{
+    named_lock_file::kernelLockList = kernelLockList;
+    named_lock_file::afterMoveStep = afterMoveStep;
+}
+
+NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall lockCall, bool wait, Waiting* waiting)
 {
     const auto path = lockFile.getFullPathName();
     for (int attempt = 0; wait || attempt < named_lock_file::kMostAttempts; ++attempt)
     {
+        if (waiting != nullptr && waiting->abandoned)
+            return { Outcome::Kind::heldElsewhere, -1, 0 };
+
         bool made = true;
         int fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0 && errno == EEXIST)
@@ -117,7 +239,8 @@ NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall
             if (fd < 0 && (errno == EACCES || errno == EPERM))
             {
                 const int failure = errno;
-                switch (named_lock_file::replaceUnopenable (lockFile))
+                auto blocker = Blocker::none;
+                switch (named_lock_file::replaceUnopenable (lockFile, blocker))
                 {
                     case named_lock_file::Unopenable::gone:
                     case named_lock_file::Unopenable::replaced:
@@ -125,6 +248,8 @@ NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall
                     case named_lock_file::Unopenable::held:
                         if (! wait)
                             return { Outcome::Kind::heldElsewhere, -1, 0 };
+                        if (waiting != nullptr)
+                            waiting->blocker = blocker;
                         std::this_thread::sleep_for (std::chrono::milliseconds (named_lock_file::kPollMs));
                         continue;
                     case named_lock_file::Unopenable::kept:
@@ -135,6 +260,8 @@ NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall
         if (fd < 0)
             return { Outcome::Kind::cannotOpen, -1, errno };
 
+        if (waiting != nullptr)
+            waiting->blocker = Blocker::heldByACopy;
         int locked = -1;
         do
             locked = lockCall (fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);

@@ -2,13 +2,27 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
+
 /** An exclusive flock on a lock file that its holder removes as it lets go: the way
     running copies of the application take turns at a shared file (the settings) or keep
     off a shared resource (a MIDI port pair). Since each holder removes the file, a lock
     taken on a file that has lost its name meanwhile guards nothing: take() makes sure the
-    lock it hands back is on the file that still bears the name. A lock file this process
-    may not open (another user's, left by a run as root that was killed) is replaced once
-    no process holds a lock on it, where the folder allows; otherwise take() says so.
+    lock it hands back is on the file that still bears the name, and a holder asks
+    isStillNamed() again just before each use that matters (another copy that cannot see
+    its lock may have judged the file left over and replaced it).
+
+    Who holds a lock file this process may not open (another user's, left by a run as root
+    that was killed) is told by one rule: a lock the kernel lists on that very file is
+    held; where this copy cannot tell (the kernel's list cannot be read, hides the locks of
+    other PID namespaces, or names only the inode number, which another file system may
+    share), the file counts as held until it is older than a minute. Such a file is then
+    replaced where the folder allows; otherwise take() says so. What remains: between a
+    holder's last check and its use, another copy may still replace the file.
 
     POSIX only (Windows uses named process locks instead). Any thread; a descriptor has one
     owner. */
@@ -16,6 +30,22 @@ namespace NamedLockFile
 {
 /** Locks a descriptor as flock does (tests make it fail). */
 using LockCall = int (*) (int descriptor, int operation);
+
+/** Why a waiting take() has not got the lock yet. */
+enum class Blocker
+{
+    none,
+    heldByACopy, // a running copy holds it (or waits for it)
+    cannotTell   // another user's file whose holder this copy cannot see: held until it is old
+};
+
+/** Shared with whoever watches a waiting take(): it stops when `abandoned` is set (where it
+    polls), and keeps `blocker` up to date. */
+struct Waiting
+{
+    std::atomic<bool> abandoned { false };
+    std::atomic<Blocker> blocker { Blocker::none };
+};
 
 struct Outcome
 {
@@ -38,7 +68,7 @@ struct Outcome
 /** Takes the lock, waiting for it when `wait` (interrupted waits are resumed), else trying
     once per attempt. Without waiting it gives up as held elsewhere after a few files that
     lost their names under it. */
-Outcome take (const juce::File& lockFile, LockCall lockCall, bool wait);
+Outcome take (const juce::File& lockFile, LockCall lockCall, bool wait, Waiting* waiting = nullptr);
 
 /** Whether the descriptor's file is still the one named `lockFile`. */
 bool isStillNamed (int descriptor, const juce::File& lockFile);
@@ -48,4 +78,30 @@ bool isStillNamed (int descriptor, const juce::File& lockFile);
     longer leads to this holder's file (another copy judged it left over and replaced it)
     is kept. */
 void release (int descriptor, const juce::File& lockFile);
+
+#if ! JUCE_WINDOWS
+/** How long ago the file was last changed, in milliseconds. */
+juce::int64 ageMs (const struct stat& info);
+
+enum class Removal
+{
+    removed,  // the file judged is gone (or was gone already)
+    putBack,  // another file had taken its name, or `liveNow` found it live: it is back
+    forbidden // the folder does not allow moving it (another user's, in a sticky folder)
+};
+
+/** Removes the file judged left over by its `info`: moved aside under a name of this
+    process first and checked to be that file, so that two copies removing it at once never
+    remove one another has just made. A file found live once moved goes back. */
+Removal removeIfSame (const juce::String& path, const struct stat& info, const char* asideSuffix,
+                      bool (*liveNow) (const struct stat& moved) = nullptr);
+
+/** Removes what moves aside cut off by a kill left beside the lock file (its own and its
+    turn files'): only those whose process is gone, or that lie there for over a minute. */
+void clearMovedAside (const juce::File& lockFile);
+
+/** Tests only: the kernel's list of locks is read from this file; and a call after each
+    step of a move aside (0: moved, 1: put back). Both null for the system's own. */
+void useForTests (const char* kernelLockList, void (*afterMoveStep) (int step));
+#endif
 } // namespace NamedLockFile

@@ -37,11 +37,23 @@ PortPairLock::PortPairLock (const juce::File& folder, const juce::String& scope,
     failure = outcome.error;
     switch (outcome.kind)
     {
-        case NamedLockFile::Outcome::Kind::taken:         state = State::taken; break;
+        case NamedLockFile::Outcome::Kind::taken:
+            state = State::taken;
+            NamedLockFile::clearMovedAside (lockFile);
+            break;
         case NamedLockFile::Outcome::Kind::heldElsewhere: state = State::heldElsewhere; break;
         case NamedLockFile::Outcome::Kind::refused:
         case NamedLockFile::Outcome::Kind::cannotOpen:    state = State::unavailable; break;
     }
+#endif
+}
+
+bool PortPairLock::isStillHeld() const
+{
+#if JUCE_WINDOWS
+    return state == State::taken;
+#else
+    return state == State::taken && NamedLockFile::isStillNamed (fd, lockFile);
 #endif
 }
 

@@ -15,6 +15,11 @@
     process ends, however it ends. Taking it never waits: a copy that finds it held tries
     again later.
 
+    A copy that cannot see the holder's lock (another user's file, a copy in another PID
+    namespace) may judge the file left over and replace it: the holder asks isStillHeld()
+    before each use that matters, and lets go of a lock that is no longer its own. What
+    remains: between that check and the use, the file may still be replaced.
+
     Construction tries to take it; destruction lets go. One owner, any single thread. */
 class PortPairLock
 {
@@ -39,6 +44,9 @@ public:
     /** The system's error when the lock is unavailable. */
     int getFailure() const noexcept { return failure; }
     const juce::File& getLockFile() const noexcept { return lockFile; }
+
+    /** Whether the lock taken is still on the file that bears the lock file's name. */
+    bool isStillHeld() const;
 
     /** The lock file's name for the pair: the same in every copy, a safe file name whatever
         the names hold. */

@@ -150,16 +150,25 @@ bool isReadOnly (const juce::File& file)
 #endif
 }
 
-/** Whether the file's folder cannot be searched, so that whether the file is there cannot
-    even be seen. */
-bool isClosedFolder (const juce::File& file)
+/** The first folder on the file's path that cannot be searched, so that whether the file
+    is there cannot even be seen; none when each can be. */
+std::optional<juce::File> closedFolderOn (const juce::File& file)
 {
 #if JUCE_WINDOWS
     juce::ignoreUnused (file);
-    return false;
+    return std::nullopt;
 #else
     struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 && errno == EACCES;
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0 || errno != EACCES)
+        return std::nullopt;
+    // From the root down: the first whose own entries cannot be reached.
+    juce::Array<juce::File> folders;
+    for (auto folder = file.getParentDirectory(); ! folder.isRoot(); folder = folder.getParentDirectory())
+        folders.insert (0, folder);
+    for (const auto& folder : folders)
+        if (::stat ((folder.getFullPathName() + "/.").toRawUTF8(), &info) != 0 && errno == EACCES)
+            return folder;
+    return file.getParentDirectory();
 #endif
 }
 
@@ -347,11 +356,11 @@ public:
         notOurs        // another user's is there, which this process may neither open nor replace
     };
 
-    FileChangeLock (const juce::File& file, LockCall lockCallToUse, bool wait, const std::atomic<bool>* abandoned = nullptr)
+    FileChangeLock (const juce::File& file, LockCall lockCallToUse, bool wait, NamedLockFile::Waiting* waiting = nullptr)
         : lockFile (file.getSiblingFile ("." + file.getFileName() + ".lock")), lockCall (lockCallToUse)
     {
 #if JUCE_WINDOWS
-        juce::ignoreUnused (lockCall, abandoned);
+        juce::ignoreUnused (lockCall, waiting);
         processLock = std::make_unique<juce::InterProcessLock> ("SORVANTA12-" + juce::String::toHexString (file.getFullPathName().hashCode64()));
         state = processLock->enter (wait ? -1 : 0) ? State::taken : State::heldElsewhere;
         if (state != State::taken)
@@ -382,9 +391,9 @@ public:
         }
 
         if (refusal == 0)
-            takeLock (wait);
+            takeLock (wait, waiting);
         if (refusal != 0)
-            takeLockFile (wait, abandoned);
+            takeLockFile (wait, waiting);
 
         if (gate >= 0)
             ::close (gate);
@@ -407,17 +416,21 @@ public:
     int getRefusal() const noexcept { return refusal; }
     const juce::File& getLockFile() const noexcept { return lockFile; }
 
-    /** Whether this copy still holds the lock, asked just before the file is replaced:
-        under refused locks another copy takes over a lock file older than a minute (this
-        copy having been stopped meanwhile). Starts that minute again. */
+    /** Whether this copy still holds the lock, asked just before the file is replaced,
+        whatever the lock: its lock file still bears the name. Another copy replaces one it
+        judges left over: under refused locks one older than a minute (this copy having been
+        stopped meanwhile), and under working locks one whose lock it cannot see (another
+        PID namespace, another user's file). Under refused locks it starts that minute
+        again. */
     bool isStillHeld() const
     {
 #if ! JUCE_WINDOWS
-        if (refusal == 0 || fd < 0)
+        if (fd < 0)
             return true;
         if (! NamedLockFile::isStillNamed (fd, lockFile))
             return false;
-        ::futimens (fd, nullptr);
+        if (refusal != 0)
+            ::futimens (fd, nullptr);
 #endif
         return true;
     }
@@ -425,6 +438,9 @@ public:
 private:
 #if ! JUCE_WINDOWS
     static constexpr juce::int64 kStaleAfterMs = 60 * 1000;
+    // A maker writes its name at once: a lock or turn file that holds none this long has
+    // lost its maker (killed right after making it), or is another user's, unreadable here.
+    static constexpr juce::int64 kMakerUnknownAfterMs = 2 * 1000;
     static constexpr int kLockFilePollMs = 5;
 
     int lockWaiting (int descriptor, int operation) const
@@ -436,9 +452,9 @@ private:
         return result;
     }
 
-    void takeLock (bool wait)
+    void takeLock (bool wait, NamedLockFile::Waiting* waiting)
     {
-        const auto outcome = NamedLockFile::take (lockFile, lockCall, wait);
+        const auto outcome = NamedLockFile::take (lockFile, lockCall, wait, waiting);
         fd = outcome.descriptor;
         switch (outcome.kind)
         {
@@ -457,11 +473,12 @@ private:
         that would take the lock without waiting gives way while any turn waits. A waiter
         keeps its turn fresh; one stopped for over a minute is passed over, and takes a new
         turn when it goes on. */
-    void takeLockFile (bool wait, const std::atomic<bool>* abandoned)
+    void takeLockFile (bool wait, NamedLockFile::Waiting* waiting)
     {
+        auto blocker = NamedLockFile::Blocker::none;
         if (! wait)
         {
-            state = anyTurnBefore (std::numeric_limits<unsigned long long>::max()) ? State::heldElsewhere : tryLockFile();
+            state = anyTurnBefore (std::numeric_limits<unsigned long long>::max(), blocker) ? State::heldElsewhere : tryLockFile (blocker);
             return;
         }
 
@@ -470,7 +487,7 @@ private:
         auto kept = std::chrono::steady_clock::now();
         for (;;)
         {
-            if (abandoned != nullptr && abandoned->load())
+            if (waiting != nullptr && waiting->abandoned)
             {
                 state = State::heldElsewhere;
                 break;
@@ -487,15 +504,17 @@ private:
             }
 
             // Without a turn (none could be made) it tries as it always could.
-            if (turn.fd < 0 || ! anyTurnBefore (turn.number))
+            if (turn.fd < 0 || ! anyTurnBefore (turn.number, blocker))
             {
-                const auto made = tryLockFile();
+                const auto made = tryLockFile (blocker);
                 if (made != State::heldElsewhere)
                 {
                     state = made;
                     break;
                 }
             }
+            if (waiting != nullptr)
+                waiting->blocker = blocker;
             std::this_thread::sleep_for (std::chrono::milliseconds (kLockFilePollMs));
         }
 
@@ -507,7 +526,9 @@ private:
         }
     }
 
-    State tryLockFile()
+    /** Makes the lock file, or takes over one whose maker is gone; what holds it up when
+        it cannot. A left-over one the folder does not let this copy move is not ours. */
+    State tryLockFile (NamedLockFile::Blocker& blocker)
     {
         const auto path = lockFile.getFullPathName();
         for (;;)
@@ -521,8 +542,20 @@ private:
             }
             if (errno != EEXIST)
                 return State::noLockFile;
-            if (! takeOverIfStale())
+
+            struct stat info {};
+            if (::lstat (path.toRawUTF8(), &info) != 0)
+            {
+                if (errno == ENOENT)
+                    continue;
+                blocker = NamedLockFile::Blocker::cannotTell;
                 return State::heldElsewhere;
+            }
+            blocker = makerOf (path, info);
+            if (blocker != NamedLockFile::Blocker::none)
+                return State::heldElsewhere;
+            if (NamedLockFile::removeIfSame (path, info, ".stale") == NamedLockFile::Removal::forbidden)
+                return State::notOurs;
         }
     }
 
@@ -582,9 +615,10 @@ private:
         turn.fd = -1;
     }
 
-    /** Whether a live turn comes before the given number; the turns of copies that are gone
-        (or stopped for over a minute) are removed on the way. */
-    bool anyTurnBefore (unsigned long long number) const
+    /** Whether a live turn comes before the given number (`blocker` says whose); the turns
+        of copies that are gone (or stopped for over a minute) are removed on the way, or
+        passed over where the folder keeps them. */
+    bool anyTurnBefore (unsigned long long number, NamedLockFile::Blocker& blocker) const
     {
         for (const auto other : turnNumbers())
         {
@@ -594,9 +628,10 @@ private:
             struct stat info {};
             if (::lstat (path.toRawUTF8(), &info) != 0)
                 continue;
-            if (! isStale (path, info))
+            blocker = makerOf (path, info);
+            if (blocker != NamedLockFile::Blocker::none)
                 return true;
-            moveAsideIfSame (path, info);
+            (void) NamedLockFile::removeIfSame (path, info, ".stale");
         }
         return false;
     }
@@ -612,45 +647,26 @@ private:
         return std::to_string ((long long) ::getpid()) + " " + hostName();
     }
 
-    /** Whether the maker of a lock or turn file is gone: its process no longer runs on this
-        host, or the file is older than a minute. */
-    static bool isStale (const juce::String& path, const struct stat& info)
+    /** Who holds a lock or turn file: none once its maker is gone (its process no longer
+        runs on this host, or the file is older than a minute). Where this copy cannot tell
+        (made on another host, or its maker cannot be read), it is held until it is older
+        than a minute, or a few seconds for a maker that cannot be read. */
+    static NamedLockFile::Blocker makerOf (const juce::String& path, const struct stat& info)
     {
-        const auto ageMs = juce::Time::currentTimeMillis() - (juce::int64) info.st_mtime * 1000;
+        const auto ageMs = NamedLockFile::ageMs (info);
         if (ageMs > kStaleAfterMs)
-            return true;
+            return NamedLockFile::Blocker::none;
 
         const auto text = juce::File (path).loadFileAsString().toStdString();
         const auto space = text.find (' ');
-        long long pid = 0;
-        if (space != std::string::npos && text.substr (space + 1) == hostName())
-            pid = std::atoll (text.substr (0, space).c_str());
-        return pid > 0 && ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH;
-    }
-
-    /** Removes the file judged. Moved aside first, and checked to be that file: two copies
-        removing the same file at once must not remove one another has just made. False when
-        it could not be moved (and is still there). */
-    static bool moveAsideIfSame (const juce::String& path, const struct stat& info)
-    {
-        const auto aside = path + "." + juce::String (::getpid()) + ".stale";
-        if (::rename (path.toRawUTF8(), aside.toRawUTF8()) != 0)
-            return errno == ENOENT;
-        struct stat moved {};
-        if (::lstat (aside.toRawUTF8(), &moved) == 0 && (moved.st_dev != info.st_dev || moved.st_ino != info.st_ino))
-            (void) ::link (aside.toRawUTF8(), path.toRawUTF8()); // a live one: back in its place
-        ::unlink (aside.toRawUTF8());
-        return true;
-    }
-
-    /** Removes a lock file whose maker is gone. True when it was removed. */
-    bool takeOverIfStale() const
-    {
-        const auto path = lockFile.getFullPathName();
-        struct stat info {};
-        if (::lstat (path.toRawUTF8(), &info) != 0)
-            return errno == ENOENT;
-        return isStale (path, info) && moveAsideIfSame (path, info);
+        const long long pid = space != std::string::npos ? std::atoll (text.substr (0, space).c_str()) : 0;
+        if (pid <= 0)
+            return ageMs > kMakerUnknownAfterMs ? NamedLockFile::Blocker::none : NamedLockFile::Blocker::cannotTell;
+        if (text.substr (space + 1) != hostName())
+            return NamedLockFile::Blocker::cannotTell;
+        if (::kill ((pid_t) pid, 0) != 0 && errno == ESRCH)
+            return NamedLockFile::Blocker::none;
+        return NamedLockFile::Blocker::heldByACopy;
     }
 #endif
 
@@ -678,9 +694,27 @@ struct UserDefaults::LockWaiter
     std::condition_variable arrived;
     std::unique_ptr<FileChangeLock> lock; // once taken
     bool finished = false;
-    std::atomic<bool> abandoned { false };
+    bool tellDue = false;             // the changes have waited past the bound
+    NamedLockFile::Waiting waiting;   // abandoned (stops a polling worker), and what blocks it
     juce::AsyncUpdater* owner = nullptr; // told once the lock is taken; none once abandoned
 };
+
+namespace user_defaults
+{
+// Every wait for the lock is told once it lasts this long.
+constexpr auto kTellWaitAfter = std::chrono::seconds (3);
+
+/** The one reason told for a lock that cannot be taken. */
+juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker blocker, bool notOurs)
+{
+    return "its lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " cannot be taken: "
+         + (notOurs ? juce::String ("it belongs to another user, and could neither be opened nor replaced; removing it lets settings be stored again")
+            : blocker == NamedLockFile::Blocker::cannotTell
+                ? juce::String ("whether a running copy holds it cannot be seen from here (it is another user's, made on another computer, "
+                                "or its maker cannot be read); it is taken over once it is old enough to be left over, or once it is removed")
+                : juce::String ("another running copy of the application holds it"));
+}
+} // namespace user_defaults
 
 juce::File UserDefaults::defaultFile()
 {
@@ -761,14 +795,26 @@ UserDefaults::~UserDefaults()
 
 void UserDefaults::startWaiting()
 {
+    if (! waitingSince)
+        waitingSince = std::chrono::steady_clock::now();
     waiter = std::make_shared<LockWaiter>();
     waiter->owner = this;
+    // No wait is silent: past the bound the message thread tells why the change waits.
+    watcherThread = std::thread ([waiting = waiter, tellAt = *waitingSince + user_defaults::kTellWaitAfter]
+    {
+        std::unique_lock<std::mutex> guard (waiting->mutex);
+        if (waiting->arrived.wait_until (guard, tellAt, [&waiting] { return waiting->finished || waiting->waiting.abandoned; }))
+            return;
+        waiting->tellDue = true;
+        if (waiting->owner != nullptr)
+            waiting->owner->triggerAsyncUpdate();
+    });
     waiterThread = std::thread ([waiting = waiter, lockedFile = file, call = lockCall]
     {
-        auto lock = std::make_unique<FileChangeLock> (lockedFile, call, true, &waiting->abandoned);
+        auto lock = std::make_unique<FileChangeLock> (lockedFile, call, true, &waiting->waiting);
         const std::lock_guard<std::mutex> guard (waiting->mutex);
         waiting->finished = true;
-        if (waiting->abandoned)
+        if (waiting->waiting.abandoned)
         {
             waiting->arrived.notify_all();
             return; // let go again as it goes
@@ -788,9 +834,10 @@ void UserDefaults::stopWaiting()
     bool finished = false;
     {
         std::unique_lock<std::mutex> guard (waiter->mutex);
-        waiter->abandoned = true;
+        waiter->waiting.abandoned = true;
         waiter->owner = nullptr;
         waiter->lock.reset();
+        waiter->arrived.notify_all();
         // One polling for a lock file (where locks are refused) ends at once, and is not
         // left running while the process quits.
         constexpr int kMostWaitForPollerMs = 50;
@@ -803,12 +850,44 @@ void UserDefaults::stopWaiting()
         waiterThread.join();
     else
         waiterThread.detach();
+    watcherThread.join();
     waiter.reset();
+    waitingSince.reset();
+    waitTold = false;
 }
 
 void UserDefaults::handleAsyncUpdate()
 {
+    auto blocker = NamedLockFile::Blocker::none;
+    bool tell = false;
+    if (waiter != nullptr)
+    {
+        const std::lock_guard<std::mutex> guard (waiter->mutex);
+        tell = std::exchange (waiter->tellDue, false) && ! waiter->finished;
+        blocker = waiter->waiting.blocker;
+    }
+    if (tell && ! std::exchange (waitTold, true))
+    {
+        const auto lockFile = file.getSiblingFile ("." + file.getFileName() + ".lock");
+        const auto reason = user_defaults::lockReason (lockFile, blocker, false);
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "Changes of UserDefaults file %s wait for the lock: %s",
+                  file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
+        if (onNotStored != nullptr)
+            onNotStored ("A change of settings is not stored yet in " + names_in_text::isolated (file.getFullPathName()) + ": " + reason
+                         + ". It is stored as soon as the lock can be taken; should the application quit first, "
+                           "the change will not be there when it starts again.");
+    }
     saveWithArrivedLock();
+    settleWaiting();
+}
+
+void UserDefaults::settleWaiting()
+{
+    if (waiter == nullptr)
+    {
+        waitingSince.reset();
+        waitTold = false;
+    }
 }
 
 bool UserDefaults::saveWithArrivedLock()
@@ -823,6 +902,7 @@ bool UserDefaults::saveWithArrivedLock()
         lock = std::move (waiter->lock);
     }
     waiterThread.join();
+    watcherThread.join();
     waiter.reset();
 
     if (unsaved.empty() || lock == nullptr)
@@ -843,12 +923,19 @@ bool UserDefaults::saveWithArrivedLock()
 bool UserDefaults::saveUnsaved()
 {
     if (waiter != nullptr)
-        return saveWithArrivedLock();
+    {
+        const bool saved = saveWithArrivedLock();
+        settleWaiting();
+        return saved;
+    }
 
     for (;;)
     {
         if (unsaved.empty())
+        {
+            settleWaiting();
             return true;
+        }
 
         const FileChangeLock lock (file, lockCall, false);
         if (lock.getState() == FileChangeLock::State::heldElsewhere)
@@ -859,7 +946,10 @@ bool UserDefaults::saveUnsaved()
         bool lockLost = false;
         const bool saved = save (lock, lockLost);
         if (! lockLost)
+        {
+            settleWaiting();
             return saved;
+        }
     }
 }
 
@@ -876,6 +966,7 @@ bool UserDefaults::saveWaitingChanges (int mostWaitMs)
         waiter->arrived.wait_for (guard, std::chrono::milliseconds (mostWaitMs), [this] { return waiter->finished; });
     }
     saveWithArrivedLock();
+    settleWaiting();
     return unsaved.empty();
 }
 
@@ -915,12 +1006,12 @@ bool UserDefaults::save (const FileChangeLock& lock, bool& lockLost)
 {
     const auto changes = unsaved;
     // A folder that cannot be searched hides a file that is there.
-    if (user_defaults::isClosedFolder (file))
+    if (const auto closed = user_defaults::closedFolderOn (file))
     {
-        const auto folder = file.getParentDirectory();
-        VESK_LOG (LogError, "UserDefaults::saveToFile", "The folder %s of the UserDefaults file cannot be entered: changes are not saved",
+        const auto folder = *closed;
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "The folder %s on the path of the UserDefaults file cannot be entered: changes are not saved",
                   folder.getFullPathName().toRawUTF8());
-        refuse (Cause::folderClosed, "its folder " + folder.getFullPathName() + " cannot be entered or written");
+        refuse (Cause::folderClosed, "the folder " + names_in_text::isolated (folder.getFullPathName()) + " cannot be entered, so the file cannot be reached");
         return false;
     }
     if (! file.existsAsFile())
@@ -935,8 +1026,7 @@ bool UserDefaults::save (const FileChangeLock& lock, bool& lockLost)
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "The lock file %s cannot be opened, nor replaced: changes are not saved",
                   lock.getLockFile().getFullPathName().toRawUTF8());
-        refuse (Cause::lockFile, "its lock file " + names_in_text::isolated (lock.getLockFile().getFullPathName())
-                                     + " belongs to another user, and could neither be opened nor replaced; removing it lets settings be stored again");
+        refuse (Cause::lockFile, user_defaults::lockReason (lock.getLockFile(), NamedLockFile::Blocker::none, true));
         return false;
     }
 
@@ -944,6 +1034,9 @@ bool UserDefaults::save (const FileChangeLock& lock, bool& lockLost)
     {
         leftoversCleared = true;
         user_defaults::removeLeftOverReplacements (file);
+#if ! JUCE_WINDOWS
+        NamedLockFile::clearMovedAside (lock.getLockFile());
+#endif
     }
 
     if (lock.getRefusal() != 0 && ! lockFailureTold)

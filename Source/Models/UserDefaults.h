@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <chrono>
 #include <thread>
 
 extern const juce::String LastEnteredIPAddressUserDefaultsKey;
@@ -38,15 +39,25 @@ class FileChangeLock;
     and so holds up every other copy's saves until it goes on: nothing is lost (quitting
     copies tell what they could not store), and no simple way round it keeps the turns.
     Where the file system refuses locks, the lock file itself, made exclusively, is the
-    lock; one left by a copy that is gone (no longer running, or older than a minute) is
-    taken over. Waiters take turns there too, through numbered turn files beside it (a
-    waiter stopped for over a minute is passed over). A holder whose lock file was taken
-    over meanwhile (it was stopped for that minute) finds out just before it replaces the
-    file, and reads, merges and writes again under the lock anew. A lock file this user
-    may not open (another user's, left by a run as root) is replaced once no one holds it,
-    where the folder allows; where it does not, changes are not stored, and that is told.
-    Hidden replacements left by saves cut off before their rename are removed under the
-    lock. Destroying the store gives changes still waiting up to 2 s more.
+    lock; one left by a copy that is gone (no longer running, older than a minute, or
+    holding no maker's name a few seconds after it was made) is taken over. Waiters take
+    turns there too, through numbered turn files beside it (a waiter stopped for over a
+    minute is passed over). A lock file this user may not open (another user's, left by a
+    run as root) is replaced once no one holds it, where the folder allows; where this
+    copy cannot tell whether someone holds it (a holder it cannot see), it counts as held
+    until it is a minute old. Where the folder does not allow replacing a left-over lock
+    file, changes are not stored, and that is told at once.
+    A lock file judged left over by a copy that could not see its holder may have been
+    replaced under that holder: so every holder checks, just before it replaces the file,
+    that its lock file still stands at its path as the file it locked, and if not, reads,
+    merges and writes again under the lock anew. What remains is the moment between that
+    check and the rename.
+    No wait is silent: changes that wait for the lock for more than a few seconds are told
+    through onNotStored (the lock file named, and why it cannot be taken), and are stored
+    once it can be. Hidden replacements left by saves cut off before their rename, and
+    files that a copy killed while moving a left-over lock or turn file aside left, are
+    removed under the lock. Destroying the store gives changes still waiting up to 2 s
+    more.
 
     The replacement keeps the file's permissions (and owner, where this process may set
     it); a file that cannot be written (made read-only) is never replaced. Texts are stored
@@ -107,7 +118,8 @@ public:
     /** Called on the message thread with what to tell the user (naming the file and the
         reason) when a change could not be stored; once for each cause (a limit, a
         read-only file, an unreadable one, a failed write, a folder that cannot be entered,
-        another user's lock file) while the store lives. */
+        another user's lock file) while the store lives. Also once for each wait for the
+        lock that lasts more than a few seconds: the change is then stored once it can be. */
     std::function<void (const juce::String& message)> onNotStored;
 
     bool contains (const juce::String& key) const;
@@ -153,6 +165,8 @@ private:
     bool saveWithArrivedLock();
     void startWaiting();
     void stopWaiting();
+    /** Once nothing waits any more, a later wait is timed and told anew. */
+    void settleWaiting();
     /** `lockLost` tells a lock taken over before the replacement (nothing was written):
         the caller takes it again and saves anew. */
     bool save (const user_defaults::FileChangeLock& lock, bool& lockLost);
@@ -165,6 +179,9 @@ private:
     std::map<juce::String, juce::String> unsaved; // changes the file does not hold yet
     std::shared_ptr<LockWaiter> waiter;           // while a worker waits for the lock
     std::thread waiterThread;
+    std::thread watcherThread;                    // tells a wait past the bound
+    std::optional<std::chrono::steady_clock::time_point> waitingSince; // while changes wait
+    bool waitTold = false;
     bool lockFailureTold = false;
     bool leftoversCleared = false; // the replacements cut-off saves left, once a run
     std::set<Cause> causesTold;

@@ -97,13 +97,14 @@ TEST (PortPairLockFile, LettingGoFreesThePairAndLeavesNoFile)
 }
 
 // A holder whose lock file another copy judged left over and replaced (its name now leads
-// to that copy's file) lets go without taking the other's name with it: a third copy must
-// still find the pair held.
+// to that copy's file) knows it is no longer the holder, and lets go without taking the
+// other's name with it: a third copy must still find the pair held.
 TEST (PortPairLockFile, AHolderWhoseNameWasReplacedLetsGoWithoutTakingTheNewName)
 {
     testing_support::TempFolder folder;
     auto first = std::make_unique<PortPairLock> (folder.get(), "", "in", "out");
     ASSERT_EQ (first->getState(), State::taken);
+    EXPECT_TRUE (first->isStillHeld());
     const auto file = first->getLockFile();
 
     const auto replacement = file.getSiblingFile ("replacement");
@@ -113,6 +114,7 @@ TEST (PortPairLockFile, AHolderWhoseNameWasReplacedLetsGoWithoutTakingTheNewName
     ASSERT_GE (other, 0);
     ASSERT_EQ (::flock (other, LOCK_EX | LOCK_NB), 0);
 
+    EXPECT_FALSE (first->isStillHeld()) << "its lock is no longer on the pair's file";
     first.reset();
     EXPECT_TRUE (file.existsAsFile()) << "the other copy's lock file keeps its name";
     EXPECT_EQ (PortPairLock (folder.get(), {}, "in", "out").getState(), State::heldElsewhere);

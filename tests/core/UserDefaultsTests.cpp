@@ -1,6 +1,7 @@
 // The user-defaults store: its file, its format and its atomic replacement.
 #include "HostileJson.h"
 #include "Models/CloudInterface/CloudSettings.h"
+#include "Models/NamedLockFile.h"
 #include "Models/OutsideJson.h"
 #include "Models/SafeFileWriting.h"
 #include "Models/UserDefaults.h"
@@ -1671,4 +1672,267 @@ TEST (UserDefaults, UnderRefusedLocksAWaiterStoppedForOverAMinuteIsPassedOver)
     EXPECT_EQ (onDisk (file, "MidiOutputDeviceUserDefaultsKey"), "Out 1");
     EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7");
     EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
+}
+
+//==============================================================================
+namespace
+{
+const juce::String kOutKey = "MidiOutputDeviceUserDefaultsKey";
+const juce::String kInKey = "MidiInputDeviceUserDefaultsKey";
+
+juce::File lockFileOf (const juce::File& file)
+{
+    return file.getSiblingFile (".UserDefaults.json.lock");
+}
+
+/** Reads the kernel's list of locks from a file the test writes, for as long as it lives. */
+class KernelLockList
+{
+public:
+    explicit KernelLockList (const juce::File& listFile, bool readable = true) : list (listFile)
+    {
+        if (readable)
+            list.replaceWithText ({});
+        path = list.getFullPathName().toStdString();
+        NamedLockFile::useForTests (path.c_str(), nullptr);
+    }
+    ~KernelLockList() { NamedLockFile::useForTests (nullptr, nullptr); }
+    void listLockOn (ino_t inode, const char* device)
+    {
+        list.replaceWithText ("1: FLOCK  ADVISORY  WRITE 4242 " + juce::String (device) + ":" + juce::String ((juce::int64) inode) + " 0 EOF\n");
+    }
+
+private:
+    juce::File list;
+    std::string path;
+};
+
+juce::Array<juce::File> movedAsideBeside (const juce::File& file)
+{
+    auto found = file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.stale");
+    found.addArray (file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.left"));
+    return found;
+}
+} // namespace
+
+// Under working locks a copy that cannot see the holder's lock (another PID namespace,
+// another user's lock file) moves the lock file aside and stores its change while the
+// holder is stopped at its rename. The holder, going on, finds its lock file no longer its
+// own: it neither undoes the other's change nor loses its own.
+TEST (UserDefaults, AHolderWhoseLockFileWasReplacedUnderItNeitherUndoesNorLosesAChange)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set (kInKey, "In 1");
+
+    const auto holder = ::fork();
+    if (holder == 0)
+    {
+        UserDefaults defaults (file);
+        bool stopped = false;
+        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
+        {
+            if (! std::exchange (stopped, true))
+                ::raise (SIGSTOP);
+            return true;
+        };
+        defaults.set (kOutKey, "Out 1");
+        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
+    }
+    ASSERT_GT (holder, 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
+    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped between its read and its replacement";
+
+    // What a copy that sees no lock on it does: the file goes, and a change is stored.
+    const auto movedAway = folder.get().getChildFile ("moved lock");
+    ASSERT_EQ (::rename (lockFileOf (file).getFullPathName().toRawUTF8(), movedAway.getFullPathName().toRawUTF8()), 0);
+    UserDefaults other (file);
+    other.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    ASSERT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7");
+
+    ASSERT_EQ (::kill (holder, SIGCONT), 0);
+    ASSERT_EQ (::waitpid (holder, &status, 0), holder);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7") << "not undone by the holder";
+    EXPECT_EQ (onDisk (file, kOutKey), "Out 1") << "the holder's own change stored";
+    EXPECT_EQ (onDisk (file, kInKey), "In 1");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock or replacement left beside it";
+}
+
+// Another user's lock file, where this copy cannot tell whether a lock is on it (a lock
+// on a file of the same inode number on another device, or no list of locks at all): it
+// counts as held while young, the wait is told within a few seconds with the lock file
+// named, and the change is stored once the file is old enough to be left over.
+TEST (UserDefaults, ALockFileWhoseHolderCannotBeToldIsWaitedForToldAndTakenOverWhenOld)
+{
+    for (const bool listReadable : { true, false })
+    {
+        SCOPED_TRACE (listReadable ? "a lock on the same inode number elsewhere" : "no list of locks");
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults (file).set (kInKey, "In 1");
+        const auto lockFile = lockFileOf (file);
+        ASSERT_TRUE (lockFile.create());
+        KernelLockList locks (folder.get().getChildFile ("locks"), listReadable);
+        if (listReadable)
+            locks.listLockOn (inodeOf (lockFile), "ff:fe");
+        makeAnotherUsers (lockFile);
+
+        UserDefaults defaults (file);
+        juce::StringArray told;
+        defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+        {
+            // The worker the change starts is held to permissions for good.
+            const HeldToPermissions heldToPermissions;
+            ASSERT_TRUE (heldToPermissions.holds());
+            defaults.set (kOutKey, "Out 1");
+        }
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! told.isEmpty() || onDisk (file, kOutKey) == "Out 1"; }));
+        ASSERT_EQ (told.size(), 1);
+        EXPECT_TRUE (told[0].contains (lockFile.getFullPathName())) << told[0];
+        EXPECT_TRUE (told[0].contains ("not stored yet")) << told[0];
+
+        // Old enough to be left over.
+        ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+        EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, kOutKey) == "Out 1"; }));
+        EXPECT_EQ (told.size(), 1) << told.joinIntoString ("\n");
+        EXPECT_EQ (filesBeside (file), 1) << "no lock file left behind";
+    }
+}
+
+// Where locks are refused, a lock or turn file whose maker cannot be read (killed between
+// making it and writing its name) is judged by its age in seconds: the change is stored
+// within a few seconds, not after a minute, and nothing is left beside the file.
+TEST (UserDefaults, UnderRefusedLocksALockOrTurnFileWithoutItsMakerIsTakenOverWithinSeconds)
+{
+    for (const char* name : { ".UserDefaults.json.lock", ".UserDefaults.json.lock.turn-1" })
+    {
+        SCOPED_TRACE (name);
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults (file).set (kInKey, "In 1");
+        ASSERT_TRUE (file.getSiblingFile (name).create());
+
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        defaults.set (kOutKey, "Out 1");
+        EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, kOutKey) == "Out 1"; }, 20000));
+        EXPECT_EQ (filesBeside (file), 1) << "no lock or turn file left behind";
+    }
+}
+
+// Where locks are refused, another user's lock file left long ago in a shared folder that
+// keeps others' files (sticky): it cannot be taken over, and that is told at once, as
+// where locks work; the change is never stored unlocked.
+TEST (UserDefaults, UnderRefusedLocksALockFileTheFolderKeepsIsToldAtOnce)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a folder that keeps another user's file from being replaced needs a file of another user (root only)";
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set (kInKey, "In 1");
+    const auto lockFile = lockFileOf (file);
+    ASSERT_TRUE (lockFile.replaceWithText ("1 elsewhere.example"));
+    ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+    makeAnotherUsers (lockFile);
+    const auto settingsFolder = file.getParentDirectory().getFullPathName().toStdString();
+    ASSERT_EQ (::chmod (settingsFolder.c_str(), 01777), 0);
+    ASSERT_EQ (::chown (settingsFolder.c_str(), 65534, 65534), 0);
+
+    UserDefaults defaults (file);
+    UserDefaultsTestAccess::refuseLocks (defaults);
+    juce::StringArray told;
+    defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+    {
+        const HeldToPermissions heldToPermissions;
+        ASSERT_TRUE (heldToPermissions.holds());
+        defaults.set (kOutKey, "Out 1");
+    }
+    ASSERT_EQ (told.size(), 1) << "told at once";
+    EXPECT_TRUE (told[0].contains (lockFile.getFullPathName())) << told[0];
+    EXPECT_FALSE (defaults.hasWaitingChanges());
+    EXPECT_EQ (onDisk (file, kOutKey), "") << "never stored unlocked";
+    EXPECT_EQ (defaults.get (kOutKey), "Out 1") << "kept for this run";
+    ::chown (settingsFolder.c_str(), 0, 0);
+    ::chmod (settingsFolder.c_str(), 0755);
+}
+
+// A copy killed while it moves a left-over lock or turn file aside leaves the moved file:
+// the next copy's save clears it with the other leftovers.
+TEST (UserDefaults, WhatAKilledCopyMovedAsideIsClearedByTheNextSave)
+{
+    struct Case
+    {
+        const char* what;
+        const char* leftOver; // made before the copy starts
+        bool refused;
+        bool anotherUsers;
+    };
+    const Case cases[] {
+        { "an old lock file, locks refused", ".UserDefaults.json.lock", true, false },
+        { "an old turn file, locks refused", ".UserDefaults.json.lock.turn-1", true, false },
+        { "another user's lock file", ".UserDefaults.json.lock", false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults (file).set (kInKey, "In 1");
+        const auto leftOver = file.getSiblingFile (c.leftOver);
+        ASSERT_TRUE (leftOver.replaceWithText ("1 elsewhere.example"));
+        ASSERT_TRUE (leftOver.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+        if (c.anotherUsers)
+            makeAnotherUsers (leftOver);
+
+        const auto killed = ::fork();
+        if (killed == 0)
+        {
+            const HeldToPermissions heldToPermissions;
+            NamedLockFile::useForTests (nullptr, [] (int) { ::_exit (0); });
+            UserDefaults defaults (file);
+            if (c.refused)
+                UserDefaultsTestAccess::refuseLocks (defaults);
+            defaults.set (kOutKey, "Lost");
+            ::_exit (1);
+        }
+        ASSERT_TRUE (endedWell (killed)) << "killed once it moved the file aside";
+        ASSERT_EQ (movedAsideBeside (file).size(), 1);
+
+        UserDefaults defaults (file);
+        if (c.refused)
+            UserDefaultsTestAccess::refuseLocks (defaults);
+        defaults.set (kOutKey, "Out 1");
+        EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, kOutKey) == "Out 1"; }));
+        EXPECT_TRUE (movedAsideBeside (file).isEmpty());
+        EXPECT_EQ (filesBeside (file), 1);
+    }
+}
+
+// A folder on the path that cannot be entered is named as the reason, the first such
+// one: not the settings file's own folder, which its owner can enter.
+TEST (UserDefaults, TheFirstFolderOnThePathThatCannotBeEnteredIsNamed)
+{
+    TempFolder folder;
+    const auto file = folder.get().getChildFile ("a/b/sub/UserDefaults.json");
+    UserDefaults defaults (file);
+    defaults.set (kInKey, "In 1");
+    juce::StringArray told;
+    defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+
+    const auto closed = folder.get().getChildFile ("a/b");
+    ASSERT_EQ (::chmod (closed.getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        const HeldToPermissions heldToPermissions;
+        ASSERT_TRUE (heldToPermissions.holds());
+        defaults.set (kInKey, "In 2");
+    }
+    ::chmod (closed.getFullPathName().toRawUTF8(), 0755);
+
+    ASSERT_EQ (told.size(), 1);
+    EXPECT_TRUE (told[0].contains ("folder " + closed.getFullPathName() + " cannot be entered")) << told[0];
+    EXPECT_FALSE (told[0].contains ("folder " + file.getParentDirectory().getFullPathName())) << told[0];
+    EXPECT_EQ (onDisk (file, kInKey), "In 1");
 }
