@@ -226,7 +226,10 @@ TEST (TextPathFuzz, NamesQuotedInASentenceNeverMoveTheSentencesWords)
         SCOPED_TRACE ("name " + juce::String (n) + ": " + juce::String::toHexString (name.toUTF8().getAddress(), (int) name.getNumBytesAsUTF8()));
         const auto sentence = before + names_in_text::quoted (name) + after;
 
-        const auto shown = BundledFonts::inReadingOrder (sentence);
+        // The line pass may put left-to-right marks around a stretch an override lays out
+        // left to right, for the typeface to shape it so; they draw nothing.
+        const auto withoutStretchMarks = [] (juce::String text) { return text.removeCharacters (juce::String::charToString (0x200e)); };
+        const auto shown = withoutStretchMarks (BundledFonts::inReadingOrder (sentence));
         ASSERT_TRUE (shown.startsWith (before + "'")) << shown;
         ASSERT_TRUE (shown.endsWith ("'" + after)) << shown;
         for (auto c : shown)
@@ -247,7 +250,7 @@ TEST (TextPathFuzz, NamesQuotedInASentenceNeverMoveTheSentencesWords)
         lines.add (sentence.substring (b + 1));
         const auto wrapped = BundledFonts::inReadingOrder (lines);
         ASSERT_EQ (wrapped.size(), lines.size());
-        const auto joined = wrapped.joinIntoString (" ");
+        const auto joined = withoutStretchMarks (wrapped.joinIntoString (" "));
         ASSERT_TRUE (joined.startsWith (before + "'")) << joined;
         ASSERT_TRUE (joined.endsWith ("'" + after)) << joined;
         for (auto c : joined)
