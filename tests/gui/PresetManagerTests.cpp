@@ -202,7 +202,10 @@ protected:
         if (! pumpUntil ([&] { return ! messageBoxes().empty(); }))
             return {};
         const auto boxes = messageBoxes();
-        EXPECT_EQ (boxes.size(), 1u);
+        juce::StringArray titles;
+        for (auto* open : boxes)
+            titles.add (widget_testing::titleAndMessage (*open));
+        EXPECT_EQ (boxes.size(), 1u) << titles.joinIntoString (" | ");
         auto* box = boxes.front();
         return widget_testing::titleAndMessage (*box);
     }
@@ -1482,6 +1485,9 @@ TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
     makePage();
     ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
     ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+    // Both banks are read before their folder goes, or a read still on its way tells too.
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 1) == "Marked 6" && shownName (Page::rightSide, 1) == "Marked 7"; }))
+        << shownName (Page::leftSide, 1) << " / " << shownName (Page::rightSide, 1);
 
     // The bank folder is a plain file now: nothing can be made in it.
     const auto folder = home->bankFolder();
