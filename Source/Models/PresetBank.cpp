@@ -97,6 +97,36 @@ std::future<void> PresetBank::replaceProgram (std::uint8_t n, const part_t& data
     return writePresetData (n, data);
 }
 
+namespace
+{
+/** A bank that stores at once keeps no line: the program is stored when it is here. */
+class ReplacementOnArrival : public PresetBank::PendingReplacement
+{
+public:
+    ReplacementOnArrival (std::weak_ptr<PresetBank> bankToUse, std::uint8_t program) : bank (std::move (bankToUse)), n (program) {}
+
+    std::future<void> arrived (const part_t& data) override
+    {
+        if (auto destination = bank.lock())
+            return destination->replaceProgram (n, data);
+        std::promise<void> gone;
+        gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+        return gone.get_future();
+    }
+
+    void givenUp() override {}
+
+private:
+    std::weak_ptr<PresetBank> bank;
+    std::uint8_t n;
+};
+} // namespace
+
+std::shared_ptr<PresetBank::PendingReplacement> PresetBank::reserveReplacement (std::uint8_t n)
+{
+    return std::make_shared<ReplacementOnArrival> (weak_from_this(), n);
+}
+
 void PresetBank::forgetSoundFrom (std::optional<std::uint8_t> program)
 {
     // The sound source belongs to the message thread.

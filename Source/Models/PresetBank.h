@@ -123,6 +123,24 @@ public:
         n's (forgetSoundFrom). A save of that sound says afterwards that it is the program's
         again. Message thread. */
     std::future<void> replaceProgram (std::uint8_t n, const part_t& data);
+
+    /** A replacement of one program asked for before its program is at hand (a copy into
+        it whose source is still being read). Message thread. */
+    class PendingReplacement
+    {
+    public:
+        virtual ~PendingReplacement() = default;
+        /** The program is here: it replaces the bank's (replaceProgram) in the turn taken
+            when it was asked for. The future is replaceProgram's. */
+        virtual std::future<void> arrived (const part_t& data) = 0;
+        /** Nothing will come: the turn is given up and nothing is written. */
+        virtual void givenUp() = 0;
+    };
+    /** Takes program n's turn now for a whole program that comes later. A bank whose
+        changes go out one after another (a flash bank) lets nothing asked of n after this
+        go before it; one that stores at once only stores when the program is here. One
+        dropped with neither called gives its turn up. Message thread. */
+    virtual std::shared_ptr<PendingReplacement> reserveReplacement (std::uint8_t n);
     /** The future of program n (0-127) as the bank obtains it (from the instrument or
         from its file). */
     virtual std::future<const part_t&> getPresetData (std::uint8_t n) = 0;

@@ -1364,6 +1364,231 @@ TEST_F (RequestsInFlight, ARenameAndACopyIntoTheSameSlotLandInTheOrderAsked)
     }
 }
 
+namespace
+{
+/** What a user may ask of a flash program once a copy into it is under way. */
+enum class LaterChange
+{
+    reset,
+    rename,
+    category,
+    copy
+};
+
+const char* describeChange (LaterChange change)
+{
+    switch (change)
+    {
+        case LaterChange::reset:    return "a Reset";
+        case LaterChange::rename:   return "a rename";
+        case LaterChange::category: return "a category change";
+        case LaterChange::copy:     return "another copy";
+    }
+    return "";
+}
+
+constexpr std::uint8_t kLaterCategory = 7;
+constexpr std::uint8_t kLaterCopySlot = 9;
+
+/** Asks the change of the preset; another copy comes from `copySource`'s program 9 and
+    its future is returned. */
+std::future<void> askChange (LaterChange change, Preset& preset, PresetBank& copySource)
+{
+    switch (change)
+    {
+        case LaterChange::reset:    preset.reset(); break;
+        case LaterChange::rename:   preset.setName ("Renamed"); break;
+        case LaterChange::category: preset.setCategory (kLaterCategory); break;
+        case LaterChange::copy:     return Preset::copyData (*copySource.getPreset (kLaterCopySlot), preset);
+    }
+    return {};
+}
+
+/** A program as a failure tells it: its marker, name and category. */
+std::string summary (const part_t& program)
+{
+    return "\"" + std::string (reinterpret_cast<const char*> (program.data() + kProgramNameOffset), kProgramNameSize) + "\" (marker "
+         + std::to_string (program[0]) + ", category " + std::to_string (program[kCategoryOffset]) + ")";
+}
+
+/** What the change leaves of a program that held `before`. */
+part_t changed (LaterChange change, const part_t& before, const part_t& copied)
+{
+    switch (change)
+    {
+        case LaterChange::reset:    return defaultProgram();
+        case LaterChange::rename:   return renamed (before, "Renamed");
+        case LaterChange::category:
+        {
+            auto program = before;
+            program[kCategoryOffset] = kLaterCategory;
+            return program;
+        }
+        case LaterChange::copy:     return copied;
+    }
+    return before;
+}
+} // namespace
+
+TEST_F (RequestsInFlight, AChangeAskedAfterACopyIntoAFlashProgramLandsAfterTheCopyWhenItsSourceComes)
+{
+    // Copy B4 into F32, or a bank file's program, then change F32 before the source is here.
+    constexpr std::uint8_t sourceBank = 1, sourceProgram = 3, bankNumber = 5, program = 31;
+    const auto sourceFile = home.bankFolder().getChildFile ("Source.syx");
+    ASSERT_TRUE (writeBankFile (sourceFile, markedPrograms (150)));
+    auto fileSource = LocalPresetBank::forFile (sourceFile);
+    auto loaded = fileSource->load ({});
+    ASSERT_TRUE (settles (loaded));
+    const auto fromFlash = markedProgram (60), fromFile = fileSource->rawPresetData (sourceProgram),
+               laterCopy = fileSource->rawPresetData (kLaterCopySlot);
+
+    enum class Source { flashLate, flashLost, fileInTheSameTurn };
+    for (const auto source : { Source::flashLate, Source::flashLost, Source::fileInTheSameTurn })
+        for (const auto change : { LaterChange::reset, LaterChange::rename, LaterChange::category, LaterChange::copy })
+        {
+            SCOPED_TRACE (testing::Message() << describeChange (change) << " after a copy from "
+                                             << (source == Source::flashLate ? "flash, its program late"
+                                                 : source == Source::flashLost ? "flash, its program lost"
+                                                                               : "a bank file, in the same turn"));
+            instrument->reset();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (sourceBank, sourceProgram) = fromFlash; });
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+            FailedChanges told;
+            bank->addListener (&told);
+            auto destination = bank->getPreset (program);
+
+            const bool fromTheInstrument = source != Source::fileInTheSameTurn;
+            if (fromTheInstrument)
+                planReplies (kProgramReply, { source == Source::flashLate ? Fate::Hold : Fate::Drop });
+            auto copy = Preset::copyData (fromTheInstrument ? *synth->getFlashPresetBank (sourceBank)->getPreset (sourceProgram)
+                                                            : *fileSource->getPreset (sourceProgram),
+                                          *destination);
+            if (fromTheInstrument)
+                settleEverything();
+            auto second = askChange (change, *destination, *fileSource);
+            settleEverything();
+            if (source == Source::flashLost)
+                timePasses (timeout() + 1ms);
+            instrument->releaseHeldReplies();
+
+            ASSERT_TRUE (settles (copy));
+            const bool copied = source != Source::flashLost;
+            if (copied)
+                EXPECT_NO_THROW (copy.get());
+            else
+                EXPECT_THROW (copy.get(), std::runtime_error) << "the copy whose source never came is told as failed";
+            if (second.valid())
+            {
+                ASSERT_TRUE (settles (second));
+                EXPECT_NO_THROW (second.get());
+            }
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+
+            // The change asked last stands, on the instrument and in the list.
+            const auto before = ! copied ? markedProgram (5) : source == Source::flashLate ? fromFlash : fromFile;
+            const auto expected = changed (change, before, laterCopy);
+            EXPECT_TRUE (emulatorProgram (bankNumber, program) == expected) << "the instrument holds " << summary (emulatorProgram (bankNumber, program));
+            EXPECT_TRUE (bank->rawPresetData (program) == expected) << "the list shows " << summary (bank->rawPresetData (program));
+            EXPECT_TRUE (told.reasons.empty());
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (RequestsInFlight, AChangeOfAProgramAskedWhileABankCopyIntoFlashIsUnderWayLandsAfterTheCopysProgram)
+{
+    constexpr std::uint8_t bankNumber = 2, program = 99; // C100
+    const auto copyFile = home.bankFolder().getChildFile ("Copied.syx");
+    const auto otherFile = home.bankFolder().getChildFile ("Other.syx");
+    ASSERT_TRUE (writeBankFile (copyFile, markedPrograms (40)));
+    ASSERT_TRUE (writeBankFile (otherFile, markedPrograms (170)));
+    auto other = LocalPresetBank::forFile (otherFile);
+    auto loaded = other->load ({});
+    ASSERT_TRUE (settles (loaded));
+    const auto copied = markedPrograms (40);
+
+    for (const auto change : { LaterChange::reset, LaterChange::rename, LaterChange::category, LaterChange::copy })
+    {
+        SCOPED_TRACE (describeChange (change));
+        instrument->reset();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+        FailedChanges told;
+        bank->addListener (&told);
+
+        // At 1/128 of the save, program 100 is changed.
+        bool writing = false, asked = false;
+        std::future<void> second;
+        auto copy = PresetBank::copy (
+            LocalPresetBank::forFile (copyFile), bank,
+            [&] (float f) {
+                if (writing && ! asked && f == 1.0f / 128.0f)
+                {
+                    asked = true;
+                    second = askChange (change, *bank->getPreset (program), *other);
+                }
+            },
+            [&] (PresetBank::OpType step) { writing = step == PresetBank::OpType::writingDestination; });
+        ASSERT_TRUE (settles (copy));
+        EXPECT_NO_THROW (copy.get());
+        ASSERT_TRUE (asked);
+        if (second.valid())
+        {
+            ASSERT_TRUE (settles (second));
+            EXPECT_NO_THROW (second.get());
+        }
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+        settleEverything();
+
+        const auto expected = changed (change, copied[program], other->rawPresetData (kLaterCopySlot));
+        EXPECT_TRUE (emulatorProgram (bankNumber, program) == expected) << "the instrument holds " << summary (emulatorProgram (bankNumber, program));
+        EXPECT_TRUE (bank->rawPresetData (program) == expected) << "the list shows " << summary (bank->rawPresetData (program));
+        for (const int p : { 0, 98, 127 })
+            EXPECT_EQ (emulatorProgram (bankNumber, p), copied[(std::size_t) p]) << "program " << p;
+        EXPECT_FALSE (bank->needsSync());
+        EXPECT_TRUE (told.reasons.empty());
+        bank->removeListener (&told);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+TEST_F (RequestsInFlight, APlainCopyResetRenameAndBankCopyIntoFlashLandWithoutWaitingForAnyTimeOut)
+{
+    // The clock stands still: whatever waited for a time-out would never end.
+    constexpr std::uint8_t sourceBank = 1, sourceProgram = 3, bankNumber = 5, program = 31;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (sourceBank, sourceProgram) = markedProgram (60); });
+    auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+    const auto landed = [&] { return testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }); };
+
+    auto copy = Preset::copyData (*synth->getFlashPresetBank (sourceBank)->getPreset (sourceProgram), *bank->getPreset (program));
+    ASSERT_TRUE (settles (copy));
+    EXPECT_NO_THROW (copy.get());
+    ASSERT_TRUE (landed());
+    settle();
+    EXPECT_TRUE (emulatorProgram (bankNumber, program) == markedProgram (60)) << summary (emulatorProgram (bankNumber, program));
+
+    bank->getPreset (program)->setName ("Renamed");
+    ASSERT_TRUE (landed());
+    settle();
+    EXPECT_TRUE (emulatorProgram (bankNumber, program) == renamed (markedProgram (60), "Renamed"));
+
+    bank->getPreset ((std::uint8_t) (program + 1))->reset();
+    ASSERT_TRUE (landed());
+    settle();
+    EXPECT_TRUE (emulatorProgram (bankNumber, program + 1) == defaultProgram());
+
+    const auto file = home.bankFolder().getChildFile ("Copied.syx");
+    ASSERT_TRUE (writeBankFile (file, markedPrograms (40)));
+    auto bankCopy = PresetBank::copy (LocalPresetBank::forFile (file), bank, {}, {});
+    ASSERT_TRUE (settles (bankCopy));
+    EXPECT_NO_THROW (bankCopy.get());
+    ASSERT_TRUE (landed());
+    settle();
+    for (const int p : { 0, 31, 127 })
+        EXPECT_TRUE (emulatorProgram (bankNumber, p) == markedPrograms (40)[(std::size_t) p]) << "program " << p;
+    EXPECT_FALSE (bank->needsSync());
+}
+
 TEST_F (RequestsInFlight, ARenameWaitingForItsReadIsAWriteUnderWayUntilItLandsOrIsToldToHaveFailed)
 {
     constexpr std::uint8_t bankNumber = 6, program = 50;
@@ -1700,8 +1925,9 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
     Resync many times in a row, before which another program on the computer asks
     every device on the port who it is, before which another program runs a whole
     handshake of its own, Device Inquiry and AppNotify, or that take the input port
-    away and back (percent). The last is drawn only when it is on: every other mix
-    keeps the steps it always had. */
+    away and back, and of the steps before which a copy into a flash program is asked
+    and then another change of it (percent). The last two are drawn only when they are
+    on: every other mix keeps the steps it always had. */
 struct Rates
 {
     int lost = 20;
@@ -1712,6 +1938,7 @@ struct Rates
     int otherInquiry = 0;
     int otherHandshake = 0;
     int relinkInput = 0;
+    int copyThenChange = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -1724,8 +1951,8 @@ int percentFromEnvironment (const char* name, int fallback)
 }
 
 /** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
-    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT), the others as the
-    fallback has them. */
+    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT, _COPY_THEN_CHANGE), the
+    others as the fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
     return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
@@ -1735,7 +1962,8 @@ Rates ratesFromEnvironment (const Rates& fallback)
              percentFromEnvironment ("LOST_REPLIES_RESYNC_BURST", fallback.resyncBurst),
              percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry),
              percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake),
-             percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput) };
+             percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput),
+             percentFromEnvironment ("LOST_REPLIES_COPY_THEN_CHANGE", fallback.copyThenChange) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -1790,6 +2018,74 @@ protected:
         part_t content;
         std::future<void> result;
     };
+
+    /** A copy into a flash program and the change asked after it, told apart on the
+        wire by the names of what they write. */
+    struct CopyThenChange
+    {
+        int program;
+        juce::String copyName, changeName;
+    };
+    // The sources of those copies: programs of the flash bank and of a file of their own,
+    // from this number on, that no other step touches.
+    static constexpr int kFirstCopySource = 64;
+
+    static part_t copySource (bool flash, int k)
+    {
+        return renamed (markedProgram ((std::uint8_t) k), (flash ? "Flash " : "File ") + juce::String (k));
+    }
+
+    /** Asks a copy into a program of the bank (from the bank or the file), then, in the
+        same turn or once what is under way moved on, a write, a rename or another copy
+        of it. Drawn from its own stream, so the other steps keep their sequence. */
+    void askCopyThenChange (std::mt19937& events, FlashPresetBank& bank, PresetBank& file, int& nextSource, int& nextAfter,
+                            std::vector<Write>& writes, std::map<int, std::size_t>& renames, std::vector<CopyThenChange>& asked,
+                            bool tracing)
+    {
+        const auto draw = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (events); };
+        const int program = draw (kPrograms);
+        const bool sameTurn = draw (2) == 1;
+        const int change = draw (3);
+        const bool copyFromFlash = draw (2) == 1, secondFromFlash = draw (2) == 1;
+        if (nextSource + 2 > (int) kProgramsPerBank)
+            return;
+
+        const auto copy = [&] (bool fromFlash) {
+            const int k = nextSource++;
+            auto& from = fromFlash ? static_cast<PresetBank&> (bank) : file;
+            writes.push_back ({ program, copySource (fromFlash, k), Preset::copyData (*from.getPreset ((std::uint8_t) k),
+                                                                                      *bank.getPreset ((std::uint8_t) program)) });
+            return (fromFlash ? "Flash " : "File ") + juce::String (k);
+        };
+        CopyThenChange pair { program, copy (copyFromFlash), {} };
+        if (! sameTurn)
+            settle();
+        switch (change)
+        {
+            case 0:
+            {
+                pair.changeName = "After " + juce::String (nextAfter++);
+                const auto content = renamed (markedProgram ((std::uint8_t) (200 + nextAfter % 50)), pair.changeName);
+                writes.push_back ({ program, content, bank.writePresetData ((std::uint8_t) program, content) });
+                break;
+            }
+            case 1:
+            {
+                const auto number = (int) renames.size();
+                renames[number] = instrument->getReceived().size();
+                pair.changeName = "Ren " + juce::String (number);
+                bank.setPresetName ((std::uint8_t) program, pair.changeName.toStdString());
+                break;
+            }
+            default:
+                pair.changeName = copy (secondFromFlash);
+                break;
+        }
+        if (tracing)
+            std::cerr << "copy \"" << pair.copyName << "\" into program " << program << ", then \"" << pair.changeName << "\""
+                      << (sameTurn ? " in the same turn" : "") << "\n";
+        asked.push_back (pair);
+    }
 
     /** Every program of the bank the instrument held since the sequence began: its
         writes as heard and the changes made on the instrument itself. */
@@ -1873,6 +2169,7 @@ protected:
         // The link's events come from a stream of their own: a seed runs the same
         // operations whatever the rates of resyncs and relinks.
         std::mt19937 linkEvents (seed + 2000);
+        std::mt19937 copyEvents (seed + 3000);
         const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
         const auto pick = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
 
@@ -1900,6 +2197,22 @@ protected:
         std::map<int, std::size_t> renames; // by number: what the instrument had heard when asked
         FavouritesSet favourites {};
         int nextMarker = 30;
+        std::vector<CopyThenChange> copiesThenChanges;
+        int nextCopySource = kFirstCopySource, nextAfter = 0;
+        std::shared_ptr<PresetBank> copies;
+        if (rates.copyThenChange > 0)
+        {
+            const auto copiesFile = home.bankFolder().getChildFile ("Copies.syx");
+            Programs sources {};
+            for (int k = 0; k < (int) kProgramsPerBank; ++k)
+                sources[(std::size_t) k] = copySource (false, k);
+            ASSERT_TRUE (writeBankFile (copiesFile, sources));
+            instrument->withEmulator ([] (InstrumentEmulator& e) {
+                for (int k = kFirstCopySource; k < (int) kProgramsPerBank; ++k)
+                    e.state().program (kBank, k) = copySource (true, k);
+            });
+            copies = LocalPresetBank::forFile (copiesFile);
+        }
         std::uint16_t favouritesAsked = 0;
 
         LinkTimings::ManualClock clock;
@@ -1980,6 +2293,10 @@ protected:
                 synth->setInputDeviceByName (kInstrumentName, false);
                 settle();
             }
+
+            if (rates.copyThenChange > 0
+                && std::uniform_int_distribution<int> (0, 99) (copyEvents) < rates.copyThenChange)
+                askCopyThenChange (copyEvents, *bank, *copies, nextCopySource, nextAfter, writes, renames, copiesThenChanges, tracing);
 
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -2120,6 +2437,30 @@ protected:
                 << "the rename " << name << " wrote an old program over program " << (int) m[9]
                 << describe (histories[m[9]], asked, written);
         }
+        // A change asked after a copy into the program landed after the copy.
+        for (const auto& pair : copiesThenChanges)
+        {
+            std::optional<std::size_t> copiedAt, changedAt;
+            for (std::size_t i = 0; i < messages.size(); ++i)
+            {
+                const auto& m = messages[i];
+                part_t written {};
+                if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] != pair.program
+                    || ! unpackProgramDump (messageOf (m), written))
+                    continue;
+                programFromDeviceFormat (written);
+                const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+                if (name == pair.copyName)
+                    copiedAt = i;
+                else if (name == pair.changeName)
+                    changedAt = i;
+            }
+            if (copiedAt.has_value() && changedAt.has_value())
+            {
+                EXPECT_LT (*copiedAt, *changedAt) << "\"" << pair.changeName << "\", asked after the copy of \"" << pair.copyName
+                                                  << "\" into program " << pair.program << ", was written before it";
+            }
+        }
         // A write reported as failed never reached it, under any name.
         for (auto& write : writes)
         {
@@ -2191,7 +2532,8 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
                                          << " LOST_REPLIES_RESYNC_BURST=" << rates.resyncBurst
                                          << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry
                                          << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake
-                                         << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput << " runs it alone)");
+                                         << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput
+                                         << " LOST_REPLIES_COPY_THEN_CHANGE=" << rates.copyThenChange << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;
