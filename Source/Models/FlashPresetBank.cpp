@@ -127,29 +127,92 @@ void FlashPresetBank::replaceProgramsInMemory (const Programs& replacement)
 
 std::future<void> FlashPresetBank::save (ProgressCallback progress)
 {
-    auto done = std::make_shared<std::promise<void>>();
-    auto result = done->get_future();
-
     ++savesUnderWay;
     registerWritesUnderWay();
-    underWay->setProgress (0.0);
+    return saveInTurn (takeTurnsForASave(), std::move (progress));
+}
 
-    // Every marked program's turn is taken now, with the program as it stands now:
-    // whatever is asked of a program after the save lands after the save's write of it,
+FlashPresetBank::Turn FlashPresetBank::takeTurnsForASave()
+{
+    // Whatever is asked of a program after the save lands after the save's write of it,
     // however many programs the save sends first; a change asked earlier goes first.
     const auto save = nextTurn++;
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
     {
-        if (! modified[n])
-            continue;
-        ProgramChange write { "FlashPresetBank::save", {}, unsent[n] };
+        ProgramChange write { "FlashPresetBank::save", {} };
         write.awaited = save;
         write.ofASave = true;
-        write.marking = markings[n];
         changeProgram ((std::uint8_t) n, std::move (write));
     }
+    return save;
+}
+
+std::future<void> FlashPresetBank::saveInTurn (Turn save, ProgressCallback progress)
+{
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
+
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        auto& waiting = changesWaiting[n];
+        const auto turn = std::find_if (waiting.begin(), waiting.end(), [save] (const ProgramChange& c) { return c.awaited == save; });
+        if (turn == waiting.end())
+            continue;
+        if (! modified[n])
+        {
+            giveUp ((std::uint8_t) n, save);
+            continue;
+        }
+        turn->replacement = unsent[n];
+        turn->marking = markings[n];
+    }
+
+    if (underWay != nullptr)
+        underWay->setProgress (0.0);
     saveFrom (save, 0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
     return result;
+}
+
+/** A bank copy's turns: the copy saves in them once its source is read, or gives them up. */
+class FlashPresetBank::ReservedSave : public PresetBank::PendingSave
+{
+public:
+    ReservedSave (std::weak_ptr<FlashPresetBank> bankToUse, Turn turnToUse) : bank (std::move (bankToUse)), turn (turnToUse) {}
+
+    ~ReservedSave() override
+    {
+        if (! saved)
+            Continuation::onMessageThread ([weak = bank, t = turn] {
+                if (auto self = weak.lock())
+                {
+                    self->giveUpEveryTurnOf (t);
+                    self->endSave();
+                }
+            });
+    }
+
+    std::future<void> save (ProgressCallback progress) override
+    {
+        saved = true;
+        if (auto self = bank.lock())
+            return self->saveInTurn (turn, std::move (progress));
+        std::promise<void> gone;
+        gone.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+        return gone.get_future();
+    }
+
+private:
+    const std::weak_ptr<FlashPresetBank> bank;
+    const Turn turn;
+    bool saved = false;
+};
+
+std::shared_ptr<PresetBank::PendingSave> FlashPresetBank::reserveSave()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    ++savesUnderWay;
+    registerWritesUnderWay();
+    return std::make_shared<ReservedSave> (std::static_pointer_cast<FlashPresetBank> (shared_from_this()), takeTurnsForASave());
 }
 
 bool FlashPresetBank::hasWritesUnderWay() const noexcept

@@ -56,8 +56,9 @@ public:
     bool needsSync() const override;
     void markNeedsSync() override;
     /** Sends every modified program as it was when the bank was marked, in program
-        order, one each flash-save interval, on the message thread (a program with a
-        change of it under way, asked for earlier, goes once that change is over); a
+        order, one each flash-save interval, on the message thread. Each program's turn
+        in its line is taken when the save starts: a change of it asked earlier goes
+        first, one asked later once the save's program has left; a
         program's flag is cleared once its dump has left and progress then hears
         program / 128. Fails, leaving the unsent programs marked, when a write cannot go
         out (Vesk12Synth::LinkDown while the link is down, or the request time-out while
@@ -101,6 +102,9 @@ public:
     /** Takes the program's turn in its line now: whatever is asked of it afterwards waits
         until the program has come and been sent, or the turn was given up. */
     std::shared_ptr<PendingReplacement> reserveReplacement (std::uint8_t program) override;
+    /** Takes every program's turn now, for the save of a copy whose source is still read;
+        the bank counts as saving from now on. */
+    std::shared_ptr<PendingSave> reserveSave() override;
 
 protected:
     /** Every program the save left unsent shows again what the instrument holds (what
@@ -120,6 +124,11 @@ private:
 
     /** Hands the save's program of the first program from `first` on that it holds a turn
         of to that program's line. */
+    /** Takes every program's turn for a save, with the program as marked now. */
+    Turn takeTurnsForASave();
+    /** Runs the save whose turns were taken: each marked program goes with what it is
+        marked with now; an unmarked one gives its turn back. */
+    std::future<void> saveInTurn (Turn save, ProgressCallback progress);
     void saveFrom (Turn save, std::size_t first, std::shared_ptr<const ProgressCallback> progress,
                    std::shared_ptr<std::promise<void>> done);
     /** The save is over, one way or the other. */
@@ -178,6 +187,8 @@ private:
     void giveUpEveryTurnOf (Turn save);
     /** A copy's turn in a program's line, handed back to Preset::copyData. */
     class ReservedTurn;
+    /** A bank copy's turns in every program's line, handed back to PresetBank::copy. */
+    class ReservedSave;
     /** Takes the program's waiting changes in turn: writes leave at once, one after the
         other; a change reads the program only once nothing else of it is on its way, and
         nothing follows it until its read is back. Never runs inside itself: a completion

@@ -127,6 +127,33 @@ std::shared_ptr<PresetBank::PendingReplacement> PresetBank::reserveReplacement (
     return std::make_shared<ReplacementOnArrival> (weak_from_this(), n);
 }
 
+namespace
+{
+/** A bank that stores at once saves when asked. */
+class SaveWhenAsked : public PresetBank::PendingSave
+{
+public:
+    explicit SaveWhenAsked (std::weak_ptr<PresetBank> bankToUse) : bank (std::move (bankToUse)) {}
+
+    std::future<void> save (PresetBank::ProgressCallback progress) override
+    {
+        if (auto destination = bank.lock())
+            return destination->save (std::move (progress));
+        std::promise<void> gone;
+        gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+        return gone.get_future();
+    }
+
+private:
+    std::weak_ptr<PresetBank> bank;
+};
+} // namespace
+
+std::shared_ptr<PresetBank::PendingSave> PresetBank::reserveSave()
+{
+    return std::make_shared<SaveWhenAsked> (weak_from_this());
+}
+
 void PresetBank::forgetSoundFrom (std::optional<std::uint8_t> program)
 {
     // The sound source belongs to the message thread.
@@ -228,10 +255,14 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         return result;
     }
 
+    // The destination's turn is taken now: a change of one of its programs asked while
+    // the source is read lands after the copy's program.
+    auto turn = destination->reserveSave();
+
     if (onStep)
         onStep (OpType::readingSource);
 
-    auto afterLoad = [source, destination, progress, onStep, done] {
+    auto afterLoad = [source, destination, progress, onStep, done, turn] {
         // Checked before the first byte of the destination changes. The destination looks
         // at its store first: whether it is read-only follows what the store holds now.
         const auto refusal = destination->whyChangesAreRefused();
@@ -265,7 +296,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
 
         // The failures are taken on the worker, where what went wrong can still be read.
         Continuation::then<void> (
-            destination->save (progress),
+            turn->save (progress),
             [done] { done->set_value(); },
             [done, destination, before, copied, name = destination->getName()] {
                 const auto failure = copyFailure ("The bank '" + name + "' could not be written", std::current_exception());

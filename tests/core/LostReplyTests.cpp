@@ -1498,58 +1498,78 @@ TEST_F (RequestsInFlight, AChangeAskedAfterACopyIntoAFlashProgramLandsAfterTheCo
 
 TEST_F (RequestsInFlight, AChangeOfAProgramAskedWhileABankCopyIntoFlashIsUnderWayLandsAfterTheCopysProgram)
 {
-    constexpr std::uint8_t bankNumber = 2, program = 99; // C100
+    constexpr std::uint8_t sourceBank = 1, bankNumber = 2, program = 99; // C100
     const auto copyFile = home.bankFolder().getChildFile ("Copied.syx");
     const auto otherFile = home.bankFolder().getChildFile ("Other.syx");
-    ASSERT_TRUE (writeBankFile (copyFile, markedPrograms (40)));
+    const auto copied = markedPrograms (40);
+    ASSERT_TRUE (writeBankFile (copyFile, copied));
     ASSERT_TRUE (writeBankFile (otherFile, markedPrograms (170)));
     auto other = LocalPresetBank::forFile (otherFile);
     auto loaded = other->load ({});
     ASSERT_TRUE (settles (loaded));
-    const auto copied = markedPrograms (40);
 
-    for (const auto change : { LaterChange::reset, LaterChange::rename, LaterChange::category, LaterChange::copy })
-    {
-        SCOPED_TRACE (describeChange (change));
-        instrument->reset();
-        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
-        FailedChanges told;
-        bank->addListener (&told);
-
-        // At 1/128 of the save, program 100 is changed.
-        bool writing = false, asked = false;
-        std::future<void> second;
-        auto copy = PresetBank::copy (
-            LocalPresetBank::forFile (copyFile), bank,
-            [&] (float f) {
-                if (writing && ! asked && f == 1.0f / 128.0f)
-                {
-                    asked = true;
-                    second = askChange (change, *bank->getPreset (program), *other);
-                }
-            },
-            [&] (PresetBank::OpType step) { writing = step == PresetBank::OpType::writingDestination; });
-        ASSERT_TRUE (settles (copy));
-        EXPECT_NO_THROW (copy.get());
-        ASSERT_TRUE (asked);
-        if (second.valid())
+    // Program 100 is changed while a flash bank copied from is read (its programs held on
+    // their way), or at 1/128 of the save of a bank file copied in.
+    for (const bool whileRead : { true, false })
+        for (const auto change : { LaterChange::reset, LaterChange::rename, LaterChange::category, LaterChange::copy })
         {
-            ASSERT_TRUE (settles (second));
-            EXPECT_NO_THROW (second.get());
-        }
-        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
-        settleEverything();
+            SCOPED_TRACE (testing::Message() << describeChange (change)
+                                             << (whileRead ? " while the flash bank copied from is read" : " at 1/128 of the save"));
+            instrument->reset();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                    e.state().program (sourceBank, (int) p) = copied[p];
+            });
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+            FailedChanges told;
+            bank->addListener (&told);
 
-        const auto expected = changed (change, copied[program], other->rawPresetData (kLaterCopySlot));
-        EXPECT_TRUE (emulatorProgram (bankNumber, program) == expected) << "the instrument holds " << summary (emulatorProgram (bankNumber, program));
-        EXPECT_TRUE (bank->rawPresetData (program) == expected) << "the list shows " << summary (bank->rawPresetData (program));
-        for (const int p : { 0, 98, 127 })
-            EXPECT_EQ (emulatorProgram (bankNumber, p), copied[(std::size_t) p]) << "program " << p;
-        EXPECT_FALSE (bank->needsSync());
-        EXPECT_TRUE (told.reasons.empty());
-        bank->removeListener (&told);
-        synth->setConnectionState (ConnectionState::Disconnected);
-    }
+            bool writing = false, asked = false;
+            std::future<void> second;
+            const auto ask = [&] {
+                asked = true;
+                second = askChange (change, *bank->getPreset (program), *other);
+            };
+            if (whileRead)
+                planReplies (kProgramReply, { Fate::Hold });
+            std::shared_ptr<PresetBank> source = whileRead ? std::static_pointer_cast<PresetBank> (synth->getFlashPresetBank (sourceBank))
+                                                           : LocalPresetBank::forFile (copyFile);
+            auto copy = PresetBank::copy (
+                source, bank,
+                [&] (float f) {
+                    if (writing && ! asked && f == 1.0f / 128.0f)
+                        ask();
+                },
+                [&] (PresetBank::OpType step) { writing = step == PresetBank::OpType::writingDestination; });
+            if (whileRead)
+            {
+                settleEverything();
+                ASSERT_FALSE (writing);
+                ask();
+                settleEverything();
+                instrument->releaseHeldReplies();
+            }
+            ASSERT_TRUE (settles (copy));
+            EXPECT_NO_THROW (copy.get());
+            ASSERT_TRUE (asked);
+            if (second.valid())
+            {
+                ASSERT_TRUE (settles (second));
+                EXPECT_NO_THROW (second.get());
+            }
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+
+            const auto expected = changed (change, copied[program], other->rawPresetData (kLaterCopySlot));
+            EXPECT_TRUE (emulatorProgram (bankNumber, program) == expected) << "the instrument holds " << summary (emulatorProgram (bankNumber, program));
+            EXPECT_TRUE (bank->rawPresetData (program) == expected) << "the list shows " << summary (bank->rawPresetData (program));
+            for (const int p : { 0, 98, 127 })
+                EXPECT_TRUE (emulatorProgram (bankNumber, p) == copied[(std::size_t) p]) << "program " << p;
+            EXPECT_FALSE (bank->needsSync());
+            EXPECT_TRUE (told.reasons.empty());
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
 }
 
 TEST_F (RequestsInFlight, APlainCopyResetRenameAndBankCopyIntoFlashLandWithoutWaitingForAnyTimeOut)
