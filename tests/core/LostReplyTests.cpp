@@ -1174,6 +1174,148 @@ TEST_F (RequestsInFlight, ARenameAskedOfOneUnitFailsOnTheNextOneLinkedAndChanges
     bank->removeListener (&told);
 }
 
+TEST_F (RequestsInFlight, AChangeBuiltOnOneUnitsAnswerNeverReachesAnotherLinkedBeforeItsWriteLeaves)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 12, category = 9;
+    ASSERT_NE (markedProgram (5)[kCategoryOffset], category);
+    enum class Change { rename, category, writeBehindARename };
+    enum class Relink { twoUnits, anotherUnitAnswersFirst, anotherUnitAllAtOnce, sameUnitResync, sameOutputAgain };
+    struct Case
+    {
+        const char* what;
+        Relink relink;
+        bool anotherUnit;
+    };
+    const Case relinks[] {
+        { "another unit's output, A's replies, then its input", Relink::twoUnits, true },
+        { "one port pair, another device id after a Resync, the read's reply first", Relink::anotherUnitAnswersFirst, true },
+        { "one port pair, another device id after a Resync, every reply at once", Relink::anotherUnitAllAtOnce, true },
+        { "a Resync of the same unit", Relink::sameUnitResync, false },
+        { "the same output picked again", Relink::sameOutputAgain, false },
+    };
+    const juce::String otherName = "Sorvanta12 (2)";
+    EmulatedInstrument other (ports, otherName);
+    const auto otherProgram = [&] { return other.readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program); }); };
+
+    for (const auto change : { Change::rename, Change::category, Change::writeBehindARename })
+        for (const auto& relink : relinks)
+        {
+            SCOPED_TRACE (testing::Message() << (change == Change::rename ? "a rename" : change == Change::category ? "a category change" : "a write behind a rename")
+                                             << ", " << relink.what);
+            instrument->reset();
+            other.reset();
+            const auto id = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); });
+            const auto anotherId = (std::uint8_t) (id == 0 ? 1 : id - 1);
+            other.withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().setDeviceId (anotherId);
+                e.state().program (bankNumber, program) = markedProgram (9);
+            });
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+            FailedChanges told;
+            bank->addListener (&told);
+
+            // The change is asked of the unit linked now; its read's reply is late.
+            instrument->setHoldReplies (true);
+            std::optional<std::future<void>> written;
+            part_t asked = markedProgram (5);
+            switch (change)
+            {
+                case Change::rename:
+                    bank->setPresetName (program, "Renamed");
+                    asked = renamed (asked, "Renamed");
+                    break;
+                case Change::category:
+                    bank->setPresetCategory (program, category);
+                    asked[kCategoryOffset] = category;
+                    break;
+                case Change::writeBehindARename:
+                    bank->setPresetName (program, "Renamed");
+                    written = bank->writePresetData (program, markedProgram (1));
+                    asked = markedProgram (1);
+                    break;
+            }
+            settle();
+            clock.advance (1ms);
+
+            // The link goes elsewhere, or comes back to the same unit, while the reply is
+            // on its way; the change's write is made once the reply arrives.
+            const auto onePairAnotherUnit = [&] {
+                instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                    e.state().setDeviceId (anotherId);
+                    e.state().program (bankNumber, program) = markedProgram (9);
+                });
+                synth->startHandshake();
+                settle();
+            };
+            const auto releaseAndWaitForTheWrite = [&] (int replies) {
+                instrument->setHoldReplies (false);
+                instrument->releaseHeldReplies (replies);
+                ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumPendingMessages() > 0; }))
+                    << "the change's write never waited for the link";
+            };
+            switch (relink.relink)
+            {
+                case Relink::twoUnits:
+                    synth->setOutputDeviceByName (otherName, false);
+                    settle();
+                    releaseAndWaitForTheWrite (1);
+                    synth->setInputDeviceByName (otherName, false);
+                    break;
+                case Relink::anotherUnitAnswersFirst:
+                    onePairAnotherUnit();
+                    releaseAndWaitForTheWrite (1);
+                    break;
+                case Relink::anotherUnitAllAtOnce:
+                    onePairAnotherUnit();
+                    break;
+                case Relink::sameUnitResync:
+                    synth->startHandshake();
+                    settle();
+                    break;
+                case Relink::sameOutputAgain:
+                    relinkOutput();
+                    break;
+            }
+            if (HasFatalFailure())
+                return;
+            instrument->setHoldReplies (false);
+            instrument->releaseHeldReplies();
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+
+            const auto linkedNow = relink.relink == Relink::twoUnits ? otherProgram() : emulatorProgram (bankNumber, program);
+            if (relink.anotherUnit)
+            {
+                EXPECT_EQ (linkedNow, markedProgram (9)) << "what was asked of one unit changed another";
+                if (relink.relink == Relink::twoUnits)
+                {
+                    EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (5));
+                }
+                EXPECT_FALSE (told.reasons.empty()) << "the change was not told to have failed";
+                EXPECT_NE (bank->rawPresetData (program), asked) << "the list shows a change that was not stored";
+                if (written.has_value())
+                {
+                    ASSERT_TRUE (settles (*written));
+                    EXPECT_ANY_THROW (written->get());
+                }
+            }
+            else
+            {
+                // The everyday relink: the change lands on the unit it was asked of.
+                EXPECT_EQ (linkedNow, asked);
+                EXPECT_TRUE (told.reasons.empty()) << (told.reasons.empty() ? "" : told.reasons[0]);
+                EXPECT_EQ (bank->rawPresetData (program), asked);
+                if (written.has_value())
+                {
+                    ASSERT_TRUE (settles (*written));
+                    EXPECT_NO_THROW (written->get());
+                }
+            }
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
 TEST_F (RequestsInFlight, OurAppNotifysLateAnswerThroughTheInputPickedAgainIsNoOtherProgramsReply)
 {
     connect();
