@@ -1841,9 +1841,9 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
     and of the steps that resync or take the output port away and back, that press
     Resync many times in a row, before which another program on the computer asks
     every device on the port who it is, before which another program runs a whole
-    handshake of its own, Device Inquiry and AppNotify, or that take the input port
-    away and back (percent). The last is drawn only when it is on: every other mix
-    keeps the steps it always had. */
+    handshake of its own, Device Inquiry and AppNotify, that take the input port
+    away and back, or that put another unit on the port pair (percent). The last two
+    are drawn only when they are on: every other mix keeps the steps it always had. */
 struct Rates
 {
     int lost = 20;
@@ -1854,6 +1854,7 @@ struct Rates
     int otherInquiry = 0;
     int otherHandshake = 0;
     int relinkInput = 0;
+    int otherUnit = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -1866,8 +1867,8 @@ int percentFromEnvironment (const char* name, int fallback)
 }
 
 /** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
-    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT), the others as the
-    fallback has them. */
+    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT, _OTHER_UNIT), the
+    others as the fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
     return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
@@ -1877,7 +1878,8 @@ Rates ratesFromEnvironment (const Rates& fallback)
              percentFromEnvironment ("LOST_REPLIES_RESYNC_BURST", fallback.resyncBurst),
              percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry),
              percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake),
-             percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput) };
+             percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput),
+             percentFromEnvironment ("LOST_REPLIES_OTHER_UNIT", fallback.otherUnit) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -2023,6 +2025,9 @@ protected:
         connect();
         instrument->clearReceived();
         changes.clear();
+        unitStarts = { 0 };
+        renamesAskedOf.clear();
+        writesAskedOf.clear();
         for (int p = 0; p < kPrograms; ++p)
             start[(std::size_t) p] = emulatorProgram (kBank, p);
 
@@ -2122,6 +2127,13 @@ protected:
                 synth->setInputDeviceByName (kInstrumentName, false);
                 settle();
             }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst + rates.otherInquiry + rates.otherHandshake
+                                    + rates.relinkInput + rates.otherUnit)
+            {
+                if (tracing)
+                    std::cerr << "step " << step << ": another unit\n";
+                favourites = anotherUnitOnThePorts (clock);
+            }
 
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -2149,6 +2161,7 @@ protected:
                 case Operation::write:
                 {
                     const auto content = markedProgram ((std::uint8_t) nextMarker++);
+                    writesAskedOf.push_back ({ content, unitLinkedNow() });
                     writes.push_back ({ program, content, bank->writePresetData ((std::uint8_t) program, content) });
                     break;
                 }
@@ -2156,6 +2169,7 @@ protected:
                 {
                     const auto number = (int) renames.size();
                     renames[number] = heardAt;
+                    renamesAskedOf[number] = unitLinkedNow();
                     bank->setPresetName ((std::uint8_t) program, "Ren " + std::to_string (number));
                     break;
                 }
@@ -2258,7 +2272,7 @@ protected:
             // leaves while a rename is under way: the rename never writes back a program
             // that a write of ours replaced after the rename was asked.
             const auto asked = renames.at (name.fromFirstOccurrenceOf (" ", false, false).getIntValue());
-            EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], asked, i, written))
+            EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], std::max (asked, unitStarts[(std::size_t) unitAt (i)]), i, written))
                 << "the rename " << name << " wrote an old program over program " << (int) m[9]
                 << describe (histories[m[9]], asked, written);
         }
@@ -2282,6 +2296,9 @@ protected:
                 << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
         EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
+        noUnitHoldsWhatWasAskedOfAnother();
+        if (HasFatalFailure())
+            return;
 
         // After a resync the bank and the stars show what the instrument holds.
         synth->startHandshake();
@@ -2304,6 +2321,70 @@ protected:
         synth->setConnectionState (ConnectionState::Disconnected);
     }
 
+    /** Another unit takes the first one's place on the same ports, and Resync is
+        pressed: from this handshake on the instrument answers with another device id
+        and other programs, and no favourites. What the first one was sent reached it,
+        and its replies still on their way are its own. Returns its favourites. */
+    FavouritesSet anotherUnitOnThePorts (LinkTimings::ManualClock& clock)
+    {
+        settle();
+        const auto unit = (int) unitStarts.size();
+        unitStarts.push_back (instrument->getReceived().size());
+        instrument->withEmulator ([unit] (InstrumentEmulator& e) {
+            e.state().setDeviceId ((std::uint8_t) ((e.state().deviceId() + 1) % 16));
+            for (int p = 0; p < kPrograms; ++p)
+                e.state().program (kBank, p) = markedProgram ((std::uint8_t) (100 + 10 * unit + p));
+            e.state().favourites = {};
+        });
+        for (int p = 0; p < kPrograms; ++p)
+            changes.push_back ({ unitStarts.back(), p, emulatorProgram (kBank, p) });
+        // Whatever was asked until now was asked before this unit was there.
+        clock.advance (1ms);
+        synth->startHandshake();
+        settle();
+        return {};
+    }
+
+    /** The unit that was linked when something was asked: -1 while no link was up. */
+    int unitLinkedNow() const { return synth->isConnected() ? (int) unitStarts.size() - 1 : -1; }
+
+    /** The unit that heard the message of this index. */
+    int unitAt (std::size_t heardAt) const
+    {
+        return (int) (std::upper_bound (unitStarts.begin(), unitStarts.end(), heardAt) - unitStarts.begin()) - 1;
+    }
+
+    /** A rename or a write asked while one unit was linked never reached another. */
+    void noUnitHoldsWhatWasAskedOfAnother() const
+    {
+        const auto messages = heard();
+        for (std::size_t i = 0; i < messages.size(); ++i)
+        {
+            const auto& m = messages[i];
+            part_t written {};
+            if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
+                || ! unpackProgramDump (messageOf (m), written))
+                continue;
+            programFromDeviceFormat (written);
+            const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+            if (name.startsWith ("Ren "))
+            {
+                const auto number = name.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+                const auto askedOf = renamesAskedOf.at (number);
+                if (askedOf >= 0)
+                {
+                    EXPECT_EQ (unitAt (i), askedOf) << "the rename " << name << " asked of one unit reached another";
+                }
+                continue;
+            }
+            for (const auto& [content, askedOf] : writesAskedOf)
+                if (askedOf >= 0 && content == written)
+                {
+                    EXPECT_EQ (unitAt (i), askedOf) << "a write of program " << (int) m[9] << " asked of one unit reached another";
+                }
+        }
+    }
+
     struct Change
     {
         std::size_t at;
@@ -2312,6 +2393,11 @@ protected:
     };
     std::array<part_t, kPrograms> start {};
     std::vector<Change> changes;
+    // Where each unit on the ports began, by the messages heard; what each rename (by
+    // number) and write was asked of.
+    std::vector<std::size_t> unitStarts { 0 };
+    std::map<int, int> renamesAskedOf;
+    std::vector<std::pair<part_t, int>> writesAskedOf;
 
     UnaskedNotices unaskedNotices;
 };
@@ -2333,7 +2419,8 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
                                          << " LOST_REPLIES_RESYNC_BURST=" << rates.resyncBurst
                                          << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry
                                          << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake
-                                         << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput << " runs it alone)");
+                                         << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput
+                                         << " LOST_REPLIES_OTHER_UNIT=" << rates.otherUnit << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;
