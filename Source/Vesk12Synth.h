@@ -641,9 +641,10 @@ private:
     void linkingUnit (const AppNotifyResponseData& response);
     /** A request asked of the unit linked before: its callers fail, whatever comes of it. */
     void failRequestOfAnotherUnit (const RequestBook::Request& request);
-    /** Another unit is linked: whatever waits in the pending queue but the requests was
-        asked of the unit before (or built on its answers) and fails instead of leaving. */
-    void failWaitingMessagesOfAnotherUnit();
+    /** A unit is linked, another one than before when `another`: whatever waits in the
+        pending queue but the requests was asked of the unit before (or built on its
+        answers) and fails instead of leaving. */
+    void unitLinked (bool another);
     /** Whether a write of this program into that flash place was asked of a unit linked
         before the one linked now, or is a change of a program such a unit answered with
         (the same program but for its name and category). */
@@ -830,12 +831,13 @@ private:
     std::vector<PendingMessage> pendingQueue; // guarded by sendLock
     std::map<FlashLocation, part_t> programsSent; // guarded by sendLock: the last program sent to each place
     // Guarded by sendLock. When a unit other than the one before (or one not shown to be
-    // the same) was last linked; and the programs the reads were handed, by this unit and
-    // by the units linked before it: a change built on an earlier unit's answer may reach
-    // the link only after the next unit has connected.
+    // the same) was last linked. The programs reads were handed while the link was coming
+    // up (answers of the unit before, on their way across a Resync or a port picked), and
+    // those of them the next unit linked did not answer since: a change built on such an
+    // answer asks for its write a moment later, when that next unit may have connected.
     std::optional<LinkTimings::Clock::time_point> anotherUnitLinkedAt;
-    std::map<FlashLocation, part_t> answersOfThisUnit;
-    std::map<FlashLocation, part_t> answersOfEarlierUnits;
+    std::map<FlashLocation, part_t> answersWhileLinking;
+    std::map<FlashLocation, part_t> answersOfTheUnitBefore;
 
     // The device id and the 0-based receive channel, as the image gives them.
     std::atomic<std::uint8_t> linkDeviceId { 0 };

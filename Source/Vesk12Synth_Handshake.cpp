@@ -195,6 +195,10 @@ void Vesk12Synth::linkingUnit (const AppNotifyResponseData& response)
     const bool sameInput = linkedUnit.has_value() && linkedUnit->input == unit.input;
     const bool unitBefore = linkedUnit.has_value();
     linkedUnit = unit;
+    // Nothing asked of the unit before, or built on what it sent, reaches this one: not
+    // what waits for the link now, nor a change whose read that unit answered and which
+    // asks for its write only later.
+    unitLinked (unitBefore && ! sameUnit);
     if (sameUnit)
         return;
 
@@ -203,12 +207,6 @@ void Vesk12Synth::linkingUnit (const AppNotifyResponseData& response)
         VESK_LOG (LogDebug, "Vesk12Synth::linkingUnit", "%d requests of the unit linked before fail", (int) asked.size());
     for (const auto& request : asked)
         failRequestOfAnotherUnit (request);
-
-    // Nothing asked of the unit before, or built on what it sent, reaches this one: not
-    // what waits for the link now, nor a change whose read that unit answered and which
-    // asks for its write only later.
-    if (unitBefore)
-        failWaitingMessagesOfAnotherUnit();
 }
 
 void Vesk12Synth::makeConnectionBindings()

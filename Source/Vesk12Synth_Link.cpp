@@ -250,15 +250,18 @@ void Vesk12Synth::sendPendingMessages()
     }
 }
 
-void Vesk12Synth::failWaitingMessagesOfAnotherUnit()
+void Vesk12Synth::unitLinked (bool another)
 {
     std::vector<PendingMessage> failed;
     {
         const std::lock_guard<std::mutex> guard (sendLock);
+        answersOfTheUnitBefore.clear();
+        if (another)
+            answersOfTheUnitBefore.swap (answersWhileLinking);
+        answersWhileLinking.clear();
+        if (! another)
+            return;
         anotherUnitLinkedAt = LinkTimings::now();
-        for (auto& [location, program] : answersOfThisUnit)
-            answersOfEarlierUnits[location] = program;
-        answersOfThisUnit.clear();
 
         // A request asks this unit whatever it was asked for: its reply is booked as
         // this link's. Every other message would write into this unit what was meant for
@@ -276,7 +279,7 @@ void Vesk12Synth::failWaitingMessagesOfAnotherUnit()
     // read anew from this unit on connecting.
     for (auto& entry : failed)
     {
-        VESK_LOG (LogError, "Vesk12Synth::failWaitingMessagesOfAnotherUnit", "Not sending %s: another unit is linked",
+        VESK_LOG (LogError, "Vesk12Synth::unitLinked", "Not sending %s: another unit is linked",
                   describeMidiMessage (entry.message).toRawUTF8());
         if (entry.left != nullptr)
             entry.left->set_exception (std::make_exception_ptr (LinkDown()));
@@ -292,8 +295,8 @@ bool Vesk12Synth::askedOfAnotherUnit (const FlashLocation& location, const part_
     if (askedAt.has_value() && *askedAt < *anotherUnitLinkedAt)
         return true;
 
-    const auto answered = answersOfEarlierUnits.find (location);
-    if (answered == answersOfEarlierUnits.end())
+    const auto answered = answersOfTheUnitBefore.find (location);
+    if (answered == answersOfTheUnitBefore.end())
         return false;
     for (std::size_t i = 0; i < data.size(); ++i)
     {
@@ -303,7 +306,7 @@ bool Vesk12Synth::askedOfAnotherUnit (const FlashLocation& location, const part_
             return false;
     }
     // One change is built on one answer.
-    answersOfEarlierUnits.erase (answered);
+    answersOfTheUnitBefore.erase (answered);
     return true;
 }
 

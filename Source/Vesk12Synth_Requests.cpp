@@ -323,10 +323,11 @@ void Vesk12Synth::storeProgramReply (std::uint8_t bank, std::uint8_t program, co
         return;
     const part_t& kept = flashBank->keepAnswer (program, *answer);
     {
-        // A change built on this answer is this unit's own.
+        // A change built on an answer of the unit linked now is this unit's own.
         const std::lock_guard<std::mutex> guard (sendLock);
-        answersOfThisUnit[{ bank, program }] = kept;
-        answersOfEarlierUnits.erase ({ bank, program });
+        if (! isConnected())
+            answersWhileLinking[{ bank, program }] = kept;
+        answersOfTheUnitBefore.erase ({ bank, program });
     }
     findProcessErase (reads, answers, [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (kept); });
 }

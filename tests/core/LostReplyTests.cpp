@@ -1316,6 +1316,70 @@ TEST_F (RequestsInFlight, AChangeBuiltOnOneUnitsAnswerNeverReachesAnotherLinkedB
         }
 }
 
+TEST_F (RequestsInFlight, AProgramTheUnitBeforeSentWhileTheLinkCameUpIsNeverWrittenBackIntoTheNextOne)
+{
+    // A change writes what its read brought a moment after the read's reply: by then the
+    // next unit may have connected. Its write is asked here once the link is up.
+    constexpr std::uint8_t bankNumber = 3, program = 12;
+    struct Case
+    {
+        const char* what;
+        bool anotherUnit, answeredWhileLinking;
+    };
+    const Case cases[] {
+        { "another unit, the reply on its way across the Resync", true, true },
+        { "the same unit, the reply on its way across the Resync", false, true },
+        { "another unit, the program read before the Resync (a copy kept in a file, say)", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+        instrument->setHoldReplies (c.answeredWhileLinking);
+        auto asked = read (*bank, program);
+        settle();
+        if (! c.answeredWhileLinking)
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+        }
+        if (c.anotherUnit)
+            instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().setDeviceId ((std::uint8_t) ((e.state().deviceId() + 1) % 16));
+                e.state().program (bankNumber, program) = markedProgram (9);
+            });
+        synth->startHandshake();
+        settle();
+        instrument->setHoldReplies (false);
+        if (c.answeredWhileLinking)
+        {
+            instrument->releaseHeldReplies (1);
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+            ASSERT_TRUE (asked.got->has_value());
+            ASSERT_EQ (**asked.got, markedProgram (5));
+        }
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && *asked.ended; }));
+        settleEverything();
+
+        auto written = synth->setFlashPresetData (bankNumber, program, renamed (markedProgram (5), "Renamed"));
+        ASSERT_TRUE (settles (written));
+        settleEverything();
+        const bool sentOn = ! c.anotherUnit || ! c.answeredWhileLinking;
+        if (sentOn)
+        {
+            EXPECT_NO_THROW (written.get());
+            EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (5), "Renamed"));
+        }
+        else
+        {
+            EXPECT_ANY_THROW (written.get());
+            EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (9)) << "the unit before's program written into this one";
+        }
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
 TEST_F (RequestsInFlight, OurAppNotifysLateAnswerThroughTheInputPickedAgainIsNoOtherProgramsReply)
 {
     connect();
@@ -1936,8 +2000,9 @@ protected:
     };
 
     /** Every program of the bank the instrument held since the sequence began: its
-        writes as heard and the changes made on the instrument itself. */
-    std::vector<Version> historyOf (int program) const
+        writes as heard (`takenOnly`: those addressed to the unit on the ports) and the
+        changes made on the instrument itself. */
+    std::vector<Version> historyOf (int program, bool takenOnly = true) const
     {
         std::vector<Version> versions { { 0, start[(std::size_t) program] } };
         const auto messages = heard();
@@ -1951,7 +2016,8 @@ protected:
                 break;
 
             const auto& m = messages[i];
-            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == kBank && m[9] == program)
+            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == kBank && m[9] == program
+                && (! takenOnly || takenByTheUnit (i, m)))
             {
                 part_t written {};
                 if (unpackProgramDump (messageOf (m), written))
@@ -2026,6 +2092,7 @@ protected:
         instrument->clearReceived();
         changes.clear();
         unitStarts = { 0 };
+        unitIds = { instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); }) };
         renamesAskedOf.clear();
         writesAskedOf.clear();
         for (int p = 0; p < kPrograms; ++p)
@@ -2229,9 +2296,14 @@ protected:
         }
 
         // Every read gave a program the instrument held after it was asked for.
-        std::vector<std::vector<Version>> histories;
+        // What each program held, and what reached it (a write addressed to a unit that
+        // is no longer there reached the port all the same).
+        std::vector<std::vector<Version>> histories, heardHistories;
         for (int p = 0; p < kPrograms; ++p)
+        {
             histories.push_back (historyOf (p));
+            heardHistories.push_back (historyOf (p, false));
+        }
         const auto end = instrument->getReceived().size();
         for (const auto& read : reads)
         {
@@ -2262,7 +2334,7 @@ protected:
             const auto& m = messages[i];
             part_t written {};
             if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
-                || ! unpackProgramDump (messageOf (m), written))
+                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
                 continue;
             programFromDeviceFormat (written);
             const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
@@ -2291,7 +2363,7 @@ protected:
             }
             if (write.content == part_t {})
                 continue;
-            EXPECT_EQ (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
+            EXPECT_EQ (heldBetween (heardHistories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
                 << "a write of program " << write.program
                 << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
@@ -2330,8 +2402,9 @@ protected:
         settle();
         const auto unit = (int) unitStarts.size();
         unitStarts.push_back (instrument->getReceived().size());
-        instrument->withEmulator ([unit] (InstrumentEmulator& e) {
-            e.state().setDeviceId ((std::uint8_t) ((e.state().deviceId() + 1) % 16));
+        unitIds.push_back ((std::uint8_t) ((unitIds.back() + 1) % 16));
+        instrument->withEmulator ([unit, id = unitIds.back()] (InstrumentEmulator& e) {
+            e.state().setDeviceId (id);
             for (int p = 0; p < kPrograms; ++p)
                 e.state().program (kBank, p) = markedProgram ((std::uint8_t) (100 + 10 * unit + p));
             e.state().favourites = {};
@@ -2354,6 +2427,14 @@ protected:
         return (int) (std::upper_bound (unitStarts.begin(), unitStarts.end(), heardAt) - unitStarts.begin()) - 1;
     }
 
+    /** Whether the unit on the ports when the message of this index was heard took it:
+        it was addressed to that unit's device id. (A link connected by the unit before's
+        late answers to another program's handshake addresses the unit before.) */
+    bool takenByTheUnit (std::size_t heardAt, const Bytes& m) const
+    {
+        return m.size() > kDeviceIdOffset && m[kDeviceIdOffset] == unitIds[(std::size_t) unitAt (heardAt)];
+    }
+
     /** A rename or a write asked while one unit was linked never reached another. */
     void noUnitHoldsWhatWasAskedOfAnother() const
     {
@@ -2363,7 +2444,7 @@ protected:
             const auto& m = messages[i];
             part_t written {};
             if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
-                || ! unpackProgramDump (messageOf (m), written))
+                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
                 continue;
             programFromDeviceFormat (written);
             const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
@@ -2396,6 +2477,7 @@ protected:
     // Where each unit on the ports began, by the messages heard; what each rename (by
     // number) and write was asked of.
     std::vector<std::size_t> unitStarts { 0 };
+    std::vector<std::uint8_t> unitIds { 0 };
     std::map<int, int> renamesAskedOf;
     std::vector<std::pair<part_t, int>> writesAskedOf;
 
