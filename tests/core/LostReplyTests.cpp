@@ -2296,8 +2296,8 @@ protected:
         }
 
         // Every read gave a program the instrument held after it was asked for.
-        // What each program held, and what reached it (a write addressed to a unit that
-        // is no longer there reached the port all the same).
+        // What each program held, and what reached it (a write addressed to a unit that is
+        // no longer there reaches the port all the same).
         std::vector<std::vector<Version>> histories, heardHistories;
         for (int p = 0; p < kPrograms; ++p)
         {
@@ -2395,11 +2395,15 @@ protected:
 
     /** Another unit takes the first one's place on the same ports, and Resync is
         pressed: from this handshake on the instrument answers with another device id
-        and other programs, and no favourites. What the first one was sent reached it,
-        and its replies still on their way are its own. Returns its favourites. */
+        and other programs, and no favourites. What the first one was sent reached it;
+        what it still had on its way is lost with its cable (else its late answers to a
+        handshake, another program's or an earlier one of ours, would link the unit
+        before again, addressed by its device id, which nothing here could tell from
+        the unit before itself). Returns its favourites. */
     FavouritesSet anotherUnitOnThePorts (LinkTimings::ManualClock& clock)
     {
         settle();
+        instrument->dropHeldReplies();
         const auto unit = (int) unitStarts.size();
         unitStarts.push_back (instrument->getReceived().size());
         unitIds.push_back ((std::uint8_t) ((unitIds.back() + 1) % 16));
