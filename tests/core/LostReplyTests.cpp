@@ -1174,6 +1174,212 @@ TEST_F (RequestsInFlight, ARenameAskedOfOneUnitFailsOnTheNextOneLinkedAndChanges
     bank->removeListener (&told);
 }
 
+TEST_F (RequestsInFlight, AChangeBuiltOnOneUnitsAnswerNeverReachesAnotherLinkedBeforeItsWriteLeaves)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 12, category = 9;
+    ASSERT_NE (markedProgram (5)[kCategoryOffset], category);
+    enum class Change { rename, category, writeBehindARename };
+    enum class Relink { twoUnits, anotherUnitAnswersFirst, anotherUnitAllAtOnce, sameUnitResync, sameOutputAgain };
+    struct Case
+    {
+        const char* what;
+        Relink relink;
+        bool anotherUnit;
+    };
+    const Case relinks[] {
+        { "another unit's output, A's replies, then its input", Relink::twoUnits, true },
+        { "one port pair, another device id after a Resync, the read's reply first", Relink::anotherUnitAnswersFirst, true },
+        { "one port pair, another device id after a Resync, every reply at once", Relink::anotherUnitAllAtOnce, true },
+        { "a Resync of the same unit", Relink::sameUnitResync, false },
+        { "the same output picked again", Relink::sameOutputAgain, false },
+    };
+    const juce::String otherName = "Sorvanta12 (2)";
+    EmulatedInstrument other (ports, otherName);
+    const auto otherProgram = [&] { return other.readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program); }); };
+
+    for (const auto change : { Change::rename, Change::category, Change::writeBehindARename })
+        for (const auto& relink : relinks)
+        {
+            SCOPED_TRACE (testing::Message() << (change == Change::rename ? "a rename" : change == Change::category ? "a category change" : "a write behind a rename")
+                                             << ", " << relink.what);
+            instrument->reset();
+            other.reset();
+            const auto id = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); });
+            const auto anotherId = (std::uint8_t) (id == 0 ? 1 : id - 1);
+            other.withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().setDeviceId (anotherId);
+                e.state().program (bankNumber, program) = markedProgram (9);
+            });
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+            FailedChanges told;
+            bank->addListener (&told);
+
+            // The change is asked of the unit linked now; its read's reply is late.
+            instrument->setHoldReplies (true);
+            std::optional<std::future<void>> written;
+            part_t asked = markedProgram (5);
+            switch (change)
+            {
+                case Change::rename:
+                    bank->setPresetName (program, "Renamed");
+                    asked = renamed (asked, "Renamed");
+                    break;
+                case Change::category:
+                    bank->setPresetCategory (program, category);
+                    asked[kCategoryOffset] = category;
+                    break;
+                case Change::writeBehindARename:
+                    bank->setPresetName (program, "Renamed");
+                    written = bank->writePresetData (program, markedProgram (1));
+                    asked = markedProgram (1);
+                    break;
+            }
+            settle();
+            clock.advance (1ms);
+
+            // The link goes elsewhere, or comes back to the same unit, while the reply is
+            // on its way; the change's write is made once the reply arrives.
+            const auto onePairAnotherUnit = [&] {
+                instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                    e.state().setDeviceId (anotherId);
+                    e.state().program (bankNumber, program) = markedProgram (9);
+                });
+                synth->startHandshake();
+                settle();
+            };
+            const auto releaseAndWaitForTheWrite = [&] (int replies) {
+                instrument->setHoldReplies (false);
+                instrument->releaseHeldReplies (replies);
+                ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumPendingMessages() > 0; }))
+                    << "the change's write never waited for the link";
+            };
+            switch (relink.relink)
+            {
+                case Relink::twoUnits:
+                    synth->setOutputDeviceByName (otherName, false);
+                    settle();
+                    releaseAndWaitForTheWrite (1);
+                    synth->setInputDeviceByName (otherName, false);
+                    break;
+                case Relink::anotherUnitAnswersFirst:
+                    onePairAnotherUnit();
+                    releaseAndWaitForTheWrite (1);
+                    break;
+                case Relink::anotherUnitAllAtOnce:
+                    onePairAnotherUnit();
+                    break;
+                case Relink::sameUnitResync:
+                    synth->startHandshake();
+                    settle();
+                    break;
+                case Relink::sameOutputAgain:
+                    relinkOutput();
+                    break;
+            }
+            if (HasFatalFailure())
+                return;
+            instrument->setHoldReplies (false);
+            instrument->releaseHeldReplies();
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+
+            const auto linkedNow = relink.relink == Relink::twoUnits ? otherProgram() : emulatorProgram (bankNumber, program);
+            if (relink.anotherUnit)
+            {
+                EXPECT_EQ (linkedNow, markedProgram (9)) << "what was asked of one unit changed another";
+                if (relink.relink == Relink::twoUnits)
+                {
+                    EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (5));
+                }
+                EXPECT_FALSE (told.reasons.empty()) << "the change was not told to have failed";
+                EXPECT_NE (bank->rawPresetData (program), asked) << "the list shows a change that was not stored";
+                if (written.has_value())
+                {
+                    ASSERT_TRUE (settles (*written));
+                    EXPECT_ANY_THROW (written->get());
+                }
+            }
+            else
+            {
+                // The everyday relink: the change lands on the unit it was asked of.
+                EXPECT_EQ (linkedNow, asked);
+                EXPECT_TRUE (told.reasons.empty()) << (told.reasons.empty() ? "" : told.reasons[0]);
+                EXPECT_EQ (bank->rawPresetData (program), asked);
+                if (written.has_value())
+                {
+                    ASSERT_TRUE (settles (*written));
+                    EXPECT_NO_THROW (written->get());
+                }
+            }
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (RequestsInFlight, AProgramTheUnitBeforeSentWhileTheLinkCameUpIsNeverWrittenBackIntoTheNextOne)
+{
+    // A change writes what its read brought a moment after the read's reply: by then the
+    // next unit may have connected. Its write is asked here once the link is up.
+    constexpr std::uint8_t bankNumber = 3, program = 12;
+    struct Case
+    {
+        const char* what;
+        bool anotherUnit, answeredWhileLinking;
+    };
+    const Case cases[] {
+        { "another unit, the reply on its way across the Resync", true, true },
+        { "the same unit, the reply on its way across the Resync", false, true },
+        { "another unit, the program read before the Resync (a copy kept in a file, say)", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+        instrument->setHoldReplies (c.answeredWhileLinking);
+        auto asked = read (*bank, program);
+        settle();
+        if (! c.answeredWhileLinking)
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+        }
+        if (c.anotherUnit)
+            instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().setDeviceId ((std::uint8_t) ((e.state().deviceId() + 1) % 16));
+                e.state().program (bankNumber, program) = markedProgram (9);
+            });
+        synth->startHandshake();
+        settle();
+        instrument->setHoldReplies (false);
+        if (c.answeredWhileLinking)
+        {
+            instrument->releaseHeldReplies (1);
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+            ASSERT_TRUE (asked.got->has_value());
+            ASSERT_EQ (**asked.got, markedProgram (5));
+        }
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && *asked.ended; }));
+        settleEverything();
+
+        auto written = synth->setFlashPresetData (bankNumber, program, renamed (markedProgram (5), "Renamed"));
+        ASSERT_TRUE (settles (written));
+        settleEverything();
+        const bool sentOn = ! c.anotherUnit || ! c.answeredWhileLinking;
+        if (sentOn)
+        {
+            EXPECT_NO_THROW (written.get());
+            EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (5), "Renamed"));
+        }
+        else
+        {
+            EXPECT_ANY_THROW (written.get());
+            EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (9)) << "the unit before's program written into this one";
+        }
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
 TEST_F (RequestsInFlight, OurAppNotifysLateAnswerThroughTheInputPickedAgainIsNoOtherProgramsReply)
 {
     connect();
@@ -1944,10 +2150,10 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
     and of the steps that resync or take the output port away and back, that press
     Resync many times in a row, before which another program on the computer asks
     every device on the port who it is, before which another program runs a whole
-    handshake of its own, Device Inquiry and AppNotify, or that take the input port
-    away and back, and of the steps before which a copy into a flash program is asked
-    and then another change of it (percent). The last two are drawn only when they are
-    on: every other mix keeps the steps it always had. */
+    handshake of its own, Device Inquiry and AppNotify, that take the input port
+    away and back, that put another unit on the port pair, or before which a copy
+    into a flash program is asked and then another change of it (percent). The last
+    three are drawn only when they are on: every other mix keeps the steps it always had. */
 struct Rates
 {
     int lost = 20;
@@ -1959,6 +2165,7 @@ struct Rates
     int otherHandshake = 0;
     int relinkInput = 0;
     int copyThenChange = 0;
+    int otherUnit = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -1971,7 +2178,8 @@ int percentFromEnvironment (const char* name, int fallback)
 }
 
 /** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
-    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT, _COPY_THEN_CHANGE), the
+    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT, _COPY_THEN_CHANGE,
+    _OTHER_UNIT), the
     others as the fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
@@ -1983,7 +2191,8 @@ Rates ratesFromEnvironment (const Rates& fallback)
              percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry),
              percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake),
              percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput),
-             percentFromEnvironment ("LOST_REPLIES_COPY_THEN_CHANGE", fallback.copyThenChange) };
+             percentFromEnvironment ("LOST_REPLIES_COPY_THEN_CHANGE", fallback.copyThenChange),
+             percentFromEnvironment ("LOST_REPLIES_OTHER_UNIT", fallback.otherUnit) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -2108,8 +2317,9 @@ protected:
     }
 
     /** Every program of the bank the instrument held since the sequence began: its
-        writes as heard and the changes made on the instrument itself. */
-    std::vector<Version> historyOf (int program) const
+        writes as heard (`takenOnly`: those addressed to the unit on the ports) and the
+        changes made on the instrument itself. */
+    std::vector<Version> historyOf (int program, bool takenOnly = true) const
     {
         std::vector<Version> versions { { 0, start[(std::size_t) program] } };
         const auto messages = heard();
@@ -2123,7 +2333,8 @@ protected:
                 break;
 
             const auto& m = messages[i];
-            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == kBank && m[9] == program)
+            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == kBank && m[9] == program
+                && (! takenOnly || takenByTheUnit (i, m)))
             {
                 part_t written {};
                 if (unpackProgramDump (messageOf (m), written))
@@ -2198,6 +2409,10 @@ protected:
         connect();
         instrument->clearReceived();
         changes.clear();
+        unitStarts = { 0 };
+        unitIds = { instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); }) };
+        renamesAskedOf.clear();
+        writesAskedOf.clear();
         for (int p = 0; p < kPrograms; ++p)
             start[(std::size_t) p] = emulatorProgram (kBank, p);
 
@@ -2313,6 +2528,13 @@ protected:
                 synth->setInputDeviceByName (kInstrumentName, false);
                 settle();
             }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst + rates.otherInquiry + rates.otherHandshake
+                                    + rates.relinkInput + rates.otherUnit)
+            {
+                if (tracing)
+                    std::cerr << "step " << step << ": another unit\n";
+                favourites = anotherUnitOnThePorts (clock);
+            }
 
             if (rates.copyThenChange > 0
                 && std::uniform_int_distribution<int> (0, 99) (copyEvents) < rates.copyThenChange)
@@ -2344,6 +2566,7 @@ protected:
                 case Operation::write:
                 {
                     const auto content = markedProgram ((std::uint8_t) nextMarker++);
+                    writesAskedOf.push_back ({ content, unitLinkedNow() });
                     writes.push_back ({ program, content, bank->writePresetData ((std::uint8_t) program, content) });
                     break;
                 }
@@ -2351,6 +2574,7 @@ protected:
                 {
                     const auto number = (int) renames.size();
                     renames[number] = heardAt;
+                    renamesAskedOf[number] = unitLinkedNow();
                     bank->setPresetName ((std::uint8_t) program, "Ren " + std::to_string (number));
                     break;
                 }
@@ -2410,9 +2634,14 @@ protected:
         }
 
         // Every read gave a program the instrument held after it was asked for.
-        std::vector<std::vector<Version>> histories;
+        // What each program held, and what reached it (a write addressed to a unit that is
+        // no longer there reaches the port all the same).
+        std::vector<std::vector<Version>> histories, heardHistories;
         for (int p = 0; p < kPrograms; ++p)
+        {
             histories.push_back (historyOf (p));
+            heardHistories.push_back (historyOf (p, false));
+        }
         const auto end = instrument->getReceived().size();
         for (const auto& read : reads)
         {
@@ -2443,7 +2672,7 @@ protected:
             const auto& m = messages[i];
             part_t written {};
             if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
-                || ! unpackProgramDump (messageOf (m), written))
+                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
                 continue;
             programFromDeviceFormat (written);
             const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
@@ -2453,7 +2682,7 @@ protected:
             // leaves while a rename is under way: the rename never writes back a program
             // that a write of ours replaced after the rename was asked.
             const auto asked = renames.at (name.fromFirstOccurrenceOf (" ", false, false).getIntValue());
-            EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], asked, i, written))
+            EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], std::max (asked, unitStarts[(std::size_t) unitAt (i)]), i, written))
                 << "the rename " << name << " wrote an old program over program " << (int) m[9]
                 << describe (histories[m[9]], asked, written);
         }
@@ -2496,11 +2725,14 @@ protected:
             }
             if (write.content == part_t {})
                 continue;
-            EXPECT_EQ (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
+            EXPECT_EQ (heldBetween (heardHistories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
                 << "a write of program " << write.program
                 << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
         EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
+        noUnitHoldsWhatWasAskedOfAnother();
+        if (HasFatalFailure())
+            return;
 
         // After a resync the bank and the stars show what the instrument holds.
         synth->startHandshake();
@@ -2523,6 +2755,83 @@ protected:
         synth->setConnectionState (ConnectionState::Disconnected);
     }
 
+    /** Another unit takes the first one's place on the same ports, and Resync is
+        pressed: from this handshake on the instrument answers with another device id
+        and other programs, and no favourites. What the first one was sent reached it;
+        what it still had on its way is lost with its cable (else its late answers to a
+        handshake, another program's or an earlier one of ours, would link the unit
+        before again, addressed by its device id, which nothing here could tell from
+        the unit before itself). Returns its favourites. */
+    FavouritesSet anotherUnitOnThePorts (LinkTimings::ManualClock& clock)
+    {
+        settle();
+        instrument->dropHeldReplies();
+        const auto unit = (int) unitStarts.size();
+        unitStarts.push_back (instrument->getReceived().size());
+        unitIds.push_back ((std::uint8_t) ((unitIds.back() + 1) % 16));
+        instrument->withEmulator ([unit, id = unitIds.back()] (InstrumentEmulator& e) {
+            e.state().setDeviceId (id);
+            for (int p = 0; p < kPrograms; ++p)
+                e.state().program (kBank, p) = markedProgram ((std::uint8_t) (100 + 10 * unit + p));
+            e.state().favourites = {};
+        });
+        for (int p = 0; p < kPrograms; ++p)
+            changes.push_back ({ unitStarts.back(), p, emulatorProgram (kBank, p) });
+        // Whatever was asked until now was asked before this unit was there.
+        clock.advance (1ms);
+        synth->startHandshake();
+        settle();
+        return {};
+    }
+
+    /** The unit that was linked when something was asked: -1 while no link was up. */
+    int unitLinkedNow() const { return synth->isConnected() ? (int) unitStarts.size() - 1 : -1; }
+
+    /** The unit that heard the message of this index. */
+    int unitAt (std::size_t heardAt) const
+    {
+        return (int) (std::upper_bound (unitStarts.begin(), unitStarts.end(), heardAt) - unitStarts.begin()) - 1;
+    }
+
+    /** Whether the unit on the ports when the message of this index was heard took it:
+        it was addressed to that unit's device id. (A link connected by the unit before's
+        late answers to another program's handshake addresses the unit before.) */
+    bool takenByTheUnit (std::size_t heardAt, const Bytes& m) const
+    {
+        return m.size() > kDeviceIdOffset && m[kDeviceIdOffset] == unitIds[(std::size_t) unitAt (heardAt)];
+    }
+
+    /** A rename or a write asked while one unit was linked never reached another. */
+    void noUnitHoldsWhatWasAskedOfAnother() const
+    {
+        const auto messages = heard();
+        for (std::size_t i = 0; i < messages.size(); ++i)
+        {
+            const auto& m = messages[i];
+            part_t written {};
+            if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
+                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
+                continue;
+            programFromDeviceFormat (written);
+            const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+            if (name.startsWith ("Ren "))
+            {
+                const auto number = name.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+                const auto askedOf = renamesAskedOf.at (number);
+                if (askedOf >= 0)
+                {
+                    EXPECT_EQ (unitAt (i), askedOf) << "the rename " << name << " asked of one unit reached another";
+                }
+                continue;
+            }
+            for (const auto& [content, askedOf] : writesAskedOf)
+                if (askedOf >= 0 && content == written)
+                {
+                    EXPECT_EQ (unitAt (i), askedOf) << "a write of program " << (int) m[9] << " asked of one unit reached another";
+                }
+        }
+    }
+
     struct Change
     {
         std::size_t at;
@@ -2531,6 +2840,12 @@ protected:
     };
     std::array<part_t, kPrograms> start {};
     std::vector<Change> changes;
+    // Where each unit on the ports began, by the messages heard; what each rename (by
+    // number) and write was asked of.
+    std::vector<std::size_t> unitStarts { 0 };
+    std::vector<std::uint8_t> unitIds { 0 };
+    std::map<int, int> renamesAskedOf;
+    std::vector<std::pair<part_t, int>> writesAskedOf;
 
     UnaskedNotices unaskedNotices;
 };
@@ -2553,7 +2868,8 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
                                          << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry
                                          << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake
                                          << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput
-                                         << " LOST_REPLIES_COPY_THEN_CHANGE=" << rates.copyThenChange << " runs it alone)");
+                                         << " LOST_REPLIES_COPY_THEN_CHANGE=" << rates.copyThenChange
+                                         << " LOST_REPLIES_OTHER_UNIT=" << rates.otherUnit << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;
