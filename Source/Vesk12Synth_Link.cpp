@@ -262,6 +262,7 @@ void Vesk12Synth::unitLinked (bool another)
         if (! another)
             return;
         anotherUnitLinkedAt = LinkTimings::now();
+        ++otherUnitsLinked;
 
         // A request asks this unit whatever it was asked for: its reply is booked as
         // this link's. Every other message would write into this unit what was meant for
@@ -287,11 +288,15 @@ void Vesk12Synth::unitLinked (bool another)
 }
 
 bool Vesk12Synth::askedOfAnotherUnit (const FlashLocation& location, const part_t& data,
-                                      std::optional<LinkTimings::Clock::time_point> askedAt)
+                                      std::optional<LinkTimings::Clock::time_point> askedAt, std::optional<std::uint64_t> askedOf)
 {
     const std::lock_guard<std::mutex> guard (sendLock);
     if (! anotherUnitLinkedAt.has_value())
         return false;
+    // Whatever the change waited for since (its read, its source, the programs of a save
+    // before it), it was asked of the unit linked then.
+    if (askedOf.has_value() && *askedOf != otherUnitsLinked.load())
+        return true;
     if (askedAt.has_value() && *askedAt < *anotherUnitLinkedAt)
         return true;
 

@@ -527,7 +527,8 @@ void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& messag
 
 //==============================================================================
 std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data,
-                                                   std::optional<LinkTimings::Clock::time_point> askedAt)
+                                                   std::optional<LinkTimings::Clock::time_point> askedAt,
+                                                   std::optional<std::uint64_t> askedOf)
 {
     if (! isFlashLocation (bank, program))
     {
@@ -545,7 +546,7 @@ std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8
     part_t playable = data;
     correctPolyModeForConnectedModel (playable);
 
-    if (askedOfAnotherUnit ({ bank, program }, data, askedAt))
+    if (askedOfAnotherUnit ({ bank, program }, data, askedAt, askedOf))
     {
         VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData",
                   "Not writing bank = %d, program = %d: it was asked of the unit linked before", (int) bank, (int) program);

@@ -506,7 +506,8 @@ void FlashPresetBank::giveUpEveryTurnOf (Turn save)
 }
 
 void FlashPresetBank::sendWrite (std::uint8_t program, const part_t& data, bool show,
-                                 std::optional<LinkTimings::Clock::time_point> askedAt, bool tell, WriteOutcome decided)
+                                 std::optional<LinkTimings::Clock::time_point> askedAt, std::optional<std::uint64_t> askedOf,
+                                 bool tell, WriteOutcome decided)
 {
     keepWhatTheInstrumentHolds (program);
     const auto write = writeStarts (program);
@@ -521,7 +522,7 @@ void FlashPresetBank::sendWrite (std::uint8_t program, const part_t& data, bool 
         return;
     }
 
-    auto sent = synth->setFlashPresetData (bank, program, data, askedAt);
+    auto sent = synth->setFlashPresetData (bank, program, data, askedAt, askedOf);
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
@@ -600,6 +601,9 @@ void FlashPresetBank::changeProgram (std::uint8_t program, ProgramChange change)
     // One change of a program at a time: the next one reads the program only once the
     // one before has written it, so it builds on it instead of writing back what the
     // instrument held before it.
+    // It is asked of the unit linked now, whenever its read, its source or its turn comes.
+    if (auto* synth = ownerModel())
+        change.askedOf = synth->linkedUnitNow();
     changesWaiting[program].push_back (std::move (change));
     changeUnderWay[program] = true;
     registerWritesUnderWay();
@@ -638,8 +642,8 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
             // A save's program is shown already, and its failure is the save's to tell.
             auto write = std::move (waiting.front());
             waiting.pop_front();
-            sendWrite (program, write.replacement, ! write.ofASave && waiting.empty(), write.askedAt, ! write.ofASave,
-                       std::move (write.decided));
+            sendWrite (program, write.replacement, ! write.ofASave && waiting.empty(), write.askedAt, write.askedOf,
+                       ! write.ofASave, std::move (write.decided));
             continue;
         }
 
@@ -661,7 +665,7 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
                 part_t changed = current;
                 next.change (changed);
                 // A write asked for meanwhile follows it and is what the bank shows.
-                self->sendWrite (program, changed, self->changesWaiting[program].empty(), std::nullopt, true, {});
+                self->sendWrite (program, changed, self->changesWaiting[program].empty(), std::nullopt, next.askedOf, true, {});
                 self->advanceChanges (program);
 
                 // The edited sound shows the change once the instrument sends it again.

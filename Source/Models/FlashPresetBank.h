@@ -167,7 +167,10 @@ private:
         std::function<void (part_t&)> change;
         part_t replacement {};
         WriteOutcome decided {}; // the write's caller
-        std::optional<LinkTimings::Clock::time_point> askedAt {};
+        std::optional<LinkTimings::Clock::time_point> askedAt {}; // the write's time-out counts from then
+        // The unit it was asked of (Vesk12Synth::linkedUnitNow), set when it takes its place
+        // in line: its write never reaches a unit linked after that one.
+        std::optional<std::uint64_t> askedOf {};
         // Set while the whole program is still to come (a copy's source being read, a
         // save not there yet): the turn is held and nothing behind it goes.
         Turn awaited = 0;
@@ -200,7 +203,7 @@ private:
         `tell` unset the link's own failure, told to nobody. Message thread; only
         advanceChanges calls it. */
     void sendWrite (std::uint8_t program, const part_t& data, bool show, std::optional<LinkTimings::Clock::time_point> askedAt,
-                    bool tell, WriteOutcome decided);
+                    std::optional<std::uint64_t> askedOf, bool tell, WriteOutcome decided);
 
     const std::uint8_t bank;
     const std::weak_ptr<Vesk12Synth*> owner;

@@ -1815,6 +1815,220 @@ TEST_F (RequestsInFlight, APlainCopyResetRenameAndBankCopyIntoFlashLandWithoutWa
     EXPECT_FALSE (bank->needsSync());
 }
 
+namespace
+{
+/** How the link goes elsewhere, or back to the same unit, while a flash program's line
+    is held up by a change asked earlier. */
+struct UnitRelink
+{
+    enum class How
+    {
+        twoUnits,      // another unit's output, then its input
+        onePairResync, // the same ports answer with another device id and programs after a Resync
+        sameUnitResync,
+        sameOutputAgain
+    };
+    const char* what;
+    How how;
+    bool anotherUnit;
+};
+
+const UnitRelink kUnitRelinks[] {
+    { "another unit's ports picked", UnitRelink::How::twoUnits, true },
+    { "one port pair, another device id after a Resync", UnitRelink::How::onePairResync, true },
+    { "a Resync of the same unit", UnitRelink::How::sameUnitResync, false },
+    { "the same output picked again", UnitRelink::How::sameOutputAgain, false },
+};
+
+class LineAcrossUnits : public RequestsInFlight
+{
+protected:
+    void SetUp() override
+    {
+        RequestsInFlight::SetUp();
+        other = std::make_unique<EmulatedInstrument> (ports, otherName);
+    }
+
+    void TearDown() override
+    {
+        other.reset();
+        RequestsInFlight::TearDown();
+    }
+
+    /** Linked to the first unit with marker 5 in the program, which is renamed "First":
+        the rename's read is answered late, and whatever is asked of the program next
+        waits behind it in the program's line. */
+    std::shared_ptr<FlashPresetBank> lineHeldByARename (std::uint8_t bankNumber, std::uint8_t program)
+    {
+        instrument->reset();
+        other->reset();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+        programRepliesLate (false);
+        bank->setPresetName (program, "First");
+        settle();
+        return bank;
+    }
+
+    /** The second unit holds these programs in the bank; in the one-pair case the first
+        one becomes it. */
+    void relinkTo (const UnitRelink& relink, std::uint8_t bankNumber, const Programs& secondUnitHolds)
+    {
+        const auto id = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); });
+        const auto becomeTheSecondUnit = [&] (InstrumentEmulator& e) {
+            e.state().setDeviceId ((std::uint8_t) (id == 0 ? 1 : id - 1));
+            for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                e.state().program (bankNumber, (int) p) = secondUnitHolds[p];
+        };
+        switch (relink.how)
+        {
+            case UnitRelink::How::twoUnits:
+                other->withEmulator (becomeTheSecondUnit);
+                synth->setOutputDeviceByName (otherName, false);
+                synth->setInputDeviceByName (otherName, false);
+                break;
+            case UnitRelink::How::onePairResync:
+                instrument->withEmulator (becomeTheSecondUnit);
+                synth->startHandshake();
+                break;
+            case UnitRelink::How::sameUnitResync:
+                synth->startHandshake();
+                break;
+            case UnitRelink::How::sameOutputAgain:
+                relinkOutput();
+                break;
+        }
+        // The late replies come, the first unit's too: on its own port, or on the shared
+        // one ahead of the second unit's answers.
+        instrument->setReplyFilter ({});
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    }
+
+    /** The program of the bank the unit linked now holds. */
+    part_t linkedNowHolds (const UnitRelink& relink, int bankNumber, int program)
+    {
+        auto& unit = relink.how == UnitRelink::How::twoUnits ? *other : *instrument;
+        return unit.readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program); });
+    }
+
+    const juce::String otherName = "Sorvanta12 (2)";
+    std::unique_ptr<EmulatedInstrument> other;
+};
+} // namespace
+
+TEST_F (LineAcrossUnits, AChangeAskedOfOneUnitWhoseReadLeavesOnlyOnceAnotherIsLinkedNeverReachesIt)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 12;
+    const auto file = home.bankFolder().getChildFile ("Source.syx");
+    ASSERT_TRUE (writeBankFile (file, markedPrograms (170)));
+    auto source = LocalPresetBank::forFile (file);
+    auto loaded = source->load ({});
+    ASSERT_TRUE (settles (loaded));
+    const auto secondUnitHolds = markedPrograms (70);
+
+    for (const auto change : { LaterChange::rename, LaterChange::category, LaterChange::copy })
+        for (const auto& relink : kUnitRelinks)
+        {
+            SCOPED_TRACE (testing::Message() << describeChange (change) << " waiting behind another rename, " << relink.what);
+            auto bank = lineHeldByARename (bankNumber, program);
+            FailedChanges told;
+            bank->addListener (&told);
+
+            // Asked of the unit linked now; its read (or its turn) comes only after the relink.
+            auto second = askChange (change, *bank->getPreset (program), *source);
+            settle();
+            relinkTo (relink, bankNumber, secondUnitHolds);
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+            if (second.valid())
+            {
+                ASSERT_TRUE (settles (second));
+            }
+
+            const auto holds = linkedNowHolds (relink, bankNumber, program);
+            if (relink.anotherUnit)
+            {
+                EXPECT_TRUE (holds == secondUnitHolds[program]) << "what was asked of one unit reached another: " << summary (holds);
+                EXPECT_EQ (told.reasons.size(), 2u) << "the rename before it and the change are not both told to have failed";
+                EXPECT_FALSE (bank->rawPresetData (program) == changed (change, secondUnitHolds[program], source->rawPresetData (kLaterCopySlot)))
+                    << "the list shows a change that was not stored";
+                if (second.valid())
+                {
+                    EXPECT_ANY_THROW (second.get());
+                }
+            }
+            else
+            {
+                // The everyday relink: both changes land, in the order asked.
+                const auto expected = changed (change, renamed (markedProgram (5), "First"), source->rawPresetData (kLaterCopySlot));
+                EXPECT_TRUE (holds == expected) << summary (holds);
+                EXPECT_TRUE (told.reasons.empty()) << told.reasons.front();
+                EXPECT_TRUE (bank->rawPresetData (program) == expected);
+                if (second.valid())
+                {
+                    EXPECT_NO_THROW (second.get());
+                }
+            }
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (LineAcrossUnits, ABankCopyIntoFlashStartedOnOneUnitWritesNothingIntoAnotherLinkedBetweenTwoPrograms)
+{
+    constexpr std::uint8_t bankNumber = 2, heldUp = 3;
+    const auto file = home.bankFolder().getChildFile ("Copied.syx");
+    const auto copied = markedPrograms (40);
+    ASSERT_TRUE (writeBankFile (file, copied));
+    const auto secondUnitHolds = markedPrograms (70);
+
+    for (const auto& relink : kUnitRelinks)
+    {
+        SCOPED_TRACE (relink.what);
+        // Programs 1-3 leave; program 4 waits behind a rename asked of it earlier.
+        auto bank = lineHeldByARename (bankNumber, heldUp);
+        FailedChanges told;
+        bank->addListener (&told);
+        float reached = -1.0f;
+        auto copy = PresetBank::copy (LocalPresetBank::forFile (file), bank, [&] (float f) { reached = std::max (reached, f); }, {});
+        ASSERT_TRUE (testing_support::pumpUntil ([&] {
+            return reached >= 2.0f / 128.0f && emulatorProgram (bankNumber, heldUp - 1) == copied[heldUp - 1];
+        }));
+        settle();
+        relinkTo (relink, bankNumber, secondUnitHolds);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE (settles (copy));
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+        settleEverything();
+
+        if (relink.anotherUnit)
+        {
+            EXPECT_ANY_THROW (copy.get()) << "the copy was not told to have stopped";
+            for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                ASSERT_TRUE (linkedNowHolds (relink, bankNumber, (int) p) == secondUnitHolds[p])
+                    << "program " << p + 1 << " of the copy started on one unit reached another";
+            for (int p = 0; p < heldUp && relink.how == UnitRelink::How::twoUnits; ++p)
+            {
+                EXPECT_TRUE (emulatorProgram (bankNumber, p) == copied[(std::size_t) p]) << "program " << p + 1;
+            }
+            EXPECT_FALSE (bank->rawPresetData (heldUp + 1) == copied[heldUp + 1]) << "the list shows a program that was not stored";
+        }
+        else
+        {
+            EXPECT_NO_THROW (copy.get());
+            for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                ASSERT_TRUE (emulatorProgram (bankNumber, (int) p) == copied[p]) << "program " << p + 1;
+            EXPECT_TRUE (told.reasons.empty()) << told.reasons.front();
+            EXPECT_FALSE (bank->needsSync());
+        }
+        bank->removeListener (&told);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
 TEST_F (RequestsInFlight, ARenameWaitingForItsReadIsAWriteUnderWayUntilItLandsOrIsToldToHaveFailed)
 {
     constexpr std::uint8_t bankNumber = 6, program = 50;
