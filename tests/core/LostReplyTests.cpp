@@ -2496,6 +2496,7 @@ protected:
         const auto copy = [&] (bool fromFlash) {
             const int k = nextSource++;
             auto& from = fromFlash ? static_cast<PresetBank&> (bank) : file;
+            writesAskedOf.push_back ({ copySource (fromFlash, k), unitLinkedNow() });
             writes.push_back ({ program, copySource (fromFlash, k), Preset::copyData (*from.getPreset ((std::uint8_t) k),
                                                                                       *bank.getPreset ((std::uint8_t) program)) });
             return (fromFlash ? "Flash " : "File ") + juce::String (k);
@@ -2509,6 +2510,7 @@ protected:
             {
                 pair.changeName = "After " + juce::String (nextAfter++);
                 const auto content = renamed (markedProgram ((std::uint8_t) (200 + nextAfter % 50)), pair.changeName);
+                writesAskedOf.push_back ({ content, unitLinkedNow() });
                 writes.push_back ({ program, content, bank.writePresetData ((std::uint8_t) program, content) });
                 break;
             }
@@ -2516,6 +2518,7 @@ protected:
             {
                 const auto number = (int) renames.size();
                 renames[number] = instrument->getReceived().size();
+                renamesAskedOf[number] = unitLinkedNow();
                 pair.changeName = "Ren " + juce::String (number);
                 bank.setPresetName ((std::uint8_t) program, pair.changeName.toStdString());
                 break;
