@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <random>
 
@@ -2942,8 +2943,13 @@ protected:
             }
             if (write.content == part_t {})
                 continue;
-            EXPECT_EQ (heldBetween (heardHistories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
-                << "a write of program " << write.program
+            // Only what was written counts: a unit put on the ports may hold a program
+            // that differs from a failed write by its name alone.
+            std::vector<Version> written;
+            const auto& heardOfIt = heardHistories[(std::size_t) write.program];
+            std::copy_if (heardOfIt.begin(), heardOfIt.end(), std::back_inserter (written), [] (const Version& v) { return v.ours; });
+            EXPECT_EQ (heldBetween (written, 0, end, write.content, ! stored), stored)
+                << "a write of program " << write.program << ", " << summary (write.content) << ","
                 << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
         EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
