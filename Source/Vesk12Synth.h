@@ -410,9 +410,20 @@ public:
         drops first and, like a request nobody answers, with std::future_error
         (broken_promise) once older than the request time-out; it then never leaves. A place outside the banks fails with std::out_of_range.
         `askedAt`, when given, is when the user asked for the write (it may have waited
-        its turn behind a change of the program): its time-out counts from then. */
+        its turn behind a change of the program): its time-out counts from then.
+        `askedOf`, when given, is linkedUnitNow() when the user asked for the change
+        the write carries out (its read or its source may have come much later).
+        A write asked of a unit linked before the one linked now, or built on a program
+        such a unit answered with, is never sent to this one: it fails with LinkDown,
+        at once or, waiting for the link, when the other unit connects. */
     std::future<void> setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data,
-                                          std::optional<LinkTimings::Clock::time_point> askedAt = std::nullopt);
+                                          std::optional<LinkTimings::Clock::time_point> askedAt = std::nullopt,
+                                          std::optional<std::uint64_t> askedOf = std::nullopt);
+    /** Which unit a change asked now is asked of: it changes whenever another unit, or
+        one not shown to be the same, links (a Resync of the same unit or its cable put
+        back keeps it). A change records it when asked and hands it to its write
+        (setFlashPresetData's `askedOf`). Any thread. */
+    std::uint64_t linkedUnitNow() const noexcept { return otherUnitsLinked.load(); }
     /** Sends the favourites with this one changed, shows them (isFavourite) and asks for
         them back: the instrument's reply to a request that left after the write replaces
         what is shown; one that never comes is asked for again. The whole set is sent, so it is sent only when the
@@ -638,6 +649,15 @@ private:
     void linkingUnit (const AppNotifyResponseData& response);
     /** A request asked of the unit linked before: its callers fail, whatever comes of it. */
     void failRequestOfAnotherUnit (const RequestBook::Request& request);
+    /** A unit is linked, another one than before when `another`: whatever waits in the
+        pending queue but the requests was asked of the unit before (or built on its
+        answers) and fails instead of leaving. */
+    void unitLinked (bool another);
+    /** Whether a write of this program into that flash place was asked of a unit linked
+        before the one linked now, or is a change of a program such a unit answered with
+        (the same program but for its name and category). */
+    bool askedOfAnotherUnit (const FlashLocation& location, const part_t& data,
+                             std::optional<LinkTimings::Clock::time_point> askedAt, std::optional<std::uint64_t> askedOf);
     unsigned char cachedFlashPresetCategory (std::uint8_t bank, std::uint8_t program) const;
 
     /** Lets work posted to the message thread see whether the model still exists. */
@@ -818,6 +838,15 @@ private:
     mutable std::mutex sendLock;
     std::vector<PendingMessage> pendingQueue; // guarded by sendLock
     std::map<FlashLocation, part_t> programsSent; // guarded by sendLock: the last program sent to each place
+    // Guarded by sendLock. When a unit other than the one before (or one not shown to be
+    // the same) was last linked. The programs reads were handed while the link was coming
+    // up (answers of the unit before, on their way across a Resync or a port picked), and
+    // those of them the next unit linked did not answer since: a change built on such an
+    // answer asks for its write a moment later, when that next unit may have connected.
+    std::optional<LinkTimings::Clock::time_point> anotherUnitLinkedAt;
+    std::atomic<std::uint64_t> otherUnitsLinked { 0 }; // written under sendLock
+    std::map<FlashLocation, part_t> answersWhileLinking;
+    std::map<FlashLocation, part_t> answersOfTheUnitBefore;
 
     // The device id and the 0-based receive channel, as the image gives them.
     std::atomic<std::uint8_t> linkDeviceId { 0 };

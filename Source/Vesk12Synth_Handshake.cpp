@@ -193,7 +193,12 @@ void Vesk12Synth::linkingUnit (const AppNotifyResponseData& response)
     // through the same input, count for nothing.
     const bool sameUnit = known && linkedUnit.has_value() && *linkedUnit == unit;
     const bool sameInput = linkedUnit.has_value() && linkedUnit->input == unit.input;
+    const bool unitBefore = linkedUnit.has_value();
     linkedUnit = unit;
+    // Nothing asked of the unit before, or built on what it sent, reaches this one: not
+    // what waits for the link now, nor a change whose read that unit answered and which
+    // asks for its write only later.
+    unitLinked (unitBefore && ! sameUnit);
     if (sameUnit)
         return;
 

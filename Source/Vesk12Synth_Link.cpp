@@ -250,6 +250,71 @@ void Vesk12Synth::sendPendingMessages()
     }
 }
 
+void Vesk12Synth::unitLinked (bool another)
+{
+    std::vector<PendingMessage> failed;
+    {
+        const std::lock_guard<std::mutex> guard (sendLock);
+        answersOfTheUnitBefore.clear();
+        if (another)
+            answersOfTheUnitBefore.swap (answersWhileLinking);
+        answersWhileLinking.clear();
+        if (! another)
+            return;
+        anotherUnitLinkedAt = LinkTimings::now();
+        ++otherUnitsLinked;
+
+        // A request asks this unit whatever it was asked for: its reply is booked as
+        // this link's. Every other message would write into this unit what was meant for
+        // the one before (a program built on its answer, a value of its edit buffer or
+        // globals, a program picked from its list). Rebuilt rather than erased from, as
+        // juce::MidiMessage is not freed by a move assignment.
+        std::vector<PendingMessage> kept;
+        kept.reserve (pendingQueue.size());
+        for (auto& entry : pendingQueue)
+            (RequestBook::requestOf (entry.message).has_value() ? kept : failed).push_back (std::move (entry));
+        pendingQueue.swap (kept);
+    }
+
+    // Its caller tells the user the change was not made; the image of a parameter is
+    // read anew from this unit on connecting.
+    for (auto& entry : failed)
+    {
+        VESK_LOG (LogError, "Vesk12Synth::unitLinked", "Not sending %s: another unit is linked",
+                  describeMidiMessage (entry.message).toRawUTF8());
+        if (entry.left != nullptr)
+            entry.left->set_exception (std::make_exception_ptr (LinkDown()));
+    }
+}
+
+bool Vesk12Synth::askedOfAnotherUnit (const FlashLocation& location, const part_t& data,
+                                      std::optional<LinkTimings::Clock::time_point> askedAt, std::optional<std::uint64_t> askedOf)
+{
+    const std::lock_guard<std::mutex> guard (sendLock);
+    if (! anotherUnitLinkedAt.has_value())
+        return false;
+    // Whatever the change waited for since (its read, its source, the programs of a save
+    // before it), it was asked of the unit linked then.
+    if (askedOf.has_value() && *askedOf != otherUnitsLinked.load())
+        return true;
+    if (askedAt.has_value() && *askedAt < *anotherUnitLinkedAt)
+        return true;
+
+    const auto answered = answersOfTheUnitBefore.find (location);
+    if (answered == answersOfTheUnitBefore.end())
+        return false;
+    for (std::size_t i = 0; i < data.size(); ++i)
+    {
+        const bool nameOrCategory = (i >= kProgramNameOffset && i < kProgramNameOffset + kProgramNameFieldSize)
+                                 || i == kCategoryOffset;
+        if (! nameOrCategory && data[i] != answered->second[i])
+            return false;
+    }
+    // One change is built on one answer.
+    answersOfTheUnitBefore.erase (answered);
+    return true;
+}
+
 void Vesk12Synth::dropTimedOutPendingMessages()
 {
     const auto now = LinkTimings::now();

@@ -322,6 +322,13 @@ void Vesk12Synth::storeProgramReply (std::uint8_t bank, std::uint8_t program, co
     if (! answer.has_value() || std::none_of (reads.begin(), reads.end(), answers))
         return;
     const part_t& kept = flashBank->keepAnswer (program, *answer);
+    {
+        // A change built on an answer of the unit linked now is this unit's own.
+        const std::lock_guard<std::mutex> guard (sendLock);
+        if (! isConnected())
+            answersWhileLinking[{ bank, program }] = kept;
+        answersOfTheUnitBefore.erase ({ bank, program });
+    }
     findProcessErase (reads, answers, [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (kept); });
 }
 
@@ -520,7 +527,8 @@ void Vesk12Synth::handleProgramCategoryResponse (const juce::MidiMessage& messag
 
 //==============================================================================
 std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8_t program, const part_t& data,
-                                                   std::optional<LinkTimings::Clock::time_point> askedAt)
+                                                   std::optional<LinkTimings::Clock::time_point> askedAt,
+                                                   std::optional<std::uint64_t> askedOf)
 {
     if (! isFlashLocation (bank, program))
     {
@@ -537,6 +545,14 @@ std::future<void> Vesk12Synth::setFlashPresetData (std::uint8_t bank, std::uint8
     // The instrument gets a poly mode the connected model can play.
     part_t playable = data;
     correctPolyModeForConnectedModel (playable);
+
+    if (askedOfAnotherUnit ({ bank, program }, data, askedAt, askedOf))
+    {
+        VESK_LOG (LogError, "Vesk12Synth::setFlashPresetData",
+                  "Not writing bank = %d, program = %d: it was asked of the unit linked before", (int) bank, (int) program);
+        left->set_exception (std::make_exception_ptr (LinkDown()));
+        return result;
+    }
 
     PendingMessage write { createProgramDump (getDeviceId(), bank, program, playable), -1, 0, left };
     write.flashWrite = std::make_shared<const FlashWrite> (FlashWrite { { bank, program }, playable });

@@ -128,15 +128,92 @@ void FlashPresetBank::replaceProgramsInMemory (const Programs& replacement)
 
 std::future<void> FlashPresetBank::save (ProgressCallback progress)
 {
+    ++savesUnderWay;
+    registerWritesUnderWay();
+    return saveInTurn (takeTurnsForASave(), std::move (progress));
+}
+
+FlashPresetBank::Turn FlashPresetBank::takeTurnsForASave()
+{
+    // Whatever is asked of a program after the save lands after the save's write of it,
+    // however many programs the save sends first; a change asked earlier goes first.
+    const auto save = nextTurn++;
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        ProgramChange write { "FlashPresetBank::save", {} };
+        write.awaited = save;
+        write.ofASave = true;
+        changeProgram ((std::uint8_t) n, std::move (write));
+    }
+    return save;
+}
+
+std::future<void> FlashPresetBank::saveInTurn (Turn save, ProgressCallback progress)
+{
     auto done = std::make_shared<std::promise<void>>();
     auto result = done->get_future();
 
-    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
-    ++self->savesUnderWay;
-    self->registerWritesUnderWay();
-    self->underWay->setProgress (0.0);
-    self->saveFrom (0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        auto& waiting = changesWaiting[n];
+        const auto turn = std::find_if (waiting.begin(), waiting.end(), [save] (const ProgramChange& c) { return c.awaited == save; });
+        if (turn == waiting.end())
+            continue;
+        if (! modified[n])
+        {
+            giveUp ((std::uint8_t) n, save);
+            continue;
+        }
+        turn->replacement = unsent[n];
+        turn->marking = markings[n];
+    }
+
+    if (underWay != nullptr)
+        underWay->setProgress (0.0);
+    saveFrom (save, 0, std::make_shared<const ProgressCallback> (std::move (progress)), std::move (done));
     return result;
+}
+
+/** A bank copy's turns: the copy saves in them once its source is read, or gives them up. */
+class FlashPresetBank::ReservedSave : public PresetBank::PendingSave
+{
+public:
+    ReservedSave (std::weak_ptr<FlashPresetBank> bankToUse, Turn turnToUse) : bank (std::move (bankToUse)), turn (turnToUse) {}
+
+    ~ReservedSave() override
+    {
+        if (! saved)
+            Continuation::onMessageThread ([weak = bank, t = turn] {
+                if (auto self = weak.lock())
+                {
+                    self->giveUpEveryTurnOf (t);
+                    self->endSave();
+                }
+            });
+    }
+
+    std::future<void> save (ProgressCallback progress) override
+    {
+        saved = true;
+        if (auto self = bank.lock())
+            return self->saveInTurn (turn, std::move (progress));
+        std::promise<void> gone;
+        gone.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+        return gone.get_future();
+    }
+
+private:
+    const std::weak_ptr<FlashPresetBank> bank;
+    const Turn turn;
+    bool saved = false;
+};
+
+std::shared_ptr<PresetBank::PendingSave> FlashPresetBank::reserveSave()
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    ++savesUnderWay;
+    registerWritesUnderWay();
+    return std::make_shared<ReservedSave> (std::static_pointer_cast<FlashPresetBank> (shared_from_this()), takeTurnsForASave());
 }
 
 bool FlashPresetBank::hasWritesUnderWay() const noexcept
@@ -168,11 +245,15 @@ void FlashPresetBank::endSave()
         settle ((std::uint8_t) n);
 }
 
-void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
+void FlashPresetBank::saveFrom (Turn save, std::size_t first, std::shared_ptr<const ProgressCallback> progress,
                                 std::shared_ptr<std::promise<void>> done)
 {
+    const auto turnOf = [this, save] (std::size_t n) {
+        auto& waiting = changesWaiting[n];
+        return std::find_if (waiting.begin(), waiting.end(), [save] (const ProgramChange& c) { return c.awaited == save; });
+    };
     std::size_t program = first;
-    while (program < kProgramsPerBank && ! modified[program])
+    while (program < kProgramsPerBank && turnOf (program) == changesWaiting[program].end())
         ++program;
 
     if (program == kProgramsPerBank)
@@ -182,70 +263,51 @@ void FlashPresetBank::saveFrom (std::size_t first, std::shared_ptr<const Progres
         return;
     }
 
-    auto* synth = ownerModel();
-    if (synth == nullptr)
+    if (ownerModel() == nullptr)
     {
+        giveUpEveryTurnOf (save);
         endSave();
         done->set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
         return;
     }
 
-    // A change of this program asked for earlier is under way (a rename waiting for its
-    // read, say): the save's program goes once it is over, or the change would write back
-    // what it read over the program the save reports stored.
-    if (changeUnderWay[program])
-    {
-        // Kept by the bank itself: the bank is not kept alive for it.
-        savesWaiting[program].push_back ([weak = weak_from_this(), program, progress, done] {
-            if (auto self = std::static_pointer_cast<FlashPresetBank> (weak.lock()))
-                self->saveFrom (program, progress, done);
+    // The program goes in its turn: at once, or once the changes asked before the save
+    // are over. Its flag is cleared only once its dump has left: a write the link refuses
+    // (or drops while it comes up) ends the save with that failure, and this program and
+    // every later one stay marked. Another save may mark the program again meanwhile,
+    // with a program of its own to send.
+    auto& write = *turnOf (program);
+    write.awaited = 0;
+    write.decided = [weak = weak_from_this(), save, program, marking = write.marking, progress, done] (std::exception_ptr failure) {
+        auto self = std::static_pointer_cast<FlashPresetBank> (weak.lock());
+        if (self == nullptr)
+        {
+            done->set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+            return;
+        }
+        if (failure != nullptr)
+        {
+            VESK_LOG (LogError, "FlashPresetBank::save", "Program %d of flash bank %d could not be written; the save stops",
+                      (int) program, (int) self->bank);
+            self->giveUpEveryTurnOf (save);
+            self->endSave();
+            done->set_exception (failure);
+            return;
+        }
+        if (self->markings[program] == marking)
+            self->modified[program] = false;
+
+        // The instrument needs the pause to write its flash before the next program.
+        juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, save, program, progress, done] {
+            const auto fraction = (float) program / (float) kProgramsPerBank;
+            if (*progress)
+                (*progress) (fraction);
+            if (self->underWay != nullptr)
+                self->underWay->setProgress (fraction);
+            self->saveFrom (save, program + 1, progress, done);
         });
-        return;
-    }
-
-    // Each program is sent here, on the message thread, and its flag cleared only once
-    // its dump has left: a write the link refuses (or drops while it comes up) ends the
-    // save with that failure, and this program and every later one stay marked.
-    // Decided on the continuation worker, where the failure can be taken as it is, and
-    // carried out back on the message thread.
-    // What this save sends: another save may mark the program again meanwhile, with
-    // a program of its own to send.
-    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
-    const auto n = (std::uint8_t) program;
-    const auto write = writeStarts (n);
-    const auto marking = markings[program];
-    const auto sent = unsent[program];
-    Continuation::then<void> (
-        synth->setFlashPresetData (bank, n, sent),
-        [self, program, n, write, marking, sent, progress, done] {
-            juce::MessageManager::callAsync ([self, program, n, write, marking, sent, progress, done] {
-                if (self->markings[program] == marking)
-                    self->modified[program] = false;
-                self->writeLeft (n, write, sent);
-
-                // The instrument needs the pause to write its flash before the next program.
-                juce::Timer::callAfterDelay (LinkTimings::flashSaveIntervalMs(), [self, program, progress, done] {
-                    const auto fraction = (float) program / (float) kProgramsPerBank;
-                    if (*progress)
-                        (*progress) (fraction);
-                    if (self->underWay != nullptr)
-                        self->underWay->setProgress (fraction);
-                    self->saveFrom (program + 1, progress, done);
-                });
-            });
-        },
-        [self, program, n, write, done] {
-            juce::MessageManager::callAsync ([self, program, n, write, done, failure = std::current_exception()] {
-                VESK_LOG (LogError, "FlashPresetBank::save", "Program %d of flash bank %d could not be written; the save stops",
-                          (int) program, (int) self->bank);
-                self->forgetWrite (n, write);
-                self->endSave();
-                done->set_exception (failure);
-                if (self->changeUnderWay[n])
-                    self->advanceChanges (n);
-            });
-        },
-        Continuation::deliverOnWorkerThread);
+    };
+    advanceChanges ((std::uint8_t) program);
 }
 
 void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs&)
@@ -330,26 +392,124 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
     }
 
     // In the order asked: a write asked for while a change of the program is under way
-    // lands after that change, so it stands (sent now, it would be the program the
-    // change reads and writes back under the change's name). Shown at once all the same.
-    if (changeUnderWay[program])
+    // (a copy waiting for its source, a save not there yet, a rename waiting for its
+    // read) lands after that change, so it stands. Shown at once all the same.
+    const bool behindAnother = changeUnderWay[program];
+    if (behindAnother)
     {
         keepWhatTheInstrumentHolds (program);
         PresetBank::setPresetData (program, data);
-        changesWaiting[program].push_back ({ "FlashPresetBank::setPresetData", {}, data, done, LinkTimings::now() });
-        advanceChanges (program);
-        return result;
     }
-
-    return sendWrite (program, data, true);
+    changeProgram (program, { "FlashPresetBank::setPresetData", {}, data,
+                              [done] (std::exception_ptr failure) {
+                                  if (failure != nullptr)
+                                      done->set_exception (failure);
+                                  else
+                                      done->set_value();
+                              },
+                              behindAnother ? std::optional (LinkTimings::now()) : std::nullopt });
+    return result;
 }
 
-std::future<void> FlashPresetBank::sendWrite (std::uint8_t program, const part_t& data, bool show,
-                                              std::optional<LinkTimings::Clock::time_point> askedAt)
+/** A copy's turn in its program's line: the copy hands its program over, or gives the
+    turn up, on the message thread; one dropped undecided gives it up. */
+class FlashPresetBank::ReservedTurn : public PresetBank::PendingReplacement
 {
-    auto done = std::make_shared<std::promise<void>>();
-    auto result = done->get_future();
+public:
+    ReservedTurn (std::weak_ptr<FlashPresetBank> bankToUse, std::uint8_t programToUse, Turn turnToUse, std::future<void> writeToUse)
+        : bank (std::move (bankToUse)), program (programToUse), turn (turnToUse), write (std::move (writeToUse))
+    {
+    }
 
+    ~ReservedTurn() override
+    {
+        if (! decided)
+            Continuation::onMessageThread ([weak = bank, n = program, t = turn] {
+                if (auto self = weak.lock())
+                    self->giveUp (n, t);
+            });
+    }
+
+    std::future<void> arrived (const part_t& data) override
+    {
+        jassert (! decided);
+        decided = true;
+        auto self = bank.lock();
+        if (self == nullptr || ! self->handOver (program, turn, data))
+        {
+            std::promise<void> gone;
+            gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+            return gone.get_future();
+        }
+        return std::move (write);
+    }
+
+    void givenUp() override
+    {
+        decided = true;
+        if (auto self = bank.lock())
+            self->giveUp (program, turn);
+    }
+
+private:
+    const std::weak_ptr<FlashPresetBank> bank;
+    const std::uint8_t program;
+    const Turn turn;
+    std::future<void> write;
+    bool decided = false;
+};
+
+std::shared_ptr<PresetBank::PendingReplacement> FlashPresetBank::reserveReplacement (std::uint8_t program)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    auto done = std::make_shared<std::promise<void>>();
+    ProgramChange copy { "Preset::copyData", {}, {}, [done] (std::exception_ptr failure) {
+                            if (failure != nullptr)
+                                done->set_exception (failure);
+                            else
+                                done->set_value();
+                        } };
+    copy.awaited = nextTurn++;
+    const auto turn = copy.awaited;
+    changeProgram (program, std::move (copy));
+    return std::make_shared<ReservedTurn> (std::static_pointer_cast<FlashPresetBank> (shared_from_this()), program, turn,
+                                           done->get_future());
+}
+
+bool FlashPresetBank::handOver (std::uint8_t program, Turn turn, const part_t& data)
+{
+    auto& waiting = changesWaiting[program];
+    const auto found = std::find_if (waiting.begin(), waiting.end(), [turn] (const ProgramChange& c) { return c.awaited == turn; });
+    if (found == waiting.end())
+        return false;
+    found->replacement = data;
+    found->awaited = 0;
+    // The sound in the edit buffer is no longer taken for this program's.
+    forgetSoundFrom (program);
+    advanceChanges (program);
+    return true;
+}
+
+void FlashPresetBank::giveUp (std::uint8_t program, Turn turn)
+{
+    auto& waiting = changesWaiting[program];
+    const auto left = std::remove_if (waiting.begin(), waiting.end(), [turn] (const ProgramChange& c) { return c.awaited == turn; });
+    if (left == waiting.end())
+        return;
+    waiting.erase (left, waiting.end());
+    advanceChanges (program);
+}
+
+void FlashPresetBank::giveUpEveryTurnOf (Turn save)
+{
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        giveUp ((std::uint8_t) n, save);
+}
+
+void FlashPresetBank::sendWrite (std::uint8_t program, const part_t& data, bool show,
+                                 std::optional<LinkTimings::Clock::time_point> askedAt, std::optional<std::uint64_t> askedOf,
+                                 bool tell, WriteOutcome decided)
+{
     keepWhatTheInstrumentHolds (program);
     const auto write = writeStarts (program);
     if (show)
@@ -357,26 +517,32 @@ std::future<void> FlashPresetBank::sendWrite (std::uint8_t program, const part_t
     auto* synth = ownerModel();
     if (synth == nullptr)
     {
-        failWrite (program, write, done);
-        return result;
+        const auto failure = failWrite (program, write, std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")), tell);
+        if (decided)
+            decided (failure);
+        return;
     }
 
-    auto sent = synth->setFlashPresetData (bank, program, data, askedAt);
+    auto sent = synth->setFlashPresetData (bank, program, data, askedAt, askedOf);
 
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     Continuation::then<void> (
         std::move (sent),
-        [self, program, write, data, done] {
-            Continuation::onMessageThread ([self, program, write, data, done] {
+        [self, program, write, data, decided] {
+            Continuation::onMessageThread ([self, program, write, data, decided] {
                 self->writeLeft (program, write, data);
-                done->set_value();
+                if (decided)
+                    decided (nullptr);
             });
         },
-        [self, program, write, done] {
-            Continuation::onMessageThread ([self, program, write, done] { self->failWrite (program, write, done); });
+        [self, program, write, tell, decided] {
+            Continuation::onMessageThread ([self, program, write, tell, decided, failure = std::current_exception()] {
+                const auto heard = self->failWrite (program, write, failure, tell);
+                if (decided)
+                    decided (heard);
+            });
         },
         Continuation::deliverOnWorkerThread);
-    return result;
 }
 
 FlashPresetBank::WriteId FlashPresetBank::writeStarts (std::uint8_t program)
@@ -406,7 +572,7 @@ void FlashPresetBank::writeLeft (std::uint8_t program, WriteId write, const part
         advanceChanges (program);
 }
 
-void FlashPresetBank::failWrite (std::uint8_t program, WriteId write, std::shared_ptr<std::promise<void>> done)
+std::exception_ptr FlashPresetBank::failWrite (std::uint8_t program, WriteId write, std::exception_ptr failure, bool tell)
 {
     VESK_LOG (LogError, "FlashPresetBank::setPresetData", "Program %d of flash bank %d could not be written",
               (int) program, (int) bank);
@@ -418,12 +584,17 @@ void FlashPresetBank::failWrite (std::uint8_t program, WriteId write, std::share
         rawPresetData (program) = *held[program];
     settle (program);
 
-    const std::string reason = "Program " + std::to_string (program + 1) + " of " + getName()
-                             + " could not be written into the instrument; nothing was changed.";
-    notifyPresetChangeFailed (program, reason);
-    done->set_exception (std::make_exception_ptr (ChangeFailed (reason)));
+    auto heard = failure;
+    if (tell)
+    {
+        const std::string reason = "Program " + std::to_string (program + 1) + " of " + getName()
+                                 + " could not be written into the instrument; nothing was changed.";
+        notifyPresetChangeFailed (program, reason);
+        heard = std::make_exception_ptr (ChangeFailed (reason));
+    }
     if (changeUnderWay[program])
         advanceChanges (program);
+    return heard;
 }
 
 void FlashPresetBank::changeProgram (std::uint8_t program, ProgramChange change)
@@ -431,6 +602,9 @@ void FlashPresetBank::changeProgram (std::uint8_t program, ProgramChange change)
     // One change of a program at a time: the next one reads the program only once the
     // one before has written it, so it builds on it instead of writing back what the
     // instrument held before it.
+    // It is asked of the unit linked now, whenever its read, its source or its turn comes.
+    if (auto* synth = ownerModel())
+        change.askedOf = synth->linkedUnitNow();
     changesWaiting[program].push_back (std::move (change));
     changeUnderWay[program] = true;
     registerWritesUnderWay();
@@ -458,17 +632,19 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
             break;
         }
 
+        // A whole program still to come holds its turn: nothing asked after it goes first.
+        if (waiting.front().awaited != 0)
+            break;
+
         if (! waiting.front().change)
         {
             // Writes go to the link at once, behind what was sent before them: the link
             // keeps the order, and a write never waits for the one before it to leave.
-            const auto write = std::move (waiting.front());
+            // A save's program is shown already, and its failure is the save's to tell.
+            auto write = std::move (waiting.front());
             waiting.pop_front();
-            Continuation::then<void> (
-                sendWrite (program, write.replacement, waiting.empty(), write.askedAt),
-                [done = write.done] { done->set_value(); },
-                [done = write.done] { done->set_exception (std::current_exception()); },
-                Continuation::deliverOnWorkerThread);
+            sendWrite (program, write.replacement, ! write.ofASave && waiting.empty(), write.askedAt, write.askedOf,
+                       ! write.ofASave, std::move (write.decided));
             continue;
         }
 
@@ -490,7 +666,7 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
                 part_t changed = current;
                 next.change (changed);
                 // A write asked for meanwhile follows it and is what the bank shows.
-                (void) self->sendWrite (program, changed, self->changesWaiting[program].empty());
+                self->sendWrite (program, changed, self->changesWaiting[program].empty(), std::nullopt, next.askedOf, true, {});
                 self->advanceChanges (program);
 
                 // The edited sound shows the change once the instrument sends it again.
@@ -519,10 +695,6 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
     if (changeUnderWay[program])
         return;
     settle (program);
-    std::vector<std::function<void()>> saves;
-    saves.swap (savesWaiting[program]);
-    for (auto& resume : saves)
-        resume();
 }
 
 void FlashPresetBank::setPresetName (std::uint8_t program, std::string name)

@@ -56,8 +56,9 @@ public:
     bool needsSync() const override;
     void markNeedsSync() override;
     /** Sends every modified program as it was when the bank was marked, in program
-        order, one each flash-save interval, on the message thread (a program with a
-        change of it under way, asked for earlier, goes once that change is over); a
+        order, one each flash-save interval, on the message thread. Each program's turn
+        in its line is taken when the save starts: a change of it asked earlier goes
+        first, one asked later once the save's program has left; a
         program's flag is cleared once its dump has left and progress then hears
         program / 128. Fails, leaving the unsent programs marked, when a write cannot go
         out (Vesk12Synth::LinkDown while the link is down, or the request time-out while
@@ -98,6 +99,12 @@ public:
     /** setPresetData; the future fails with ChangeFailed when the program could not be
         sent (the link is down or drops, or the model is gone). */
     std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
+    /** Takes the program's turn in its line now: whatever is asked of it afterwards waits
+        until the program has come and been sent, or the turn was given up. */
+    std::shared_ptr<PendingReplacement> reserveReplacement (std::uint8_t program) override;
+    /** Takes every program's turn now, for the save of a copy whose source is still read;
+        the bank counts as saving from now on. */
+    std::shared_ptr<PendingSave> reserveSave() override;
 
 protected:
     /** Every program the save left unsent shows again what the instrument holds (what
@@ -112,7 +119,17 @@ private:
     /** The model that made the bank, or null once it is gone. */
     Vesk12Synth* ownerModel() const;
 
-    void saveFrom (std::size_t first, std::shared_ptr<const ProgressCallback> progress,
+    /** Tells apart the turns taken in the programs' lines before their program is at hand. */
+    using Turn = std::uint64_t;
+
+    /** Hands the save's program of the first program from `first` on that it holds a turn
+        of to that program's line. */
+    /** Takes every program's turn for a save, with the program as marked now. */
+    Turn takeTurnsForASave();
+    /** Runs the save whose turns were taken: each marked program goes with what it is
+        marked with now; an unmarked one gives its turn back. */
+    std::future<void> saveInTurn (Turn save, ProgressCallback progress);
+    void saveFrom (Turn save, std::size_t first, std::shared_ptr<const ProgressCallback> progress,
                    std::shared_ptr<std::promise<void>> done);
     /** The save is over, one way or the other. */
     void endSave();
@@ -135,33 +152,58 @@ private:
     /** Message thread: the write left; the instrument holds `written` now. */
     void writeLeft (std::uint8_t program, WriteId write, const part_t& written);
     /** Message thread: the write could not be sent; shows what the instrument holds
-        once no other write of it is on its way, and tells so. */
-    void failWrite (std::uint8_t program, WriteId write, std::shared_ptr<std::promise<void>> done);
+        once no other write of it is on its way, and tells so when `tell` is set (a
+        save tells its own failure). Returns the failure its caller hears. */
+    std::exception_ptr failWrite (std::uint8_t program, WriteId write, std::exception_ptr failure, bool tell);
+
+    /** Decided on the message thread once a write left (null) or failed (the failure). */
+    using WriteOutcome = std::function<void (std::exception_ptr)>;
 
     /** A change of one program: fetched, changed and written back; or, without a
-        change, a whole program to write, asked for while a change of it was under way. */
+        change, a whole program to write (a write, a copy into it, a save's program). */
     struct ProgramChange
     {
         const char* caller;
         std::function<void (part_t&)> change;
         part_t replacement {};
-        std::shared_ptr<std::promise<void>> done {}; // the write's caller
-        LinkTimings::Clock::time_point askedAt {};
+        WriteOutcome decided {}; // the write's caller
+        std::optional<LinkTimings::Clock::time_point> askedAt {}; // the write's time-out counts from then
+        // The unit it was asked of (Vesk12Synth::linkedUnitNow), set when it takes its place
+        // in line: its write never reaches a unit linked after that one.
+        std::optional<std::uint64_t> askedOf {};
+        // Set while the whole program is still to come (a copy's source being read, a
+        // save not there yet): the turn is held and nothing behind it goes.
+        Turn awaited = 0;
+        bool ofASave = false; // shown already and told by the save
+        std::uint64_t marking = 0; // a save's: the program's marking when the save was asked for
     };
     /** Message thread: changes a program as it stands once every change of it asked for
         earlier has been written (or has failed), so a rename and a category change asked
         for in quick succession both land. */
     void changeProgram (std::uint8_t program, ProgramChange change);
+    /** The whole program a turn waited for is here: it goes in that turn. Returns whether
+        the turn was still held. */
+    bool handOver (std::uint8_t program, Turn turn, const part_t& data);
+    /** The turn's program will not come: its place in the line is left, nothing is sent. */
+    void giveUp (std::uint8_t program, Turn turn);
+    /** The save ended before it reached every program it holds a turn of. */
+    void giveUpEveryTurnOf (Turn save);
+    /** A copy's turn in a program's line, handed back to Preset::copyData. */
+    class ReservedTurn;
+    /** A bank copy's turns in every program's line, handed back to PresetBank::copy. */
+    class ReservedSave;
     /** Takes the program's waiting changes in turn: writes leave at once, one after the
         other; a change reads the program only once nothing else of it is on its way, and
         nothing follows it until its read is back. Never runs inside itself: a completion
         that comes back while it runs leaves the next step to the running loop. */
     void advanceChanges (std::uint8_t program);
     /** Writes the program into the instrument now; `show` makes the bank show it (a
-        write that a later one waits behind is not shown: the later one is). The future
-        fails with ChangeFailed when it could not be sent. Message thread. */
-    std::future<void> sendWrite (std::uint8_t program, const part_t& data, bool show,
-                                 std::optional<LinkTimings::Clock::time_point> askedAt = std::nullopt);
+        write that a later one waits behind is not shown: the later one is). `decided`
+        hears ChangeFailed, told to the listeners, when it could not be sent, or with
+        `tell` unset the link's own failure, told to nobody. Message thread; only
+        advanceChanges calls it. */
+    void sendWrite (std::uint8_t program, const part_t& data, bool show, std::optional<LinkTimings::Clock::time_point> askedAt,
+                    std::optional<std::uint64_t> askedOf, bool tell, WriteOutcome decided);
 
     const std::uint8_t bank;
     const std::weak_ptr<Vesk12Synth*> owner;
@@ -178,8 +220,7 @@ private:
     std::array<bool, kProgramsPerBank> changeUnderWay {};
     std::array<bool, kProgramsPerBank> readOut {};   // a change's read of the program is on its way
     std::array<bool, kProgramsPerBank> advancing {}; // advanceChanges is running for the program
-    // Saves that reached the program while a change of it was under way: they go on once it is over.
-    std::array<std::vector<std::function<void()>>, kProgramsPerBank> savesWaiting;
+    Turn nextTurn = 1;
 
     WriteId nextWrite = 1;
     std::array<std::vector<WriteId>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown

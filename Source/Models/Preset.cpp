@@ -72,36 +72,47 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
     auto done = std::make_shared<std::promise<void>>();
     auto result = done->get_future();
 
-    // The destination is held by its bank and number, not by reference: the caller's
-    // handle may be gone before the program arrives. The outcome is taken on the worker,
-    // where why the program could not be read can still be had; the program itself is
-    // read and stored on the message thread, which alone writes a flash bank's programs,
-    // and its bank is kept until then, so that the program read stays.
+    // The destination's turn is taken now, when the copy is asked for: a change of that
+    // program asked after the copy lands after it, though the source is still on its way.
+    // The outcome of the read is taken on the worker, where why the program could not be
+    // read can still be had; the program itself is read and stored on the message thread,
+    // which alone writes a flash bank's programs, and its bank is kept until then, so that
+    // the program read stays.
     auto read = from.getData();
+    const auto destination = to.bank.lock();
+    if (destination == nullptr)
+    {
+        done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+        return result;
+    }
+    std::shared_ptr<PresetBank::PendingReplacement> turn = destination->reserveReplacement (to.index);
+
     Continuation::then<const part_t&> (
         std::move (read),
-        [done, source = from.getBank(), target = to.bank, program = to.index] (const part_t& arrived) {
+        [done, source = from.getBank(), turn] (const part_t& arrived) {
             // A message loop that has ended (the application quitting) takes nothing more:
             // the copy then fails rather than never ending.
-            const bool posted = juce::MessageManager::callAsync ([done, source, target, program, data = &arrived] {
-                if (auto destination = target.lock())
-                {
-                    // Done only once the program is stored: a refused or failed write fails the copy.
-                    Continuation::then<void> (
-                        destination->replaceProgram (program, *data),
-                        [done] { done->set_value(); },
-                        [done] { done->set_exception (std::current_exception()); },
-                        Continuation::deliverOnWorkerThread);
-                }
-                else
-                {
-                    done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
-                }
+            const bool posted = juce::MessageManager::callAsync ([done, source, turn, data = &arrived] {
+                // Done only once the program is stored: a refused or failed write fails the copy.
+                Continuation::then<void> (
+                    turn->arrived (*data),
+                    [done] { done->set_value(); },
+                    [done] { done->set_exception (std::current_exception()); },
+                    Continuation::deliverOnWorkerThread);
             });
             if (! posted)
                 done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
         },
-        [done] { done->set_exception (std::make_exception_ptr (std::runtime_error (readFailureText (std::current_exception())))); },
+        [done, turn] {
+            const auto failure = std::make_exception_ptr (std::runtime_error (readFailureText (std::current_exception())));
+            // Nothing is written, and what was asked of the program after the copy goes on.
+            const bool posted = juce::MessageManager::callAsync ([done, turn, failure] {
+                turn->givenUp();
+                done->set_exception (failure);
+            });
+            if (! posted)
+                done->set_exception (failure);
+        },
         Continuation::deliverOnWorkerThread);
 
     return result;

@@ -98,6 +98,63 @@ std::future<void> PresetBank::replaceProgram (std::uint8_t n, const part_t& data
     return writePresetData (n, data);
 }
 
+namespace
+{
+/** A bank that stores at once keeps no line: the program is stored when it is here. */
+class ReplacementOnArrival : public PresetBank::PendingReplacement
+{
+public:
+    ReplacementOnArrival (std::weak_ptr<PresetBank> bankToUse, std::uint8_t program) : bank (std::move (bankToUse)), n (program) {}
+
+    std::future<void> arrived (const part_t& data) override
+    {
+        if (auto destination = bank.lock())
+            return destination->replaceProgram (n, data);
+        std::promise<void> gone;
+        gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+        return gone.get_future();
+    }
+
+    void givenUp() override {}
+
+private:
+    std::weak_ptr<PresetBank> bank;
+    std::uint8_t n;
+};
+} // namespace
+
+std::shared_ptr<PresetBank::PendingReplacement> PresetBank::reserveReplacement (std::uint8_t n)
+{
+    return std::make_shared<ReplacementOnArrival> (weak_from_this(), n);
+}
+
+namespace
+{
+/** A bank that stores at once saves when asked. */
+class SaveWhenAsked : public PresetBank::PendingSave
+{
+public:
+    explicit SaveWhenAsked (std::weak_ptr<PresetBank> bankToUse) : bank (std::move (bankToUse)) {}
+
+    std::future<void> save (PresetBank::ProgressCallback progress) override
+    {
+        if (auto destination = bank.lock())
+            return destination->save (std::move (progress));
+        std::promise<void> gone;
+        gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+        return gone.get_future();
+    }
+
+private:
+    std::weak_ptr<PresetBank> bank;
+};
+} // namespace
+
+std::shared_ptr<PresetBank::PendingSave> PresetBank::reserveSave()
+{
+    return std::make_shared<SaveWhenAsked> (weak_from_this());
+}
+
 void PresetBank::forgetSoundFrom (std::optional<std::uint8_t> program)
 {
     // The sound source belongs to the message thread.
@@ -216,10 +273,14 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         return result;
     }
 
+    // The destination's turn is taken now: a change of one of its programs asked while
+    // the source is read lands after the copy's program.
+    auto turn = destination->reserveSave();
+
     if (onStep)
         onStep (OpType::readingSource);
 
-    auto afterLoad = [source, destination, progress, onStep, done] {
+    auto afterLoad = [source, destination, progress, onStep, done, turn] {
         // Checked before the first byte of the destination changes. The destination looks
         // at its store first: whether it is read-only follows what the store holds now.
         const auto refusal = destination->whyChangesAreRefused();
@@ -253,7 +314,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
 
         // The failures are taken on the worker, where what went wrong can still be read.
         Continuation::then<void> (
-            destination->save (progress),
+            turn->save (progress),
             [done] { done->set_value(); },
             [done, destination, before, copied, name = destination->getName()] {
                 const auto failure = copyFailure ("The bank " + names_in_text::quoted (name) + " could not be written", std::current_exception());

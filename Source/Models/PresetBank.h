@@ -123,6 +123,39 @@ public:
         n's (forgetSoundFrom). A save of that sound says afterwards that it is the program's
         again. Message thread. */
     std::future<void> replaceProgram (std::uint8_t n, const part_t& data);
+
+    /** A replacement of one program asked for before its program is at hand (a copy into
+        it whose source is still being read). Message thread. */
+    class PendingReplacement
+    {
+    public:
+        virtual ~PendingReplacement() = default;
+        /** The program is here: it replaces the bank's (replaceProgram) in the turn taken
+            when it was asked for. The future is replaceProgram's. */
+        virtual std::future<void> arrived (const part_t& data) = 0;
+        /** Nothing will come: the turn is given up and nothing is written. */
+        virtual void givenUp() = 0;
+    };
+    /** Takes program n's turn now for a whole program that comes later. A bank whose
+        changes go out one after another (a flash bank) lets nothing asked of n after this
+        go before it; one that stores at once only stores when the program is here. One
+        dropped with neither called gives its turn up. Message thread. */
+    virtual std::shared_ptr<PendingReplacement> reserveReplacement (std::uint8_t n);
+
+    /** The save of a copy into the bank, asked for before the copy's source is read. */
+    class PendingSave
+    {
+    public:
+        virtual ~PendingSave() = default;
+        /** The bank now holds the copy, marked: saves it (save) in the turn taken. */
+        virtual std::future<void> save (ProgressCallback progress) = 0;
+    };
+    /** A copy into the bank is asked for: a bank whose changes go out one after another
+        (a flash bank) takes every program's turn now for the save that follows the read,
+        so a change of a program asked meanwhile lands after the copy's program. Dropped
+        unsaved (the source could not be read, the copy was refused), it gives them up.
+        Message thread. */
+    virtual std::shared_ptr<PendingSave> reserveSave();
     /** The future of program n (0-127) as the bank obtains it (from the instrument or
         from its file). */
     virtual std::future<const part_t&> getPresetData (std::uint8_t n) = 0;
@@ -165,8 +198,8 @@ public:
         store holds (revertUnsavedCopy). A destination that refuses changes
         (whyChangesAreRefused) is left as it is and fails the copy with its reason. A failed
         read or save fails the future with a std::runtime_error naming the bank, with the
-        bank's own failure nested inside it (std::nested_exception). Message thread; returns
-        at once. */
+        bank's own failure nested inside it (std::nested_exception). The destination's turn
+        is taken when the copy is asked for (reserveSave). Message thread; returns at once. */
     static std::future<void> copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
                                    ProgressCallback progress, std::function<void (OpType)> onStep);
 

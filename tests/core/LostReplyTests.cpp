@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <random>
 
@@ -1174,6 +1175,212 @@ TEST_F (RequestsInFlight, ARenameAskedOfOneUnitFailsOnTheNextOneLinkedAndChanges
     bank->removeListener (&told);
 }
 
+TEST_F (RequestsInFlight, AChangeBuiltOnOneUnitsAnswerNeverReachesAnotherLinkedBeforeItsWriteLeaves)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 12, category = 9;
+    ASSERT_NE (markedProgram (5)[kCategoryOffset], category);
+    enum class Change { rename, category, writeBehindARename };
+    enum class Relink { twoUnits, anotherUnitAnswersFirst, anotherUnitAllAtOnce, sameUnitResync, sameOutputAgain };
+    struct Case
+    {
+        const char* what;
+        Relink relink;
+        bool anotherUnit;
+    };
+    const Case relinks[] {
+        { "another unit's output, A's replies, then its input", Relink::twoUnits, true },
+        { "one port pair, another device id after a Resync, the read's reply first", Relink::anotherUnitAnswersFirst, true },
+        { "one port pair, another device id after a Resync, every reply at once", Relink::anotherUnitAllAtOnce, true },
+        { "a Resync of the same unit", Relink::sameUnitResync, false },
+        { "the same output picked again", Relink::sameOutputAgain, false },
+    };
+    const juce::String otherName = "Sorvanta12 (2)";
+    EmulatedInstrument other (ports, otherName);
+    const auto otherProgram = [&] { return other.readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program); }); };
+
+    for (const auto change : { Change::rename, Change::category, Change::writeBehindARename })
+        for (const auto& relink : relinks)
+        {
+            SCOPED_TRACE (testing::Message() << (change == Change::rename ? "a rename" : change == Change::category ? "a category change" : "a write behind a rename")
+                                             << ", " << relink.what);
+            instrument->reset();
+            other.reset();
+            const auto id = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); });
+            const auto anotherId = (std::uint8_t) (id == 0 ? 1 : id - 1);
+            other.withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().setDeviceId (anotherId);
+                e.state().program (bankNumber, program) = markedProgram (9);
+            });
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+            FailedChanges told;
+            bank->addListener (&told);
+
+            // The change is asked of the unit linked now; its read's reply is late.
+            instrument->setHoldReplies (true);
+            std::optional<std::future<void>> written;
+            part_t asked = markedProgram (5);
+            switch (change)
+            {
+                case Change::rename:
+                    bank->setPresetName (program, "Renamed");
+                    asked = renamed (asked, "Renamed");
+                    break;
+                case Change::category:
+                    bank->setPresetCategory (program, category);
+                    asked[kCategoryOffset] = category;
+                    break;
+                case Change::writeBehindARename:
+                    bank->setPresetName (program, "Renamed");
+                    written = bank->writePresetData (program, markedProgram (1));
+                    asked = markedProgram (1);
+                    break;
+            }
+            settle();
+            clock.advance (1ms);
+
+            // The link goes elsewhere, or comes back to the same unit, while the reply is
+            // on its way; the change's write is made once the reply arrives.
+            const auto onePairAnotherUnit = [&] {
+                instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                    e.state().setDeviceId (anotherId);
+                    e.state().program (bankNumber, program) = markedProgram (9);
+                });
+                synth->startHandshake();
+                settle();
+            };
+            const auto releaseAndWaitForTheWrite = [&] (int replies) {
+                instrument->setHoldReplies (false);
+                instrument->releaseHeldReplies (replies);
+                ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getNumPendingMessages() > 0; }))
+                    << "the change's write never waited for the link";
+            };
+            switch (relink.relink)
+            {
+                case Relink::twoUnits:
+                    synth->setOutputDeviceByName (otherName, false);
+                    settle();
+                    releaseAndWaitForTheWrite (1);
+                    synth->setInputDeviceByName (otherName, false);
+                    break;
+                case Relink::anotherUnitAnswersFirst:
+                    onePairAnotherUnit();
+                    releaseAndWaitForTheWrite (1);
+                    break;
+                case Relink::anotherUnitAllAtOnce:
+                    onePairAnotherUnit();
+                    break;
+                case Relink::sameUnitResync:
+                    synth->startHandshake();
+                    settle();
+                    break;
+                case Relink::sameOutputAgain:
+                    relinkOutput();
+                    break;
+            }
+            if (HasFatalFailure())
+                return;
+            instrument->setHoldReplies (false);
+            instrument->releaseHeldReplies();
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+
+            const auto linkedNow = relink.relink == Relink::twoUnits ? otherProgram() : emulatorProgram (bankNumber, program);
+            if (relink.anotherUnit)
+            {
+                EXPECT_EQ (linkedNow, markedProgram (9)) << "what was asked of one unit changed another";
+                if (relink.relink == Relink::twoUnits)
+                {
+                    EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (5));
+                }
+                EXPECT_FALSE (told.reasons.empty()) << "the change was not told to have failed";
+                EXPECT_NE (bank->rawPresetData (program), asked) << "the list shows a change that was not stored";
+                if (written.has_value())
+                {
+                    ASSERT_TRUE (settles (*written));
+                    EXPECT_ANY_THROW (written->get());
+                }
+            }
+            else
+            {
+                // The everyday relink: the change lands on the unit it was asked of.
+                EXPECT_EQ (linkedNow, asked);
+                EXPECT_TRUE (told.reasons.empty()) << (told.reasons.empty() ? "" : told.reasons[0]);
+                EXPECT_EQ (bank->rawPresetData (program), asked);
+                if (written.has_value())
+                {
+                    ASSERT_TRUE (settles (*written));
+                    EXPECT_NO_THROW (written->get());
+                }
+            }
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (RequestsInFlight, AProgramTheUnitBeforeSentWhileTheLinkCameUpIsNeverWrittenBackIntoTheNextOne)
+{
+    // A change writes what its read brought a moment after the read's reply: by then the
+    // next unit may have connected. Its write is asked here once the link is up.
+    constexpr std::uint8_t bankNumber = 3, program = 12;
+    struct Case
+    {
+        const char* what;
+        bool anotherUnit, answeredWhileLinking;
+    };
+    const Case cases[] {
+        { "another unit, the reply on its way across the Resync", true, true },
+        { "the same unit, the reply on its way across the Resync", false, true },
+        { "another unit, the program read before the Resync (a copy kept in a file, say)", true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        instrument->reset();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+        instrument->setHoldReplies (c.answeredWhileLinking);
+        auto asked = read (*bank, program);
+        settle();
+        if (! c.answeredWhileLinking)
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+        }
+        if (c.anotherUnit)
+            instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().setDeviceId ((std::uint8_t) ((e.state().deviceId() + 1) % 16));
+                e.state().program (bankNumber, program) = markedProgram (9);
+            });
+        synth->startHandshake();
+        settle();
+        instrument->setHoldReplies (false);
+        if (c.answeredWhileLinking)
+        {
+            instrument->releaseHeldReplies (1);
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return *asked.ended; }));
+            ASSERT_TRUE (asked.got->has_value());
+            ASSERT_EQ (**asked.got, markedProgram (5));
+        }
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected() && *asked.ended; }));
+        settleEverything();
+
+        auto written = synth->setFlashPresetData (bankNumber, program, renamed (markedProgram (5), "Renamed"));
+        ASSERT_TRUE (settles (written));
+        settleEverything();
+        const bool sentOn = ! c.anotherUnit || ! c.answeredWhileLinking;
+        if (sentOn)
+        {
+            EXPECT_NO_THROW (written.get());
+            EXPECT_EQ (emulatorProgram (bankNumber, program), renamed (markedProgram (5), "Renamed"));
+        }
+        else
+        {
+            EXPECT_ANY_THROW (written.get());
+            EXPECT_EQ (emulatorProgram (bankNumber, program), markedProgram (9)) << "the unit before's program written into this one";
+        }
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
 TEST_F (RequestsInFlight, OurAppNotifysLateAnswerThroughTheInputPickedAgainIsNoOtherProgramsReply)
 {
     connect();
@@ -1360,6 +1567,465 @@ TEST_F (RequestsInFlight, ARenameAndACopyIntoTheSameSlotLandInTheOrderAsked)
         const auto expected = renameFirst ? copied : renamed (copied, "Renamed");
         EXPECT_EQ (emulatorProgram (bankNumber, program), expected);
         EXPECT_EQ (bank->rawPresetData (program), expected);
+        synth->setConnectionState (ConnectionState::Disconnected);
+    }
+}
+
+namespace
+{
+/** What a user may ask of a flash program once a copy into it is under way. */
+enum class LaterChange
+{
+    reset,
+    rename,
+    category,
+    copy
+};
+
+const char* describeChange (LaterChange change)
+{
+    switch (change)
+    {
+        case LaterChange::reset:    return "a Reset";
+        case LaterChange::rename:   return "a rename";
+        case LaterChange::category: return "a category change";
+        case LaterChange::copy:     return "another copy";
+    }
+    return "";
+}
+
+constexpr std::uint8_t kLaterCategory = 7;
+constexpr std::uint8_t kLaterCopySlot = 9;
+
+/** Asks the change of the preset; another copy comes from `copySource`'s program 9 and
+    its future is returned. */
+std::future<void> askChange (LaterChange change, Preset& preset, PresetBank& copySource)
+{
+    switch (change)
+    {
+        case LaterChange::reset:    preset.reset(); break;
+        case LaterChange::rename:   preset.setName ("Renamed"); break;
+        case LaterChange::category: preset.setCategory (kLaterCategory); break;
+        case LaterChange::copy:     return Preset::copyData (*copySource.getPreset (kLaterCopySlot), preset);
+    }
+    return {};
+}
+
+/** A program as a failure tells it: its marker, name and category. */
+std::string summary (const part_t& program)
+{
+    return "\"" + std::string (reinterpret_cast<const char*> (program.data() + kProgramNameOffset), kProgramNameSize) + "\" (marker "
+         + std::to_string (program[0]) + ", category " + std::to_string (program[kCategoryOffset]) + ")";
+}
+
+/** What the change leaves of a program that held `before`. */
+part_t changed (LaterChange change, const part_t& before, const part_t& copied)
+{
+    switch (change)
+    {
+        case LaterChange::reset:    return defaultProgram();
+        case LaterChange::rename:   return renamed (before, "Renamed");
+        case LaterChange::category:
+        {
+            auto program = before;
+            program[kCategoryOffset] = kLaterCategory;
+            return program;
+        }
+        case LaterChange::copy:     return copied;
+    }
+    return before;
+}
+} // namespace
+
+TEST_F (RequestsInFlight, AChangeAskedAfterACopyIntoAFlashProgramLandsAfterTheCopyWhenItsSourceComes)
+{
+    // Copy B4 into F32, or a bank file's program, then change F32 before the source is here.
+    constexpr std::uint8_t sourceBank = 1, sourceProgram = 3, bankNumber = 5, program = 31;
+    const auto sourceFile = home.bankFolder().getChildFile ("Source.syx");
+    ASSERT_TRUE (writeBankFile (sourceFile, markedPrograms (150)));
+    auto fileSource = LocalPresetBank::forFile (sourceFile);
+    auto loaded = fileSource->load ({});
+    ASSERT_TRUE (settles (loaded));
+    const auto fromFlash = markedProgram (60), fromFile = fileSource->rawPresetData (sourceProgram),
+               laterCopy = fileSource->rawPresetData (kLaterCopySlot);
+
+    enum class Source { flashLate, flashLost, fileInTheSameTurn };
+    for (const auto source : { Source::flashLate, Source::flashLost, Source::fileInTheSameTurn })
+        for (const auto change : { LaterChange::reset, LaterChange::rename, LaterChange::category, LaterChange::copy })
+        {
+            SCOPED_TRACE (testing::Message() << describeChange (change) << " after a copy from "
+                                             << (source == Source::flashLate ? "flash, its program late"
+                                                 : source == Source::flashLost ? "flash, its program lost"
+                                                                               : "a bank file, in the same turn"));
+            instrument->reset();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (sourceBank, sourceProgram) = fromFlash; });
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+            FailedChanges told;
+            bank->addListener (&told);
+            auto destination = bank->getPreset (program);
+
+            const bool fromTheInstrument = source != Source::fileInTheSameTurn;
+            if (fromTheInstrument)
+                planReplies (kProgramReply, { source == Source::flashLate ? Fate::Hold : Fate::Drop });
+            auto copy = Preset::copyData (fromTheInstrument ? *synth->getFlashPresetBank (sourceBank)->getPreset (sourceProgram)
+                                                            : *fileSource->getPreset (sourceProgram),
+                                          *destination);
+            if (fromTheInstrument)
+                settleEverything();
+            auto second = askChange (change, *destination, *fileSource);
+            settleEverything();
+            if (source == Source::flashLost)
+                timePasses (timeout() + 1ms);
+            instrument->releaseHeldReplies();
+
+            ASSERT_TRUE (settles (copy));
+            const bool copied = source != Source::flashLost;
+            if (copied)
+                EXPECT_NO_THROW (copy.get());
+            else
+                EXPECT_THROW (copy.get(), std::runtime_error) << "the copy whose source never came is told as failed";
+            if (second.valid())
+            {
+                ASSERT_TRUE (settles (second));
+                EXPECT_NO_THROW (second.get());
+            }
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+
+            // The change asked last stands, on the instrument and in the list.
+            const auto before = ! copied ? markedProgram (5) : source == Source::flashLate ? fromFlash : fromFile;
+            const auto expected = changed (change, before, laterCopy);
+            EXPECT_TRUE (emulatorProgram (bankNumber, program) == expected) << "the instrument holds " << summary (emulatorProgram (bankNumber, program));
+            EXPECT_TRUE (bank->rawPresetData (program) == expected) << "the list shows " << summary (bank->rawPresetData (program));
+            EXPECT_TRUE (told.reasons.empty());
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (RequestsInFlight, AChangeOfAProgramAskedWhileABankCopyIntoFlashIsUnderWayLandsAfterTheCopysProgram)
+{
+    constexpr std::uint8_t sourceBank = 1, bankNumber = 2, program = 99; // C100
+    const auto copyFile = home.bankFolder().getChildFile ("Copied.syx");
+    const auto otherFile = home.bankFolder().getChildFile ("Other.syx");
+    const auto copied = markedPrograms (40);
+    ASSERT_TRUE (writeBankFile (copyFile, copied));
+    ASSERT_TRUE (writeBankFile (otherFile, markedPrograms (170)));
+    auto other = LocalPresetBank::forFile (otherFile);
+    auto loaded = other->load ({});
+    ASSERT_TRUE (settles (loaded));
+
+    // Program 100 is changed while a flash bank copied from is read (its programs held on
+    // their way), or at 1/128 of the save of a bank file copied in.
+    for (const bool whileRead : { true, false })
+        for (const auto change : { LaterChange::reset, LaterChange::rename, LaterChange::category, LaterChange::copy })
+        {
+            SCOPED_TRACE (testing::Message() << describeChange (change)
+                                             << (whileRead ? " while the flash bank copied from is read" : " at 1/128 of the save"));
+            instrument->reset();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                    e.state().program (sourceBank, (int) p) = copied[p];
+            });
+            auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+            FailedChanges told;
+            bank->addListener (&told);
+
+            bool writing = false, asked = false;
+            std::future<void> second;
+            const auto ask = [&] {
+                asked = true;
+                second = askChange (change, *bank->getPreset (program), *other);
+            };
+            if (whileRead)
+                planReplies (kProgramReply, { Fate::Hold });
+            std::shared_ptr<PresetBank> source = whileRead ? std::static_pointer_cast<PresetBank> (synth->getFlashPresetBank (sourceBank))
+                                                           : LocalPresetBank::forFile (copyFile);
+            auto copy = PresetBank::copy (
+                source, bank,
+                [&] (float f) {
+                    if (writing && ! asked && f == 1.0f / 128.0f)
+                        ask();
+                },
+                [&] (PresetBank::OpType step) { writing = step == PresetBank::OpType::writingDestination; });
+            if (whileRead)
+            {
+                settleEverything();
+                ASSERT_FALSE (writing);
+                ask();
+                settleEverything();
+                instrument->releaseHeldReplies();
+            }
+            ASSERT_TRUE (settles (copy));
+            EXPECT_NO_THROW (copy.get());
+            ASSERT_TRUE (asked);
+            if (second.valid())
+            {
+                ASSERT_TRUE (settles (second));
+                EXPECT_NO_THROW (second.get());
+            }
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+
+            const auto expected = changed (change, copied[program], other->rawPresetData (kLaterCopySlot));
+            EXPECT_TRUE (emulatorProgram (bankNumber, program) == expected) << "the instrument holds " << summary (emulatorProgram (bankNumber, program));
+            EXPECT_TRUE (bank->rawPresetData (program) == expected) << "the list shows " << summary (bank->rawPresetData (program));
+            for (const int p : { 0, 98, 127 })
+                EXPECT_TRUE (emulatorProgram (bankNumber, p) == copied[(std::size_t) p]) << "program " << p;
+            EXPECT_FALSE (bank->needsSync());
+            EXPECT_TRUE (told.reasons.empty());
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (RequestsInFlight, APlainCopyResetRenameAndBankCopyIntoFlashLandWithoutWaitingForAnyTimeOut)
+{
+    // The clock stands still: whatever waited for a time-out would never end.
+    constexpr std::uint8_t sourceBank = 1, sourceProgram = 3, bankNumber = 5, program = 31;
+    instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (sourceBank, sourceProgram) = markedProgram (60); });
+    auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+    const auto landed = [&] { return testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }); };
+
+    auto copy = Preset::copyData (*synth->getFlashPresetBank (sourceBank)->getPreset (sourceProgram), *bank->getPreset (program));
+    ASSERT_TRUE (settles (copy));
+    EXPECT_NO_THROW (copy.get());
+    ASSERT_TRUE (landed());
+    settle();
+    EXPECT_TRUE (emulatorProgram (bankNumber, program) == markedProgram (60)) << summary (emulatorProgram (bankNumber, program));
+
+    bank->getPreset (program)->setName ("Renamed");
+    ASSERT_TRUE (landed());
+    settle();
+    EXPECT_TRUE (emulatorProgram (bankNumber, program) == renamed (markedProgram (60), "Renamed"));
+
+    bank->getPreset ((std::uint8_t) (program + 1))->reset();
+    ASSERT_TRUE (landed());
+    settle();
+    EXPECT_TRUE (emulatorProgram (bankNumber, program + 1) == defaultProgram());
+
+    const auto file = home.bankFolder().getChildFile ("Copied.syx");
+    ASSERT_TRUE (writeBankFile (file, markedPrograms (40)));
+    auto bankCopy = PresetBank::copy (LocalPresetBank::forFile (file), bank, {}, {});
+    ASSERT_TRUE (settles (bankCopy));
+    EXPECT_NO_THROW (bankCopy.get());
+    ASSERT_TRUE (landed());
+    settle();
+    for (const int p : { 0, 31, 127 })
+        EXPECT_TRUE (emulatorProgram (bankNumber, p) == markedPrograms (40)[(std::size_t) p]) << "program " << p;
+    EXPECT_FALSE (bank->needsSync());
+}
+
+namespace
+{
+/** How the link goes elsewhere, or back to the same unit, while a flash program's line
+    is held up by a change asked earlier. */
+struct UnitRelink
+{
+    enum class How
+    {
+        twoUnits,      // another unit's output, then its input
+        onePairResync, // the same ports answer with another device id and programs after a Resync
+        sameUnitResync,
+        sameOutputAgain
+    };
+    const char* what;
+    How how;
+    bool anotherUnit;
+};
+
+const UnitRelink kUnitRelinks[] {
+    { "another unit's ports picked", UnitRelink::How::twoUnits, true },
+    { "one port pair, another device id after a Resync", UnitRelink::How::onePairResync, true },
+    { "a Resync of the same unit", UnitRelink::How::sameUnitResync, false },
+    { "the same output picked again", UnitRelink::How::sameOutputAgain, false },
+};
+
+class LineAcrossUnits : public RequestsInFlight
+{
+protected:
+    void SetUp() override
+    {
+        RequestsInFlight::SetUp();
+        other = std::make_unique<EmulatedInstrument> (ports, otherName);
+    }
+
+    void TearDown() override
+    {
+        other.reset();
+        RequestsInFlight::TearDown();
+    }
+
+    /** Linked to the first unit with marker 5 in the program, which is renamed "First":
+        the rename's read is answered late, and whatever is asked of the program next
+        waits behind it in the program's line. */
+    std::shared_ptr<FlashPresetBank> lineHeldByARename (std::uint8_t bankNumber, std::uint8_t program)
+    {
+        instrument->reset();
+        other->reset();
+        auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+        programRepliesLate (false);
+        bank->setPresetName (program, "First");
+        settle();
+        return bank;
+    }
+
+    /** The second unit holds these programs in the bank; in the one-pair case the first
+        one becomes it. */
+    void relinkTo (const UnitRelink& relink, std::uint8_t bankNumber, const Programs& secondUnitHolds)
+    {
+        const auto id = instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); });
+        const auto becomeTheSecondUnit = [&] (InstrumentEmulator& e) {
+            e.state().setDeviceId ((std::uint8_t) (id == 0 ? 1 : id - 1));
+            for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                e.state().program (bankNumber, (int) p) = secondUnitHolds[p];
+        };
+        switch (relink.how)
+        {
+            case UnitRelink::How::twoUnits:
+                other->withEmulator (becomeTheSecondUnit);
+                synth->setOutputDeviceByName (otherName, false);
+                synth->setInputDeviceByName (otherName, false);
+                break;
+            case UnitRelink::How::onePairResync:
+                instrument->withEmulator (becomeTheSecondUnit);
+                synth->startHandshake();
+                break;
+            case UnitRelink::How::sameUnitResync:
+                synth->startHandshake();
+                break;
+            case UnitRelink::How::sameOutputAgain:
+                relinkOutput();
+                break;
+        }
+        // The late replies come, the first unit's too: on its own port, or on the shared
+        // one ahead of the second unit's answers.
+        instrument->setReplyFilter ({});
+        instrument->releaseHeldReplies();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+    }
+
+    /** The program of the bank the unit linked now holds. */
+    part_t linkedNowHolds (const UnitRelink& relink, int bankNumber, int program)
+    {
+        auto& unit = relink.how == UnitRelink::How::twoUnits ? *other : *instrument;
+        return unit.readEmulator ([&] (InstrumentEmulator& e) { return e.state().program (bankNumber, program); });
+    }
+
+    const juce::String otherName = "Sorvanta12 (2)";
+    std::unique_ptr<EmulatedInstrument> other;
+};
+} // namespace
+
+TEST_F (LineAcrossUnits, AChangeAskedOfOneUnitWhoseReadLeavesOnlyOnceAnotherIsLinkedNeverReachesIt)
+{
+    constexpr std::uint8_t bankNumber = 3, program = 12;
+    const auto file = home.bankFolder().getChildFile ("Source.syx");
+    ASSERT_TRUE (writeBankFile (file, markedPrograms (170)));
+    auto source = LocalPresetBank::forFile (file);
+    auto loaded = source->load ({});
+    ASSERT_TRUE (settles (loaded));
+    const auto secondUnitHolds = markedPrograms (70);
+
+    for (const auto change : { LaterChange::rename, LaterChange::category, LaterChange::copy })
+        for (const auto& relink : kUnitRelinks)
+        {
+            SCOPED_TRACE (testing::Message() << describeChange (change) << " waiting behind another rename, " << relink.what);
+            auto bank = lineHeldByARename (bankNumber, program);
+            FailedChanges told;
+            bank->addListener (&told);
+
+            // Asked of the unit linked now; its read (or its turn) comes only after the relink.
+            auto second = askChange (change, *bank->getPreset (program), *source);
+            settle();
+            relinkTo (relink, bankNumber, secondUnitHolds);
+            if (HasFatalFailure())
+                return;
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+            settleEverything();
+            if (second.valid())
+            {
+                ASSERT_TRUE (settles (second));
+            }
+
+            const auto holds = linkedNowHolds (relink, bankNumber, program);
+            if (relink.anotherUnit)
+            {
+                EXPECT_TRUE (holds == secondUnitHolds[program]) << "what was asked of one unit reached another: " << summary (holds);
+                EXPECT_EQ (told.reasons.size(), 2u) << "the rename before it and the change are not both told to have failed";
+                EXPECT_FALSE (bank->rawPresetData (program) == changed (change, secondUnitHolds[program], source->rawPresetData (kLaterCopySlot)))
+                    << "the list shows a change that was not stored";
+                if (second.valid())
+                {
+                    EXPECT_ANY_THROW (second.get());
+                }
+            }
+            else
+            {
+                // The everyday relink: both changes land, in the order asked.
+                const auto expected = changed (change, renamed (markedProgram (5), "First"), source->rawPresetData (kLaterCopySlot));
+                EXPECT_TRUE (holds == expected) << summary (holds);
+                EXPECT_TRUE (told.reasons.empty()) << told.reasons.front();
+                EXPECT_TRUE (bank->rawPresetData (program) == expected);
+                if (second.valid())
+                {
+                    EXPECT_NO_THROW (second.get());
+                }
+            }
+            bank->removeListener (&told);
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
+TEST_F (LineAcrossUnits, ABankCopyIntoFlashStartedOnOneUnitWritesNothingIntoAnotherLinkedBetweenTwoPrograms)
+{
+    constexpr std::uint8_t bankNumber = 2, heldUp = 3;
+    const auto file = home.bankFolder().getChildFile ("Copied.syx");
+    const auto copied = markedPrograms (40);
+    ASSERT_TRUE (writeBankFile (file, copied));
+    const auto secondUnitHolds = markedPrograms (70);
+
+    for (const auto& relink : kUnitRelinks)
+    {
+        SCOPED_TRACE (relink.what);
+        // Programs 1-3 leave; program 4 waits behind a rename asked of it earlier.
+        auto bank = lineHeldByARename (bankNumber, heldUp);
+        FailedChanges told;
+        bank->addListener (&told);
+        float reached = -1.0f;
+        auto copy = PresetBank::copy (LocalPresetBank::forFile (file), bank, [&] (float f) { reached = std::max (reached, f); }, {});
+        ASSERT_TRUE (testing_support::pumpUntil ([&] {
+            return reached >= 2.0f / 128.0f && emulatorProgram (bankNumber, heldUp - 1) == copied[heldUp - 1];
+        }));
+        settle();
+        relinkTo (relink, bankNumber, secondUnitHolds);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE (settles (copy));
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+        settleEverything();
+
+        if (relink.anotherUnit)
+        {
+            EXPECT_ANY_THROW (copy.get()) << "the copy was not told to have stopped";
+            for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                ASSERT_TRUE (linkedNowHolds (relink, bankNumber, (int) p) == secondUnitHolds[p])
+                    << "program " << p + 1 << " of the copy started on one unit reached another";
+            for (int p = 0; p < heldUp && relink.how == UnitRelink::How::twoUnits; ++p)
+            {
+                EXPECT_TRUE (emulatorProgram (bankNumber, p) == copied[(std::size_t) p]) << "program " << p + 1;
+            }
+            EXPECT_FALSE (bank->rawPresetData (heldUp + 1) == copied[heldUp + 1]) << "the list shows a program that was not stored";
+        }
+        else
+        {
+            EXPECT_NO_THROW (copy.get());
+            for (std::size_t p = 0; p < kProgramsPerBank; ++p)
+                ASSERT_TRUE (emulatorProgram (bankNumber, (int) p) == copied[p]) << "program " << p + 1;
+            EXPECT_TRUE (told.reasons.empty()) << told.reasons.front();
+            EXPECT_FALSE (bank->needsSync());
+        }
+        bank->removeListener (&told);
         synth->setConnectionState (ConnectionState::Disconnected);
     }
 }
@@ -1699,9 +2365,10 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
     and of the steps that resync or take the output port away and back, that press
     Resync many times in a row, before which another program on the computer asks
     every device on the port who it is, before which another program runs a whole
-    handshake of its own, Device Inquiry and AppNotify, or that take the input port
-    away and back (percent). The last is drawn only when it is on: every other mix
-    keeps the steps it always had. */
+    handshake of its own, Device Inquiry and AppNotify, that take the input port
+    away and back, that put another unit on the port pair, or before which a copy
+    into a flash program is asked and then another change of it (percent). The last
+    three are drawn only when they are on: every other mix keeps the steps it always had. */
 struct Rates
 {
     int lost = 20;
@@ -1712,6 +2379,8 @@ struct Rates
     int otherInquiry = 0;
     int otherHandshake = 0;
     int relinkInput = 0;
+    int copyThenChange = 0;
+    int otherUnit = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -1724,8 +2393,9 @@ int percentFromEnvironment (const char* name, int fallback)
 }
 
 /** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
-    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT), the others as the
-    fallback has them. */
+    _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT, _COPY_THEN_CHANGE,
+    _OTHER_UNIT), the
+    others as the fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
     return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
@@ -1735,7 +2405,9 @@ Rates ratesFromEnvironment (const Rates& fallback)
              percentFromEnvironment ("LOST_REPLIES_RESYNC_BURST", fallback.resyncBurst),
              percentFromEnvironment ("LOST_REPLIES_OTHER_INQUIRY", fallback.otherInquiry),
              percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake),
-             percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput) };
+             percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput),
+             percentFromEnvironment ("LOST_REPLIES_COPY_THEN_CHANGE", fallback.copyThenChange),
+             percentFromEnvironment ("LOST_REPLIES_OTHER_UNIT", fallback.otherUnit) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -1791,9 +2463,81 @@ protected:
         std::future<void> result;
     };
 
+    /** A copy into a flash program and the change asked after it, told apart on the
+        wire by the names of what they write. */
+    struct CopyThenChange
+    {
+        int program;
+        juce::String copyName, changeName;
+    };
+    // The sources of those copies: programs of the flash bank and of a file of their own,
+    // from this number on, that no other step touches.
+    static constexpr int kFirstCopySource = 64;
+
+    static part_t copySource (bool flash, int k)
+    {
+        return renamed (markedProgram ((std::uint8_t) k), (flash ? "Flash " : "File ") + juce::String (k));
+    }
+
+    /** Asks a copy into a program of the bank (from the bank or the file), then, in the
+        same turn or once what is under way moved on, a write, a rename or another copy
+        of it. Drawn from its own stream, so the other steps keep their sequence. */
+    void askCopyThenChange (std::mt19937& events, FlashPresetBank& bank, PresetBank& file, int& nextSource, int& nextAfter,
+                            std::vector<Write>& writes, std::map<int, std::size_t>& renames, std::vector<CopyThenChange>& asked,
+                            bool tracing)
+    {
+        const auto draw = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (events); };
+        const int program = draw (kPrograms);
+        const bool sameTurn = draw (2) == 1;
+        const int change = draw (3);
+        const bool copyFromFlash = draw (2) == 1, secondFromFlash = draw (2) == 1;
+        if (nextSource + 2 > (int) kProgramsPerBank)
+            return;
+
+        const auto copy = [&] (bool fromFlash) {
+            const int k = nextSource++;
+            auto& from = fromFlash ? static_cast<PresetBank&> (bank) : file;
+            writesAskedOf.push_back ({ copySource (fromFlash, k), unitLinkedNow() });
+            writes.push_back ({ program, copySource (fromFlash, k), Preset::copyData (*from.getPreset ((std::uint8_t) k),
+                                                                                      *bank.getPreset ((std::uint8_t) program)) });
+            return (fromFlash ? "Flash " : "File ") + juce::String (k);
+        };
+        CopyThenChange pair { program, copy (copyFromFlash), {} };
+        if (! sameTurn)
+            settle();
+        switch (change)
+        {
+            case 0:
+            {
+                pair.changeName = "After " + juce::String (nextAfter++);
+                const auto content = renamed (markedProgram ((std::uint8_t) (200 + nextAfter % 50)), pair.changeName);
+                writesAskedOf.push_back ({ content, unitLinkedNow() });
+                writes.push_back ({ program, content, bank.writePresetData ((std::uint8_t) program, content) });
+                break;
+            }
+            case 1:
+            {
+                const auto number = (int) renames.size();
+                renames[number] = instrument->getReceived().size();
+                renamesAskedOf[number] = unitLinkedNow();
+                pair.changeName = "Ren " + juce::String (number);
+                bank.setPresetName ((std::uint8_t) program, pair.changeName.toStdString());
+                break;
+            }
+            default:
+                pair.changeName = copy (secondFromFlash);
+                break;
+        }
+        if (tracing)
+            std::cerr << "copy \"" << pair.copyName << "\" into program " << program << ", then \"" << pair.changeName << "\""
+                      << (sameTurn ? " in the same turn" : "") << "\n";
+        asked.push_back (pair);
+    }
+
     /** Every program of the bank the instrument held since the sequence began: its
-        writes as heard and the changes made on the instrument itself. */
-    std::vector<Version> historyOf (int program) const
+        writes as heard (`takenOnly`: those addressed to the unit on the ports) and the
+        changes made on the instrument itself. */
+    std::vector<Version> historyOf (int program, bool takenOnly = true) const
     {
         std::vector<Version> versions { { 0, start[(std::size_t) program] } };
         const auto messages = heard();
@@ -1807,7 +2551,8 @@ protected:
                 break;
 
             const auto& m = messages[i];
-            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == kBank && m[9] == program)
+            if (m.size() == kProgramDumpSize && m[6] == kProgramDumpCommand && m[8] == kBank && m[9] == program
+                && (! takenOnly || takenByTheUnit (i, m)))
             {
                 part_t written {};
                 if (unpackProgramDump (messageOf (m), written))
@@ -1873,6 +2618,7 @@ protected:
         // The link's events come from a stream of their own: a seed runs the same
         // operations whatever the rates of resyncs and relinks.
         std::mt19937 linkEvents (seed + 2000);
+        std::mt19937 copyEvents (seed + 3000);
         const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
         const auto pick = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
 
@@ -1881,6 +2627,10 @@ protected:
         connect();
         instrument->clearReceived();
         changes.clear();
+        unitStarts = { 0 };
+        unitIds = { instrument->readEmulator ([] (InstrumentEmulator& e) { return e.state().deviceId(); }) };
+        renamesAskedOf.clear();
+        writesAskedOf.clear();
         for (int p = 0; p < kPrograms; ++p)
             start[(std::size_t) p] = emulatorProgram (kBank, p);
 
@@ -1900,6 +2650,22 @@ protected:
         std::map<int, std::size_t> renames; // by number: what the instrument had heard when asked
         FavouritesSet favourites {};
         int nextMarker = 30;
+        std::vector<CopyThenChange> copiesThenChanges;
+        int nextCopySource = kFirstCopySource, nextAfter = 0;
+        std::shared_ptr<PresetBank> copies;
+        if (rates.copyThenChange > 0)
+        {
+            const auto copiesFile = home.bankFolder().getChildFile ("Copies.syx");
+            Programs sources {};
+            for (int k = 0; k < (int) kProgramsPerBank; ++k)
+                sources[(std::size_t) k] = copySource (false, k);
+            ASSERT_TRUE (writeBankFile (copiesFile, sources));
+            instrument->withEmulator ([] (InstrumentEmulator& e) {
+                for (int k = kFirstCopySource; k < (int) kProgramsPerBank; ++k)
+                    e.state().program (kBank, k) = copySource (true, k);
+            });
+            copies = LocalPresetBank::forFile (copiesFile);
+        }
         std::uint16_t favouritesAsked = 0;
 
         LinkTimings::ManualClock clock;
@@ -1980,6 +2746,17 @@ protected:
                 synth->setInputDeviceByName (kInstrumentName, false);
                 settle();
             }
+            else if (linkRoll < rates.resync + rates.relink + rates.resyncBurst + rates.otherInquiry + rates.otherHandshake
+                                    + rates.relinkInput + rates.otherUnit)
+            {
+                if (tracing)
+                    std::cerr << "step " << step << ": another unit\n";
+                favourites = anotherUnitOnThePorts (clock);
+            }
+
+            if (rates.copyThenChange > 0
+                && std::uniform_int_distribution<int> (0, 99) (copyEvents) < rates.copyThenChange)
+                askCopyThenChange (copyEvents, *bank, *copies, nextCopySource, nextAfter, writes, renames, copiesThenChanges, tracing);
 
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -2007,6 +2784,7 @@ protected:
                 case Operation::write:
                 {
                     const auto content = markedProgram ((std::uint8_t) nextMarker++);
+                    writesAskedOf.push_back ({ content, unitLinkedNow() });
                     writes.push_back ({ program, content, bank->writePresetData ((std::uint8_t) program, content) });
                     break;
                 }
@@ -2014,6 +2792,7 @@ protected:
                 {
                     const auto number = (int) renames.size();
                     renames[number] = heardAt;
+                    renamesAskedOf[number] = unitLinkedNow();
                     bank->setPresetName ((std::uint8_t) program, "Ren " + std::to_string (number));
                     break;
                 }
@@ -2073,9 +2852,14 @@ protected:
         }
 
         // Every read gave a program the instrument held after it was asked for.
-        std::vector<std::vector<Version>> histories;
+        // What each program held, and what reached it (a write addressed to a unit that is
+        // no longer there reaches the port all the same).
+        std::vector<std::vector<Version>> histories, heardHistories;
         for (int p = 0; p < kPrograms; ++p)
+        {
             histories.push_back (historyOf (p));
+            heardHistories.push_back (historyOf (p, false));
+        }
         const auto end = instrument->getReceived().size();
         for (const auto& read : reads)
         {
@@ -2106,7 +2890,7 @@ protected:
             const auto& m = messages[i];
             part_t written {};
             if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
-                || ! unpackProgramDump (messageOf (m), written))
+                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
                 continue;
             programFromDeviceFormat (written);
             const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
@@ -2116,9 +2900,33 @@ protected:
             // leaves while a rename is under way: the rename never writes back a program
             // that a write of ours replaced after the rename was asked.
             const auto asked = renames.at (name.fromFirstOccurrenceOf (" ", false, false).getIntValue());
-            EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], asked, i, written))
+            EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], std::max (asked, unitStarts[(std::size_t) unitAt (i)]), i, written))
                 << "the rename " << name << " wrote an old program over program " << (int) m[9]
                 << describe (histories[m[9]], asked, written);
+        }
+        // A change asked after a copy into the program landed after the copy.
+        for (const auto& pair : copiesThenChanges)
+        {
+            std::optional<std::size_t> copiedAt, changedAt;
+            for (std::size_t i = 0; i < messages.size(); ++i)
+            {
+                const auto& m = messages[i];
+                part_t written {};
+                if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] != pair.program
+                    || ! unpackProgramDump (messageOf (m), written))
+                    continue;
+                programFromDeviceFormat (written);
+                const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+                if (name == pair.copyName)
+                    copiedAt = i;
+                else if (name == pair.changeName)
+                    changedAt = i;
+            }
+            if (copiedAt.has_value() && changedAt.has_value())
+            {
+                EXPECT_LT (*copiedAt, *changedAt) << "\"" << pair.changeName << "\", asked after the copy of \"" << pair.copyName
+                                                  << "\" into program " << pair.program << ", was written before it";
+            }
         }
         // A write reported as failed never reached it, under any name.
         for (auto& write : writes)
@@ -2135,11 +2943,19 @@ protected:
             }
             if (write.content == part_t {})
                 continue;
-            EXPECT_EQ (heldBetween (histories[(std::size_t) write.program], 0, end, write.content, ! stored), stored)
-                << "a write of program " << write.program
+            // Only what was written counts: a unit put on the ports may hold a program
+            // that differs from a failed write by its name alone.
+            std::vector<Version> written;
+            const auto& heardOfIt = heardHistories[(std::size_t) write.program];
+            std::copy_if (heardOfIt.begin(), heardOfIt.end(), std::back_inserter (written), [] (const Version& v) { return v.ours; });
+            EXPECT_EQ (heldBetween (written, 0, end, write.content, ! stored), stored)
+                << "a write of program " << write.program << ", " << summary (write.content) << ","
                 << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
         EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
+        noUnitHoldsWhatWasAskedOfAnother();
+        if (HasFatalFailure())
+            return;
 
         // After a resync the bank and the stars show what the instrument holds.
         synth->startHandshake();
@@ -2162,6 +2978,83 @@ protected:
         synth->setConnectionState (ConnectionState::Disconnected);
     }
 
+    /** Another unit takes the first one's place on the same ports, and Resync is
+        pressed: from this handshake on the instrument answers with another device id
+        and other programs, and no favourites. What the first one was sent reached it;
+        what it still had on its way is lost with its cable (else its late answers to a
+        handshake, another program's or an earlier one of ours, would link the unit
+        before again, addressed by its device id, which nothing here could tell from
+        the unit before itself). Returns its favourites. */
+    FavouritesSet anotherUnitOnThePorts (LinkTimings::ManualClock& clock)
+    {
+        settle();
+        instrument->dropHeldReplies();
+        const auto unit = (int) unitStarts.size();
+        unitStarts.push_back (instrument->getReceived().size());
+        unitIds.push_back ((std::uint8_t) ((unitIds.back() + 1) % 16));
+        instrument->withEmulator ([unit, id = unitIds.back()] (InstrumentEmulator& e) {
+            e.state().setDeviceId (id);
+            for (int p = 0; p < kPrograms; ++p)
+                e.state().program (kBank, p) = markedProgram ((std::uint8_t) (100 + 10 * unit + p));
+            e.state().favourites = {};
+        });
+        for (int p = 0; p < kPrograms; ++p)
+            changes.push_back ({ unitStarts.back(), p, emulatorProgram (kBank, p) });
+        // Whatever was asked until now was asked before this unit was there.
+        clock.advance (1ms);
+        synth->startHandshake();
+        settle();
+        return {};
+    }
+
+    /** The unit that was linked when something was asked: -1 while no link was up. */
+    int unitLinkedNow() const { return synth->isConnected() ? (int) unitStarts.size() - 1 : -1; }
+
+    /** The unit that heard the message of this index. */
+    int unitAt (std::size_t heardAt) const
+    {
+        return (int) (std::upper_bound (unitStarts.begin(), unitStarts.end(), heardAt) - unitStarts.begin()) - 1;
+    }
+
+    /** Whether the unit on the ports when the message of this index was heard took it:
+        it was addressed to that unit's device id. (A link connected by the unit before's
+        late answers to another program's handshake addresses the unit before.) */
+    bool takenByTheUnit (std::size_t heardAt, const Bytes& m) const
+    {
+        return m.size() > kDeviceIdOffset && m[kDeviceIdOffset] == unitIds[(std::size_t) unitAt (heardAt)];
+    }
+
+    /** A rename or a write asked while one unit was linked never reached another. */
+    void noUnitHoldsWhatWasAskedOfAnother() const
+    {
+        const auto messages = heard();
+        for (std::size_t i = 0; i < messages.size(); ++i)
+        {
+            const auto& m = messages[i];
+            part_t written {};
+            if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
+                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
+                continue;
+            programFromDeviceFormat (written);
+            const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+            if (name.startsWith ("Ren "))
+            {
+                const auto number = name.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+                const auto askedOf = renamesAskedOf.at (number);
+                if (askedOf >= 0)
+                {
+                    EXPECT_EQ (unitAt (i), askedOf) << "the rename " << name << " asked of one unit reached another";
+                }
+                continue;
+            }
+            for (const auto& [content, askedOf] : writesAskedOf)
+                if (askedOf >= 0 && content == written)
+                {
+                    EXPECT_EQ (unitAt (i), askedOf) << "a write of program " << (int) m[9] << " asked of one unit reached another";
+                }
+        }
+    }
+
     struct Change
     {
         std::size_t at;
@@ -2170,6 +3063,12 @@ protected:
     };
     std::array<part_t, kPrograms> start {};
     std::vector<Change> changes;
+    // Where each unit on the ports began, by the messages heard; what each rename (by
+    // number) and write was asked of.
+    std::vector<std::size_t> unitStarts { 0 };
+    std::vector<std::uint8_t> unitIds { 0 };
+    std::map<int, int> renamesAskedOf;
+    std::vector<std::pair<part_t, int>> writesAskedOf;
 
     UnaskedNotices unaskedNotices;
 };
@@ -2191,7 +3090,9 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
                                          << " LOST_REPLIES_RESYNC_BURST=" << rates.resyncBurst
                                          << " LOST_REPLIES_OTHER_INQUIRY=" << rates.otherInquiry
                                          << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake
-                                         << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput << " runs it alone)");
+                                         << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput
+                                         << " LOST_REPLIES_COPY_THEN_CHANGE=" << rates.copyThenChange
+                                         << " LOST_REPLIES_OTHER_UNIT=" << rates.otherUnit << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;

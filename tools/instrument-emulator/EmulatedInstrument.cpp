@@ -146,6 +146,12 @@ void EmulatedInstrument::releaseHeldReplies (int count)
     core->release (count);
 }
 
+void EmulatedInstrument::dropHeldReplies()
+{
+    const std::lock_guard<std::mutex> guard (core->lock);
+    core->held.clear();
+}
+
 void EmulatedInstrument::setReplyFilter (std::function<ReplyFate (const juce::MidiMessage&)> filter)
 {
     const std::lock_guard<std::mutex> guard (core->lock);

@@ -66,6 +66,8 @@ public:
     void releaseHeldReplies();
     /** Sends the first `count` held replies (all when there are fewer), in order. */
     void releaseHeldReplies (int count);
+    /** Loses every held reply, as a cable pulled out loses what was on its way. */
+    void dropHeldReplies();
 
     /** What becomes of one reply. */
     enum class ReplyFate
