@@ -2888,12 +2888,11 @@ protected:
         for (std::size_t i = 0; i < messages.size(); ++i)
         {
             const auto& m = messages[i];
-            part_t written {};
-            if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
-                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
+            const auto program = writtenProgram (m);
+            if (! program.has_value() || ! takenByTheUnit (i, m))
                 continue;
-            programFromDeviceFormat (written);
-            const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+            const auto& written = *program;
+            const auto name = nameOf (written);
             if (! name.startsWith ("Ren "))
                 continue;
             // Changes of a program land in the order asked, and no other write of it
@@ -2911,12 +2910,10 @@ protected:
             for (std::size_t i = 0; i < messages.size(); ++i)
             {
                 const auto& m = messages[i];
-                part_t written {};
-                if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] != pair.program
-                    || ! unpackProgramDump (messageOf (m), written))
+                const auto written = writtenProgram (m);
+                if (! written.has_value() || m[9] != pair.program)
                     continue;
-                programFromDeviceFormat (written);
-                const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+                const auto name = nameOf (*written);
                 if (name == pair.copyName)
                     copiedAt = i;
                 else if (name == pair.changeName)
@@ -3024,6 +3021,23 @@ protected:
         return m.size() > kDeviceIdOffset && m[kDeviceIdOffset] == unitIds[(std::size_t) unitAt (heardAt)];
     }
 
+    /** The program a dump into the test's bank wrote, in the instrument's order; none for
+        any other message. */
+    static std::optional<part_t> writtenProgram (const Bytes& m)
+    {
+        part_t written {};
+        if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
+            || ! unpackProgramDump (messageOf (m), written))
+            return std::nullopt;
+        programFromDeviceFormat (written);
+        return written;
+    }
+
+    static juce::String nameOf (const part_t& program)
+    {
+        return juce::String (reinterpret_cast<const char*> (program.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+    }
+
     /** A rename or a write asked while one unit was linked never reached another. */
     void noUnitHoldsWhatWasAskedOfAnother() const
     {
@@ -3031,12 +3045,11 @@ protected:
         for (std::size_t i = 0; i < messages.size(); ++i)
         {
             const auto& m = messages[i];
-            part_t written {};
-            if (m.size() != kProgramDumpSize || m[6] != kProgramDumpCommand || m[8] != kBank || m[9] >= kPrograms
-                || ! takenByTheUnit (i, m) || ! unpackProgramDump (messageOf (m), written))
+            const auto program = writtenProgram (m);
+            if (! program.has_value() || ! takenByTheUnit (i, m))
                 continue;
-            programFromDeviceFormat (written);
-            const auto name = juce::String (reinterpret_cast<const char*> (written.data() + kProgramNameOffset), kProgramNameSize).trimEnd();
+            const auto& written = *program;
+            const auto name = nameOf (written);
             if (name.startsWith ("Ren "))
             {
                 const auto number = name.fromFirstOccurrenceOf (" ", false, false).getIntValue();
