@@ -436,11 +436,7 @@ public:
         decided = true;
         auto self = bank.lock();
         if (self == nullptr || ! self->handOver (program, turn, data))
-        {
-            std::promise<void> gone;
-            gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
-            return gone.get_future();
-        }
+            return PresetBank::writeToABankThatIsGone();
         return std::move (write);
     }
 

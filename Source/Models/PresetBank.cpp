@@ -110,9 +110,7 @@ public:
     {
         if (auto destination = bank.lock())
             return destination->replaceProgram (n, data);
-        std::promise<void> gone;
-        gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
-        return gone.get_future();
+        return PresetBank::writeToABankThatIsGone();
     }
 
     void givenUp() override {}
@@ -122,6 +120,13 @@ private:
     std::uint8_t n;
 };
 } // namespace
+
+std::future<void> PresetBank::writeToABankThatIsGone()
+{
+    std::promise<void> gone;
+    gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
+    return gone.get_future();
+}
 
 std::shared_ptr<PresetBank::PendingReplacement> PresetBank::reserveReplacement (std::uint8_t n)
 {
@@ -140,9 +145,7 @@ public:
     {
         if (auto destination = bank.lock())
             return destination->save (std::move (progress));
-        std::promise<void> gone;
-        gone.set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
-        return gone.get_future();
+        return PresetBank::writeToABankThatIsGone();
     }
 
 private:

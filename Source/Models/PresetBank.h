@@ -124,6 +124,9 @@ public:
         again. Message thread. */
     std::future<void> replaceProgram (std::uint8_t n, const part_t& data);
 
+    /** A write that fails at once with DeallocatedPresetBankAccess: its bank is gone. */
+    static std::future<void> writeToABankThatIsGone();
+
     /** A replacement of one program asked for before its program is at hand (a copy into
         it whose source is still being read). Message thread. */
     class PendingReplacement
