@@ -561,8 +561,15 @@ void FlashPresetBank::forgetWrite (std::uint8_t program, WriteId write)
 void FlashPresetBank::writeLeft (std::uint8_t program, WriteId write, const part_t& written)
 {
     forgetWrite (program, write);
-    if (held[program].has_value())
-        *held[program] = written;
+    // Writes leave in the order they were started, but their completions can come back
+    // here in another order (each is waited for apart): the instrument holds the newest
+    // write that left, never an older one heard late.
+    if (write > newestLeft[program])
+    {
+        newestLeft[program] = write;
+        if (held[program].has_value())
+            *held[program] = written;
+    }
     settle (program);
     if (changeUnderWay[program])
         advanceChanges (program);

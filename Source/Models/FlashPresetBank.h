@@ -224,6 +224,7 @@ private:
 
     WriteId nextWrite = 1;
     std::array<std::vector<WriteId>, kProgramsPerBank> writesOnTheirWay; // sent or about to be, fate unknown
+    std::array<WriteId, kProgramsPerBank> newestLeft {}; // the last write of each program known to have left
     int savesUnderWay = 0; // a second copy may start while the first one is still sending
     /** Message thread: registers the bank with WritesUnderWay while it has writes under way. */
     void registerWritesUnderWay();

@@ -1816,6 +1816,34 @@ TEST_F (RequestsInFlight, APlainCopyResetRenameAndBankCopyIntoFlashLandWithoutWa
     EXPECT_FALSE (bank->needsSync());
 }
 
+TEST_F (RequestsInFlight, AWriteAskedOnceTheLinkIsUpIsWhatTheListShowsThoughTheOneBeforeItIsHeardToHaveLeftLater)
+{
+    // The write that waited for the link leaves when the handshake ends, but its end is
+    // heard a moment later; the next write leaves and is heard at once.
+    constexpr std::uint8_t bankNumber = 4, program = 77;
+    auto bank = linkedHolding (bankNumber, program, markedProgram (1));
+    for (std::uint8_t round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE (testing::Message() << "round " << (int) round);
+        const auto first = markedProgram ((std::uint8_t) (10 + 2 * round)), second = markedProgram ((std::uint8_t) (11 + 2 * round));
+        relinkOutput();
+        if (HasFatalFailure())
+            return;
+        auto waited = bank->writePresetData (program, first);
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->isConnected(); }));
+        auto next = bank->writePresetData (program, second);
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! bank->hasWritesUnderWay(); }));
+        settleEverything();
+
+        ASSERT_TRUE (settles (waited));
+        ASSERT_TRUE (settles (next));
+        EXPECT_NO_THROW (waited.get());
+        EXPECT_NO_THROW (next.get());
+        EXPECT_TRUE (emulatorProgram (bankNumber, program) == second);
+        EXPECT_TRUE (bank->rawPresetData (program) == second) << "the list shows marker " << (int) bank->rawPresetData (program)[0];
+    }
+}
+
 namespace
 {
 /** How the link goes elsewhere, or back to the same unit, while a flash program's line
