@@ -668,6 +668,18 @@ bool isProgramDumpReply (const juce::MidiMessage& m)
 class RequestsInFlight : public RepliesAstray
 {
 protected:
+    /** A bank file of this name in the bank folder, holding the programs, opened and
+        read; null when it could not be written or read. */
+    std::shared_ptr<LocalPresetBank> loadedBankFile (const juce::String& name, const Programs& programs)
+    {
+        const auto file = home.bankFolder().getChildFile (name);
+        if (! writeBankFile (file, programs))
+            return nullptr;
+        auto bank = LocalPresetBank::forFile (file);
+        auto loaded = bank->load ({});
+        return settles (loaded) ? bank : nullptr;
+    }
+
     /** Program dumps come late; the next Identity Reply is lost when `handshakeLost`. */
     void programRepliesLate (bool handshakeLost)
     {
@@ -1525,11 +1537,8 @@ TEST_F (RequestsInFlight, ALostReplyOfAnotherRequestHoldsUpNoReadOrRenameOfAProg
 TEST_F (RequestsInFlight, ARenameAndACopyIntoTheSameSlotLandInTheOrderAsked)
 {
     constexpr std::uint8_t bankNumber = 5, program = 21;
-    const auto sourceFile = home.bankFolder().getChildFile ("Source.syx");
-    ASSERT_TRUE (writeBankFile (sourceFile, markedPrograms (150)));
-    auto source = LocalPresetBank::forFile (sourceFile);
-    auto loaded = source->load ({});
-    ASSERT_TRUE (settles (loaded));
+    auto source = loadedBankFile ("Source.syx", markedPrograms (150));
+    ASSERT_NE (source, nullptr);
     const auto copied = source->rawPresetData (3);
 
     for (const bool renameFirst : { true, false })
@@ -1641,11 +1650,8 @@ TEST_F (RequestsInFlight, AChangeAskedAfterACopyIntoAFlashProgramLandsAfterTheCo
 {
     // Copy B4 into F32, or a bank file's program, then change F32 before the source is here.
     constexpr std::uint8_t sourceBank = 1, sourceProgram = 3, bankNumber = 5, program = 31;
-    const auto sourceFile = home.bankFolder().getChildFile ("Source.syx");
-    ASSERT_TRUE (writeBankFile (sourceFile, markedPrograms (150)));
-    auto fileSource = LocalPresetBank::forFile (sourceFile);
-    auto loaded = fileSource->load ({});
-    ASSERT_TRUE (settles (loaded));
+    auto fileSource = loadedBankFile ("Source.syx", markedPrograms (150));
+    ASSERT_NE (fileSource, nullptr);
     const auto fromFlash = markedProgram (60), fromFile = fileSource->rawPresetData (sourceProgram),
                laterCopy = fileSource->rawPresetData (kLaterCopySlot);
 
@@ -1707,13 +1713,10 @@ TEST_F (RequestsInFlight, AChangeOfAProgramAskedWhileABankCopyIntoFlashIsUnderWa
 {
     constexpr std::uint8_t sourceBank = 1, bankNumber = 2, program = 99; // C100
     const auto copyFile = home.bankFolder().getChildFile ("Copied.syx");
-    const auto otherFile = home.bankFolder().getChildFile ("Other.syx");
     const auto copied = markedPrograms (40);
     ASSERT_TRUE (writeBankFile (copyFile, copied));
-    ASSERT_TRUE (writeBankFile (otherFile, markedPrograms (170)));
-    auto other = LocalPresetBank::forFile (otherFile);
-    auto loaded = other->load ({});
-    ASSERT_TRUE (settles (loaded));
+    auto other = loadedBankFile ("Other.syx", markedPrograms (170));
+    ASSERT_NE (other, nullptr);
 
     // Program 100 is changed while a flash bank copied from is read (its programs held on
     // their way), or at 1/128 of the save of a bank file copied in.
@@ -1948,11 +1951,8 @@ protected:
 TEST_F (LineAcrossUnits, AChangeAskedOfOneUnitWhoseReadLeavesOnlyOnceAnotherIsLinkedNeverReachesIt)
 {
     constexpr std::uint8_t bankNumber = 3, program = 12;
-    const auto file = home.bankFolder().getChildFile ("Source.syx");
-    ASSERT_TRUE (writeBankFile (file, markedPrograms (170)));
-    auto source = LocalPresetBank::forFile (file);
-    auto loaded = source->load ({});
-    ASSERT_TRUE (settles (loaded));
+    auto source = loadedBankFile ("Source.syx", markedPrograms (170));
+    ASSERT_NE (source, nullptr);
     const auto secondUnitHolds = markedPrograms (70);
 
     for (const auto change : { LaterChange::rename, LaterChange::category, LaterChange::copy })
@@ -2912,17 +2912,9 @@ protected:
 
         // A rename changed the name of what the instrument held, and nothing else; every
         // write reported as stored reached the instrument.
-        const auto messages = heard();
-        for (std::size_t i = 0; i < messages.size(); ++i)
-        {
-            const auto& m = messages[i];
-            const auto program = writtenProgram (m);
-            if (! program.has_value() || ! takenByTheUnit (i, m))
-                continue;
-            const auto& written = *program;
-            const auto name = nameOf (written);
+        forEachProgramTheUnitTook ([&] (std::size_t i, const Bytes& m, const part_t& written, const juce::String& name) {
             if (! name.startsWith ("Ren "))
-                continue;
+                return;
             // Changes of a program land in the order asked, and no other write of it
             // leaves while a rename is under way: the rename never writes back a program
             // that a write of ours replaced after the rename was asked.
@@ -2930,8 +2922,9 @@ protected:
             EXPECT_TRUE (renamedWhatNoWriteOfOursReplaced (histories[m[9]], std::max (asked, unitStarts[(std::size_t) unitAt (i)]), i, written))
                 << "the rename " << name << " wrote an old program over program " << (int) m[9]
                 << describe (histories[m[9]], asked, written);
-        }
+        });
         // A change asked after a copy into the program landed after the copy.
+        const auto messages = heard();
         for (const auto& pair : copiesThenChanges)
         {
             std::optional<std::size_t> copiedAt, changedAt;
@@ -3069,15 +3062,7 @@ protected:
     /** A rename or a write asked while one unit was linked never reached another. */
     void noUnitHoldsWhatWasAskedOfAnother() const
     {
-        const auto messages = heard();
-        for (std::size_t i = 0; i < messages.size(); ++i)
-        {
-            const auto& m = messages[i];
-            const auto program = writtenProgram (m);
-            if (! program.has_value() || ! takenByTheUnit (i, m))
-                continue;
-            const auto& written = *program;
-            const auto name = nameOf (written);
+        forEachProgramTheUnitTook ([&] (std::size_t i, const Bytes& m, const part_t& written, const juce::String& name) {
             if (name.startsWith ("Ren "))
             {
                 const auto number = name.fromFirstOccurrenceOf (" ", false, false).getIntValue();
@@ -3086,13 +3071,27 @@ protected:
                 {
                     EXPECT_EQ (unitAt (i), askedOf) << "the rename " << name << " asked of one unit reached another";
                 }
-                continue;
+                return;
             }
             for (const auto& [content, askedOf] : writesAskedOf)
                 if (askedOf >= 0 && content == written)
                 {
                     EXPECT_EQ (unitAt (i), askedOf) << "a write of program " << (int) m[9] << " asked of one unit reached another";
                 }
+        });
+    }
+
+    /** Each program dump the unit linked at that moment took, with where it was heard
+        and the program's name. */
+    void forEachProgramTheUnitTook (const std::function<void (std::size_t, const Bytes&, const part_t&, const juce::String&)>& visit) const
+    {
+        const auto messages = heard();
+        for (std::size_t i = 0; i < messages.size(); ++i)
+        {
+            const auto& m = messages[i];
+            const auto program = writtenProgram (m);
+            if (program.has_value() && takenByTheUnit (i, m))
+                visit (i, m, *program, nameOf (*program));
         }
     }
 

@@ -12,7 +12,6 @@
 #include <Tabs/PresetManager/PresetManagerComponent.h>
 #include <UI/KeyboardController_fallback.h>
 #include <UI/MessageBoxes.h>
-#include <UI/Vesk12LookAndFeel.h>
 #include <Vesk12Synth.h>
 
 #include <cstdlib>
@@ -110,6 +109,14 @@ void paintCopyQuestion (juce::Graphics& g, juce::Component& page, juce::Rectangl
     Snapshot::paintBoxOver (*box, g, area);
 }
 
+/** The page over the area, Synth Bank C on the left and the bank file of this name on the right. */
+void showBanks (PresetManagerComponent& page, juce::Rectangle<int> area, const std::string& rightBank)
+{
+    page.setBounds (area.withZeroOrigin());
+    page.getBankList (PresetManagerComponent::leftSide).selectRow ({ 0, 2 }, true);
+    page.getBankList (PresetManagerComponent::rightSide).selectBankNamed (rightBank, true);
+}
+
 void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, bool longName = false, bool otherScripts = false,
                 bool copyQuestion = false, bool rightToLeft = false)
 {
@@ -132,19 +139,15 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
         for (auto* name : { "עברית", "العربية", "Pads עברית 2", "한국어 Pad", "שלום עולם", "בנק הצלילים שלום (2)", "क्षत्रिय नाद", "สวัสดี" })
             world.writeBank (juce::String::fromUTF8 (name));
 
-    Vesk12LookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    Snapshot::ScopedLookAndFeel lookAndFeel;
     {
         PresetManagerComponent page;
-        page.setBounds (area.withZeroOrigin());
+        showBanks (page, area, longName       ? longestBankName().toStdString()
+                               : otherScripts ? japaneseBank.toStdString()
+                               : rightToLeft  ? hebrewBank.toStdString()
+                                              : std::string ("Live Set"));
 
         using Page = PresetManagerComponent;
-        page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
-        page.getBankList (Page::rightSide).selectBankNamed (longName       ? longestBankName().toStdString()
-                                                            : otherScripts ? japaneseBank.toStdString()
-                                                            : rightToLeft  ? hebrewBank.toStdString()
-                                                                           : std::string ("Live Set"),
-                                                            true);
         page.getPresetList (Page::leftSide).selectRow ({ 0, 1 }, true);
         page.getPresetList (Page::rightSide).selectRow ({ 0, 4 }, true);
         fill (page.getPresetList (Page::leftSide), leftNames, true);
@@ -158,7 +161,6 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
         if (copyQuestion)
             paintCopyQuestion (g, page, area, rightToLeft ? juce::String::fromUTF8 ("בנק הצלילים שלום (2)") : japaneseBank, rightToLeft);
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 juce::String repeated (juce::juce_wchar c, int times = 1)
@@ -189,14 +191,10 @@ void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleti
     for (const auto& name : names)
         world.writeBank (name);
 
-    Vesk12LookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    Snapshot::ScopedLookAndFeel lookAndFeel;
     {
         PresetManagerComponent page;
-        page.setBounds (area.withZeroOrigin());
-        using Page = PresetManagerComponent;
-        page.getBankList (Page::leftSide).selectRow ({ 0, 2 }, true);
-        page.getBankList (Page::rightSide).selectBankNamed (names[2].toStdString(), true);
+        showBanks (page, area, names[2].toStdString());
         Snapshot::paintComponent (page, g, area);
         if (deleting >= 0)
         {
@@ -208,7 +206,6 @@ void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleti
             Snapshot::paintBoxOver (*box, g, area);
         }
     }
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 /** Bank rows named right to left and in other scripts, each shown as the list shows it
@@ -216,8 +213,7 @@ void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleti
     the editor opens, then with the caret after the name. */
 void paintNameEditors (juce::Graphics& g, juce::Rectangle<int> area, const juce::StringArray& names)
 {
-    Vesk12LookAndFeel lookAndFeel;
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    Snapshot::ScopedLookAndFeel lookAndFeel;
     Snapshot::fillWithTile (g, area);
     const int rowHeight = area.getHeight() / names.size();
     const int columnWidth = area.getWidth() / 3;
@@ -249,7 +245,6 @@ void paintNameEditors (juce::Graphics& g, juce::Rectangle<int> area, const juce:
         }
     }
     KeyboardController_fallback::getInstance().beginEditing (nullptr, nullptr);
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 const bool PresetManagerSubjectsRegistered = [] {
