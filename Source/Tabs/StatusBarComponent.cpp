@@ -253,11 +253,13 @@ void StatusBarComponent::fitNameFont()
         nameLabel.setFont (labelFont);
         return;
     }
-    auto height = fittedWrappedFontHeight (nameLabel.getText(), labelFont, area, labelFont.getHeight(), smallestHeight);
+    // Measured as drawn: a name that draws nothing is shown as its code points.
+    const auto text = Vesk12LookAndFeel::textShownBy (nameLabel);
+    auto height = fittedWrappedFontHeight (text, labelFont, area, labelFont.getHeight(), smallestHeight);
 
     // Marks stacked under a letter (a Thai vowel under a letter with a tail) may reach below
     // the font's descent: smaller until their ink, centred as the label draws it, stays in.
-    const auto shown = BundledFonts::inReadingOrder (nameLabel.getText());
+    const auto shown = BundledFonts::inReadingOrder (text);
     for (; height > smallestHeight; height -= 1.0f)
     {
         const auto font = labelFont.withHeight (height);

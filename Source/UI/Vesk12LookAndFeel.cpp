@@ -173,7 +173,7 @@ void Vesk12LookAndFeel::drawVeskLabel (juce::Graphics& g, juce::Label& label)
         g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (alpha));
 
         // A name that draws nothing is shown so that it is seen (blanks, controls, marks).
-        const auto text = label.getProperties()[showsNamesProperty] ? names_in_text::shown (label.getText()) : label.getText();
+        const auto text = textShownBy (label);
         const auto layout = layOutText (text, font,
                                         label.getBorderSize().subtractedFrom (label.getLocalBounds()));
         g.setFont (layout.font);
@@ -317,6 +317,11 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
 
         g.drawText (shown, x, top + k * lineHeight, width, lineHeight, juce::Justification::centred, true);
     }
+}
+
+juce::String Vesk12LookAndFeel::textShownBy (const juce::Label& label)
+{
+    return label.getProperties()[showsNamesProperty] ? names_in_text::shown (label.getText()) : label.getText();
 }
 
 void Vesk12LookAndFeel::showNames (juce::Label& label)

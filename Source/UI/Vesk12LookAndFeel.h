@@ -106,6 +106,9 @@ public:
         draws nothing (blanks, controls, marks alone) is drawn quoted, as its code points, so
         that it is seen. Other labels draw such a text as the nothing it is. */
     static void showNames (juce::Label& label);
+    /** The text the label draws: its own, or shown as a name (showNames). A label that
+        fits its font to its text measures this one. */
+    static juce::String textShownBy (const juce::Label& label);
 
     /** Makes the label end a word too long for it in "…" (a name in a list cell), where
         labels otherwise draw it whole across their edges. */

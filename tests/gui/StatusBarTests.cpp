@@ -344,6 +344,31 @@ TEST_F (StatusBar, DescendersAndMarksUnderLettersStayInsideTheNameFieldsRimAtEve
     }
 }
 
+TEST_F (StatusBar, ANameThatDrawsNothingIsSizedAsItIsShownAndFitsTheNameField)
+{
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    // Sixteen bytes each, shown as their code points; and an everyday name beside them.
+    for (const auto* name : { "\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81",
+                              "\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa", "Warm Pad" })
+    {
+        part_t program = Vesk12Synth::getDefaultProgram();
+        setProgramName (std::string (name), program);
+        synth->updateParams (program);
+        broadcast (Vesk12SynthEditBufferPresetNameChanged);
+        for (const int width : { 760, kBarWidth, 1860 })
+        {
+            SCOPED_TRACE (juce::String::fromUTF8 (name) + " at " + juce::String (width));
+            bar->setBounds (0, 0, width, kBarHeight);
+            const auto& label = bar->getNameLabel();
+            const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+            const auto shown = Vesk12LookAndFeel::textShownBy (label);
+            EXPECT_FALSE (shown.trim().isEmpty());
+            EXPECT_TRUE (Vesk12LookAndFeel::layOutText (shown, label.getFont(), area).fits()) << "at " << label.getFont().getHeight() << " px";
+        }
+    }
+}
+
 //==============================================================================
 /** Editing needs the keyboard focus: these run alone and in a window on the screen. */
 class StatusBarEditing : public StatusBar
