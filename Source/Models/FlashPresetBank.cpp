@@ -75,27 +75,41 @@ void FlashPresetBank::settle (std::uint8_t program)
     }
 }
 
+namespace
+{
+/** The failure of whatever needs the bank's synth model once that model is gone. */
+std::exception_ptr modelGone()
+{
+    return std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone"));
+}
+
+template <typename T>
+std::future<T> failedWithoutSynth()
+{
+    std::promise<T> failed;
+    failed.set_exception (modelGone());
+    return failed.get_future();
+}
+
+/** What a write's caller decides, told through the promise. */
+std::function<void (std::exception_ptr)> fulfilling (std::shared_ptr<std::promise<void>> done)
+{
+    return [done = std::move (done)] (std::exception_ptr failure) {
+        if (failure != nullptr)
+            done->set_exception (failure);
+        else
+            done->set_value();
+    };
+}
+} // namespace
+
 std::future<const part_t&> FlashPresetBank::getPresetData (std::uint8_t program)
 {
     // Its own model, not the global one: a second model (a test's, say) keeps its banks.
     if (auto* synth = ownerModel())
         return synth->getFlashPresetData (bank, program);
-
-    std::promise<const part_t&> failed;
-    failed.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
-    return failed.get_future();
+    return failedWithoutSynth<const part_t&>();
 }
-
-namespace
-{
-template <typename T>
-std::future<T> failedWithoutSynth()
-{
-    std::promise<T> failed;
-    failed.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
-    return failed.get_future();
-}
-} // namespace
 
 Vesk12Synth* FlashPresetBank::ownerModel() const
 {
@@ -128,8 +142,6 @@ void FlashPresetBank::replaceProgramsInMemory (const Programs& replacement)
 
 std::future<void> FlashPresetBank::save (ProgressCallback progress)
 {
-    ++savesUnderWay;
-    registerWritesUnderWay();
     return saveInTurn (takeTurnsForASave(), std::move (progress));
 }
 
@@ -137,6 +149,8 @@ FlashPresetBank::Turn FlashPresetBank::takeTurnsForASave()
 {
     // Whatever is asked of a program after the save lands after the save's write of it,
     // however many programs the save sends first; a change asked earlier goes first.
+    // The bank counts as saving from now on (each turn taken registers the writes under way).
+    ++savesUnderWay;
     const auto save = nextTurn++;
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
     {
@@ -155,9 +169,8 @@ std::future<void> FlashPresetBank::saveInTurn (Turn save, ProgressCallback progr
 
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
     {
-        auto& waiting = changesWaiting[n];
-        const auto turn = std::find_if (waiting.begin(), waiting.end(), [save] (const ProgramChange& c) { return c.awaited == save; });
-        if (turn == waiting.end())
+        const auto turn = turnIn ((std::uint8_t) n, save);
+        if (turn == changesWaiting[n].end())
             continue;
         if (! modified[n])
         {
@@ -197,9 +210,7 @@ public:
         saved = true;
         if (auto self = bank.lock())
             return self->saveInTurn (turn, std::move (progress));
-        std::promise<void> gone;
-        gone.set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
-        return gone.get_future();
+        return failedWithoutSynth<void>();
     }
 
 private:
@@ -211,8 +222,6 @@ private:
 std::shared_ptr<PresetBank::PendingSave> FlashPresetBank::reserveSave()
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
-    ++savesUnderWay;
-    registerWritesUnderWay();
     return std::make_shared<ReservedSave> (std::static_pointer_cast<FlashPresetBank> (shared_from_this()), takeTurnsForASave());
 }
 
@@ -248,10 +257,7 @@ void FlashPresetBank::endSave()
 void FlashPresetBank::saveFrom (Turn save, std::size_t first, std::shared_ptr<const ProgressCallback> progress,
                                 std::shared_ptr<std::promise<void>> done)
 {
-    const auto turnOf = [this, save] (std::size_t n) {
-        auto& waiting = changesWaiting[n];
-        return std::find_if (waiting.begin(), waiting.end(), [save] (const ProgramChange& c) { return c.awaited == save; });
-    };
+    const auto turnOf = [this, save] (std::size_t n) { return turnIn ((std::uint8_t) n, save); };
     std::size_t program = first;
     while (program < kProgramsPerBank && turnOf (program) == changesWaiting[program].end())
         ++program;
@@ -267,7 +273,7 @@ void FlashPresetBank::saveFrom (Turn save, std::size_t first, std::shared_ptr<co
     {
         giveUpEveryTurnOf (save);
         endSave();
-        done->set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+        done->set_exception (modelGone());
         return;
     }
 
@@ -282,7 +288,7 @@ void FlashPresetBank::saveFrom (Turn save, std::size_t first, std::shared_ptr<co
         auto self = std::static_pointer_cast<FlashPresetBank> (weak.lock());
         if (self == nullptr)
         {
-            done->set_exception (std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")));
+            done->set_exception (modelGone());
             return;
         }
         if (failure != nullptr)
@@ -400,13 +406,7 @@ std::future<void> FlashPresetBank::writePresetData (std::uint8_t program, const 
         keepWhatTheInstrumentHolds (program);
         PresetBank::setPresetData (program, data);
     }
-    changeProgram (program, { "FlashPresetBank::setPresetData", {}, data,
-                              [done] (std::exception_ptr failure) {
-                                  if (failure != nullptr)
-                                      done->set_exception (failure);
-                                  else
-                                      done->set_value();
-                              },
+    changeProgram (program, { "FlashPresetBank::setPresetData", {}, data, fulfilling (done),
                               behindAnother ? std::optional (LinkTimings::now()) : std::nullopt });
     return result;
 }
@@ -459,12 +459,7 @@ std::shared_ptr<PresetBank::PendingReplacement> FlashPresetBank::reserveReplacem
 {
     jassert (juce::MessageManager::existsAndIsCurrentThread());
     auto done = std::make_shared<std::promise<void>>();
-    ProgramChange copy { "Preset::copyData", {}, {}, [done] (std::exception_ptr failure) {
-                            if (failure != nullptr)
-                                done->set_exception (failure);
-                            else
-                                done->set_value();
-                        } };
+    ProgramChange copy { "Preset::copyData", {}, {}, fulfilling (done) };
     copy.awaited = nextTurn++;
     const auto turn = copy.awaited;
     changeProgram (program, std::move (copy));
@@ -472,11 +467,16 @@ std::shared_ptr<PresetBank::PendingReplacement> FlashPresetBank::reserveReplacem
                                            done->get_future());
 }
 
-bool FlashPresetBank::handOver (std::uint8_t program, Turn turn, const part_t& data)
+std::deque<FlashPresetBank::ProgramChange>::iterator FlashPresetBank::turnIn (std::uint8_t program, Turn turn)
 {
     auto& waiting = changesWaiting[program];
-    const auto found = std::find_if (waiting.begin(), waiting.end(), [turn] (const ProgramChange& c) { return c.awaited == turn; });
-    if (found == waiting.end())
+    return std::find_if (waiting.begin(), waiting.end(), [turn] (const ProgramChange& c) { return c.awaited == turn; });
+}
+
+bool FlashPresetBank::handOver (std::uint8_t program, Turn turn, const part_t& data)
+{
+    const auto found = turnIn (program, turn);
+    if (found == changesWaiting[program].end())
         return false;
     found->replacement = data;
     found->awaited = 0;
@@ -513,7 +513,7 @@ void FlashPresetBank::sendWrite (std::uint8_t program, const part_t& data, bool 
     auto* synth = ownerModel();
     if (synth == nullptr)
     {
-        const auto failure = failWrite (program, write, std::make_exception_ptr (std::logic_error ("The synth model of this bank is gone")), tell);
+        const auto failure = failWrite (program, write, modelGone(), tell);
         if (decided)
             decided (failure);
         return;

@@ -122,13 +122,13 @@ private:
     /** Tells apart the turns taken in the programs' lines before their program is at hand. */
     using Turn = std::uint64_t;
 
-    /** Hands the save's program of the first program from `first` on that it holds a turn
-        of to that program's line. */
     /** Takes every program's turn for a save, with the program as marked now. */
     Turn takeTurnsForASave();
     /** Runs the save whose turns were taken: each marked program goes with what it is
         marked with now; an unmarked one gives its turn back. */
     std::future<void> saveInTurn (Turn save, ProgressCallback progress);
+    /** Hands the save's program of the first program from `first` on that it holds a turn
+        of to that program's line. */
     void saveFrom (Turn save, std::size_t first, std::shared_ptr<const ProgressCallback> progress,
                    std::shared_ptr<std::promise<void>> done);
     /** The save is over, one way or the other. */
@@ -181,6 +181,8 @@ private:
         earlier has been written (or has failed), so a rename and a category change asked
         for in quick succession both land. */
     void changeProgram (std::uint8_t program, ProgramChange change);
+    /** The change waiting in the program's line for this turn, or the line's end. */
+    std::deque<ProgramChange>::iterator turnIn (std::uint8_t program, Turn turn);
     /** The whole program a turn waited for is here: it goes in that turn. Returns whether
         the turn was still held. */
     bool handOver (std::uint8_t program, Turn turn, const part_t& data);

@@ -248,6 +248,9 @@ bool moveDiskFileToItsOwnNameInOtherLetters (const std::string& source, const st
             fs::remove (fs::path (target), failed);
         }
         fs::rename (fs::path (aside), fs::path (source), failed);
+        if (failed)
+            VESK_LOG (LogError, "LocalPresetBank::rename", "The bank file %s could not be given its name back; it stays as %s",
+                      source.c_str(), aside.c_str());
         return false;
     }
     return false;
@@ -262,13 +265,15 @@ juce::Array<juce::File> everyFileBelow (const juce::File& folder)
 }
 
 /** The names of the files as the user reads them: a name that is not UTF-8 counts under its
-    readable form, so that no new name reads like one that is taken. */
-juce::StringArray readableNamesOf (const juce::Array<juce::File>& files)
+    readable form, so that no new name reads like one that is taken. A bank's own file
+    (`ownDiskPath`) takes no name from itself. */
+juce::StringArray readableNamesOf (const juce::Array<juce::File>& files, const std::string& ownDiskPath = {})
 {
     juce::StringArray names;
     names.ensureStorageAllocated (files.size());
     for (const auto& f : files)
-        names.add (BankFolderListing::readableText (f.getFileName().toStdString()));
+        if (ownDiskPath.empty() || ! isOwnEntry (BankFolderListing::nativePathOf (f), ownDiskPath))
+            names.add (BankFolderListing::readableText (f.getFileName().toStdString()));
     return names;
 }
 
@@ -1017,10 +1022,7 @@ void LocalPresetBank::rename (std::string requested)
         const auto folderOnDisk = std::filesystem::path (currentOnDisk).parent_path().native();
         // The bank's own file takes no name from itself: "Plain" may become "PLAIN", and a
         // name typed in another composition is the typed one. Every other file still counts.
-        juce::StringArray names;
-        for (const auto& f : everyFileBelow (_localBankDirectory()))
-            if (! isOwnEntry (BankFolderListing::nativePathOf (f), currentOnDisk))
-                names.add (BankFolderListing::readableText (f.getFileName().toStdString()));
+        auto names = readableNamesOf (everyFileBelow (_localBankDirectory()), currentOnDisk);
         addNamesIn (folderOnDisk, names, currentOnDisk);
 
         const auto unique = uniqueIn (names, folderOnDisk, legalBankName (requested), currentOnDisk);

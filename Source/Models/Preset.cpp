@@ -69,9 +69,6 @@ ProgramDumpResponse Preset::getProgramDump() const
 
 std::future<void> Preset::copyData (const Preset& from, Preset& to)
 {
-    auto done = std::make_shared<std::promise<void>>();
-    auto result = done->get_future();
-
     // The destination's turn is taken now, when the copy is asked for: a change of that
     // program asked after the copy lands after it, though the source is still on its way.
     // The outcome of the read is taken on the worker, where why the program could not be
@@ -81,11 +78,11 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
     auto read = from.getData();
     const auto destination = to.bank.lock();
     if (destination == nullptr)
-    {
-        done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
-        return result;
-    }
+        return PresetBank::writeToABankThatIsGone();
     std::shared_ptr<PresetBank::PendingReplacement> turn = destination->reserveReplacement (to.index);
+
+    auto done = std::make_shared<std::promise<void>>();
+    auto result = done->get_future();
 
     Continuation::then<const part_t&> (
         std::move (read),

@@ -319,7 +319,6 @@ void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerC
         return;
     }
 
-    bool everyProgram = true;
     for (std::size_t c = 0; c < kCornerCount; ++c)
     {
         if (! checked[c])
@@ -328,7 +327,6 @@ void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerC
         {
             // Its file can no longer be read (gone, damaged): the corner is empty, as when
             // its program could not be fetched, and nothing is blended over the sound.
-            everyProgram = false;
             if (std::exchange (sources[c].hasPreset, false))
             {
                 VESK_LOG (LogError, "PresetBlender::update", "The program of corner %d could not be read; the corner is empty", (int) c);
@@ -346,7 +344,7 @@ void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerC
         listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
     }
 
-    if (everyProgram && hasEveryCorner())
+    if (hasEveryCorner())
         sendBlend();
 
     if (std::exchange (stepWanted, false))
