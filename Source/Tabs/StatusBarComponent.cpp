@@ -177,6 +177,8 @@ StatusBarComponent::StatusBarComponent()
     // shin) stay inside it at the largest font the group finds.
     nameLabel.setBorderSize (kNameFieldRim);
     Vesk12LookAndFeel::showNames (nameLabel);
+    // A name shown as its code points can be longer than the field at the smallest font.
+    Vesk12LookAndFeel::endOverlongWordsInEllipsis (nameLabel);
     // The instrument stores 16 bytes of name: no more can be typed.
     Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
     programNumberLabel.setBorderSize (kNameFieldRim);
@@ -253,9 +255,11 @@ void StatusBarComponent::fitNameFont()
         nameLabel.setFont (labelFont);
         return;
     }
-    // Measured as drawn: a name that draws nothing is shown as its code points.
+    // Measured as drawn. A name that draws nothing is shown as its code points and ends in
+    // "…" where the field ends, at the bar's own size: made smaller, it would only be unreadable.
     const auto text = Vesk12LookAndFeel::textShownBy (nameLabel);
-    auto height = fittedWrappedFontHeight (text, labelFont, area, labelFont.getHeight(), smallestHeight);
+    auto height = text != nameLabel.getText() ? labelFont.getHeight()
+                                              : fittedWrappedFontHeight (text, labelFont, area, labelFont.getHeight(), smallestHeight);
 
     // Marks stacked under a letter (a Thai vowel under a letter with a tail) may reach below
     // the font's descent: smaller until their ink, centred as the label draws it, stays in.

@@ -344,13 +344,17 @@ TEST_F (StatusBar, DescendersAndMarksUnderLettersStayInsideTheNameFieldsRimAtEve
     }
 }
 
-TEST_F (StatusBar, ANameThatDrawsNothingIsSizedAsItIsShownAndFitsTheNameField)
+TEST_F (StatusBar, ANameThatDrawsNothingIsShownAsItsCodePointsWithinTheNameField)
 {
     connect();
     ASSERT_TRUE (widget_testing::handlePostedMessages());
     // Sixteen bytes each, shown as their code points; and an everyday name beside them.
-    for (const auto* name : { "\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81",
-                              "\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa", "Warm Pad" })
+    const std::pair<const char*, const char*> names[] {
+        { "\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81", "U+0301" },
+        { "\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa\xe2\x80\xaa", "U+202A" },
+        { "Warm Pad", "Warm Pad" },
+    };
+    for (const auto& [name, seen] : names)
     {
         part_t program = Vesk12Synth::getDefaultProgram();
         setProgramName (std::string (name), program);
@@ -359,12 +363,31 @@ TEST_F (StatusBar, ANameThatDrawsNothingIsSizedAsItIsShownAndFitsTheNameField)
         for (const int width : { 760, kBarWidth, 1860 })
         {
             SCOPED_TRACE (juce::String::fromUTF8 (name) + " at " + juce::String (width));
-            bar->setBounds (0, 0, width, kBarHeight);
-            const auto& label = bar->getNameLabel();
-            const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-            const auto shown = Vesk12LookAndFeel::textShownBy (label);
-            EXPECT_FALSE (shown.trim().isEmpty());
-            EXPECT_TRUE (Vesk12LookAndFeel::layOutText (shown, label.getFont(), area).fits()) << "at " << label.getFont().getHeight() << " px";
+            parent.setSize (width, kBarHeight);
+            bar->setBounds (parent.getLocalBounds());
+            const auto field = StatusBarComponent::layoutFor (bar->getLocalBounds(), 1.0f).nameBackground.toFloat();
+
+            widget_testing::DrawnTextRecorder recorder ({}, bar->getLocalBounds().toFloat());
+            {
+                juce::Graphics g (recorder);
+                bar->paintEntireComponent (g, true);
+            }
+            // Seen whole or up to its "…", inside the field, as large as the program number.
+            std::optional<float> nameCapitals, numberCapitals;
+            for (const auto& text : recorder.getTexts())
+            {
+                if (text.ink.getCentreX() < field.getX() || text.ink.getCentreX() > field.getRight())
+                    continue;
+                if (text.text.contains (seen))
+                    nameCapitals = text.capitalHeight;
+                else if (text.text.startsWith ("A"))
+                    numberCapitals = text.capitalHeight;
+                EXPECT_GE (text.ink.getX(), field.getX()) << text.text;
+                EXPECT_LE (text.ink.getRight(), field.getRight()) << text.text;
+            }
+            ASSERT_TRUE (nameCapitals.has_value()) << "the name is not seen in the field";
+            ASSERT_TRUE (numberCapitals.has_value());
+            EXPECT_GE (*nameCapitals, *numberCapitals - 0.5f);
         }
     }
 }

@@ -166,7 +166,9 @@ void paintStatusBarNames (juce::Graphics& g, Area area)
 
     const char* const names[] = { "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", "Rock\x92n Roll",
                                   "a\x01" "b\x1b" "c\x7f" "d\x90" "e", "gjpqy \xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a",
-                                  "\xd7\x90\xd7\x91\xd7\x92\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a" };
+                                  "\xd7\x90\xd7\x91\xd7\x92\xd8\xb9\xd8\xb1\xd8\xa8\xd9\x8a",
+                                  // Marks alone: shown as their code points, ended where the field ends.
+                                  "\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81" };
     int y = area.getY() + 6;
     for (const int width : { 1860, 984, 760 })
     {
@@ -221,8 +223,8 @@ const bool MainWindowSubjectsRegistered = [] {
                      paintMainWindow });
     Snapshot::add ({ "status-bar", "the status bar per model: program, name, logo and voice lamps at three window widths",
                      1260, 500, paintStatusBars });
-    Snapshot::add ({ "status-bar-names", "the status bar with names whose marks reach below the baseline or that hold controls, at three window widths",
-                     1880, 1060, paintStatusBarNames });
+    Snapshot::add ({ "status-bar-names", "the status bar with names whose marks reach below the baseline, that hold controls or that are marks alone, at three window widths",
+                     1880, 1270, paintStatusBarNames });
     Snapshot::add ({ "status-bar-notice", "the status bar telling of replies nobody asked for, at three window widths",
                      1260, 220, paintStatusBarNotices });
     return true;
