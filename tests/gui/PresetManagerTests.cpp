@@ -1055,7 +1055,15 @@ TEST_F (PresetManagerPage, AnEditOfABankFileAnotherProgramChangedLandsOnItsConte
     showPageInWindow();
     ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
     selectPreset (Page::leftSide, 4);
-    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 24"; }));
+    // Every row's name and category are back (the rows are filled a few at a time): a read
+    // still to come when the file changes would find the change before the rename does.
+    ASSERT_TRUE (pumpUntil ([&] {
+        for (std::uint64_t row = 0; row < kProgramsPerBank; ++row)
+            if (auto* shown = page->getPresetList (Page::leftSide).getRowComponent (row))
+                if (shown->getNameLabel().getText().trimEnd() != "Marked " + juce::String (20 + row) || shown->getCategoryLabel().getText().isEmpty())
+                    return false;
+        return true;
+    }));
 
     // Another librarian writes the file; then the user renames one preset here.
     ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
