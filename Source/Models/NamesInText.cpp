@@ -11,10 +11,6 @@ namespace names_in_text
 {
 namespace
 {
-constexpr juce::juce_wchar firstStrongIsolate = 0x2068;
-constexpr juce::juce_wchar popDirectionalIsolate = 0x2069;
-constexpr juce::juce_wchar popDirectionalFormatting = 0x202c;
-
 /** Spaces: they take room but leave no ink, and are kept as they are when shown. */
 bool isBlank (juce::juce_wchar c)
 {
@@ -34,14 +30,12 @@ bool isSeparator (juce::juce_wchar c)
     return (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
-/** Format characters no face draws: direction controls and marks, joiners, invisible
-    operators, variation selectors, tags, fillers that are blank by design. */
-bool isInvisibleFormat (juce::juce_wchar c)
+/** Format characters outside the default-ignorable ones that only mark out a layout for
+    software that knows it: the interlinear annotation anchors (the bundled face has them as
+    empty glyphs) and the hieroglyph format controls. */
+bool marksOutLayout (juce::juce_wchar c)
 {
-    return c == 0xad || c == 0x34f || c == 0x61c || c == 0x115f || c == 0x1160 || c == 0x17b4 || c == 0x17b5
-        || (c >= 0x180b && c <= 0x180f) || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
-        || (c >= 0x2060 && c <= 0x206f) || c == 0x2800 || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f) || c == 0xfeff
-        || c == 0xffa0 || (c >= 0x1d173 && c <= 0x1d17a) || (c >= 0xe0000 && c <= 0xe007f) || (c >= 0xe0100 && c <= 0xe01ef);
+    return (c >= 0xfff9 && c <= 0xfffb) || (c >= 0x13430 && c <= 0x1343f);
 }
 
 /** A combining mark: ink only on a letter before it. */
@@ -58,7 +52,8 @@ bool isCombiningMark (juce::juce_wchar c)
 
 bool leavesNoInk (juce::juce_wchar c)
 {
-    return isBlank (c) || isSeparator (c) || isInvisibleFormat (c) || isCombiningMark (c);
+    // The braille blank is a glyph the faces draw without ink.
+    return isBlank (c) || isSeparator (c) || isDefaultIgnorable (c) || c == 0x2800 || marksOutLayout (c) || isCombiningMark (c);
 }
 
 enum class Direction
@@ -85,9 +80,6 @@ Direction strongDirectionOf (juce::juce_wchar c)
     return juce::CharacterFunctions::isLetter (c) ? Direction::leftToRight : Direction::none;
 #endif
 }
-
-bool opensEmbedding (juce::juce_wchar c) { return c == 0x202a || c == 0x202b || c == 0x202d || c == 0x202e; }
-bool opensIsolate (juce::juce_wchar c) { return c >= 0x2066 && c <= 0x2068; }
 
 juce::String codePoint (juce::juce_wchar c)
 {
@@ -153,6 +145,15 @@ juce::String contained (const juce::String& text)
     return out;
 }
 } // namespace
+
+bool isDefaultIgnorable (juce::juce_wchar c)
+{
+    return c == 0xad || c == 0x34f || c == 0x61c || c == 0x115f || c == 0x1160 || c == 0x17b4 || c == 0x17b5
+        || (c >= 0x180b && c <= 0x180f) || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
+        || (c >= 0x2060 && c <= 0x206f) || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f) || c == 0xfeff || c == 0xffa0
+        || (c >= 0xfff0 && c <= 0xfff8) || (c >= 0x1bca0 && c <= 0x1bca3) || (c >= 0x1d173 && c <= 0x1d17a)
+        || (c >= 0xe0000 && c <= 0xe0fff);
+}
 
 bool drawsNothing (const juce::String& name)
 {

@@ -10,9 +10,28 @@
     direction controls, marks, separators. */
 namespace names_in_text
 {
+/** Characters that only steer how their neighbours are drawn and have no ink of their own
+    (joiners, variation selectors, direction controls and marks, the tags of a flag, a soft
+    hyphen, fillers): Unicode's default-ignorable code points. The one list of them: the
+    renderer draws them as nothing, and a name made of them draws nothing. */
+bool isDefaultIgnorable (juce::juce_wchar c);
+
+/** The explicit direction controls: LRE, RLE, LRO, RLO open an embedding or override that
+    PDF closes; LRI, RLI, FSI open an isolate that PDI closes. */
+constexpr juce::juce_wchar popDirectionalFormatting = 0x202c;
+constexpr juce::juce_wchar firstStrongIsolate = 0x2068;
+constexpr juce::juce_wchar popDirectionalIsolate = 0x2069;
+constexpr bool opensEmbedding (juce::juce_wchar c) { return c == 0x202a || c == 0x202b || c == 0x202d || c == 0x202e; }
+constexpr bool opensIsolate (juce::juce_wchar c) { return c >= 0x2066 && c <= firstStrongIsolate; }
+constexpr bool isDirectionControl (juce::juce_wchar c)
+{
+    return opensEmbedding (c) || opensIsolate (c) || c == popDirectionalFormatting || c == popDirectionalIsolate;
+}
+
 /** Whether the name leaves no ink: made only of blanks, separators, invisible format
     characters (direction controls and marks, joiners, variation selectors, tags) and
-    combining marks with nothing to sit on. The empty name too. Other control characters
+    combining marks with nothing to sit on, format characters that mark out a layout (the
+    interlinear annotation anchors, the hieroglyph format controls). The empty name too. Other control characters
     are shown, so they count as drawing. */
 bool drawsNothing (const juce::String& name);
 

@@ -1,5 +1,7 @@
 #include "BundledFonts.h"
 
+#include "Models/NamesInText.h"
+
 #include <BinaryData.h>
 
 #include <algorithm>
@@ -149,16 +151,11 @@ bool separatesWords (juce::juce_wchar c)
     return juce::CharacterFunctions::isWhitespace (c) || c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060;
 }
 
-/** Characters that only steer how their neighbours are drawn and have no ink of their own
-    (joiners, variation selectors, direction controls, the tags of a flag, a soft hyphen,
-    fillers): Unicode's default-ignorable code points. */
+/** Characters that only steer how their neighbours are drawn and have no ink of their own:
+    the default-ignorable ones, the same list that tells whether a name draws nothing. */
 bool isInvisibleMark (juce::juce_wchar c)
 {
-    return c == 0xad || c == 0x34f || c == 0x61c || c == 0x115f || c == 0x1160 || c == 0x17b4 || c == 0x17b5
-        || (c >= 0x180b && c <= 0x180f) || (c >= 0x200b && c <= 0x200f) || (c >= 0x202a && c <= 0x202e)
-        || (c >= 0x2060 && c <= 0x206f) || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f) || c == 0xfeff || c == 0xffa0
-        || (c >= 0xfff0 && c <= 0xfff8) || (c >= 0x1bca0 && c <= 0x1bca3) || (c >= 0x1d173 && c <= 0x1d17a)
-        || (c >= 0xe0000 && c <= 0xe0fff);
+    return names_in_text::isDefaultIgnorable (c);
 }
 
 /** Format characters outside the default-ignorable ones (interlinear annotation marks,
@@ -271,9 +268,12 @@ bool isRightToLeftLetter (juce::juce_wchar c)
     return FRIBIDI_IS_LETTER (type) && FRIBIDI_IS_RTL (type);
 }
 
-bool opensEmbedding (juce::juce_wchar c) { return c == 0x202a || c == 0x202b || c == 0x202d || c == 0x202e; }
-bool opensIsolate (juce::juce_wchar c) { return c >= 0x2066 && c <= 0x2068; }
-bool isDirectionControl (juce::juce_wchar c) { return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069); }
+using names_in_text::firstStrongIsolate;
+using names_in_text::isDirectionControl;
+using names_in_text::opensEmbedding;
+using names_in_text::opensIsolate;
+using names_in_text::popDirectionalFormatting;
+using names_in_text::popDirectionalIsolate;
 
 /** Whether the text holds a character written right to left (or a control that can turn
     a run around): only then does its order on screen differ from the stored one. */
@@ -330,7 +330,7 @@ std::vector<FriBidiChar> withBoundedNesting (const juce::String& text, bool keep
                 out.push_back (placeHolder);
             }
         }
-        else if (c == 0x202c)
+        else if (c == popDirectionalFormatting)
         {
             // Closes the innermost embedding, never an isolate.
             const bool closesKept = ! open.empty() && ! open.back().isolate && open.back().kept;
@@ -344,7 +344,7 @@ std::vector<FriBidiChar> withBoundedNesting (const juce::String& text, bool keep
             else if (keepPlaces)
                 out.push_back (placeHolder);
         }
-        else if (c == 0x2069)
+        else if (c == popDirectionalIsolate)
         {
             // Closes the innermost isolate and every embedding inside it.
             bool isolateKept = false;
@@ -505,7 +505,7 @@ juce::juce_wchar resolvedFirstStrong (const std::vector<juce::juce_wchar>& text,
         const auto c = text[i];
         if (opensIsolate (c))
             ++nested;
-        else if (c == 0x2069 && nested-- == 0)
+        else if (c == popDirectionalIsolate && nested-- == 0)
             break;
         else if (nested == 0 && c >= 0x41)
         {
@@ -555,10 +555,10 @@ std::optional<juce::StringArray> linesInReadingOrder (const juce::StringArray& l
             if (opensEmbedding (c))
                 open.push_back (c);
             else if (opensIsolate (c))
-                open.push_back (c == 0x2068 ? resolvedFirstStrong (text, at) : c);
-            else if (c == 0x202c && ! open.empty() && ! opensIsolate (open.back()))
+                open.push_back (c == firstStrongIsolate ? resolvedFirstStrong (text, at) : c);
+            else if (c == popDirectionalFormatting && ! open.empty() && ! opensIsolate (open.back()))
                 open.pop_back();
-            else if (c == 0x2069 && std::any_of (open.begin(), open.end(), opensIsolate))
+            else if (c == popDirectionalIsolate && std::any_of (open.begin(), open.end(), opensIsolate))
             {
                 while (! opensIsolate (open.back()))
                     open.pop_back();
@@ -1424,9 +1424,10 @@ juce::String BundledFonts::inReadingOrder (const juce::String& line)
     // Without memory for FriBidi the line stays in stored order, its controls left out.
     if (auto shown = bundled_fonts::lineInReadingOrder (line))
         return *shown;
-    auto kept = line;
-    for (auto c : { 0x202a, 0x202b, 0x202c, 0x202d, 0x202e, 0x2066, 0x2067, 0x2068, 0x2069 })
-        kept = kept.removeCharacters (juce::String::charToString (static_cast<juce::juce_wchar> (c)));
+    juce::String kept;
+    for (auto c : line)
+        if (! names_in_text::isDirectionControl (c))
+            kept << juce::String::charToString (c);
     return kept;
 #else
     return line;

@@ -1,5 +1,6 @@
 #include "UI/MessageBoxes.h"
 
+#include "Models/NamesInText.h"
 #include "UI/BundledFonts.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/MessageBoxBackdrop.h"
@@ -49,7 +50,7 @@ juce::String withoutDirectionControls (const juce::String& line)
 {
     juce::String out;
     for (auto c : line)
-        if (! ((c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)))
+        if (! names_in_text::isDirectionControl (c))
             out << juce::String::charToString (c);
     return out;
 }

@@ -615,7 +615,7 @@ TEST_F (PresetManagerPage, DeletingOrReplacingABankAsksFirstNamingWhatIsLostAndC
 }
 
 // Whatever a bank's name holds (an override, a paragraph separator and embeddings, letters
-// written right to left, controls or marks alone), the delete question reads its own words
+// written right to left, controls, marks or format characters alone), the delete question reads its own words
 // in order with the quotes around the name, and the name's row draws something.
 TEST_F (PresetManagerPage, TheDeleteQuestionReadsItsWordsInOrderAroundAnyNameAndEveryNamesRowDrawsSomething)
 {
@@ -632,6 +632,8 @@ TEST_F (PresetManagerPage, TheDeleteQuestionReadsItsWordsInOrderAroundAnyNameAnd
         { "direction controls alone", repeated (0x202a, 5) + repeated (0x2067) + repeated (0x2069),
           "<U+202A><U+202A><U+202A><U+202A><U+202A><U+2067><U+2069>" },
         { "marks alone", repeated (0x301, 4), "<U+0301><U+0301><U+0301><U+0301>" },
+        { "a shorthand format control alone", repeated (0x1bca0), "<U+1BCA0>" },
+        { "an annotation anchor alone", repeated (0xfff9), "<U+FFF9>" },
     };
     for (const auto& c : cases)
         writeBank (c.name, 70);
