@@ -128,6 +128,39 @@ protected:
         ASSERT_TRUE (widget_testing::handlePostedMessages());
     }
 
+    /** The edit buffer takes the name, its bytes as they stand, and the bar hears of it. */
+    void editBufferNamed (const char* name)
+    {
+        part_t program = Vesk12Synth::getDefaultProgram();
+        setProgramName (std::string (name), program);
+        synth->updateParams (program);
+        broadcast (Vesk12SynthEditBufferPresetNameChanged);
+    }
+
+    struct NameField
+    {
+        juce::Rectangle<float> area;
+        std::vector<widget_testing::DrawnText> texts; // drawn with their centre in it
+    };
+
+    /** The bar as wide as this, painted: its name field and what is drawn there. */
+    NameField drawnInNameField (int width)
+    {
+        parent.setSize (width, kBarHeight);
+        bar->setBounds (parent.getLocalBounds());
+        NameField field { StatusBarComponent::layoutFor (bar->getLocalBounds(), 1.0f).nameBackground.toFloat(), {} };
+
+        widget_testing::DrawnTextRecorder recorder ({}, bar->getLocalBounds().toFloat());
+        {
+            juce::Graphics g (recorder);
+            bar->paintEntireComponent (g, true);
+        }
+        for (const auto& text : recorder.getTexts())
+            if (text.ink.getCentreX() >= field.area.getX() && text.ink.getCentreX() <= field.area.getRight())
+                field.texts.push_back (text);
+        return field;
+    }
+
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     juce::Component parent;
     std::optional<StatusBarComponent> bar;
@@ -312,34 +345,19 @@ TEST_F (StatusBar, DescendersAndMarksUnderLettersStayInsideTheNameFieldsRimAtEve
     // A qamats under shin, descenders, a vowel sign under a Thai letter.
     for (const auto* name : { "\xd7\xa9\xd6\xb8\xd7\x81\xd7\x9c\xd7\x95\xd6\xb9\xd7\x9d", "gjpqy Pad", "\xe0\xb8\x8e\xe0\xb8\xb9 Thai" })
     {
-        part_t program = Vesk12Synth::getDefaultProgram();
-        setProgramName (std::string (name), program);
-        synth->updateParams (program);
-        broadcast (Vesk12SynthEditBufferPresetNameChanged);
+        editBufferNamed (name);
         // The bars of the smallest window, the opening one and one 1900 px wide.
         for (const int width : { 760, kBarWidth, 1860 })
         {
             SCOPED_TRACE (juce::String::fromUTF8 (name) + " at " + juce::String (width));
-            parent.setSize (width, kBarHeight);
-            bar->setBounds (parent.getLocalBounds());
-            const auto field = StatusBarComponent::layoutFor (bar->getLocalBounds(), 1.0f).nameBackground.toFloat();
-
-            widget_testing::DrawnTextRecorder recorder ({}, bar->getLocalBounds().toFloat());
-            {
-                juce::Graphics g (recorder);
-                bar->paintEntireComponent (g, true);
-            }
+            const auto field = drawnInNameField (width);
             // The program number and the name, both in the field.
-            int inField = 0;
-            for (const auto& text : recorder.getTexts())
+            for (const auto& text : field.texts)
             {
-                if (text.ink.getCentreX() < field.getX() || text.ink.getCentreX() > field.getRight())
-                    continue;
-                ++inField;
-                EXPECT_GE (text.ink.getY(), field.getY() + 2.0f) << text.text;
-                EXPECT_LE (text.ink.getBottom(), field.getBottom() - 3.0f) << text.text;
+                EXPECT_GE (text.ink.getY(), field.area.getY() + 2.0f) << text.text;
+                EXPECT_LE (text.ink.getBottom(), field.area.getBottom() - 3.0f) << text.text;
             }
-            EXPECT_EQ (inField, 2);
+            EXPECT_EQ (field.texts.size(), 2u);
         }
     }
 }
@@ -356,34 +374,21 @@ TEST_F (StatusBar, ANameThatDrawsNothingIsShownAsItsCodePointsWithinTheNameField
     };
     for (const auto& [name, seen] : names)
     {
-        part_t program = Vesk12Synth::getDefaultProgram();
-        setProgramName (std::string (name), program);
-        synth->updateParams (program);
-        broadcast (Vesk12SynthEditBufferPresetNameChanged);
+        editBufferNamed (name);
         for (const int width : { 760, kBarWidth, 1860 })
         {
             SCOPED_TRACE (juce::String::fromUTF8 (name) + " at " + juce::String (width));
-            parent.setSize (width, kBarHeight);
-            bar->setBounds (parent.getLocalBounds());
-            const auto field = StatusBarComponent::layoutFor (bar->getLocalBounds(), 1.0f).nameBackground.toFloat();
-
-            widget_testing::DrawnTextRecorder recorder ({}, bar->getLocalBounds().toFloat());
-            {
-                juce::Graphics g (recorder);
-                bar->paintEntireComponent (g, true);
-            }
+            const auto field = drawnInNameField (width);
             // Seen whole or up to its "…", inside the field, as large as the program number.
             std::optional<float> nameCapitals, numberCapitals;
-            for (const auto& text : recorder.getTexts())
+            for (const auto& text : field.texts)
             {
-                if (text.ink.getCentreX() < field.getX() || text.ink.getCentreX() > field.getRight())
-                    continue;
                 if (text.text.contains (seen))
                     nameCapitals = text.capitalHeight;
                 else if (text.text.startsWith ("A"))
                     numberCapitals = text.capitalHeight;
-                EXPECT_GE (text.ink.getX(), field.getX()) << text.text;
-                EXPECT_LE (text.ink.getRight(), field.getRight()) << text.text;
+                EXPECT_GE (text.ink.getX(), field.area.getX()) << text.text;
+                EXPECT_LE (text.ink.getRight(), field.area.getRight()) << text.text;
             }
             ASSERT_TRUE (nameCapitals.has_value()) << "the name is not seen in the field";
             ASSERT_TRUE (numberCapitals.has_value());
