@@ -977,6 +977,67 @@ TEST_F (PresetManagerPage, APresetNamedWithACharacterCutOffIsShownAndRenamedAsTe
     EXPECT_TRUE (messageBoxes().empty());
 }
 
+// An editor opened on a name and closed without typing changes nothing, whatever the name
+// holds: JUCE's editor hands a carriage return back as nothing, which is no change of the
+// user's. By Return and by a click elsewhere, for a preset name and a bank file name.
+TEST_F (PresetManagerPage, ANameEditorClosedWithoutTypingLeavesTheFileAsItIsWhateverTheNameHolds)
+{
+    auto programs = bank_testing::markedPrograms (0);
+    const std::uint8_t crlf[] { 'c', 'r', 0x0d, 0x0a, 'l', 'f' };
+    std::fill_n (programs[4].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) 0);
+    std::copy (std::begin (crlf), std::end (crlf), programs[4].begin() + kProgramNameOffset);
+    const auto presetFile = home->bankFolder().getChildFile ("Crlf.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (presetFile, programs));
+    const auto bankFile = home->bankFolder().getChildFile ("cr\r\nbank.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (bankFile, bank_testing::markedPrograms (50)));
+    const auto presetBytes = bank_testing::contentOf (presetFile);
+    const auto bankBytes = bank_testing::contentOf (bankFile);
+    const auto filesBefore = home->bankFolder().findChildFiles (juce::File::findFiles, false).size();
+    makePage();
+    showPageInWindow();
+
+    for (const bool byClick : { false, true })
+    {
+        SCOPED_TRACE (byClick ? "a click elsewhere" : "Return");
+        const auto close = [&] (juce::Label& label, juce::Component& elsewhere) {
+            auto* editor = label.getCurrentTextEditor();
+            ASSERT_NE (editor, nullptr);
+            ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+            if (byClick)
+                clickOn (elsewhere);
+            else
+                editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (pumpUntil ([&label] { return ! label.isBeingEdited(); }));
+            settle();
+        };
+
+        // The preset named "cr", CR, LF, "lf".
+        auto& list = page->getPresetList (Page::leftSide);
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Crlf", true));
+        auto& name = presetRow (Page::leftSide, 4).getNameLabel();
+        ASSERT_TRUE (pumpUntil ([&] { return name.getText().startsWith ("cr"); }));
+        const auto shownBefore = name.getText();
+        list.rowLongPressed (&list.getTable(), { 0, 4 }, name.getBounds().getCentre());
+        close (name, presetRow (Page::leftSide, 1));
+        EXPECT_EQ (bank_testing::contentOf (presetFile), presetBytes) << "the preset's bank file is not rewritten";
+        EXPECT_EQ (presetRow (Page::leftSide, 4).getNameLabel().getText(), shownBefore);
+
+        // The bank file named "cr", CR, LF, "bank".
+        auto& banks = page->getBankList (Page::rightSide);
+        ASSERT_TRUE (banks.selectBankNamed ("cr\r\nbank", true));
+        const auto path = banks.getSelectedIndexPath();
+        auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (banks.getTable().getRow (path).get());
+        ASSERT_NE (row, nullptr);
+        banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+        close (row->getCell(), page->getPresetHeader (Page::rightSide));
+        EXPECT_TRUE (bankFile.existsAsFile()) << "not renamed";
+        EXPECT_EQ (bank_testing::contentOf (bankFile), bankBytes);
+        EXPECT_EQ (home->bankFolder().findChildFiles (juce::File::findFiles, false).size(), filesBefore);
+        EXPECT_EQ (banks.getSelectedBank()->getName(), "cr\r\nbank");
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
 TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
 {
     const auto file = writeBank ("Mine", 30);
