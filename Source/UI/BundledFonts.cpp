@@ -1434,6 +1434,39 @@ juce::String BundledFonts::inReadingOrder (const juce::String& line)
 #endif
 }
 
+bool BundledFonts::endsReadingRightToLeft (const juce::String& line)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (! bundled_fonts::needsReordering (line))
+        return false;
+    auto text = bundled_fonts::withBoundedNesting (line, true);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (fribidi_get_bidi_type (text[i]) == FRIBIDI_TYPE_BS)
+            start = i + 1;
+    const auto n = text.size() - start;
+    if (n == 0)
+        return false;
+
+    // The levels of the line's last paragraph, as the line pass lays it out (left to right).
+    std::vector<FriBidiCharType> types (n);
+    std::vector<FriBidiBracketType> brackets (n);
+    std::vector<FriBidiLevel> levels (n);
+    fribidi_get_bidi_types (text.data() + start, static_cast<FriBidiStrIndex> (n), types.data());
+    fribidi_get_bracket_types (text.data() + start, static_cast<FriBidiStrIndex> (n), types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), static_cast<FriBidiStrIndex> (n), &direction, levels.data()) == 0)
+        return false;
+    // A letter's level says the direction it is laid out in, an override's among them.
+    for (auto i = n; i-- > 0;)
+        if (types[i] == FRIBIDI_TYPE_LTR || types[i] == FRIBIDI_TYPE_RTL || types[i] == FRIBIDI_TYPE_AL)
+            return FRIBIDI_LEVEL_IS_RTL (levels[i]);
+    return false;
+#else
+    return names_in_text::endsRightToLeft (line);
+#endif
+}
+
 juce::StringArray BundledFonts::inReadingOrder (const juce::StringArray& linesOfOneParagraph)
 {
 #if JUCE_LINUX || JUCE_BSD

@@ -691,6 +691,14 @@ TEST (ShortenedNames, EndInAnEllipsisWhereTheirReadingStops)
     const Case cases[] {
         { "Hebrew", juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(), true },
         { "Latin", juce::String::repeatedString ("hello world ", 8).trimEnd(), false },
+        // Opened by a control whose direction the text after it does not share: the
+        // ellipsis follows the letters, not the embedding or isolate they stand in.
+        { "RLE, then Latin", repeated (0x202b) + juce::String::repeatedString ("The quick brown fox ", 6).trimEnd(), false },
+        { "RLI, then Latin", repeated (0x2067) + juce::String::repeatedString ("The quick brown fox ", 6).trimEnd(), false },
+        { "LRE, then Hebrew", repeated (0x202a) + juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(), true },
+        { "LRI, then Hebrew", repeated (0x2066) + juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(), true },
+        // An override lays Latin letters out right to left: their reading stops at the left.
+        { "RLO, then Latin", repeated (0x202e) + juce::String::repeatedString ("hello world ", 8).trimEnd(), true },
     };
     for (const auto& c : cases)
     {
