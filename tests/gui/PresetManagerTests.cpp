@@ -9,9 +9,11 @@
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
 
+#include "Models/BankFolderListing.h"
 #include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
+#include "Models/NamesInText.h"
 #include "Models/Preset.h"
 #include "ProgramData.h"
 #include "SysexMessages.h"
@@ -674,6 +676,64 @@ TEST_F (PresetManagerPage, TheDeleteQuestionReadsItsWordsInOrderAroundAnyNameAnd
     }
 }
 
+// A character stands in one form wherever its name is shown: U+0085 (a Windows program's
+// ellipsis) in the bank's row, in the delete question and as a whole name; a bank file
+// whose name holds a byte that starts no character shows it as a preset's name does
+// (0x92, the apostrophe).
+TEST_F (PresetManagerPage, EachCharacterOfABanksNameIsShownInOneFormInItsRowAndInAQuestion)
+{
+    struct Case
+    {
+        const char* what;
+        std::string fileName; // bytes
+        juce::String shown;   // blanks left out
+    };
+    const Case cases[] {
+        { "U+0085 inside", "ab\xC2\x85" "cd", juce::String::fromUTF8 ("ab\xE2\x80\xA6" "cd") },
+        { "U+0085 alone", "\xC2\x85", juce::String::fromUTF8 ("\xE2\x80\xA6") },
+        { "the byte 0x85", "Wait\x85", juce::String::fromUTF8 ("Wait\xE2\x80\xA6") },
+        { "the byte 0x92", "Rock\x92n Roll", juce::String::fromUTF8 ("Rock\xE2\x80\x99nRoll") },
+    };
+    const auto folder = home->bankFolder().getFullPathName().toStdString();
+    for (const auto& c : cases)
+    {
+        const auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (70));
+        std::ofstream out (folder + "/" + c.fileName + ".syx", std::ios::binary);
+        out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+        ASSERT_TRUE (out.good());
+    }
+    makePage();
+    showPageInWindow();
+    auto& left = page->getBankList (Page::leftSide);
+
+    // What each drawn glyph stands for (a glyph is numbered by the character it was given).
+    const auto standsFor = [] (const juce::String& drawn) {
+        juce::String out;
+        for (auto c : drawn)
+            out << juce::String::charToString (names_in_text::shownAs (c));
+        return out;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (left.selectBankNamed (BankFolderListing::readableText (c.fileName).toStdString(), true));
+        settle();
+        auto& table = left.getTable();
+        auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (table.getRow (table.getSelectedIndexPath()).get());
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (standsFor (drawnText (row->getCell())), c.shown) << "row: " << codePoints (drawnText (row->getCell()));
+
+        clickOn (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes().empty(); }));
+        const auto drawn = drawnText (*messageBoxes().front());
+        const juce::String before = "Deletethebank'", after = "'?Itsfileandall128presetsinitwillbegoneforgood.";
+        const auto between = drawn.fromFirstOccurrenceOf (before, false, false).upToFirstOccurrenceOf (after, false, false);
+        EXPECT_EQ (standsFor (between), c.shown) << "question: " << codePoints (drawn);
+        ASSERT_TRUE (answerMessageBox ("Cancel"));
+        EXPECT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+    }
+}
+
 // A name too long for its place is cut where its reading stops, and the ellipsis stands
 // there: at the left of a name written right to left, at the right of one written left to
 // right; in a bank row and in a blender corner alike.
@@ -1088,7 +1148,7 @@ TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
 
 TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDeletedByItsOwnFile)
 {
-    // Two Latin-1 names, as an older system wrote them: both read "caf\ufffd...".
+    // Two Latin-1 names, as an older system wrote them: both read "caf\u00e9...".
     const auto folder = home->bankFolder().getFullPathName().toStdString();
     const auto writeRaw = [] (const std::string& path, std::uint8_t seed) {
         const auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (seed));
@@ -1098,7 +1158,7 @@ TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDelet
     };
     ASSERT_TRUE (writeRaw (folder + "/caf\xE9.syx", 10));
     ASSERT_TRUE (writeRaw (folder + "/caf\xE9 Copy.syx", 20));
-    const std::string cafe = "caf\xEF\xBF\xBD";
+    const std::string cafe = "caf\xC3\xA9";
     makePage();
     showPageInWindow();
 
