@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -843,6 +844,43 @@ TEST_F (PresetManagerPage, ResettingAPresetAsksFirstNamingItsSoundAndCancelOrEsc
         ASSERT_TRUE (answerMessageBox ("Reset"));
         EXPECT_TRUE (pumpUntil ([&] { return c.stored() == Vesk12Synth::getDefaultProgram(); }));
         EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
+// The Reset question names the preset as its row shows it: only the blanks that pad the
+// name's field are left out, so a name of blanks alone is no name left out and one that
+// starts with blanks keeps them.
+TEST_F (PresetManagerPage, TheResetQuestionNamesAPresetOfBlanksAsItsRowShowsIt)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name; // the name field's bytes
+        juce::String question;
+    };
+    const Case cases[] {
+        { "blanks alone", "                ", "Reset preset / Reset '                ' (program 2 of 'Mine') to the default program? Its sound is lost." },
+        { "blanks first", "   Pad", "Reset preset / Reset '   Pad' (program 2 of 'Mine') to the default program? Its sound is lost." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto programs = bank_testing::markedPrograms (20);
+        std::fill_n (programs[1].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) ' ');
+        std::copy_n (c.name, std::strlen (c.name), programs[1].begin() + kProgramNameOffset);
+        ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Mine.syx"), programs));
+        makePage();
+        showPageInWindow();
+        connectAndReshow();
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+        selectPreset (Page::rightSide, 1);
+        settle();
+        clickOn (page->getPresetButton (Page::rightSide, Page::resetPresetButton));
+        EXPECT_EQ (awaitMessageBox(), c.question);
+        ASSERT_TRUE (answerMessageBox ("Cancel"));
+        EXPECT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+        page.reset();
+        window.reset();
     }
 }
 
