@@ -180,6 +180,13 @@ juce::juce_wchar shownFor (juce::juce_wchar c)
     }
     if (c >= 0x80 && isFormatCharacter (c) && ! bundledHas (c) && BundledFonts::fallbackFamilyFor (c).isEmpty())
         return shownAsNothing;
+#if JUCE_LINUX || JUCE_BSD
+    // A mark no face has would stand on its letter as the missing-glyph box: the letter is
+    // shown without it (a name of such marks alone is shown as their code points).
+    if (c >= 0x300 && fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_NSM && ! bundledHas (c)
+        && BundledFonts::fallbackFamilyFor (c).isEmpty())
+        return shownAsNothing;
+#endif
     return c;
 }
 
@@ -1068,10 +1075,14 @@ private:
 
         // Back into stored order: a right-to-left run stands turned around, each letter
         // with its marks after it. Each character as it is shown (a stray control among the
-        // letters); an invisible one (a joiner) goes to HarfBuzz as it stands.
+        // letters); an invisible one (a joiner) goes to HarfBuzz as it stands, and one shown
+        // as nothing that the face lacks (a mark) as the grapheme joiner, which HarfBuzz
+        // hides without parting the letters around it.
         const auto forShaping = [] (juce::juce_wchar c) {
             const auto shown = shownFor (c);
-            return static_cast<hb_codepoint_t> (shown == shownAsNothing ? c : shown);
+            if (shown != shownAsNothing)
+                return static_cast<hb_codepoint_t> (shown);
+            return static_cast<hb_codepoint_t> (names_in_text::isDefaultIgnorable (c) ? c : 0x034f);
         };
         std::vector<hb_codepoint_t> text;
         text.reserve (run.size());
