@@ -1,5 +1,7 @@
 #include "BankFolderListing.h"
 
+#include "Models/OutsideText.h"
+
 #include <cctype>
 #include <chrono>
 #include <filesystem>
@@ -12,41 +14,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr juce::juce_wchar kReplacementCharacter = 0xFFFD;
-
-/** The length of the valid UTF-8 character at p (at most `left` bytes), 0 when none starts there. */
-std::size_t validCharacterLength (const unsigned char* p, std::size_t left, juce::juce_wchar& decoded)
-{
-    const auto lead = p[0];
-    if (lead < 0x80)
-    {
-        decoded = lead;
-        return 1;
-    }
-
-    std::size_t length = 0;
-    juce::juce_wchar value = 0, smallest = 0;
-    if ((lead & 0xE0) == 0xC0) { length = 2; value = lead & 0x1F; smallest = 0x80; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; value = lead & 0x0F; smallest = 0x800; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; value = lead & 0x07; smallest = 0x10000; }
-    else return 0;
-
-    if (length > left)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i)
-    {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        value = (value << 6) | (p[i] & 0x3F);
-    }
-
-    // Over-long forms, surrogates and values past Unicode are no characters.
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return 0;
-    decoded = value;
-    return length;
-}
-
 bool endsWithBankExtension (const std::string& name)
 {
     static const std::string extension = ".syx";
@@ -116,31 +83,10 @@ void walkFolder (const fs::path& folder, const std::string& realFolder, std::set
 
 juce::String readableText (const std::string& bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*> (bytes.data());
-    const auto size = bytes.size();
-
-    // The common case: a valid name is taken as it is.
-    bool valid = true;
-    juce::juce_wchar ignored = 0;
-    for (std::size_t i = 0; i < size && valid;)
-    {
-        const auto length = validCharacterLength (p + i, size - i, ignored);
-        valid = length != 0;
-        i += length;
-    }
-    if (valid)
-        return juce::String::fromUTF8 (bytes.data(), (int) size);
-
-    juce::String text;
-    text.preallocateBytes (size * 3);
-    for (std::size_t i = 0; i < size;)
-    {
-        juce::juce_wchar c = 0;
-        const auto length = validCharacterLength (p + i, size - i, c);
-        text += juce::String::charToString (length == 0 ? kReplacementCharacter : c);
-        i += length == 0 ? 1 : length;
-    }
-    return text;
+    // A file's name is text from outside like a preset's: a byte that starts no character
+    // is read as its Latin-1 character, so both show it alike (0x92 as an apostrophe).
+    const auto text = utf8FromOutsideBytes (reinterpret_cast<const std::uint8_t*> (bytes.data()), bytes.size());
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
 std::string nativePathOf (const juce::File& file)

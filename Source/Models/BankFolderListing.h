@@ -34,8 +34,9 @@ struct Walk
     it, and no folder walked twice (a link back up the tree is not followed). */
 Walk walk (const juce::File& folder);
 
-/** The text of the bytes read as UTF-8, every byte that is not part of a valid character
-    replaced by U+FFFD. */
+/** The text of the bytes (a file's name or path) read as every text from outside is read
+    (utf8FromOutsideBytes): UTF-8, each byte that starts no character as its Latin-1
+    character. */
 juce::String readableText (const std::string& bytes);
 
 /** The native bytes of a path held in a juce::File. */

@@ -705,14 +705,14 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
 
     if (deleted)
     {
-        failure = "The bank file " + bankFile.getFullPathName() + " was deleted; it is not made again";
+        failure = "The bank file " + names_in_text::isolated (bankFile.getFullPathName()) + " was deleted; it is not made again";
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
         return false;
     }
 
     if (readOnly)
     {
-        failure = "The bank file " + bankFile.getFullPathName() + " holds programs that could not be read; it is not replaced";
+        failure = "The bank file " + names_in_text::isolated (bankFile.getFullPathName()) + " holds programs that could not be read; it is not replaced";
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
         return false;
     }
@@ -731,7 +731,7 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
     const auto path = getDiskPath();
     if (knownImage && ! factsOf (path))
     {
-        failure = "The bank file " + bankFile.getFullPathName() + " is gone: another program deleted or moved it; it is not made again";
+        failure = "The bank file " + names_in_text::isolated (bankFile.getFullPathName()) + " is gone: another program deleted or moved it; it is not made again";
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
         return false;
     }
@@ -751,7 +751,7 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
         [&stillAsKnown] (const std::string&) { return stillAsKnown(); });
     if (! replaced)
     {
-        failure = "The bank file " + bankFile.getFullPathName()
+        failure = "The bank file " + names_in_text::isolated (bankFile.getFullPathName())
                 + (changedMeanwhile ? " was changed by another program while it was being written; it is kept as that program left it"
                                     : " could not be written");
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());

@@ -24,10 +24,16 @@ bool endsParagraph (juce::juce_wchar c)
     return c == 0x0a || c == 0x0d || (c >= 0x1c && c <= 0x1e) || c == 0x85 || c == 0x2029;
 }
 
-/** Tabs and line or paragraph separators. */
+bool isControl (juce::juce_wchar c)
+{
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
+}
+
+/** Tabs and line or paragraph separators: the controls that stand as the blanks they are
+    (shownAs), and the line and paragraph separators. */
 bool isSeparator (juce::juce_wchar c)
 {
-    return (c >= 0x09 && c <= 0x0d) || (c >= 0x1c && c <= 0x1f) || c == 0x85 || c == 0x2028 || c == 0x2029;
+    return (isControl (c) && shownAs (c) == c) || c == 0x2028 || c == 0x2029;
 }
 
 /** Format characters outside the default-ignorable ones that only mark out a layout for
@@ -135,9 +141,16 @@ juce::String contained (const juce::String& text)
                 out << juce::String::charToString (c);
             }
         }
+        else if (endsParagraph (c))
+        {
+            // It stands as what it is shown as everywhere else (0x85 as its ellipsis), or,
+            // where that is a line end, as a blank.
+            const auto shown = shownAs (c);
+            out << juce::String::charToString (shown != c ? shown : static_cast<juce::juce_wchar> (' '));
+        }
         else
         {
-            out << juce::String::charToString (endsParagraph (c) ? static_cast<juce::juce_wchar> (' ') : c);
+            out << juce::String::charToString (c);
         }
     }
     for (auto it = open.rbegin(); it != open.rend(); ++it)
@@ -153,6 +166,27 @@ bool isDefaultIgnorable (juce::juce_wchar c)
         || (c >= 0x2060 && c <= 0x206f) || c == 0x3164 || (c >= 0xfe00 && c <= 0xfe0f) || c == 0xfeff || c == 0xffa0
         || (c >= 0xfff0 && c <= 0xfff8) || (c >= 0x1bca0 && c <= 0x1bca3) || (c >= 0x1d173 && c <= 0x1d17a)
         || (c >= 0xe0000 && c <= 0xe0fff);
+}
+
+juce::juce_wchar shownAs (juce::juce_wchar c)
+{
+    if (c >= 0x20 && c < 0x7f)
+        return c;
+    if (isControl (c) && juce::CharacterFunctions::isWhitespace (c))
+        return c;
+    if (c >= 0x80 && c <= 0x9f)
+    {
+        static constexpr juce::juce_wchar windows1252[32] = {
+            0x20ac, 0xfffd, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0xfffd, 0x017d, 0xfffd,
+            0xfffd, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0xfffd, 0x017e, 0x0178,
+        };
+        return windows1252[c - 0x80];
+    }
+    if (isControl (c))
+        return c == 0x7f ? 0x2421 : 0x2400 + c;
+    if (isDefaultIgnorable (c))
+        return shownAsNothing;
+    return c;
 }
 
 bool drawsNothing (const juce::String& name)

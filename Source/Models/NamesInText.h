@@ -16,6 +16,20 @@ namespace names_in_text
     renderer draws them as nothing, and a name made of them draws nothing. */
 bool isDefaultIgnorable (juce::juce_wchar c);
 
+/** Stands for "nothing is drawn" where a character is shown as another. */
+constexpr juce::juce_wchar shownAsNothing = 0;
+
+/** What a character of a name stands on screen as, wherever the name is shown: in a list,
+    a label, a question or as a file's name. The one decision of it; the typefaces draw
+    what it says (and U+FFFD for a picture no face has). A C1 control is nearly always a
+    byte a Windows program wrote and was read as Latin-1 (0x92, its apostrophe; 0x85, its
+    ellipsis), so it stands as its Windows-1252 character (U+FFFD for the five bytes that
+    have none); another control stands as its control picture, unless JUCE lays it out as
+    a blank (tab, line and paragraph ends), which it stays; an invisible format character
+    (isDefaultIgnorable) stands as nothing (shownAsNothing); every other character as
+    itself. */
+juce::juce_wchar shownAs (juce::juce_wchar c);
+
 /** The explicit direction controls: LRE, RLE, LRO, RLO open an embedding or override that
     PDF closes; LRI, RLI, FSI open an isolate that PDI closes. */
 constexpr juce::juce_wchar popDirectionalFormatting = 0x202c;

@@ -151,13 +151,6 @@ bool separatesWords (juce::juce_wchar c)
     return juce::CharacterFunctions::isWhitespace (c) || c == 0xa0 || c == 0x2007 || c == 0x202f || c == 0x2060;
 }
 
-/** Characters that only steer how their neighbours are drawn and have no ink of their own:
-    the default-ignorable ones, the same list that tells whether a name draws nothing. */
-bool isInvisibleMark (juce::juce_wchar c)
-{
-    return names_in_text::isDefaultIgnorable (c);
-}
-
 /** Format characters outside the default-ignorable ones (interlinear annotation marks,
     hieroglyph format controls, ...): nothing when no face has them. Those a face draws
     (the Arabic number signs, say) stay. */
@@ -171,42 +164,29 @@ bool isFormatCharacter (juce::juce_wchar c)
 #endif
 }
 
-/** Stands for "nothing is drawn" where a character is shown as another. */
-constexpr juce::juce_wchar shownAsNothing = 0;
+using names_in_text::shownAsNothing;
 
-/** What is drawn for a character: the character itself, or, for one no face should draw as
-    it stands (it would show as a box), what the user most likely meant or can read. A C1
-    control is nearly always a byte a Windows program wrote and was read as Latin-1 (0x92,
-    its apostrophe), so it shows as its Windows-1252 character (U+FFFD for the five bytes
-    that have none); another control shows as its control picture (U+FFFD when no face has
-    the picture); an invisible format character shows as nothing. A blank stays as it is:
-    JUCE lays blanks out by character. The one place this is decided: measuring, shaping and
-    drawing all ask it. */
+/** What is drawn for a character: what it stands as wherever a name is shown
+    (names_in_text::shownAs), with U+FFFD for a control picture no face has, and nothing
+    for a format character no face has. A blank stays as it is: JUCE lays blanks out by
+    character. Measuring, shaping and drawing all ask it. */
 juce::juce_wchar shownFor (juce::juce_wchar c)
 {
-    if (c >= 0x20 && c < 0x7f)
-        return c;
-    const bool control = c < 0x20 || (c >= 0x7f && c <= 0x9f);
-    if (control && juce::CharacterFunctions::isWhitespace (c))
-        return c;
-
-    if (c >= 0x80 && c <= 0x9f)
+    const auto shown = names_in_text::shownAs (c);
+    if (shown != c)
     {
-        static constexpr juce::juce_wchar windows1252[32] = {
-            0x20ac, 0xfffd, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0xfffd, 0x017d, 0xfffd,
-            0xfffd, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0xfffd, 0x017e, 0x0178,
-        };
-        return windows1252[c - 0x80];
+        const bool picture = shown >= 0x2400 && shown <= 0x2421;
+        return ! picture || bundledHas (shown) || BundledFonts::fallbackFamilyFor (shown).isNotEmpty() ? shown : 0xfffd;
     }
-    if (control)
-    {
-        const juce::juce_wchar picture = c == 0x7f ? 0x2421 : 0x2400 + c;
-        return bundledHas (picture) || BundledFonts::fallbackFamilyFor (picture).isNotEmpty() ? picture : 0xfffd;
-    }
-    if (isInvisibleMark (c))
-        return shownAsNothing;
     if (c >= 0x80 && isFormatCharacter (c) && ! bundledHas (c) && BundledFonts::fallbackFamilyFor (c).isEmpty())
         return shownAsNothing;
+#if JUCE_LINUX || JUCE_BSD
+    // A mark no face has would stand on its letter as the missing-glyph box: the letter is
+    // shown without it (a name of such marks alone is shown as their code points).
+    if (c >= 0x300 && fribidi_get_bidi_type (static_cast<FriBidiChar> (c)) == FRIBIDI_TYPE_NSM && ! bundledHas (c)
+        && BundledFonts::fallbackFamilyFor (c).isEmpty())
+        return shownAsNothing;
+#endif
     return c;
 }
 
@@ -1095,10 +1075,14 @@ private:
 
         // Back into stored order: a right-to-left run stands turned around, each letter
         // with its marks after it. Each character as it is shown (a stray control among the
-        // letters); an invisible one (a joiner) goes to HarfBuzz as it stands.
+        // letters); an invisible one (a joiner) goes to HarfBuzz as it stands, and one shown
+        // as nothing that the face lacks (a mark) as the grapheme joiner, which HarfBuzz
+        // hides without parting the letters around it.
         const auto forShaping = [] (juce::juce_wchar c) {
             const auto shown = shownFor (c);
-            return static_cast<hb_codepoint_t> (shown == shownAsNothing ? c : shown);
+            if (shown != shownAsNothing)
+                return static_cast<hb_codepoint_t> (shown);
+            return static_cast<hb_codepoint_t> (names_in_text::isDefaultIgnorable (c) ? c : 0x034f);
         };
         std::vector<hb_codepoint_t> text;
         text.reserve (run.size());
@@ -1431,6 +1415,39 @@ juce::String BundledFonts::inReadingOrder (const juce::String& line)
     return kept;
 #else
     return line;
+#endif
+}
+
+bool BundledFonts::endsReadingRightToLeft (const juce::String& line)
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (! bundled_fonts::needsReordering (line))
+        return false;
+    auto text = bundled_fonts::withBoundedNesting (line, true);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (fribidi_get_bidi_type (text[i]) == FRIBIDI_TYPE_BS)
+            start = i + 1;
+    const auto n = text.size() - start;
+    if (n == 0)
+        return false;
+
+    // The levels of the line's last paragraph, as the line pass lays it out (left to right).
+    std::vector<FriBidiCharType> types (n);
+    std::vector<FriBidiBracketType> brackets (n);
+    std::vector<FriBidiLevel> levels (n);
+    fribidi_get_bidi_types (text.data() + start, static_cast<FriBidiStrIndex> (n), types.data());
+    fribidi_get_bracket_types (text.data() + start, static_cast<FriBidiStrIndex> (n), types.data(), brackets.data());
+    FriBidiParType direction = FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex (types.data(), brackets.data(), static_cast<FriBidiStrIndex> (n), &direction, levels.data()) == 0)
+        return false;
+    // A letter's level says the direction it is laid out in, an override's among them.
+    for (auto i = n; i-- > 0;)
+        if (types[i] == FRIBIDI_TYPE_LTR || types[i] == FRIBIDI_TYPE_RTL || types[i] == FRIBIDI_TYPE_AL)
+            return FRIBIDI_LEVEL_IS_RTL (levels[i]);
+    return false;
+#else
+    return names_in_text::endsRightToLeft (line);
 #endif
 }
 

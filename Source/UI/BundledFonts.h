@@ -58,6 +58,12 @@ public:
         isolated from the words around it stays isolated on every line it runs onto. */
     static juce::StringArray inReadingOrder (const juce::StringArray& linesOfOneParagraph);
 
+    /** Whether the reading of the line stops going right to left: the last letter with a
+        direction of its own is laid out right to left there, by its own direction or by an
+        embedding or override it stands in (a line that reads left to right, as
+        inReadingOrder lays it out). False when no letter has a direction. */
+    static bool endsReadingRightToLeft (const juce::String& line);
+
     /** The width of the line as it is drawn: inReadingOrder (line) measured in the font. */
     static float widthInReadingOrder (const juce::Font& font, const juce::String& line);
 

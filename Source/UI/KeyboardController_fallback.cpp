@@ -15,6 +15,8 @@ void KeyboardController_fallback::detach()
 
     currentLabel = nullptr;
     callback = nullptr;
+    textGiven.clear();
+    textInEditorWhenShown.clear();
 }
 
 void KeyboardController_fallback::beginEditing (juce::Label* label, Callback newCallback)
@@ -93,14 +95,23 @@ void KeyboardController_fallback::editorShown (juce::Label* label, juce::TextEdi
     editor.setBorder (label->getBorderSize());
     editor.setIndents (0, 0);
     editor.setJustification (label->getJustificationType());
+
+    if (label == currentLabel.getComponent())
+    {
+        textGiven = label->getText (false);
+        textInEditorWhenShown = editor.getText();
+    }
 }
 
-void KeyboardController_fallback::editorHidden (juce::Label* label, juce::TextEditor&)
+void KeyboardController_fallback::editorHidden (juce::Label* label, juce::TextEditor& editor)
 {
     auto* current = currentLabel.getComponent();
     if (current == nullptr || label != current)
         return;
 
+    // Nothing typed: the label keeps what it was given, whatever the editor made of it.
+    if (editor.getText() == textInEditorWhenShown && current->getText (false) != textGiven)
+        current->setText (textGiven, juce::dontSendNotification);
     const auto text = current->getText (false);
 
     // Editing has ended: forget the label before calling back, so that the callback may

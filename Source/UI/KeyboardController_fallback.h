@@ -51,7 +51,10 @@ public:
     /** The callback receives the label's text as it is at this moment: edited after Return
         or a loss of focus, unchanged after Escape or endEditing with discard, and the text
         from before the edit after endEditing without discard (JUCE tells its listeners
-        before it takes over the editor's contents). */
+        before it takes over the editor's contents). An editor closed with nothing typed
+        into it reports (and leaves in the label) the very text the label held when it
+        opened: JUCE's editor does not hand back every character it was given (a carriage
+        return), and a name is changed only by what the user typed. */
     void editorHidden (juce::Label* label, juce::TextEditor& editor) override;
 
 private:
@@ -62,6 +65,8 @@ private:
 
     juce::Component::SafePointer<juce::Label> currentLabel;
     Callback callback;
+    // What the label held when its editor opened, and what the editor made of it.
+    juce::String textGiven, textInEditorWhenShown;
 
     JUCE_DECLARE_NON_COPYABLE (KeyboardController_fallback)
 };

@@ -348,12 +348,25 @@ juce::String Vesk12LookAndFeel::endedToFit (const juce::String& text, const std:
     if (fits (text))
         return text;
 
-    // A start that ends in letters written right to left is read up to its left end: a
-    // right-to-left mark after the ellipsis takes it there, beside the cut.
+    // The ellipsis stands beside the last kept character, where its reading stops: it goes
+    // in right after it, inside whatever embedding or isolate the character stands in (the
+    // controls after it, closing or opening, have nothing to steer), with a mark of the
+    // direction the character is read in, so that it takes that direction whatever the
+    // embedding's own is: at the left of letters read right to left, at the right of
+    // letters read left to right.
     const auto withEllipsis = [&text] (int kept) {
-        const auto start = text.substring (0, kept).trimEnd();
-        return start + juce::String::charToString (0x2026)
-             + (names_in_text::endsRightToLeft (start) ? juce::String::charToString (0x200f) : juce::String());
+        auto start = text.substring (0, kept);
+        while (start.isNotEmpty()
+               && (juce::CharacterFunctions::isWhitespace (start.getLastCharacter()) || names_in_text::isDirectionControl (start.getLastCharacter())))
+            start = start.dropLastCharacters (1);
+        // Text of the scripts before Hebrew holds nothing that reorders: no mark is needed.
+        bool canReorder = false;
+        for (auto c : start)
+            canReorder = canReorder || c >= 0x590;
+        const auto ellipsis = start + juce::String::charToString (0x2026);
+        if (! canReorder)
+            return ellipsis;
+        return ellipsis + juce::String::charToString (BundledFonts::endsReadingRightToLeft (start) ? 0x200f : 0x200e);
     };
     int lo = 0;
     int hi = text.length();

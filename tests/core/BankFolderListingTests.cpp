@@ -139,8 +139,8 @@ TEST (BankFolderListing, ANameThatIsNotUtf8IsListedReadablyAndItsFileIsOpenedWri
     ASSERT_TRUE (writeRawBankFile (menu, markedPrograms (20)));
     ASSERT_TRUE (writeBankFile (home.bankFolder().getChildFile ("Plain.syx"), markedPrograms (0)));
 
-    const std::string readableCafe = "Caf\xEF\xBF\xBD latin1"; // U+FFFD in the byte's place
-    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { readableCafe, "Men\xEF\xBF\xBD", "Plain" }));
+    const std::string readableCafe = "Caf\xC3\xA9 latin1"; // the byte read as Latin-1
+    EXPECT_EQ (namesOf (LocalPresetBank::listBanks()), (std::vector<std::string> { readableCafe, "Men\xC3\xBC", "Plain" }));
 
     // Opened: the programs of that very file.
     auto bank = bankNamed (readableCafe);
@@ -163,7 +163,7 @@ TEST (BankFolderListing, ANameThatIsNotUtf8IsListedReadablyAndItsFileIsOpenedWri
     EXPECT_EQ (bank->getName(), "Cafe");
     EXPECT_FALSE (fs::exists (cafe));
     EXPECT_EQ (rawContentOf (folder + "/Cafe.syx"), imageOf (expected));
-    auto other = bankNamed ("Men\xEF\xBF\xBD");
+    auto other = bankNamed ("Men\xC3\xBC");
     ASSERT_NE (other, nullptr);
     EXPECT_TRUE (other->deleteFile());
     EXPECT_FALSE (fs::exists (menu));
@@ -179,7 +179,7 @@ TEST (BankFolderListing, ANewOrRenamedBankNeverReadsLikeAListedOne)
     ASSERT_TRUE (writeBankFile (home.bankFolder().getChildFile ("Plain.syx"), markedPrograms (0)));
 
     // What Duplicate Bank asks for: the source's readable name with " Copy".
-    const std::string cafe = "caf\xEF\xBF\xBD";
+    const std::string cafe = "caf\xC3\xA9";
     std::shared_ptr<LocalPresetBank> made;
     LocalPresetBank::createBank (cafe + " Copy", [&made] (std::shared_ptr<LocalPresetBank> bank) { made = std::move (bank); });
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return made != nullptr; }));
@@ -197,7 +197,7 @@ TEST (BankFolderListing, ARenameInAFolderWhoseNameIsNotUtf8KeepsTheFileInThatFol
     ScopedHome home;
     const auto folder = home.bankFolder().getFullPathName().toStdString();
     const auto latin1 = folder + "/Ann\xE9" "e";                // Latin-1
-    const auto readable = folder + "/Ann\xEF\xBF\xBD" "e";      // a folder named as the first one reads
+    const auto readable = folder + "/Ann\xC3\xA9" "e";          // a folder named as the first one reads
     fs::create_directory (latin1);
     fs::create_directory (readable);
     ASSERT_TRUE (writeRawBankFile (latin1 + "/Old.syx", markedPrograms (30)));
@@ -246,7 +246,7 @@ TEST (BankFolderListing, ABankFileWhoseNameIsNotUtf8KeepsItsOwnerAndPermissionsT
     ASSERT_EQ (::chmod (bad.c_str(), 0600), 0);
 
     // Through the bank: an edit, then another once renamed.
-    auto bank = bankNamed ("Bad\xEF\xBF\xBD");
+    auto bank = bankNamed ("Bad\xC3\xBF");
     ASSERT_NE (bank, nullptr);
     auto written = bank->writePresetData (4, markedProgram (200));
     ASSERT_TRUE (settles (written));
@@ -281,7 +281,9 @@ TEST (BankFolderListing, ABankFileWhoseNameIsNotUtf8KeepsItsOwnerAndPermissionsT
     EXPECT_EQ (entriesIn (folder), 1);
 }
 
-TEST (BankFolderListing, ReadableTextReplacesEachByteThatIsNoPartOfACharacter)
+// A byte that is no part of a character is read as its Latin-1 character, as in a
+// preset's name, so that a name shows it as a preset name shows it.
+TEST (BankFolderListing, ReadableTextReadsEachByteThatIsNoPartOfACharacterAsLatin1)
 {
     struct Case
     {
@@ -291,11 +293,12 @@ TEST (BankFolderListing, ReadableTextReplacesEachByteThatIsNoPartOfACharacter)
     const Case cases[] {
         { "Plain", "Plain" },
         { "Caf\xC3\xA9", "Caf\xC3\xA9" },                       // valid UTF-8 stays as it is
-        { "Caf\xE9", "Caf\xEF\xBF\xBD" },                       // Latin-1
-        { "\xE9t\xE9", "\xEF\xBF\xBDt\xEF\xBF\xBD" },
-        { "a\xC0\xAF" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b" },   // an over-long slash
-        { "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" }, // a surrogate
-        { "end\xE2\x82", "end\xEF\xBF\xBD\xEF\xBF\xBD" },       // cut inside a character
+        { "Caf\xE9", "Caf\xC3\xA9" },                         // Latin-1
+        { "\xE9t\xE9", "\xC3\xA9t\xC3\xA9" },
+        { "Rock\x92n Roll", "Rock\xC2\x92n Roll" },           // a Windows program's apostrophe
+        { "a\xC0\xAF" "b", "a\xC3\x80\xC2\xAF" "b" },           // an over-long slash
+        { "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80" },         // a surrogate
+        { "end\xE2\x82", "end\xC3\xA2\xC2\x82" },             // cut inside a character
         { "\xF0\x9F\x8E\xB9 Keys", "\xF0\x9F\x8E\xB9 Keys" },
     };
     for (const auto& c : cases)

@@ -6,6 +6,7 @@
 #include "Models/Preset.h"
 #include "Models/SafeFileWriting.h"
 #include "SysexMessages.h"
+#include "UI/BundledFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -717,6 +718,46 @@ TEST_F (BankFile, ACopyOfOnePresetTakesWhatTheFileHoldsNowAndTheRowsHearWhatChan
             EXPECT_EQ (valueOf (fetched), markedProgram (209));
         }
         source->removeListener (&listener);
+    }
+}
+
+// A failure names the file by its path, kept apart from the sentence around it: a
+// direction control in the file's name (a right-to-left override) never turns the
+// sentence's own words around.
+TEST_F (BankFile, AWriteFailureNamingThePathKeepsItsWordsInOrderWhateverTheFileNameHolds)
+{
+    const auto name = juce::String::charToString (0x202e) + "gnp.xyz";
+    struct Case
+    {
+        const char* what;
+        std::function<void (LocalPresetBank&, const juce::File&)> breakIt;
+        juce::String rest;
+    };
+    const Case cases[] {
+        { "deleted here", [] (LocalPresetBank& bank, const juce::File&) { ASSERT_TRUE (bank.deleteFile()); },
+          " was deleted; it is not made again" },
+        { "deleted by another program",
+          [] (LocalPresetBank&, const juce::File& file) { ASSERT_TRUE (std::filesystem::remove (file.getFullPathName().toStdString())); },
+          " is gone: another program deleted or moved it; it is not made again" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = writtenFile (name + ".syx", markedPrograms (0));
+        auto bank = LocalPresetBank::forFile (file);
+        auto loaded = bank->load ({});
+        ASSERT_TRUE (settles (loaded));
+        c.breakIt (*bank, file);
+
+        auto written = bank->writeFile();
+        ASSERT_TRUE (settles (written));
+        juce::String failure;
+        try { written.get(); }
+        catch (const std::exception& e) { failure = juce::String::fromUTF8 (e.what()); }
+        ASSERT_TRUE (failure.contains ("gnp.xyz")) << failure;
+        const auto shown = BundledFonts::inReadingOrder (failure);
+        EXPECT_TRUE (shown.startsWith ("The bank file ")) << shown;
+        EXPECT_TRUE (shown.endsWith (c.rest)) << shown;
     }
 }
 

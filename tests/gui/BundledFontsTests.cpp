@@ -687,6 +687,36 @@ TEST (BundledFonts, ControlsAndTagsInNamesReadFromABankFileAreNeverDrawnAsBoxes)
     EXPECT_EQ (bank_testing::contentOf (file), written);
 }
 
+// A mark no installed face has (U+0656, the Arabic subscript alef) is shown as nothing on
+// its letter, in a shaped Arabic run and after a Latin letter alike, never as the
+// missing-glyph box; the letters around it keep their glyphs.
+TEST (BundledFonts, AMarkNoFaceHasIsNeverDrawnAsABox)
+{
+    using namespace bundled_fonts_tests;
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    ASSERT_TRUE (BundledFonts::fallbackFamilyFor (0x0656).isEmpty()) << "an installed face has the mark";
+    for (const auto& name : { utf8 ("\xd8\xa8\xd9\x96\xd8\xaa"), utf8 ("a\xd9\x96" "b") })
+    {
+        SCOPED_TRACE (name.toStdString());
+        juce::Label label;
+        label.setFont (juce::Font (16.0f));
+        label.setBounds (0, 0, 200, 24);
+        label.setText (name, juce::dontSendNotification);
+        int drawn = 0;
+        for (const auto& [font, glyph] : glyphsDrawnBy (label))
+        {
+            const auto ids = BundledFonts::shapedGlyphIds (*font.getTypefacePtr(), glyph);
+            for (auto id : ids)
+                EXPECT_NE (id, 0) << "the missing glyph in a shaped cluster";
+            juce::Path outline;
+            font.getTypefacePtr()->getOutlineForGlyph (glyph, outline);
+            EXPECT_FALSE (outline == outlineOf (font, (juce::juce_wchar) 0x10FFFD)) << "glyph " << glyph;
+            drawn += outline.isEmpty() ? 0 : 1;
+        }
+        EXPECT_GE (drawn, 2) << "the letters";
+    }
+}
+
 //==============================================================================
 // A name of direction controls nested past what the bidirectional algorithm can bear
 // (FriBidi overran its own memory on 62 embeddings and an isolate) is measured and drawn

@@ -9,9 +9,11 @@
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
 
+#include "Models/BankFolderListing.h"
 #include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
+#include "Models/NamesInText.h"
 #include "Models/Preset.h"
 #include "ProgramData.h"
 #include "SysexMessages.h"
@@ -24,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -674,6 +677,64 @@ TEST_F (PresetManagerPage, TheDeleteQuestionReadsItsWordsInOrderAroundAnyNameAnd
     }
 }
 
+// A character stands in one form wherever its name is shown: U+0085 (a Windows program's
+// ellipsis) in the bank's row, in the delete question and as a whole name; a bank file
+// whose name holds a byte that starts no character shows it as a preset's name does
+// (0x92, the apostrophe).
+TEST_F (PresetManagerPage, EachCharacterOfABanksNameIsShownInOneFormInItsRowAndInAQuestion)
+{
+    struct Case
+    {
+        const char* what;
+        std::string fileName; // bytes
+        juce::String shown;   // blanks left out
+    };
+    const Case cases[] {
+        { "U+0085 inside", "ab\xC2\x85" "cd", juce::String::fromUTF8 ("ab\xE2\x80\xA6" "cd") },
+        { "U+0085 alone", "\xC2\x85", juce::String::fromUTF8 ("\xE2\x80\xA6") },
+        { "the byte 0x85", "Wait\x85", juce::String::fromUTF8 ("Wait\xE2\x80\xA6") },
+        { "the byte 0x92", "Rock\x92n Roll", juce::String::fromUTF8 ("Rock\xE2\x80\x99nRoll") },
+    };
+    const auto folder = home->bankFolder().getFullPathName().toStdString();
+    for (const auto& c : cases)
+    {
+        const auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (70));
+        std::ofstream out (folder + "/" + c.fileName + ".syx", std::ios::binary);
+        out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+        ASSERT_TRUE (out.good());
+    }
+    makePage();
+    showPageInWindow();
+    auto& left = page->getBankList (Page::leftSide);
+
+    // What each drawn glyph stands for (a glyph is numbered by the character it was given).
+    const auto standsFor = [] (const juce::String& drawn) {
+        juce::String out;
+        for (auto c : drawn)
+            out << juce::String::charToString (names_in_text::shownAs (c));
+        return out;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (left.selectBankNamed (BankFolderListing::readableText (c.fileName).toStdString(), true));
+        settle();
+        auto& table = left.getTable();
+        auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (table.getRow (table.getSelectedIndexPath()).get());
+        ASSERT_NE (row, nullptr);
+        EXPECT_EQ (standsFor (drawnText (row->getCell())), c.shown) << "row: " << codePoints (drawnText (row->getCell()));
+
+        clickOn (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes().empty(); }));
+        const auto drawn = drawnText (*messageBoxes().front());
+        const juce::String before = "Deletethebank'", after = "'?Itsfileandall128presetsinitwillbegoneforgood.";
+        const auto between = drawn.fromFirstOccurrenceOf (before, false, false).upToFirstOccurrenceOf (after, false, false);
+        EXPECT_EQ (standsFor (between), c.shown) << "question: " << codePoints (drawn);
+        ASSERT_TRUE (answerMessageBox ("Cancel"));
+        EXPECT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+    }
+}
+
 // A name too long for its place is cut where its reading stops, and the ellipsis stands
 // there: at the left of a name written right to left, at the right of one written left to
 // right; in a bank row and in a blender corner alike.
@@ -691,6 +752,14 @@ TEST (ShortenedNames, EndInAnEllipsisWhereTheirReadingStops)
     const Case cases[] {
         { "Hebrew", juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(), true },
         { "Latin", juce::String::repeatedString ("hello world ", 8).trimEnd(), false },
+        // Opened by a control whose direction the text after it does not share: the
+        // ellipsis follows the letters, not the embedding or isolate they stand in.
+        { "RLE, then Latin", repeated (0x202b) + juce::String::repeatedString ("The quick brown fox ", 6).trimEnd(), false },
+        { "RLI, then Latin", repeated (0x2067) + juce::String::repeatedString ("The quick brown fox ", 6).trimEnd(), false },
+        { "LRE, then Hebrew", repeated (0x202a) + juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(), true },
+        { "LRI, then Hebrew", repeated (0x2066) + juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(), true },
+        // An override lays Latin letters out right to left: their reading stops at the left.
+        { "RLO, then Latin", repeated (0x202e) + juce::String::repeatedString ("hello world ", 8).trimEnd(), true },
     };
     for (const auto& c : cases)
     {
@@ -775,6 +844,43 @@ TEST_F (PresetManagerPage, ResettingAPresetAsksFirstNamingItsSoundAndCancelOrEsc
         ASSERT_TRUE (answerMessageBox ("Reset"));
         EXPECT_TRUE (pumpUntil ([&] { return c.stored() == Vesk12Synth::getDefaultProgram(); }));
         EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
+// The Reset question names the preset as its row shows it: only the blanks that pad the
+// name's field are left out, so a name of blanks alone is no name left out and one that
+// starts with blanks keeps them.
+TEST_F (PresetManagerPage, TheResetQuestionNamesAPresetOfBlanksAsItsRowShowsIt)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name; // the name field's bytes
+        juce::String question;
+    };
+    const Case cases[] {
+        { "blanks alone", "                ", "Reset preset / Reset '                ' (program 2 of 'Mine') to the default program? Its sound is lost." },
+        { "blanks first", "   Pad", "Reset preset / Reset '   Pad' (program 2 of 'Mine') to the default program? Its sound is lost." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto programs = bank_testing::markedPrograms (20);
+        std::fill_n (programs[1].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) ' ');
+        std::copy_n (c.name, std::strlen (c.name), programs[1].begin() + kProgramNameOffset);
+        ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Mine.syx"), programs));
+        makePage();
+        showPageInWindow();
+        connectAndReshow();
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+        selectPreset (Page::rightSide, 1);
+        settle();
+        clickOn (page->getPresetButton (Page::rightSide, Page::resetPresetButton));
+        EXPECT_EQ (awaitMessageBox(), c.question);
+        ASSERT_TRUE (answerMessageBox ("Cancel"));
+        EXPECT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+        page.reset();
+        window.reset();
     }
 }
 
@@ -977,6 +1083,67 @@ TEST_F (PresetManagerPage, APresetNamedWithACharacterCutOffIsShownAndRenamedAsTe
     EXPECT_TRUE (messageBoxes().empty());
 }
 
+// An editor opened on a name and closed without typing changes nothing, whatever the name
+// holds: JUCE's editor hands a carriage return back as nothing, which is no change of the
+// user's. By Return and by a click elsewhere, for a preset name and a bank file name.
+TEST_F (PresetManagerPage, ANameEditorClosedWithoutTypingLeavesTheFileAsItIsWhateverTheNameHolds)
+{
+    auto programs = bank_testing::markedPrograms (0);
+    const std::uint8_t crlf[] { 'c', 'r', 0x0d, 0x0a, 'l', 'f' };
+    std::fill_n (programs[4].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) 0);
+    std::copy (std::begin (crlf), std::end (crlf), programs[4].begin() + kProgramNameOffset);
+    const auto presetFile = home->bankFolder().getChildFile ("Crlf.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (presetFile, programs));
+    const auto bankFile = home->bankFolder().getChildFile ("cr\r\nbank.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (bankFile, bank_testing::markedPrograms (50)));
+    const auto presetBytes = bank_testing::contentOf (presetFile);
+    const auto bankBytes = bank_testing::contentOf (bankFile);
+    const auto filesBefore = home->bankFolder().findChildFiles (juce::File::findFiles, false).size();
+    makePage();
+    showPageInWindow();
+
+    for (const bool byClick : { false, true })
+    {
+        SCOPED_TRACE (byClick ? "a click elsewhere" : "Return");
+        const auto close = [&] (juce::Label& label, juce::Component& elsewhere) {
+            auto* editor = label.getCurrentTextEditor();
+            ASSERT_NE (editor, nullptr);
+            ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+            if (byClick)
+                clickOn (elsewhere);
+            else
+                editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            ASSERT_TRUE (pumpUntil ([&label] { return ! label.isBeingEdited(); }));
+            settle();
+        };
+
+        // The preset named "cr", CR, LF, "lf".
+        auto& list = page->getPresetList (Page::leftSide);
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Crlf", true));
+        auto& name = presetRow (Page::leftSide, 4).getNameLabel();
+        ASSERT_TRUE (pumpUntil ([&] { return name.getText().startsWith ("cr"); }));
+        const auto shownBefore = name.getText();
+        list.rowLongPressed (&list.getTable(), { 0, 4 }, name.getBounds().getCentre());
+        close (name, presetRow (Page::leftSide, 1));
+        EXPECT_EQ (bank_testing::contentOf (presetFile), presetBytes) << "the preset's bank file is not rewritten";
+        EXPECT_EQ (presetRow (Page::leftSide, 4).getNameLabel().getText(), shownBefore);
+
+        // The bank file named "cr", CR, LF, "bank".
+        auto& banks = page->getBankList (Page::rightSide);
+        ASSERT_TRUE (banks.selectBankNamed ("cr\r\nbank", true));
+        const auto path = banks.getSelectedIndexPath();
+        auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (banks.getTable().getRow (path).get());
+        ASSERT_NE (row, nullptr);
+        banks.rowLongPressed (&banks.getTable(), path, row->getLocalBounds().getCentre());
+        close (row->getCell(), page->getPresetHeader (Page::rightSide));
+        EXPECT_TRUE (bankFile.existsAsFile()) << "not renamed";
+        EXPECT_EQ (bank_testing::contentOf (bankFile), bankBytes);
+        EXPECT_EQ (home->bankFolder().findChildFiles (juce::File::findFiles, false).size(), filesBefore);
+        EXPECT_EQ (banks.getSelectedBank()->getName(), "cr\r\nbank");
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
 TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
 {
     const auto file = writeBank ("Mine", 30);
@@ -1019,7 +1186,7 @@ TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
 
 TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDeletedByItsOwnFile)
 {
-    // Two Latin-1 names, as an older system wrote them: both read "caf\ufffd...".
+    // Two Latin-1 names, as an older system wrote them: both read "caf\u00e9...".
     const auto folder = home->bankFolder().getFullPathName().toStdString();
     const auto writeRaw = [] (const std::string& path, std::uint8_t seed) {
         const auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (seed));
@@ -1029,7 +1196,7 @@ TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDelet
     };
     ASSERT_TRUE (writeRaw (folder + "/caf\xE9.syx", 10));
     ASSERT_TRUE (writeRaw (folder + "/caf\xE9 Copy.syx", 20));
-    const std::string cafe = "caf\xEF\xBF\xBD";
+    const std::string cafe = "caf\xC3\xA9";
     makePage();
     showPageInWindow();
 

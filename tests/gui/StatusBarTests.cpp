@@ -501,6 +501,39 @@ TEST_F (StatusBarEditing, AnotherSoundArrivingWhileTheNameIsEditedIsNeitherRenam
     EXPECT_EQ (name.getText().trimEnd(), "Mine");
 }
 
+// The sound's name holds a carriage return, which JUCE's editor hands back as nothing: an
+// editor closed without typing, by Return or by a click elsewhere, renames nothing.
+TEST_F (StatusBarEditing, ANameEditorClosedWithoutTypingSendsNothingWhateverTheNameHolds)
+{
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    part_t program = Vesk12Synth::getDefaultProgram();
+    setProgramName (std::string ("cr\r\nlf"), program);
+    synth->updateParams (program);
+    broadcast (Vesk12SynthEditBufferPresetNameChanged);
+    const auto before = synth->getEditBufferName();
+    ASSERT_TRUE (before.startsWith ("cr\r\nlf"));
+
+    auto& name = bar->getNameLabel();
+    for (const bool byClick : { false, true })
+    {
+        SCOPED_TRACE (byClick ? "a click elsewhere" : "Return");
+        clearSent();
+        window->clickAt (name.getBounds().getCentre());
+        auto* editor = name.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+        if (byClick)
+            window->clickAt (bar->getLogo().getBounds().getCentre());
+        else
+            editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpUntil ([&] { return ! name.isBeingEdited(); }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_EQ (synth->getEditBufferName(), before);
+        EXPECT_TRUE (sent().empty()) << "no edit buffer was sent";
+    }
+}
+
 TEST_F (StatusBarEditing, RepliesNobodyAskedForAreToldInTheLogosPlaceUntilClickedAwayOrTheNextConnection)
 {
     const auto& notice = bar->getNoticeLabel();

@@ -170,20 +170,28 @@ juce::String repeated (juce::juce_wchar c, int times = 1)
 
 /** Bank files whose names hold what could reach the words around them or draw nothing: an
     override, a paragraph separator before embeddings, a long Hebrew name, direction
-    controls alone, marks alone, separators alone. */
+    controls alone, marks alone, separators alone; long Latin names opened by a
+    right-to-left embedding or isolate (cut, the ellipsis at their right); a Windows
+    program's ellipsis (U+0085) inside a name and alone, and its apostrophe (U+0092). */
 std::vector<juce::String> hostileBankNames()
 {
+    const juce::String longLatin = "The quick brown fox jumps over the lazy dog The quick brown fox jumps";
     return { repeated (0x202e) + "abc def",
              "a" + repeated (0x2029) + repeated (0x202b, 20) + "xyz",
              juce::String::repeatedString (juce::String::fromUTF8 ("שלום עולם "), 8).trimEnd(),
              repeated (0x202a, 5) + repeated (0x2067) + repeated (0x2069),
              repeated (0x301, 4),
-             repeated (0x2029, 3) };
+             repeated (0x2029, 3),
+             repeated (0x202b) + longLatin,
+             repeated (0x2067) + longLatin,
+             "Wait" + repeated (0x85) + " and see",
+             repeated (0x85),
+             "Rock" + repeated (0x92) + "n Roll" };
 }
 
 /** The page over bank files of hostile names, at the window's smallest size or any other,
     with the question asked before the chosen one is deleted over it (none for -1). */
-void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleting)
+void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleting, std::size_t selected = 2)
 {
     ScopedWorld world;
     world.writeBank ("Live Set");
@@ -194,7 +202,7 @@ void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleti
     Snapshot::ScopedLookAndFeel lookAndFeel;
     {
         PresetManagerComponent page;
-        showBanks (page, area, names[2].toStdString());
+        showBanks (page, area, names[selected].toStdString());
         Snapshot::paintComponent (page, g, area);
         if (deleting >= 0)
         {
@@ -262,7 +270,9 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, true, true); } });
     Snapshot::add ({ "page/preset-manager-hostile-names", "PresetManagerComponent over bank files named with an override, a paragraph separator, a long Hebrew name, controls, marks or separators alone",
                      800, 500, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintHostileNames (g, area, -1); } });
-    for (int n = 0; n < 5; ++n)
+    Snapshot::add ({ "page/preset-manager-hostile-names-opened-right-to-left", "the same with a long Latin name opened by a right-to-left embedding selected on the right",
+                     800, 500, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintHostileNames (g, area, -1, 6); } });
+    for (int n = 0; n < (int) hostileBankNames().size(); ++n)
         Snapshot::add ({ "page/preset-manager-hostile-question-" + std::to_string (n + 1),
                          "the question before the bank file of hostile name " + std::to_string (n + 1) + " is deleted, over the page",
                          800, 500, [n] (juce::Graphics& g, juce::Rectangle<int> area) { paintHostileNames (g, area, n); } });

@@ -763,7 +763,12 @@ void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
                             });
     };
     Continuation::then<std::string> (
-        std::move (name), [ask] (std::string value) { ask (juce::String::fromUTF8 (value.c_str()).trim()); },
+        std::move (name),
+        [ask] (std::string value) {
+            // Only the blanks that pad the name's field go: a name of blanks alone stays one.
+            const auto whole = juce::String::fromUTF8 (value.c_str());
+            ask (whole.trimEnd().isNotEmpty() ? whole.trimEnd() : whole);
+        },
         [ask] { ask ({}); }, Continuation::deliverOnMessageThread);
 }
 
