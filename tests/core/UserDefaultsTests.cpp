@@ -2135,18 +2135,64 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
     EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
 }
 
-// A copy that cannot see who holds another user's lock file (here: no list of the kernel's
-// locks) may wait up to a minute for it: it does so alone. Another copy that can open the
-// file (or see that no one holds it) is not held up behind it and is told nothing; once it
-// lets go, the first copy stores its change too.
+/** A list of the kernel's locks handed out one reading at a time, through a FIFO, by a
+    thread of the test: the readings tell how far a copy that reads it has got. */
+class FedLockList
+{
+public:
+    FedLockList (const juce::File& fifo, std::string listed) : path (fifo.getFullPathName().toStdString())
+    {
+        made = ::mkfifo (path.c_str(), 0666) == 0 && ::chmod (path.c_str(), 0666) == 0;
+        feeder = std::thread ([this, listed = std::move (listed)]
+        {
+            while (! stop)
+            {
+                // Opened only while a reader has it open.
+                const int fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0)
+                {
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                    continue;
+                }
+                (void) ::write (fd, listed.data(), listed.size());
+                ::close (fd);
+                ++readings;
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    }
+    ~FedLockList()
+    {
+        stop = true;
+        feeder.join();
+    }
+    bool isMade() const noexcept { return made; }
+    const char* getPath() const noexcept { return path.c_str(); }
+    int getReadings() const noexcept { return readings; }
+
+private:
+    std::string path;
+    bool made = false;
+    std::atomic<bool> stop { false };
+    std::atomic<int> readings { 0 };
+    std::thread feeder;
+};
+
+bool inFirstPidNamespace()
+{
+    struct stat space {};
+    return ::stat ("/proc/self/ns/pid", &space) == 0 && space.st_ino == 0xEFFFFFFCu;
+}
+
+// A copy that cannot see who holds another user's lock file (here: a list of the kernel's
+// locks that names only a file of the same inode number elsewhere) may wait up to a minute
+// for it: it does so alone. Another copy that can open the file (or see that no one holds
+// it) is not held up behind it and is told nothing; once it lets go, the first copy stores
+// its change too.
 TEST (UserDefaults, ACopyThatCannotSeeALockFilesHolderDoesNotHoldUpACopyThatCan)
 {
-    if (::geteuid() != 0)
-    {
-        struct stat space {};
-        if (::stat ("/proc/self/ns/pid", &space) != 0 || space.st_ino != 0xEFFFFFFCu)
-            GTEST_SKIP() << "the other copy must see that no one holds the file: the kernel's list shows every lock only in the first PID namespace";
-    }
+    if (::geteuid() != 0 && ! inFirstPidNamespace())
+        GTEST_SKIP() << "the other copy must see that no one holds the file: the kernel's list shows every lock only in the first PID namespace";
     TempFolder folder;
     const auto file = defaultsFileIn (folder);
     UserDefaults (file).set (kInKey, "In 1");
@@ -2155,28 +2201,22 @@ TEST (UserDefaults, ACopyThatCannotSeeALockFilesHolderDoesNotHoldUpACopyThatCan)
     makeAnotherUsers (lockFile);
     // Young for as long as the test runs: the blind copy would wait for it.
     ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+    const FedLockList list (folder.get().getChildFile ("locks"),
+                            "1: FLOCK  ADVISORY  WRITE 4242 ff:fe:" + std::to_string ((unsigned long long) inodeOf (lockFile)) + " 0 EOF\n");
+    ASSERT_TRUE (list.isMade());
 
-    int asked[2] {};
-    ASSERT_EQ (::pipe (asked), 0);
     const auto blind = ::fork();
     if (blind == 0)
     {
-        ::close (asked[0]);
-        KernelLockList noList (folder.get().getChildFile ("locks"), false);
+        NamedLockFile::useForTests (list.getPath(), nullptr);
         const HeldToPermissions heldToPermissions;
         UserDefaults defaults (file);
         defaults.set (kOutKey, "Out 1");
-        const char waits = heldToPermissions.holds() && defaults.hasWaitingChanges() ? 'w' : 's';
-        (void) ::write (asked[1], &waits, 1);
-        ::close (asked[1]);
-        ::_exit (storeWaiting (defaults) ? 0 : 3);
+        ::_exit (heldToPermissions.holds() && storeWaiting (defaults) ? 0 : 3);
     }
     ASSERT_GT (blind, 0);
-    ::close (asked[1]);
-    char waits = 0;
-    const bool heard = ::read (asked[0], &waits, 1) == 1;
-    ::close (asked[0]);
-    ASSERT_TRUE (heard && waits == 'w') << "the blind copy waits for the file";
+    // Read by its first try and then by its worker, which keeps looking.
+    ASSERT_TRUE (testing_support::pumpUntil ([&list] { return list.getReadings() >= 4; })) << "the blind copy waits for the file";
 
     UserDefaults defaults (file);
     juce::StringArray told;
@@ -2197,8 +2237,7 @@ TEST (UserDefaults, ACopyThatCannotSeeALockFilesHolderDoesNotHoldUpACopyThatCan)
 // waited for, never taken as free, until its holder lets go.
 TEST (UserDefaults, AListOfKernelLocksThatLeavesOutAKnownLockIsNotBelieved)
 {
-    struct stat space {};
-    if (::stat ("/proc/self/ns/pid", &space) != 0 || space.st_ino != 0xEFFFFFFCu)
+    if (! inFirstPidNamespace())
         GTEST_SKIP() << "outside the first PID namespace the kernel's list is never believed";
     for (const bool empty : { true, false })
     {
