@@ -4,6 +4,7 @@
  #include <atomic>
  #include <cerrno>
  #include <chrono>
+ #include <csignal>
  #include <cstdio>
  #include <cstdlib>
  #include <cstring>
@@ -13,7 +14,6 @@
  #include <optional>
  #include <sstream>
  #include <string>
- #include <csignal>
  #include <sys/file.h>
  #include <sys/mman.h>
  #include <sys/stat.h>
@@ -59,6 +59,7 @@ bool seesEveryProcess()
  #endif
 }
 
+ #if JUCE_LINUX
 /** A lock this process holds while it reads the kernel's list, on a file of its own that
     lives as long as the probe: a list that leaves it out (emptied, hidden, or read from
     another namespace's view) cannot be believed about any other lock either. */
@@ -88,6 +89,7 @@ bool isFile (unsigned devMajor, unsigned devMinor, unsigned long long inode, con
 {
     return inode == (unsigned long long) info.st_ino && devMajor == major (info.st_dev) && devMinor == minor (info.st_dev);
 }
+ #endif
 
 /** Whether the kernel lists a lock on this very file; nothing when this copy cannot tell:
     the list cannot be read or may leave the holder out (it leaves out this process's own
