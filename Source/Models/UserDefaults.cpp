@@ -764,10 +764,12 @@ juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker bloc
     const juce::String whyUnseen ("cannot be seen from here (it is another user's, made on another computer or in another PID namespace, "
                                   "or does not say by whom)");
     if (turnAhead != 0)
-        return "the turn file " + names_in_text::isolated (turnFileOf (lockFile, turnAhead).getFullPathName())
-             + " of a copy that waits for the lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " before this one is there: "
-             + (unseen ? "whether that copy still runs " + whyUnseen + "; the turn is passed over once it is a minute old, or once the file is removed"
-                       : juce::String ("another running copy of the application waits for the lock before this one"));
+    {
+        const auto turnFile = names_in_text::isolated (turnFileOf (lockFile, turnAhead).getFullPathName());
+        return unseen ? "the turn file " + turnFile + " of a copy waiting for the lock before this one is there, and whether that copy still runs "
+                            + whyUnseen + "; the turn is passed over once it is a minute old, or once the file is removed"
+                      : "another running copy of the application waits for the lock before this one, and keeps the turn file " + turnFile;
+    }
     return "its lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " cannot be taken: "
          + (unseen ? "whether a running copy holds it " + whyUnseen + "; it is taken over once it is old enough to be left over, or once it is removed"
                    : juce::String ("another running copy of the application holds it"));

@@ -2360,7 +2360,7 @@ TEST (UserDefaults, UnderRefusedLocksAWaitBehindATurnNamesTheTurnFile)
         defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
         defaults.set (kOutKey, "Out 1");
         ASSERT_TRUE (testing_support::pumpUntil ([&told] { return ! told.isEmpty(); }));
-        EXPECT_TRUE (told[0].contains ("turn file " + turnFile.getFullPathName())) << told[0];
+        EXPECT_TRUE (told[0].contains ("the turn file " + turnFile.getFullPathName())) << told[0];
         EXPECT_TRUE (told[0].contains (c.why)) << told[0];
         EXPECT_EQ (onDisk (file, kOutKey), "");
 
