@@ -2139,13 +2139,23 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
 }
 
 /** A list of the kernel's locks handed out one reading at a time, through a FIFO, by a
-    thread of the test: the readings tell how far a copy that reads it has got. */
+    thread of the test: the readings tell how far a copy that reads it has got. The thread
+    starts only once the copy is forked (a fork copies no other thread, nor what it holds). */
 class FedLockList
 {
 public:
-    FedLockList (const juce::File& fifo, std::string listed) : path (fifo.getFullPathName().toStdString())
+    explicit FedLockList (const juce::File& fifo) : path (fifo.getFullPathName().toStdString())
     {
         made = ::mkfifo (path.c_str(), 0666) == 0 && ::chmod (path.c_str(), 0666) == 0;
+    }
+    ~FedLockList()
+    {
+        stop = true;
+        if (feeder.joinable())
+            feeder.join();
+    }
+    void feed (std::string listed)
+    {
         feeder = std::thread ([this, listed = std::move (listed)]
         {
             while (! stop)
@@ -2163,11 +2173,6 @@ public:
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
             }
         });
-    }
-    ~FedLockList()
-    {
-        stop = true;
-        feeder.join();
     }
     bool isMade() const noexcept { return made; }
     const char* getPath() const noexcept { return path.c_str(); }
@@ -2204,8 +2209,7 @@ TEST (UserDefaults, ACopyThatCannotSeeALockFilesHolderDoesNotHoldUpACopyThatCan)
     makeAnotherUsers (lockFile);
     // Young for as long as the test runs: the blind copy would wait for it.
     ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
-    const FedLockList list (folder.get().getChildFile ("locks"),
-                            "1: FLOCK  ADVISORY  WRITE 4242 ff:fe:" + std::to_string ((unsigned long long) inodeOf (lockFile)) + " 0 EOF\n");
+    FedLockList list (folder.get().getChildFile ("locks"));
     ASSERT_TRUE (list.isMade());
 
     const auto blind = ::fork();
@@ -2218,6 +2222,7 @@ TEST (UserDefaults, ACopyThatCannotSeeALockFilesHolderDoesNotHoldUpACopyThatCan)
         ::_exit (heldToPermissions.holds() && storeWaiting (defaults) ? 0 : 3);
     }
     ASSERT_GT (blind, 0);
+    list.feed ("1: FLOCK  ADVISORY  WRITE 4242 ff:fe:" + std::to_string ((unsigned long long) inodeOf (lockFile)) + " 0 EOF\n");
     // Read by its first try and then by its worker, which keeps looking.
     ASSERT_TRUE (testing_support::pumpUntil ([&list] { return list.getReadings() >= 4; })) << "the blind copy waits for the file";
 
