@@ -27,6 +27,7 @@
 #include <linux/capability.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -1977,6 +1978,8 @@ pid_t startInAnotherPidNamespace (const std::function<int()>& body)
     const auto inner = ::fork();
     if (inner == 0)
     {
+        // Ends with the child that waits for it (a test that stops early kills that one).
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
         if (::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
             || ::mount ("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
             ::_exit (kNoPidNamespace);
@@ -1987,6 +1990,29 @@ pid_t startInAnotherPidNamespace (const std::function<int()>& body)
     int status = 0;
     ::_exit (inner > 0 && ::waitpid (inner, &status, 0) == inner && WIFEXITED (status) ? WEXITSTATUS (status) : 1);
 }
+
+/** Ends, when a test stops early, the copies it started and has not waited for. */
+class CopiesEndedAtExit
+{
+public:
+    pid_t operator() (pid_t copy)
+    {
+        copies.push_back (copy);
+        return copy;
+    }
+    ~CopiesEndedAtExit()
+    {
+        for (const auto copy : copies)
+            if (copy > 0 && ::waitpid (copy, nullptr, WNOHANG) == 0)
+            {
+                ::kill (copy, SIGKILL);
+                ::waitpid (copy, nullptr, 0);
+            }
+    }
+
+private:
+    std::vector<pid_t> copies;
+};
 
 int exitCodeOf (pid_t child)
 {
@@ -2048,9 +2074,10 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
     UserDefaults (file).set (kInKey, "In 1");
     const auto lockFile = lockFileOf (file);
     const auto turnFile = file.getSiblingFile (".UserDefaults.json.lock.turn-1");
+    CopiesEndedAtExit started;
 
     // A holder stopped between its read and its replacement, and a copy waiting in turn.
-    const auto holder = ::fork();
+    const auto holder = started (::fork());
     if (holder == 0)
     {
         UserDefaults defaults (file);
@@ -2071,7 +2098,7 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
     ASSERT_TRUE (WIFSTOPPED (status)) << "stopped holding the lock";
     const auto heldLock = inodeOf (lockFile);
 
-    const auto waiter = ::fork();
+    const auto waiter = started (::fork());
     if (waiter == 0)
     {
         UserDefaults defaults (file);
@@ -2085,7 +2112,7 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
 
     int asked[2] {};
     ASSERT_EQ (::pipe (asked), 0);
-    const auto other = startInAnotherPidNamespace ([&file, &asked]
+    const auto other = started (startInAnotherPidNamespace ([&file, &asked]
     {
         ::close (asked[0]);
         UserDefaults defaults (file);
@@ -2095,17 +2122,13 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
         (void) ::write (asked[1], &waits, 1);
         ::close (asked[1]);
         return storeWaiting (defaults) ? 0 : 3;
-    });
+    }));
     ::close (asked[1]);
     char waits = 0;
     const bool heard = ::read (asked[0], &waits, 1) == 1;
     ::close (asked[0]);
     if (! heard)
-    {
-        ::kill (holder, SIGKILL);
-        ::kill (waiter, SIGKILL);
-        ASSERT_TRUE (false) << "the copy in another PID namespace did not start: " << exitCodeOf (other);
-    }
+        FAIL() << "the copy in another PID namespace did not start: " << exitCodeOf (other);
 
     EXPECT_EQ (waits, 'w') << "the change waits for the live holder";
     EXPECT_EQ (onDisk (file, kInKey), "In 1") << "not stored under the holder";
@@ -2124,13 +2147,13 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
     // Copies on both sides, changing settings at once.
     int go[2] {};
     ASSERT_EQ (::pipe (go), 0);
-    const auto here = startCopy (go, [&file] { ::_exit (confirmedChangesMissed (file, "here ", 30)); });
-    const auto there = startInAnotherPidNamespace ([&file, &go]
+    const auto here = started (startCopy (go, [&file] { ::_exit (confirmedChangesMissed (file, "here ", 30)); }));
+    const auto there = started (startInAnotherPidNamespace ([&file, &go]
     {
         ::close (go[1]);
         char byte = 0;
         return ::read (go[0], &byte, 1) == 0 ? confirmedChangesMissed (file, "there ", 30) : 100;
-    });
+    }));
     ::close (go[0]);
     ::close (go[1]);
     EXPECT_EQ (exitCodeOf (here), 0) << "stored changes missed, or the lock taken over, here";
@@ -2211,8 +2234,9 @@ TEST (UserDefaults, ACopyThatCannotSeeALockFilesHolderDoesNotHoldUpACopyThatCan)
     ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
     FedLockList list (folder.get().getChildFile ("locks"));
     ASSERT_TRUE (list.isMade());
+    CopiesEndedAtExit started;
 
-    const auto blind = ::fork();
+    const auto blind = started (::fork());
     if (blind == 0)
     {
         NamedLockFile::useForTests (list.getPath(), nullptr);
