@@ -1457,6 +1457,36 @@ TEST (UserDefaults, UnderRefusedLocksACopyQuittingWhileAnotherWritesWithoutPause
     EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
 }
 
+namespace
+{
+/** Forks a copy that changes `key` to `value` and stops (SIGSTOP) once, holding the lock,
+    between its read of the file and its replacement; it ends once the change is stored
+    (exit code 0). Returns the copy once it is stopped there, -1 where it did not stop. */
+pid_t startHolderStoppedBeforeItsReplacement (const juce::File& file, const juce::String& key, const juce::String& value, bool locksRefused)
+{
+    const auto holder = ::fork();
+    if (holder == 0)
+    {
+        UserDefaults defaults (file);
+        if (locksRefused)
+            UserDefaultsTestAccess::refuseLocks (defaults);
+        bool stopped = false;
+        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
+        {
+            if (! std::exchange (stopped, true))
+                ::raise (SIGSTOP);
+            return true;
+        };
+        defaults.set (key, value);
+        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
+    }
+    int status = 0;
+    if (holder > 0 && (::waitpid (holder, &status, WUNTRACED) != holder || ! WIFSTOPPED (status)))
+        return -1;
+    return holder;
+}
+} // namespace
+
 // Under refused locks a holder stopped between its read and its replacement for over a
 // minute has its lock file taken over, and the other copy stores its change meanwhile:
 // when the holder goes on it finds the lock no longer its own, reads the file again and
@@ -1468,25 +1498,9 @@ TEST (UserDefaults, UnderRefusedLocksAHolderStoppedPastTheTakeOverNeverUndoesAno
     UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
     const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
 
-    const auto holder = ::fork();
-    if (holder == 0)
-    {
-        UserDefaults defaults (file);
-        UserDefaultsTestAccess::refuseLocks (defaults);
-        bool stopped = false;
-        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
-        {
-            if (! std::exchange (stopped, true))
-                ::raise (SIGSTOP);
-            return true;
-        };
-        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
-        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
-    }
-    ASSERT_GT (holder, 0);
+    const auto holder = startHolderStoppedBeforeItsReplacement (file, "MidiOutputDeviceUserDefaultsKey", "Out 1", true);
+    ASSERT_GT (holder, 0) << "stopped between its read and its replacement";
     int status = 0;
-    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
-    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped between its read and its replacement";
 
     // Over a minute passes.
     ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
@@ -1746,24 +1760,9 @@ TEST (UserDefaults, AHolderWhoseLockFileWasReplacedUnderItNeitherUndoesNorLosesA
     const auto file = defaultsFileIn (folder);
     UserDefaults (file).set (kInKey, "In 1");
 
-    const auto holder = ::fork();
-    if (holder == 0)
-    {
-        UserDefaults defaults (file);
-        bool stopped = false;
-        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
-        {
-            if (! std::exchange (stopped, true))
-                ::raise (SIGSTOP);
-            return true;
-        };
-        defaults.set (kOutKey, "Out 1");
-        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
-    }
-    ASSERT_GT (holder, 0);
+    const auto holder = startHolderStoppedBeforeItsReplacement (file, kOutKey, "Out 1", false);
+    ASSERT_GT (holder, 0) << "stopped between its read and its replacement";
     int status = 0;
-    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
-    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped between its read and its replacement";
 
     // What a copy that sees no lock on it does: the file goes, and a change is stored.
     const auto movedAway = folder.get().getChildFile ("moved lock");
@@ -2077,25 +2076,8 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
     CopiesEndedAtExit started;
 
     // A holder stopped between its read and its replacement, and a copy waiting in turn.
-    const auto holder = started (::fork());
-    if (holder == 0)
-    {
-        UserDefaults defaults (file);
-        UserDefaultsTestAccess::refuseLocks (defaults);
-        bool stopped = false;
-        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
-        {
-            if (! std::exchange (stopped, true))
-                ::raise (SIGSTOP);
-            return true;
-        };
-        defaults.set (kOutKey, "Out 1");
-        ::_exit (storeWaiting (defaults) ? 0 : 3);
-    }
-    ASSERT_GT (holder, 0);
-    int status = 0;
-    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
-    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped holding the lock";
+    const auto holder = started (startHolderStoppedBeforeItsReplacement (file, kOutKey, "Out 1", true));
+    ASSERT_GT (holder, 0) << "stopped holding the lock";
     const auto heldLock = inodeOf (lockFile);
 
     const auto waiter = started (::fork());
