@@ -4,7 +4,10 @@
  #include <atomic>
  #include <cerrno>
  #include <chrono>
+ #include <csignal>
  #include <cstdio>
+ #include <cstdlib>
+ #include <cstring>
  #include <dirent.h>
  #include <fcntl.h>
  #include <fstream>
@@ -12,6 +15,7 @@
  #include <sstream>
  #include <string>
  #include <sys/file.h>
+ #include <sys/mman.h>
  #include <sys/stat.h>
  #include <sys/sysmacros.h>
  #include <thread>
@@ -55,19 +59,53 @@ bool seesEveryProcess()
  #endif
 }
 
+ #if JUCE_LINUX
+/** A lock this process holds while it reads the kernel's list, on a file of its own that
+    lives as long as the probe: a list that leaves it out (emptied, hidden, or read from
+    another namespace's view) cannot be believed about any other lock either. */
+class OwnLock
+{
+public:
+    OwnLock()
+    {
+        descriptor = ::memfd_create ("lock-list-probe", MFD_CLOEXEC);
+        held = descriptor >= 0 && ::flock (descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat (descriptor, &info) == 0;
+    }
+    ~OwnLock()
+    {
+        if (descriptor >= 0)
+            ::close (descriptor);
+    }
+    /** The file locked; none where no lock could be taken. */
+    const struct stat* file() const noexcept { return held ? &info : nullptr; }
+
+private:
+    int descriptor = -1;
+    bool held = false;
+    struct stat info {};
+};
+
+bool isFile (unsigned devMajor, unsigned devMinor, unsigned long long inode, const struct stat& info)
+{
+    return inode == (unsigned long long) info.st_ino && devMajor == major (info.st_dev) && devMinor == minor (info.st_dev);
+}
+ #endif
+
 /** Whether the kernel lists a lock on this very file; nothing when this copy cannot tell:
-    the list cannot be read or may leave the holder out, or a lock is listed on a file of
-    the same inode number on a device that stat does not name so (another file system, or
-    ours seen otherwise, as a btrfs subvolume is). */
+    the list cannot be read or may leave the holder out (it leaves out this process's own
+    lock), or a lock is listed on a file of the same inode number on a device that stat does
+    not name so (another file system, or ours seen otherwise, as a btrfs subvolume is). */
 std::optional<bool> kernelListsLockOn (const struct stat& info)
 {
  #if JUCE_LINUX
+    const OwnLock own;
     const auto* listPath = kernelLockList.load();
     std::ifstream locks (listPath != nullptr ? listPath : "/proc/locks");
     if (! locks)
         return std::nullopt;
     // "1: FLOCK  ADVISORY  WRITE 1234 fd:00:5678 0 EOF": the file as major:minor:inode.
     bool sameNumberElsewhere = false;
+    bool ownListed = false;
     for (std::string line; std::getline (locks, line);)
     {
         std::istringstream words (line);
@@ -75,14 +113,15 @@ std::optional<bool> kernelListsLockOn (const struct stat& info)
         {
             unsigned devMajor = 0, devMinor = 0;
             unsigned long long inode = 0;
-            if (std::sscanf (word.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) != 3 || inode != (unsigned long long) info.st_ino)
+            if (std::sscanf (word.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) != 3)
                 continue;
-            if (devMajor == major (info.st_dev) && devMinor == minor (info.st_dev))
+            if (isFile (devMajor, devMinor, inode, info))
                 return true;
-            sameNumberElsewhere = true;
+            sameNumberElsewhere = sameNumberElsewhere || inode == (unsigned long long) info.st_ino;
+            ownListed = ownListed || (own.file() != nullptr && isFile (devMajor, devMinor, inode, *own.file()));
         }
     }
-    if (sameNumberElsewhere || ! seesEveryProcess())
+    if (sameNumberElsewhere || ! ownListed || ! seesEveryProcess())
         return std::nullopt;
     return false;
  #else
@@ -118,8 +157,8 @@ enum class Unopenable
 
 /** A lock file that exists and that this process may not open: a lock no one holds on it
     guards nothing, so it is moved away (checked to be the file judged: a live one put in
-    its place meanwhile goes back). */
-Unopenable replaceUnopenable (const juce::File& lockFile, NamedLockFile::Blocker& blocker)
+    its place meanwhile goes back). `keptBy` is the error of a move the folder refused. */
+Unopenable replaceUnopenable (const juce::File& lockFile, NamedLockFile::Blocker& blocker, int& keptBy)
 {
     const auto path = lockFile.getFullPathName();
     struct stat info {};
@@ -134,11 +173,80 @@ Unopenable replaceUnopenable (const juce::File& lockFile, NamedLockFile::Blocker
     {
         case NamedLockFile::Removal::removed:   return Unopenable::replaced;
         case NamedLockFile::Removal::putBack:   return Unopenable::gone;
-        case NamedLockFile::Removal::forbidden: return Unopenable::kept;
+        case NamedLockFile::Removal::forbidden:
+            keptBy = errno; // the refused rename's, which removeIfSame returns on at once
+            return Unopenable::kept;
     }
     return Unopenable::kept;
 }
+
+std::string hostName()
+{
+    char name[256] {};
+    return ::gethostname (name, sizeof (name) - 1) == 0 ? std::string (name) : std::string();
+}
+
+/** This process's PID namespace as "<device>:<inode>"; empty where it cannot be read. Read
+    anew each time: a process forked after unshare() lives in another one than its parent. */
+std::string pidNamespace()
+{
+ #if JUCE_LINUX
+    struct stat info {};
+    if (::stat ("/proc/self/ns/pid", &info) != 0)
+        return {};
+    return std::to_string ((unsigned long long) info.st_dev) + ":" + std::to_string ((unsigned long long) info.st_ino);
+ #else
+    return "none"; // a system without PID namespaces: a pid is the same process everywhere on the host
+ #endif
+}
+
+const char* const kPidLabel = "pid ";
+const char* const kHostLabel = "host ";
+const char* const kNamespaceLabel = "pid namespace ";
 } // namespace named_lock_file
+
+std::string NamedLockFile::makerText (long long pid)
+{
+    using namespace named_lock_file;
+    auto text = kPidLabel + std::to_string (pid) + "\n" + kHostLabel + hostName() + "\n";
+    // Without its namespace the maker is one no other copy can tell.
+    if (const auto space = pidNamespace(); ! space.empty())
+        text += kNamespaceLabel + space + "\n";
+    return text;
+}
+
+NamedLockFile::Maker NamedLockFile::whoMade (const std::string& text)
+{
+    using namespace named_lock_file;
+    std::istringstream lines (text);
+    std::string line;
+    if (! std::getline (lines, line))
+        return Maker::unread;
+    // Written before namespaces were: "<pid> <host>". Its pid may be of another namespace.
+    if (line.rfind (kPidLabel, 0) != 0)
+        return std::atoll (line.c_str()) > 0 ? Maker::cannotTell : Maker::unread;
+
+    const long long pid = std::atoll (line.c_str() + std::strlen (kPidLabel));
+    if (pid <= 0)
+        return Maker::unread;
+    std::optional<std::string> host, space;
+    while (std::getline (lines, line))
+    {
+        if (line.rfind (kHostLabel, 0) == 0)
+            host = line.substr (std::strlen (kHostLabel));
+        else if (line.rfind (kNamespaceLabel, 0) == 0)
+            space = line.substr (std::strlen (kNamespaceLabel));
+    }
+    const auto ownSpace = pidNamespace();
+    if (host != hostName() || ! space || ownSpace.empty() || *space != ownSpace)
+        return Maker::cannotTell;
+    return ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH ? Maker::gone : Maker::live;
+}
+
+bool NamedLockFile::folderAllowsNoChange (int error)
+{
+    return error == EACCES || error == EROFS;
+}
 
 juce::int64 NamedLockFile::ageMs (const struct stat& info)
 {
@@ -240,7 +348,8 @@ NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall
             {
                 const int failure = errno;
                 auto blocker = Blocker::none;
-                switch (named_lock_file::replaceUnopenable (lockFile, blocker))
+                int keptBy = 0;
+                switch (named_lock_file::replaceUnopenable (lockFile, blocker, keptBy))
                 {
                     case named_lock_file::Unopenable::gone:
                     case named_lock_file::Unopenable::replaced:
@@ -249,11 +358,15 @@ NamedLockFile::Outcome NamedLockFile::take (const juce::File& lockFile, LockCall
                         if (! wait)
                             return { Outcome::Kind::heldElsewhere, -1, 0 };
                         if (waiting != nullptr)
+                        {
                             waiting->blocker = blocker;
+                            if (blocker == Blocker::cannotTell && waiting->stepAsideWhenBlind)
+                                return { Outcome::Kind::holderUnseen, -1, 0 };
+                        }
                         std::this_thread::sleep_for (std::chrono::milliseconds (named_lock_file::kPollMs));
                         continue;
                     case named_lock_file::Unopenable::kept:
-                        return { Outcome::Kind::cannotOpen, -1, failure, true };
+                        return { Outcome::Kind::cannotOpen, -1, failure, true, folderAllowsNoChange (keptBy) };
                 }
             }
         }

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <string>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -19,8 +20,9 @@
     Who holds a lock file this process may not open (another user's, left by a run as root
     that was killed) is told by one rule: a lock the kernel lists on that very file is
     held; where this copy cannot tell (the kernel's list cannot be read, hides the locks of
-    other PID namespaces, or names only the inode number, which another file system may
-    share), the file counts as held until it is older than a minute. Such a file is then
+    other PID namespaces, leaves out a lock this process holds, or names only the inode
+    number, which another file system may share), the file counts as held until it is
+    older than a minute. Such a file is then
     replaced where the folder allows; otherwise take() says so. What remains: between a
     holder's last check and its use, another copy may still replace the file.
 
@@ -45,6 +47,13 @@ struct Waiting
 {
     std::atomic<bool> abandoned { false };
     std::atomic<Blocker> blocker { Blocker::none };
+    /** Where the lock file itself is the lock: the number of the turn file of a copy waiting
+        before this one when that turn, not the lock file, is what blocks; 0 otherwise. */
+    std::atomic<unsigned long long> turnAhead { 0 };
+    /** Set by a caller whose place in a line holds the others up while it waits: take() then
+        comes back as holderUnseen instead of polling for a lock file whose holder this copy
+        cannot see, and the caller lets the others go by meanwhile. */
+    bool stepAsideWhenBlind = false;
 };
 
 struct Outcome
@@ -54,7 +63,8 @@ struct Outcome
         taken,         // `descriptor` holds the lock: hand it to release()
         heldElsewhere, // another holder has it (or kept it through every try)
         refused,       // the file system refuses locks: `error` says why; no file is left behind
-        cannotOpen     // no lock file could be opened or made: `error` says why
+        cannotOpen,    // no lock file could be opened or made: `error` says why
+        holderUnseen   // (only where asked for) the holder of a lock file this copy may not open cannot be seen
     };
 
     Kind kind = Kind::cannotOpen;
@@ -63,6 +73,9 @@ struct Outcome
     /** cannotOpen: a lock file is there that this process may neither open nor replace
         (not a folder that refuses a new one). */
     bool lockFileThere = false;
+    /** cannotOpen with lockFileThere: the folder (or its file system) allows no change, so
+        removing the file would not let a lock be taken either. */
+    bool folderReadOnly = false;
 };
 
 /** Takes the lock, waiting for it when `wait` (interrupted waits are resumed), else trying
@@ -80,6 +93,27 @@ bool isStillNamed (int descriptor, const juce::File& lockFile);
 void release (int descriptor, const juce::File& lockFile);
 
 #if ! JUCE_WINDOWS
+/** What a file made exclusively to be the lock (where the file system refuses locks), or a
+    turn for it, holds about its maker: pid, host and PID namespace. A pid names a process
+    only in its own namespace, so another copy judges it only where it was made in its own. */
+std::string makerText (long long pid);
+
+enum class Maker
+{
+    unread,    // no pid in it (being written, or its maker was killed before it wrote)
+    live,      // made on this host, in this PID namespace, by a process that runs
+    gone,      // made on this host, in this PID namespace, by a process that runs no more
+    cannotTell // made on another host or in another PID namespace, or not saying in which
+               // (written before namespaces were, or by a copy that could not read its own)
+};
+
+/** Who made the file whose text this is, as this process can tell. */
+Maker whoMade (const std::string& text);
+
+/** Whether the error of a rename or of making a file says that the folder allows no change
+    (no right to write into it, or a read-only file system). */
+bool folderAllowsNoChange (int error);
+
 /** How long ago the file was last changed, in milliseconds. */
 juce::int64 ageMs (const struct stat& info);
 

@@ -41,7 +41,8 @@ PortPairLock::PortPairLock (const juce::File& folder, const juce::String& scope,
             state = State::taken;
             NamedLockFile::clearMovedAside (lockFile);
             break;
-        case NamedLockFile::Outcome::Kind::heldElsewhere: state = State::heldElsewhere; break;
+        case NamedLockFile::Outcome::Kind::heldElsewhere:
+        case NamedLockFile::Outcome::Kind::holderUnseen:  state = State::heldElsewhere; break;
         case NamedLockFile::Outcome::Kind::refused:
         case NamedLockFile::Outcome::Kind::cannotOpen:    state = State::unavailable; break;
     }

@@ -330,6 +330,12 @@ juce::String pastTheReadersLimits (const juce::String& whyUnreadable)
          + (whyUnreadable.startsWith (prefix) ? whyUnreadable.substring (prefix.length()) : whyUnreadable) + ")";
 }
 
+/** A turn file beside the lock file, where the file system refuses locks. */
+juce::File turnFileOf (const juce::File& lockFile, unsigned long long number)
+{
+    return lockFile.getSiblingFile (lockFile.getFileName() + ".turn-" + juce::String ((juce::uint64) number));
+}
+
 /** Orders the read, merge and replace of the file between running copies of the
     application: an exclusive lock on a hidden file beside it, made for the change and
     removed after it. Taken without waiting (the message thread), a lock another copy
@@ -337,7 +343,10 @@ juce::String pastTheReadersLimits (const juce::String& whyUnreadable)
     copies waiting. A copy that waits holds a shared lock on the folder meanwhile, and a
     copy that would take the lock without waiting first lets every such waiter go ahead:
     the kernel wakes a waiter when the lock is let go, but a copy changing settings
-    without pause could otherwise take it again before the waiter runs, for ever.
+    without pause could otherwise take it again before the waiter runs, for ever. A waiter
+    that cannot see who holds the lock file (another user's, its holder perhaps in another
+    PID namespace) may wait up to a minute for it: it leaves the line meanwhile, so that
+    copies that can see the holder, or that can open the file, are not held up behind it.
     Where the file system refuses locks, the lock file, made exclusively, is the lock, and
     numbered turn files beside it give the waiters their turns. A lock file that cannot be
     made (a read-only folder, whose replace fails anyway) leaves the change to go on
@@ -367,31 +376,25 @@ public:
             processLock.reset();
 #else
         const int gate = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (gate >= 0)
+        // Free only when no copy waits.
+        if (gate >= 0 && ! wait && lockCall (gate, LOCK_EX | LOCK_NB) != 0)
         {
-            if (! wait)
+            if (errno == EWOULDBLOCK || errno == EAGAIN)
             {
-                // Free only when no copy waits.
-                if (lockCall (gate, LOCK_EX | LOCK_NB) != 0)
-                {
-                    if (errno == EWOULDBLOCK || errno == EAGAIN)
-                    {
-                        ::close (gate);
-                        state = State::heldElsewhere;
-                        return;
-                    }
-                    refusal = errno;
-                }
+                ::close (gate);
+                state = State::heldElsewhere;
+                return;
             }
-            // Those already waiting go first; then this copy waits as one of them.
-            else if (lockWaiting (gate, LOCK_EX) != 0 || lockWaiting (gate, LOCK_SH) != 0)
-            {
-                refusal = errno;
-            }
+            refusal = errno;
         }
 
         if (refusal == 0)
-            takeLock (wait, waiting);
+        {
+            if (gate >= 0 && wait)
+                takeLockInLine (gate, waiting);
+            else
+                takeLock (wait, waiting);
+        }
         if (refusal != 0)
             takeLockFile (wait, waiting);
 
@@ -415,6 +418,8 @@ public:
         lock then); 0 otherwise. */
     int getRefusal() const noexcept { return refusal; }
     const juce::File& getLockFile() const noexcept { return lockFile; }
+    /** notOurs: the folder allows no change, so removing the lock file would not help. */
+    bool isInReadOnlyFolder() const noexcept { return folderReadOnly; }
 
     /** Whether this copy still holds the lock, asked just before the file is replaced,
         whatever the lock: its lock file still bears the name. Another copy replaces one it
@@ -452,19 +457,68 @@ private:
         return result;
     }
 
-    void takeLock (bool wait, NamedLockFile::Waiting* waiting)
+    /** Takes the lock; what take() came back with. */
+    NamedLockFile::Outcome::Kind takeLock (bool wait, NamedLockFile::Waiting* waiting)
     {
         const auto outcome = NamedLockFile::take (lockFile, lockCall, wait, waiting);
         fd = outcome.descriptor;
         switch (outcome.kind)
         {
             case NamedLockFile::Outcome::Kind::taken:         state = State::taken; break;
-            case NamedLockFile::Outcome::Kind::heldElsewhere: state = State::heldElsewhere; break;
+            case NamedLockFile::Outcome::Kind::heldElsewhere:
+            case NamedLockFile::Outcome::Kind::holderUnseen:  state = State::heldElsewhere; break;
             case NamedLockFile::Outcome::Kind::refused:       refusal = outcome.error; break;
             case NamedLockFile::Outcome::Kind::cannotOpen:
                 state = outcome.lockFileThere ? State::notOurs : State::noLockFile;
+                folderReadOnly = outcome.folderReadOnly;
                 break;
         }
+        return outcome.kind;
+    }
+
+    /** Waits for the lock as one of the copies in line at the folder. While the lock file is
+        one this copy may not open and whose holder it cannot see, it steps out of the line
+        and looks again now and then, each time in line anew. */
+    void takeLockInLine (int gate, NamedLockFile::Waiting* waiting)
+    {
+        if (waiting != nullptr)
+            waiting->stepAsideWhenBlind = true;
+        for (;;)
+        {
+            if (waiting != nullptr && waiting->abandoned)
+            {
+                state = State::heldElsewhere;
+                return;
+            }
+            if (joinLine (gate, waiting) != 0)
+            {
+                refusal = errno;
+                return;
+            }
+            if (takeLock (true, waiting) != NamedLockFile::Outcome::Kind::holderUnseen)
+                return;
+            (void) lockCall (gate, LOCK_UN);
+            std::this_thread::sleep_for (std::chrono::milliseconds (kLockFilePollMs));
+        }
+    }
+
+    /** Those already waiting go first (what this copy then waits for is theirs: a running
+        copy holds the lock, or waits for it); then this copy waits as one of them. */
+    int joinLine (int gate, NamedLockFile::Waiting* waiting) const
+    {
+        if (lockCall (gate, LOCK_EX | LOCK_NB) != 0)
+        {
+            if (errno != EWOULDBLOCK && errno != EAGAIN)
+                return -1;
+            if (waiting != nullptr)
+            {
+                waiting->blocker = NamedLockFile::Blocker::heldByACopy;
+                waiting->turnAhead = 0;
+            }
+            if (lockWaiting (gate, LOCK_EX) != 0)
+                return -1;
+        }
+        return lockWaiting (gate, LOCK_SH);
     }
 
     /** The lock file itself as the lock: whoever made it holds it. Waiters take turns, as
@@ -478,7 +532,7 @@ private:
         auto blocker = NamedLockFile::Blocker::none;
         if (! wait)
         {
-            state = anyTurnBefore (std::numeric_limits<unsigned long long>::max(), blocker) ? State::heldElsewhere : tryLockFile (blocker);
+            state = anyTurnBefore (std::numeric_limits<unsigned long long>::max(), blocker, nullptr) ? State::heldElsewhere : tryLockFile (blocker);
             return;
         }
 
@@ -504,7 +558,8 @@ private:
             }
 
             // Without a turn (none could be made) it tries as it always could.
-            if (turn.fd < 0 || ! anyTurnBefore (turn.number, blocker))
+            unsigned long long ahead = 0;
+            if (turn.fd < 0 || ! anyTurnBefore (turn.number, blocker, &ahead))
             {
                 const auto made = tryLockFile (blocker);
                 if (made != State::heldElsewhere)
@@ -514,7 +569,10 @@ private:
                 }
             }
             if (waiting != nullptr)
+            {
                 waiting->blocker = blocker;
+                waiting->turnAhead = ahead;
+            }
             std::this_thread::sleep_for (std::chrono::milliseconds (kLockFilePollMs));
         }
 
@@ -536,8 +594,8 @@ private:
             fd = ::open (path.toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (fd >= 0)
             {
-                const auto owner = ownerText();
-                (void) ::write (fd, owner.data(), owner.size());
+                const auto maker = NamedLockFile::makerText (::getpid());
+                (void) ::write (fd, maker.data(), maker.size());
                 return State::taken;
             }
             if (errno != EEXIST)
@@ -555,7 +613,10 @@ private:
             if (blocker != NamedLockFile::Blocker::none)
                 return State::heldElsewhere;
             if (NamedLockFile::removeIfSame (path, info, ".stale") == NamedLockFile::Removal::forbidden)
+            {
+                folderReadOnly = NamedLockFile::folderAllowsNoChange (errno); // the refused rename's
                 return State::notOurs;
+            }
         }
     }
 
@@ -589,10 +650,7 @@ private:
         return numbers;
     }
 
-    juce::File turnFile (unsigned long long number) const
-    {
-        return lockFile.getSiblingFile (turnPrefix() + juce::String ((juce::uint64) number));
-    }
+    juce::File turnFile (unsigned long long number) const { return turnFileOf (lockFile, number); }
 
     /** Joins the waiters, after the last of them; no turn (fd -1) where none can be made. */
     void takeTurn (Turn& turn) const
@@ -605,8 +663,8 @@ private:
             turn.fd = ::open (turn.file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
             if (turn.fd >= 0)
             {
-                const auto owner = ownerText();
-                (void) ::write (turn.fd, owner.data(), owner.size());
+                const auto maker = NamedLockFile::makerText (::getpid());
+                (void) ::write (turn.fd, maker.data(), maker.size());
                 return;
             }
             if (errno != EEXIST)
@@ -615,10 +673,10 @@ private:
         turn.fd = -1;
     }
 
-    /** Whether a live turn comes before the given number (`blocker` says whose); the turns
-        of copies that are gone (or stopped for over a minute) are removed on the way, or
-        passed over where the folder keeps them. */
-    bool anyTurnBefore (unsigned long long number, NamedLockFile::Blocker& blocker) const
+    /** Whether a live turn comes before the given number (`blocker` says whose, `ahead` its
+        number); the turns of copies that are gone (or stopped for over a minute) are removed
+        on the way, or passed over where the folder keeps them. */
+    bool anyTurnBefore (unsigned long long number, NamedLockFile::Blocker& blocker, unsigned long long* ahead) const
     {
         for (const auto other : turnNumbers())
         {
@@ -630,43 +688,36 @@ private:
                 continue;
             blocker = makerOf (path, info);
             if (blocker != NamedLockFile::Blocker::none)
+            {
+                if (ahead != nullptr)
+                    *ahead = other;
                 return true;
+            }
             (void) NamedLockFile::removeIfSame (path, info, ".stale");
         }
         return false;
     }
 
-    static std::string hostName()
-    {
-        char name[256] {};
-        return ::gethostname (name, sizeof (name) - 1) == 0 ? std::string (name) : std::string();
-    }
-
-    static std::string ownerText()
-    {
-        return std::to_string ((long long) ::getpid()) + " " + hostName();
-    }
-
     /** Who holds a lock or turn file: none once its maker is gone (its process no longer
-        runs on this host, or the file is older than a minute). Where this copy cannot tell
-        (made on another host, or its maker cannot be read), it is held until it is older
-        than a minute, or a few seconds for a maker that cannot be read. */
+        runs, seen in the PID namespace it was made in, or the file is older than a minute).
+        Where this copy cannot tell (made on another host or in another PID namespace, or not
+        saying in which), it is held until it is older than a minute; a few seconds for a
+        maker that cannot be read. */
     static NamedLockFile::Blocker makerOf (const juce::String& path, const struct stat& info)
     {
         const auto ageMs = NamedLockFile::ageMs (info);
         if (ageMs > kStaleAfterMs)
             return NamedLockFile::Blocker::none;
 
-        const auto text = juce::File (path).loadFileAsString().toStdString();
-        const auto space = text.find (' ');
-        const long long pid = space != std::string::npos ? std::atoll (text.substr (0, space).c_str()) : 0;
-        if (pid <= 0)
-            return ageMs > kMakerUnknownAfterMs ? NamedLockFile::Blocker::none : NamedLockFile::Blocker::cannotTell;
-        if (text.substr (space + 1) != hostName())
-            return NamedLockFile::Blocker::cannotTell;
-        if (::kill ((pid_t) pid, 0) != 0 && errno == ESRCH)
-            return NamedLockFile::Blocker::none;
-        return NamedLockFile::Blocker::heldByACopy;
+        switch (NamedLockFile::whoMade (juce::File (path).loadFileAsString().toStdString()))
+        {
+            case NamedLockFile::Maker::unread:
+                return ageMs > kMakerUnknownAfterMs ? NamedLockFile::Blocker::none : NamedLockFile::Blocker::cannotTell;
+            case NamedLockFile::Maker::gone:       return NamedLockFile::Blocker::none;
+            case NamedLockFile::Maker::live:       return NamedLockFile::Blocker::heldByACopy;
+            case NamedLockFile::Maker::cannotTell: return NamedLockFile::Blocker::cannotTell;
+        }
+        return NamedLockFile::Blocker::cannotTell;
     }
 #endif
 
@@ -674,6 +725,7 @@ private:
     LockCall lockCall;
     State state = State::noLockFile;
     int refusal = 0;
+    bool folderReadOnly = false;
 #if JUCE_WINDOWS
     std::unique_ptr<juce::InterProcessLock> processLock;
 #else
@@ -704,15 +756,32 @@ namespace user_defaults
 // Every wait for the lock is told once it lasts this long.
 constexpr auto kTellWaitAfter = std::chrono::seconds (3);
 
-/** The one reason told for a lock that cannot be taken. */
-juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker blocker, bool notOurs)
+/** The one reason told for a lock this copy waits for: what it waits for itself, the lock
+    file or (where locks are refused) the turn file of a copy waiting before it. */
+juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker blocker, unsigned long long turnAhead)
 {
+    const bool unseen = blocker == NamedLockFile::Blocker::cannotTell;
+    const juce::String whyUnseen ("cannot be seen from here (it is another user's, made on another computer or in another PID namespace, "
+                                  "or does not say by whom)");
+    if (turnAhead != 0)
+    {
+        const auto turnFile = names_in_text::isolated (turnFileOf (lockFile, turnAhead).getFullPathName());
+        return unseen ? "the turn file " + turnFile + " of a copy waiting for the lock before this one is there, and whether that copy still runs "
+                            + whyUnseen + "; the turn is passed over once it is a minute old, or once the file is removed"
+                      : "another running copy of the application waits for the lock before this one, and keeps the turn file " + turnFile;
+    }
     return "its lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " cannot be taken: "
-         + (notOurs ? juce::String ("it belongs to another user, and could neither be opened nor replaced; removing it lets settings be stored again")
-            : blocker == NamedLockFile::Blocker::cannotTell
-                ? juce::String ("whether a running copy holds it cannot be seen from here (it is another user's, made on another computer, "
-                                "or its maker cannot be read); it is taken over once it is old enough to be left over, or once it is removed")
-                : juce::String ("another running copy of the application holds it"));
+         + (unseen ? "whether a running copy holds it " + whyUnseen + "; it is taken over once it is old enough to be left over, or once it is removed"
+                   : juce::String ("another running copy of the application holds it"));
+}
+
+/** The reason told for another user's lock file that could neither be opened nor replaced. */
+juce::String lockFileNotOursReason (const juce::File& lockFile, bool folderReadOnly)
+{
+    return "its lock file " + names_in_text::isolated (lockFile.getFullPathName())
+         + " cannot be taken: it belongs to another user, and could neither be opened nor replaced; "
+         + (folderReadOnly ? "the folder allows no change, so no other lock file can be made there either"
+                           : "removing it lets settings be stored again");
 }
 } // namespace user_defaults
 
@@ -859,17 +928,19 @@ void UserDefaults::stopWaiting()
 void UserDefaults::handleAsyncUpdate()
 {
     auto blocker = NamedLockFile::Blocker::none;
+    unsigned long long turnAhead = 0;
     bool tell = false;
     if (waiter != nullptr)
     {
         const std::lock_guard<std::mutex> guard (waiter->mutex);
         tell = std::exchange (waiter->tellDue, false) && ! waiter->finished;
         blocker = waiter->waiting.blocker;
+        turnAhead = waiter->waiting.turnAhead;
     }
     if (tell && ! std::exchange (waitTold, true))
     {
         const auto lockFile = file.getSiblingFile ("." + file.getFileName() + ".lock");
-        const auto reason = user_defaults::lockReason (lockFile, blocker, false);
+        const auto reason = user_defaults::lockReason (lockFile, blocker, turnAhead);
         VESK_LOG (LogError, "UserDefaults::saveToFile", "Changes of UserDefaults file %s wait for the lock: %s",
                   file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
         if (onNotStored != nullptr)
@@ -1026,7 +1097,7 @@ bool UserDefaults::save (const FileChangeLock& lock, bool& lockLost)
     {
         VESK_LOG (LogError, "UserDefaults::saveToFile", "The lock file %s cannot be opened, nor replaced: changes are not saved",
                   lock.getLockFile().getFullPathName().toRawUTF8());
-        refuse (Cause::lockFile, user_defaults::lockReason (lock.getLockFile(), NamedLockFile::Blocker::none, true));
+        refuse (Cause::lockFile, user_defaults::lockFileNotOursReason (lock.getLockFile(), lock.isInReadOnlyFolder()));
         return false;
     }
 
@@ -1142,8 +1213,9 @@ bool UserDefaults::save (const FileChangeLock& lock, bool& lockLost)
 
     if (lockLost)
     {
-        // Taken over while this copy was stopped: what the other stored is read again.
-        VESK_LOG (LogError, "UserDefaults::saveToFile", "The lock of UserDefaults file %s was taken over while this copy was stopped: the changes are merged again",
+        // Judged left over by another copy (this one stopped past the minute, or its lock
+        // unseen there): what the other stored is read again.
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "The lock of UserDefaults file %s was taken over by another copy that judged it left over: the changes are merged again",
                   file.getFullPathName().toRawUTF8());
         return false;
     }

@@ -40,20 +40,26 @@ class FileChangeLock;
     copies tell what they could not store), and no simple way round it keeps the turns.
     Where the file system refuses locks, the lock file itself, made exclusively, is the
     lock; one left by a copy that is gone (no longer running, older than a minute, or
-    holding no maker's name a few seconds after it was made) is taken over. Waiters take
-    turns there too, through numbered turn files beside it (a waiter stopped for over a
-    minute is passed over). A lock file this user may not open (another user's, left by a
-    run as root) is replaced once no one holds it, where the folder allows; where this
-    copy cannot tell whether someone holds it (a holder it cannot see), it counts as held
-    until it is a minute old. Where the folder does not allow replacing a left-over lock
-    file, changes are not stored, and that is told at once.
+    holding no maker's name a few seconds after it was made) is taken over. Its maker is
+    named by pid, host and PID namespace: a pid is judged only where it was written, and a
+    file made on another host or in another PID namespace (or not saying which) counts as
+    held until it is a minute old. Waiters take turns there too, through numbered turn
+    files beside it (a waiter stopped for over a minute is passed over). A lock file this
+    user may not open (another user's, left by a run as root) is replaced once no one holds
+    it, where the folder allows; where this copy cannot tell whether someone holds it (a
+    holder it cannot see, or a list of the kernel's locks that leaves out one of this
+    copy's own), it counts as held until it is a minute old, and the copy waits for it out
+    of the line of waiters, so that copies that can see its holder are not held up. Where
+    the folder does not allow replacing a left-over lock file, changes are not stored, and
+    that is told at once.
     A lock file judged left over by a copy that could not see its holder may have been
     replaced under that holder: so every holder checks, just before it replaces the file,
     that its lock file still stands at its path as the file it locked, and if not, reads,
     merges and writes again under the lock anew. What remains is the moment between that
     check and the rename.
     No wait is silent: changes that wait for the lock for more than a few seconds are told
-    through onNotStored (the lock file named, and why it cannot be taken), and are stored
+    through onNotStored (the lock file, or the turn file ahead, named, and why this copy
+    waits for it), and are stored
     once it can be. Hidden replacements left by saves cut off before their rename, and
     files that a copy killed while moving a left-over lock or turn file aside left, are
     removed under the lock. Destroying the store gives changes still waiting up to 2 s

@@ -9,19 +9,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -687,6 +693,17 @@ bool endedWell (pid_t child)
 {
     int status = 0;
     return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
+/** What a copy in another PID namespace on this host writes into a lock or turn file. */
+juce::String madeInAnotherPidNamespace (pid_t pid)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::String (NamedLockFile::makerText (pid)));
+    for (auto& line : lines)
+        if (line.startsWith ("pid namespace "))
+            line = "pid namespace 0:1";
+    return lines.joinIntoString ("\n");
 }
 
 /** Two copies, started together, each set `changes` keys of their own ("first 0",
@@ -1371,7 +1388,9 @@ TEST (UserDefaults, TwoCopiesUnderRefusedLocksKeepEachOthersChanges)
 }
 
 // Under refused locks, a lock file whose maker is gone is taken over; one whose maker runs
-// is waited for, off the message thread, and the change is saved once it goes.
+// is waited for, off the message thread, and the change is saved once it goes. A maker this
+// copy cannot tell (another host, another PID namespace, a file that does not say which
+// namespace) is waited for too while the file is young, whatever its pid means here.
 TEST (UserDefaults, ALockFileLeftByACopyThatIsGoneIsTakenOver)
 {
     char host[256] {};
@@ -1389,10 +1408,12 @@ TEST (UserDefaults, ALockFileLeftByACopyThatIsGoneIsTakenOver)
         bool takenOver;
     };
     const Case cases[] {
-        { "its process ended", juce::String (gone) + " " + juce::String (host), 0, true },
-        { "older than a minute", juce::String (::getpid()) + " " + juce::String (host), 67, true },
-        { "its maker runs", juce::String (::getpid()) + " " + juce::String (host), 3, false },
+        { "its process ended", NamedLockFile::makerText (gone), 0, true },
+        { "older than a minute", NamedLockFile::makerText (::getpid()), 67, true },
+        { "its maker runs", NamedLockFile::makerText (::getpid()), 3, false },
         { "made on another host, lately", "1 elsewhere.example", 5, false },
+        { "made in another PID namespace by a pid that runs no process here", madeInAnotherPidNamespace (gone), 0, false },
+        { "not saying its PID namespace, by a pid that runs no process here", juce::String (gone) + " " + juce::String (host), 0, false },
     };
     for (const auto& c : cases)
     {
@@ -1402,7 +1423,7 @@ TEST (UserDefaults, ALockFileLeftByACopyThatIsGoneIsTakenOver)
         UserDefaults defaults (file);
         UserDefaultsTestAccess::refuseLocks (defaults);
         const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
-        ASSERT_TRUE (lockFile.replaceWithText (c.owner));
+        ASSERT_TRUE (lockFile.replaceWithText (c.owner, false, false, "\n"));
         ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::seconds (c.ageSeconds)));
 
         defaults.set ("MidiInputDeviceUserDefaultsKey", "In 1");
@@ -1436,6 +1457,36 @@ TEST (UserDefaults, UnderRefusedLocksACopyQuittingWhileAnotherWritesWithoutPause
     EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
 }
 
+namespace
+{
+/** Forks a copy that changes `key` to `value` and stops (SIGSTOP) once, holding the lock,
+    between its read of the file and its replacement; it ends once the change is stored
+    (exit code 0). Returns the copy once it is stopped there, -1 where it did not stop. */
+pid_t startHolderStoppedBeforeItsReplacement (const juce::File& file, const juce::String& key, const juce::String& value, bool locksRefused)
+{
+    const auto holder = ::fork();
+    if (holder == 0)
+    {
+        UserDefaults defaults (file);
+        if (locksRefused)
+            UserDefaultsTestAccess::refuseLocks (defaults);
+        bool stopped = false;
+        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
+        {
+            if (! std::exchange (stopped, true))
+                ::raise (SIGSTOP);
+            return true;
+        };
+        defaults.set (key, value);
+        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
+    }
+    int status = 0;
+    if (holder > 0 && (::waitpid (holder, &status, WUNTRACED) != holder || ! WIFSTOPPED (status)))
+        return -1;
+    return holder;
+}
+} // namespace
+
 // Under refused locks a holder stopped between its read and its replacement for over a
 // minute has its lock file taken over, and the other copy stores its change meanwhile:
 // when the holder goes on it finds the lock no longer its own, reads the file again and
@@ -1447,25 +1498,9 @@ TEST (UserDefaults, UnderRefusedLocksAHolderStoppedPastTheTakeOverNeverUndoesAno
     UserDefaults (file).set ("MidiInputDeviceUserDefaultsKey", "In 1");
     const auto lockFile = file.getSiblingFile (".UserDefaults.json.lock");
 
-    const auto holder = ::fork();
-    if (holder == 0)
-    {
-        UserDefaults defaults (file);
-        UserDefaultsTestAccess::refuseLocks (defaults);
-        bool stopped = false;
-        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
-        {
-            if (! std::exchange (stopped, true))
-                ::raise (SIGSTOP);
-            return true;
-        };
-        defaults.set ("MidiOutputDeviceUserDefaultsKey", "Out 1");
-        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
-    }
-    ASSERT_GT (holder, 0);
+    const auto holder = startHolderStoppedBeforeItsReplacement (file, "MidiOutputDeviceUserDefaultsKey", "Out 1", true);
+    ASSERT_GT (holder, 0) << "stopped between its read and its replacement";
     int status = 0;
-    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
-    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped between its read and its replacement";
 
     // Over a minute passes.
     ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
@@ -1725,24 +1760,9 @@ TEST (UserDefaults, AHolderWhoseLockFileWasReplacedUnderItNeitherUndoesNorLosesA
     const auto file = defaultsFileIn (folder);
     UserDefaults (file).set (kInKey, "In 1");
 
-    const auto holder = ::fork();
-    if (holder == 0)
-    {
-        UserDefaults defaults (file);
-        bool stopped = false;
-        defaults.beforeReplacingFile = [&stopped] (const juce::File&)
-        {
-            if (! std::exchange (stopped, true))
-                ::raise (SIGSTOP);
-            return true;
-        };
-        defaults.set (kOutKey, "Out 1");
-        ::_exit (defaults.saveWaitingChanges (30000) ? 0 : 3);
-    }
-    ASSERT_GT (holder, 0);
+    const auto holder = startHolderStoppedBeforeItsReplacement (file, kOutKey, "Out 1", false);
+    ASSERT_GT (holder, 0) << "stopped between its read and its replacement";
     int status = 0;
-    ASSERT_EQ (::waitpid (holder, &status, WUNTRACED), holder);
-    ASSERT_TRUE (WIFSTOPPED (status)) << "stopped between its read and its replacement";
 
     // What a copy that sees no lock on it does: the file goes, and a change is stored.
     const auto movedAway = folder.get().getChildFile ("moved lock");
@@ -1935,4 +1955,428 @@ TEST (UserDefaults, TheFirstFolderOnThePathThatCannotBeEnteredIsNamed)
     EXPECT_TRUE (told[0].contains ("folder " + closed.getFullPathName() + " cannot be entered")) << told[0];
     EXPECT_FALSE (told[0].contains ("folder " + file.getParentDirectory().getFullPathName())) << told[0];
     EXPECT_EQ (onDisk (file, kInKey), "In 1");
+}
+
+//==============================================================================
+namespace
+{
+// The exit code of a copy that could not be started in a PID namespace of its own.
+constexpr int kNoPidNamespace = 77;
+
+/** Starts `body` in a child process in a PID namespace of its own, with its own view of
+    /proc, as `unshare --pid --fork --mount-proc` starts a program: its pid there (1) names
+    another process here, and this process's pids name none there. The child ends with the
+    body's exit code, or kNoPidNamespace. */
+pid_t startInAnotherPidNamespace (const std::function<int()>& body)
+{
+    const auto outer = ::fork();
+    if (outer != 0)
+        return outer;
+    if (::unshare (CLONE_NEWPID | CLONE_NEWNS) != 0)
+        ::_exit (kNoPidNamespace);
+    const auto inner = ::fork();
+    if (inner == 0)
+    {
+        // Ends with the child that waits for it (a test that stops early kills that one).
+        ::prctl (PR_SET_PDEATHSIG, SIGKILL);
+        if (::mount (nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount ("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            ::_exit (kNoPidNamespace);
+        ::_exit (body());
+    }
+    // Only waits: the pipes the body shares with the test end with it.
+    ::closefrom (3);
+    int status = 0;
+    ::_exit (inner > 0 && ::waitpid (inner, &status, 0) == inner && WIFEXITED (status) ? WEXITSTATUS (status) : 1);
+}
+
+/** Ends, when a test stops early, the copies it started and has not waited for. */
+class CopiesEndedAtExit
+{
+public:
+    pid_t operator() (pid_t copy)
+    {
+        copies.push_back (copy);
+        return copy;
+    }
+    ~CopiesEndedAtExit()
+    {
+        for (const auto copy : copies)
+            if (copy > 0 && ::waitpid (copy, nullptr, WNOHANG) == 0)
+            {
+                ::kill (copy, SIGKILL);
+                ::waitpid (copy, nullptr, 0);
+            }
+    }
+
+private:
+    std::vector<pid_t> copies;
+};
+
+int exitCodeOf (pid_t child)
+{
+    int status = 0;
+    return child > 0 && ::waitpid (child, &status, 0) == child && WIFEXITED (status) ? WEXITSTATUS (status) : -1;
+}
+
+bool canMakePidNamespaces()
+{
+    return exitCodeOf (startInAnotherPidNamespace ([] { return 0; })) == 0;
+}
+
+/** Stores the changes waiting, however long the other copies hold the lock (up to a bound
+    that only a fault reaches). */
+bool storeWaiting (UserDefaults& defaults)
+{
+    const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+    while (! defaults.saveWaitingChanges (1000))
+        if (juce::Time::getMillisecondCounter() > giveUp)
+            return false;
+    return true;
+}
+
+/** A copy under refused locks that stores `changes` keys of its own ("<prefix>0", ...) one
+    after another, each before the next, and reads the file after each: how many stored keys
+    were missing at those reads, plus the times its lock was taken over (capped, an exit
+    code). */
+int confirmedChangesMissed (const juce::File& file, const juce::String& prefix, int changes)
+{
+    CapturingLogger logger;
+    UserDefaults defaults (file);
+    UserDefaultsTestAccess::refuseLocks (defaults);
+    int missed = 0;
+    for (int i = 0; i < changes; ++i)
+    {
+        defaults.set (prefix + juce::String (i), juce::String (i));
+        if (! storeWaiting (defaults))
+            return 100;
+        const UserDefaults reader (file);
+        for (int stored = 0; stored <= i; ++stored)
+            missed += reader.get (prefix + juce::String (stored)) == juce::String (stored) ? 0 : 1;
+    }
+    for (const auto& line : logger.lines())
+        missed += line.contains ("was taken over") ? 1 : 0;
+    return std::min (missed, 100);
+}
+} // namespace
+
+// Where locks are refused, a copy in another PID namespace on the same host cannot tell
+// whether the pids in this namespace's lock and turn files run: it waits for them, and
+// never takes a live copy's lock or passes over its turn. Then copies on both sides change
+// settings at once: no change a copy stored is missing at any read between its changes.
+TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCopysLockOrTurn)
+{
+    if (! canMakePidNamespaces())
+        GTEST_SKIP() << "no PID namespace could be made (that needs root, or user namespaces)";
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set (kInKey, "In 1");
+    const auto lockFile = lockFileOf (file);
+    const auto turnFile = file.getSiblingFile (".UserDefaults.json.lock.turn-1");
+    CopiesEndedAtExit started;
+
+    // A holder stopped between its read and its replacement, and a copy waiting in turn.
+    const auto holder = started (startHolderStoppedBeforeItsReplacement (file, kOutKey, "Out 1", true));
+    ASSERT_GT (holder, 0) << "stopped holding the lock";
+    const auto heldLock = inodeOf (lockFile);
+
+    const auto waiter = started (::fork());
+    if (waiter == 0)
+    {
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+        ::_exit (storeWaiting (defaults) ? 0 : 3);
+    }
+    ASSERT_GT (waiter, 0);
+    ASSERT_TRUE (testing_support::pumpUntil ([&turnFile] { return turnFile.existsAsFile(); })) << "the waiter took its turn";
+    const auto waitingTurn = inodeOf (turnFile);
+
+    int asked[2] {};
+    ASSERT_EQ (::pipe (asked), 0);
+    const auto other = started (startInAnotherPidNamespace ([&file, &asked]
+    {
+        ::close (asked[0]);
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        defaults.set (kInKey, "In 2");
+        const char waits = defaults.hasWaitingChanges() ? 'w' : 's';
+        (void) ::write (asked[1], &waits, 1);
+        ::close (asked[1]);
+        return storeWaiting (defaults) ? 0 : 3;
+    }));
+    ::close (asked[1]);
+    char waits = 0;
+    const bool heard = ::read (asked[0], &waits, 1) == 1;
+    ::close (asked[0]);
+    if (! heard)
+        FAIL() << "the copy in another PID namespace did not start: " << exitCodeOf (other);
+
+    EXPECT_EQ (waits, 'w') << "the change waits for the live holder";
+    EXPECT_EQ (onDisk (file, kInKey), "In 1") << "not stored under the holder";
+    EXPECT_EQ (inodeOf (lockFile), heldLock) << "the holder's lock file is its own still";
+    EXPECT_TRUE (turnFile.existsAsFile() && inodeOf (turnFile) == waitingTurn) << "the waiter's turn is kept";
+
+    ASSERT_EQ (::kill (holder, SIGCONT), 0);
+    EXPECT_TRUE (endedWell (holder));
+    EXPECT_TRUE (endedWell (waiter));
+    EXPECT_EQ (exitCodeOf (other), 0);
+    EXPECT_EQ (onDisk (file, kOutKey), "Out 1");
+    EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "10.0.0.7");
+    EXPECT_EQ (onDisk (file, kInKey), "In 2");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
+
+    // Copies on both sides, changing settings at once.
+    int go[2] {};
+    ASSERT_EQ (::pipe (go), 0);
+    const auto here = started (startCopy (go, [&file] { ::_exit (confirmedChangesMissed (file, "here ", 30)); }));
+    const auto there = started (startInAnotherPidNamespace ([&file, &go]
+    {
+        ::close (go[1]);
+        char byte = 0;
+        return ::read (go[0], &byte, 1) == 0 ? confirmedChangesMissed (file, "there ", 30) : 100;
+    }));
+    ::close (go[0]);
+    ::close (go[1]);
+    EXPECT_EQ (exitCodeOf (here), 0) << "stored changes missed, or the lock taken over, here";
+    EXPECT_EQ (exitCodeOf (there), 0) << "stored changes missed, or the lock taken over, in the other namespace";
+    EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
+}
+
+/** A list of the kernel's locks handed out one reading at a time, through a FIFO, by a
+    thread of the test: the readings tell how far a copy that reads it has got. The thread
+    starts only once the copy is forked (a fork copies no other thread, nor what it holds). */
+class FedLockList
+{
+public:
+    explicit FedLockList (const juce::File& fifo) : path (fifo.getFullPathName().toStdString())
+    {
+        made = ::mkfifo (path.c_str(), 0666) == 0 && ::chmod (path.c_str(), 0666) == 0;
+    }
+    ~FedLockList()
+    {
+        stop = true;
+        if (feeder.joinable())
+            feeder.join();
+    }
+    void feed (std::string listed)
+    {
+        feeder = std::thread ([this, listed = std::move (listed)]
+        {
+            while (! stop)
+            {
+                // Opened only while a reader has it open.
+                const int fd = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0)
+                {
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                    continue;
+                }
+                (void) ::write (fd, listed.data(), listed.size());
+                ::close (fd);
+                ++readings;
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            }
+        });
+    }
+    bool isMade() const noexcept { return made; }
+    const char* getPath() const noexcept { return path.c_str(); }
+    int getReadings() const noexcept { return readings; }
+
+private:
+    std::string path;
+    bool made = false;
+    std::atomic<bool> stop { false };
+    std::atomic<int> readings { 0 };
+    std::thread feeder;
+};
+
+bool inFirstPidNamespace()
+{
+    struct stat space {};
+    return ::stat ("/proc/self/ns/pid", &space) == 0 && space.st_ino == 0xEFFFFFFCu;
+}
+
+// A copy that cannot see who holds another user's lock file (here: a list of the kernel's
+// locks that names only a file of the same inode number elsewhere) may wait up to a minute
+// for it: it does so alone. Another copy that can open the file (or see that no one holds
+// it) is not held up behind it and is told nothing; once it lets go, the first copy stores
+// its change too.
+TEST (UserDefaults, ACopyThatCannotSeeALockFilesHolderDoesNotHoldUpACopyThatCan)
+{
+    if (::geteuid() != 0 && ! inFirstPidNamespace())
+        GTEST_SKIP() << "the other copy must see that no one holds the file: the kernel's list shows every lock only in the first PID namespace";
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set (kInKey, "In 1");
+    const auto lockFile = lockFileOf (file);
+    ASSERT_TRUE (lockFile.create());
+    makeAnotherUsers (lockFile);
+    // Young for as long as the test runs: the blind copy would wait for it.
+    ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+    FedLockList list (folder.get().getChildFile ("locks"));
+    ASSERT_TRUE (list.isMade());
+    CopiesEndedAtExit started;
+
+    const auto blind = started (::fork());
+    if (blind == 0)
+    {
+        NamedLockFile::useForTests (list.getPath(), nullptr);
+        const HeldToPermissions heldToPermissions;
+        UserDefaults defaults (file);
+        defaults.set (kOutKey, "Out 1");
+        ::_exit (heldToPermissions.holds() && storeWaiting (defaults) ? 0 : 3);
+    }
+    ASSERT_GT (blind, 0);
+    list.feed ("1: FLOCK  ADVISORY  WRITE 4242 ff:fe:" + std::to_string ((unsigned long long) inodeOf (lockFile)) + " 0 EOF\n");
+    // Read by its first try and then by its worker, which keeps looking.
+    ASSERT_TRUE (testing_support::pumpUntil ([&list] { return list.getReadings() >= 4; })) << "the blind copy waits for the file";
+
+    UserDefaults defaults (file);
+    juce::StringArray told;
+    defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+    defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+    const bool stored = testing_support::pumpUntil ([&file] { return onDisk (file, LastEnteredIPAddressUserDefaultsKey) == "10.0.0.7"; });
+    EXPECT_TRUE (stored) << "not held up behind the blind copy";
+    EXPECT_TRUE (told.isEmpty()) << told.joinIntoString ("\n");
+    if (! stored)
+        ::kill (blind, SIGKILL);
+    EXPECT_TRUE (endedWell (blind)) << "the blind copy stores its change once the file is gone";
+    EXPECT_EQ (onDisk (file, kOutKey), stored ? "Out 1" : "");
+    EXPECT_EQ (onDisk (file, kInKey), "In 1");
+}
+
+// A list of the kernel's locks that leaves out a lock this process holds (emptied, or read
+// from another view of the system) is not believed: another user's lock file, held, is
+// waited for, never taken as free, until its holder lets go.
+TEST (UserDefaults, AListOfKernelLocksThatLeavesOutAKnownLockIsNotBelieved)
+{
+    if (! inFirstPidNamespace())
+        GTEST_SKIP() << "outside the first PID namespace the kernel's list is never believed";
+    for (const bool empty : { true, false })
+    {
+        SCOPED_TRACE (empty ? "an empty list" : "a list of other locks");
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults (file).set (kInKey, "In 1");
+        const auto lockFile = lockFileOf (file);
+        ASSERT_TRUE (lockFile.create());
+        const int held = ::open (lockFile.getFullPathName().toRawUTF8(), O_RDWR);
+        ASSERT_GE (held, 0);
+        ASSERT_EQ (::flock (held, LOCK_EX), 0);
+        makeAnotherUsers (lockFile);
+        KernelLockList locks (folder.get().getChildFile ("locks"));
+        if (! empty)
+            locks.listLockOn (inodeOf (file), "fe:00");
+
+        UserDefaults defaults (file);
+        {
+            const HeldToPermissions heldToPermissions;
+            ASSERT_TRUE (heldToPermissions.holds());
+            defaults.set (kOutKey, "Out 1");
+        }
+        EXPECT_TRUE (defaults.hasWaitingChanges()) << "not written under its holder";
+        EXPECT_EQ (onDisk (file, kOutKey), "");
+        EXPECT_TRUE (lockFile.existsAsFile()) << "the held lock file stays";
+
+        ASSERT_TRUE (lockFile.deleteFile());
+        ::close (held);
+        EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, kOutKey) == "Out 1"; }));
+    }
+}
+
+// Another user's lock file that could neither be opened nor replaced: the reason told says
+// that removing it lets settings be stored again only where the folder would then take a
+// new one (a shared folder that keeps others' files), not where the folder allows no
+// change at all; with working locks or refused ones.
+TEST (UserDefaults, AnotherUsersLockFileInAFolderThatAllowsNoChangeIsNotSaidToGoAwayByRemovingIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool refused;
+        mode_t folderMode;
+        bool removalHelps;
+    };
+    const Case cases[] {
+        { "a read-only folder", false, 0555, false },
+        { "a read-only folder, locks refused", true, 0555, false },
+        { "a shared folder that keeps others' files", false, 01777, true },
+        { "a shared folder that keeps others' files, locks refused", true, 01777, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        if (c.removalHelps && ::geteuid() != 0)
+            GTEST_SKIP() << "a folder that keeps another user's file from being replaced needs a file of another user (root only)";
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults (file).set (kInKey, "In 1");
+        const auto lockFile = lockFileOf (file);
+        ASSERT_TRUE (lockFile.replaceWithText ("1 elsewhere.example"));
+        ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2)));
+        makeAnotherUsers (lockFile);
+        const auto settingsFolder = file.getParentDirectory().getFullPathName().toStdString();
+        ASSERT_EQ (::chmod (settingsFolder.c_str(), c.folderMode), 0);
+        if (c.removalHelps)
+        {
+            ASSERT_EQ (::chown (settingsFolder.c_str(), 65534, 65534), 0);
+        }
+
+        UserDefaults defaults (file);
+        if (c.refused)
+            UserDefaultsTestAccess::refuseLocks (defaults);
+        juce::StringArray told;
+        defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+        {
+            const HeldToPermissions heldToPermissions;
+            ASSERT_TRUE (heldToPermissions.holds());
+            defaults.set (kOutKey, "Out 1");
+        }
+        ::chown (settingsFolder.c_str(), ::geteuid(), ::getegid());
+        ::chmod (settingsFolder.c_str(), 0755);
+        ASSERT_EQ (told.size(), 1) << "told at once";
+        EXPECT_TRUE (told[0].contains (lockFile.getFullPathName())) << told[0];
+        EXPECT_EQ (told[0].contains ("removing it lets settings be stored again"), c.removalHelps) << told[0];
+        EXPECT_EQ (onDisk (file, kOutKey), "") << "never stored unlocked";
+    }
+}
+
+// Where locks are refused and only the turn of a copy waiting before this one blocks (no
+// lock file), the wait is told naming that turn file, and why it is not passed over.
+TEST (UserDefaults, UnderRefusedLocksAWaitBehindATurnNamesTheTurnFile)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String maker;
+        const char* why;
+    };
+    const Case cases[] {
+        { "a copy this one cannot tell", "pid 1\nhost elsewhere.example\n", "whether that copy still runs cannot be seen" },
+        { "a running copy", NamedLockFile::makerText (::getpid()), "another running copy of the application waits for the lock" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults (file).set (kInKey, "In 1");
+        const auto turnFile = file.getSiblingFile (".UserDefaults.json.lock.turn-1");
+        ASSERT_TRUE (turnFile.replaceWithText (c.maker, false, false, "\n"));
+
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        juce::StringArray told;
+        defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+        defaults.set (kOutKey, "Out 1");
+        ASSERT_TRUE (testing_support::pumpUntil ([&told] { return ! told.isEmpty(); }));
+        EXPECT_TRUE (told[0].contains ("the turn file " + turnFile.getFullPathName())) << told[0];
+        EXPECT_TRUE (told[0].contains (c.why)) << told[0];
+        EXPECT_EQ (onDisk (file, kOutKey), "");
+
+        ASSERT_TRUE (turnFile.deleteFile());
+        EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, kOutKey) == "Out 1"; }));
+        EXPECT_EQ (filesBeside (file), 1) << "no lock or turn file left behind";
+    }
 }
