@@ -26,21 +26,7 @@ std::exception_ptr copyFailure (const std::string& why)
     link that went down, a file that could not be written), for whoever tells the user. */
 std::exception_ptr copyFailure (const std::string& why, std::exception_ptr cause)
 {
-    try
-    {
-        try
-        {
-            std::rethrow_exception (cause);
-        }
-        catch (...)
-        {
-            std::throw_with_nested (std::runtime_error (why));
-        }
-    }
-    catch (...)
-    {
-        return std::current_exception();
-    }
+    return PresetBank::failureSaying (why, cause);
 }
 
 bool isUtf8Continuation (std::uint8_t byte) noexcept
@@ -90,6 +76,35 @@ std::future<void> PresetBank::writePresetData (std::uint8_t n, const part_t& dat
     std::promise<void> stored;
     stored.set_value();
     return stored.get_future();
+}
+
+std::exception_ptr PresetBank::failureSaying (const std::string& why, std::exception_ptr cause)
+{
+    try
+    {
+        try
+        {
+            std::rethrow_exception (cause);
+        }
+        catch (...)
+        {
+            std::throw_with_nested (std::runtime_error (why));
+        }
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
+}
+
+std::future<part_t> PresetBank::readInTurn (std::uint8_t n)
+{
+    auto read = std::make_shared<std::promise<part_t>>();
+    auto result = read->get_future();
+    Continuation::then<const part_t&> (
+        getPresetData (n), [read] (const part_t& program) { read->set_value (program); },
+        [read] { read->set_exception (std::current_exception()); }, Continuation::deliverOnWorkerThread);
+    return result;
 }
 
 std::future<void> PresetBank::replaceProgram (std::uint8_t n, const part_t& data)
