@@ -1709,6 +1709,143 @@ TEST_F (RequestsInFlight, AChangeAskedAfterACopyIntoAFlashProgramLandsAfterTheCo
         }
 }
 
+namespace
+{
+/** What a user may ask of a flash program at once after a copy out of it. */
+enum class SourceChange
+{
+    save,
+    reset,
+    copyIntoIt,
+    rename
+};
+
+const char* describeSourceChange (SourceChange change)
+{
+    switch (change)
+    {
+        case SourceChange::save:       return "a save into the source";
+        case SourceChange::reset:      return "a Reset of the source";
+        case SourceChange::copyIntoIt: return "a copy into the source";
+        case SourceChange::rename:     return "a rename of the source";
+    }
+    return "";
+}
+} // namespace
+
+TEST_F (RequestsInFlight, ACopyOutOfAFlashProgramHoldsItAsTheListShowedItThoughTheSourceIsChangedAtOnce)
+{
+    // B4 holds a precious sound; it is copied into F32 or a bank file's program 10 to keep
+    // it, and at once B4 is saved over, reset, copied into or renamed.
+    constexpr std::uint8_t sourceBank = 1, sourceProgram = 3, bankNumber = 5, program = 31, fileSlot = 10;
+    const auto precious = renamed (markedProgram (60), "Precious");
+    const auto saved = renamed (markedProgram (61), "Saved Over");
+    auto other = loadedBankFile ("Other.syx", markedPrograms (170));
+    ASSERT_NE (other, nullptr);
+
+    for (const bool late : { false, true })
+        for (const bool intoFlash : { true, false })
+            for (const auto change : { SourceChange::save, SourceChange::reset, SourceChange::copyIntoIt, SourceChange::rename })
+            {
+                SCOPED_TRACE (testing::Message() << describeSourceChange (change) << " after a copy into " << (intoFlash ? "flash" : "a bank file")
+                                                 << (late ? ", the source's reply late" : ", the source's reply at once"));
+                instrument->reset();
+                instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (sourceBank, sourceProgram) = precious; });
+                auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+                auto file = loadedBankFile ("Backup.syx", markedPrograms (90));
+                ASSERT_NE (file, nullptr);
+                auto source = synth->getFlashPresetBank (sourceBank)->getPreset (sourceProgram);
+                auto destination = intoFlash ? bank->getPreset (program) : file->getPreset (fileSlot);
+
+                if (late)
+                    planReplies (kProgramReply, { Fate::Hold });
+                auto copy = Preset::copyData (*source, *destination);
+                std::future<void> second;
+                switch (change)
+                {
+                    case SourceChange::save:       source->setData (saved); break;
+                    case SourceChange::reset:      source->reset(); break;
+                    case SourceChange::copyIntoIt: second = Preset::copyData (*other->getPreset (kLaterCopySlot), *source); break;
+                    case SourceChange::rename:     source->setName ("Renamed"); break;
+                }
+                settleEverything();
+                instrument->releaseHeldReplies();
+
+                ASSERT_TRUE (settles (copy));
+                EXPECT_NO_THROW (copy.get());
+                if (second.valid())
+                {
+                    ASSERT_TRUE (settles (second));
+                    EXPECT_NO_THROW (second.get());
+                }
+                ASSERT_TRUE (testing_support::pumpUntil ([&] {
+                    return ! bank->hasWritesUnderWay() && ! synth->getFlashPresetBank (sourceBank)->hasWritesUnderWay();
+                }));
+                settleEverything();
+
+                // The backup holds the precious sound; the source holds the change.
+                const auto backup = intoFlash ? emulatorProgram (bankNumber, program) : file->rawPresetData (fileSlot);
+                EXPECT_TRUE (backup == precious) << "the copy holds " << summary (backup);
+                if (intoFlash)
+                {
+                    EXPECT_TRUE (bank->rawPresetData (program) == precious) << "the list shows " << summary (bank->rawPresetData (program));
+                }
+                const auto changedSource = change == SourceChange::save    ? saved
+                                         : change == SourceChange::reset   ? defaultProgram()
+                                         : change == SourceChange::rename  ? renamed (precious, "Renamed")
+                                                                           : other->rawPresetData (kLaterCopySlot);
+                EXPECT_TRUE (emulatorProgram (sourceBank, sourceProgram) == changedSource)
+                    << "the source holds " << summary (emulatorProgram (sourceBank, sourceProgram));
+                synth->setConnectionState (ConnectionState::Disconnected);
+            }
+}
+
+TEST_F (RequestsInFlight, ACopyOutOfAProgramWhoseChangeIsStillQueuedCopiesTheChangeTheListShows)
+{
+    // A1 is copied into B2 with its reply late; B2 is reset or renamed (the list shows it at
+    // once), then B2 is copied into C3 or a bank file's program 10.
+    constexpr std::uint8_t bankA = 0, bankB = 1, bankC = 2, programA = 0, programB = 1, programC = 2, fileSlot = 10;
+    const auto fromA = renamed (markedProgram (60), "From A");
+
+    for (const bool intoFlash : { true, false })
+        for (const bool reset : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << (reset ? "a Reset" : "a rename") << " queued, then a copy into " << (intoFlash ? "flash" : "a bank file"));
+            instrument->reset();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().program (bankA, programA) = fromA;
+                e.state().program (bankB, programB) = markedProgram (5);
+            });
+            connect();
+            auto file = loadedBankFile ("Backup.syx", markedPrograms (90));
+            ASSERT_NE (file, nullptr);
+            auto b = synth->getFlashPresetBank (bankB)->getPreset (programB);
+            auto destination = intoFlash ? synth->getFlashPresetBank (bankC)->getPreset (programC) : file->getPreset (fileSlot);
+
+            planReplies (kProgramReply, { Fate::Hold });
+            auto first = Preset::copyData (*synth->getFlashPresetBank (bankA)->getPreset (programA), *b);
+            if (reset)
+                b->reset();
+            else
+                b->setName ("Renamed");
+            auto second = Preset::copyData (*b, *destination);
+            settleEverything();
+            instrument->releaseHeldReplies();
+
+            ASSERT_TRUE (settles (first));
+            EXPECT_NO_THROW (first.get());
+            ASSERT_TRUE (settles (second));
+            EXPECT_NO_THROW (second.get());
+            settleEverything();
+
+            const auto expected = reset ? defaultProgram() : renamed (fromA, "Renamed");
+            const auto got = intoFlash ? emulatorProgram (bankC, programC) : file->rawPresetData (fileSlot);
+            EXPECT_TRUE (got == expected) << "the copy holds " << summary (got);
+            EXPECT_TRUE (emulatorProgram (bankB, programB) == expected) << "B2 holds " << summary (emulatorProgram (bankB, programB));
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
 TEST_F (RequestsInFlight, AChangeOfAProgramAskedWhileABankCopyIntoFlashIsUnderWayLandsAfterTheCopysProgram)
 {
     constexpr std::uint8_t sourceBank = 1, bankNumber = 2, program = 99; // C100
