@@ -406,6 +406,8 @@ public:
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */
     std::future<void> getAllFlashPresetDataForBank (std::uint8_t bank, std::function<void (float)> progress);
+    /** Whether a read of a program of the bank waits for the instrument's answer. Message thread. */
+    bool awaitsProgramOf (std::uint8_t bank) const;
     /** The 16 name bytes. The bank's names are fetched once and then served from the bank. */
     std::future<std::string> getFlashPresetName (std::uint8_t bank, std::uint8_t program);
     /** The category byte. The bank's categories are fetched once and then served from the cache. */

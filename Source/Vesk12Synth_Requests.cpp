@@ -106,6 +106,12 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
     return Continuation::whenAll (std::move (futures), std::move (progress));
 }
 
+bool Vesk12Synth::awaitsProgramOf (std::uint8_t bank) const
+{
+    return std::any_of (programDumpPromises.begin(), programDumpPromises.end(),
+                        [bank] (const auto& waiting) { return waiting.first.first == bank && ! waiting.second.empty(); });
+}
+
 std::future<std::string> Vesk12Synth::getFlashPresetName (std::uint8_t bank, std::uint8_t program)
 {
     return fetchFromBankCache<FlashNamePromisePair, std::string> (bank, program, &Vesk12Synth::nameFetchState,

@@ -159,11 +159,11 @@ void FlashPresetBank::sendRead (std::uint8_t program, ProgramChange turn)
 
     // Taken on the worker, where the failure can still be read, and handed over on the
     // message thread before anything behind the read goes.
-    readOut[program] = true;
+    readOut[program] = copysReadOut[program] = true;
     auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
     const auto handOn = [self, program, read] (std::function<void (std::promise<part_t>&)> decide) {
         Continuation::onMessageThread ([self, program, read, decide] {
-            self->readOut[program] = false;
+            self->readOut[program] = self->copysReadOut[program] = false;
             decide (*read);
             self->advanceChanges (program);
         });
@@ -395,6 +395,25 @@ void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs&
         settle (program);
         notifyPresetChanged (program);
     }
+}
+
+std::string FlashPresetBank::whatItWaitsFor() const
+{
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        const auto& waiting = changesWaiting[n];
+        const auto save = std::find_if (waiting.begin(), waiting.end(), [] (const ProgramChange& c) { return c.ofASave; });
+        // A save's program still to come is the copy's source being read: that bank tells.
+        if (save == waiting.end() || (save == waiting.begin() && ! readOut[n]))
+            continue;
+        const auto place = programPlace (bank, (int) n);
+        if (readOut[n])
+            return "Waiting for the instrument to send " + place + (copysReadOut[n] ? " for a copy" : " for a change") + " asked before this one.";
+        return "Waiting for a change of " + place + " asked before this one to reach the instrument.";
+    }
+    if (const auto* synth = ownerModel(); synth != nullptr && synth->awaitsProgramOf (bank))
+        return "Waiting for the instrument to send the programs of " + getName() + ".";
+    return {};
 }
 
 std::string FlashPresetBank::getName() const

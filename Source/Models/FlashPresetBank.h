@@ -82,6 +82,10 @@ public:
         it is asked for, while it waits for its read too) is still on its way into the
         instrument; while one is, the bank is registered with WritesUnderWay. */
     bool hasWritesUnderWay() const noexcept;
+    /** The first program a save waits for (a change of it asked before the save is still
+        on its way: a copy into it waiting for its source, a read of it for a copy or a
+        change), else the bank's programs when a read of one waits for the instrument. */
+    std::string whatItWaitsFor() const override;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
     /** Where a flash program is, as the user is told: "E3" for program 3 (index 2) of bank E (4). */
@@ -240,6 +244,7 @@ private:
     std::array<std::deque<ProgramChange>, kProgramsPerBank> changesWaiting;
     std::array<bool, kProgramsPerBank> changeUnderWay {};
     std::array<bool, kProgramsPerBank> readOut {};   // a change's read of the program is on its way
+    std::array<bool, kProgramsPerBank> copysReadOut {}; // that read is a copy's (readInTurn)
     std::array<bool, kProgramsPerBank> advancing {}; // advanceChanges is running for the program
     Turn nextTurn = 1;
 

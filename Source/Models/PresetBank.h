@@ -174,6 +174,9 @@ public:
     /** True while the bank refuses to be written or copied from, because its store holds
         programs that could not be read and a rewrite would lose them. */
     virtual bool isReadOnly() const { return false; }
+    /** What a read or save of the bank under way waits for now, as a sentence for the user
+        ("Waiting for ..."); empty when it waits for nothing it can name. Message thread. */
+    virtual std::string whatItWaitsFor() const { return {}; }
     /** Why no program of the bank may be changed now, as a sentence for the user; empty
         when they may. May read the bank's store first. Message thread. */
     virtual std::string whyChangesAreRefused() { return {}; }
