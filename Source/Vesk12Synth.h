@@ -658,7 +658,9 @@ private:
     /** A program dump answered the request of this ticket: stored in the bank when the
         request left after the program's last write, and handed to the reads it answers
         as what the instrument holds: the program received, or, for a reply older than a
-        write, the program last sent there. */
+        write, the program last sent there. A read of the program as it stood when it left
+        takes only the program received, when it answers that read's own request or no
+        write left since the read did. */
     void storeProgramReply (std::uint8_t bank, std::uint8_t program, const part_t& received, RequestBook::Ticket answered);
     /** The program last sent into the flash place, if any was. */
     std::optional<part_t> programLastSentTo (const FlashLocation& location) const;

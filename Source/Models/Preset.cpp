@@ -32,7 +32,6 @@ std::string readFailureText (std::exception_ptr failure)
     }
     return "The preset could not be read";
 }
-
 } // namespace
 
 Preset::Preset (const std::shared_ptr<PresetBank>& bankToUse, std::uint8_t programIndex)
