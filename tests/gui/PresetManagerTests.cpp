@@ -1479,13 +1479,15 @@ TEST_F (PresetManagerPage, ACopyOfAFlashPresetWhoseReadFailedSaysWhy)
     writeBank ("Mine", 30);
     makePage();
     connectAndReshow();
-    LinkTimings::setRequestTimeoutMs (shortTimeoutMs);
 
+    // Another unit fails the read as it links, however long that takes; the others wait
+    // for the request's time-out.
     const struct Case
     {
         const char* what;
         std::function<void()> meanwhile;
         juce::String told;
+        bool timesOut = true;
     } cases[] {
         { "no answer", [] {}, "The instrument did not answer in time." },
         { "another instrument on the ports",
@@ -1496,13 +1498,14 @@ TEST_F (PresetManagerPage, ACopyOfAFlashPresetWhoseReadFailedSaysWhy)
               instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().setDeviceId (9); });
               synth->startHandshake();
           },
-          "Another instrument was connected before the preset was read, so it was not copied." },
+          "Another instrument was connected before the preset was read, so it was not copied.", false },
         { "the output unplugged", [&] { synth->setOutputDevice (-1, false); },
           "The instrument was disconnected before the preset was read, so it was not copied." },
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        LinkTimings::setRequestTimeoutMs (c.timesOut ? shortTimeoutMs : LinkTimings::kDefaultRequestTimeoutMs);
         selectBank (Page::leftSide, 0);
         selectPreset (Page::leftSide, 4);
         selectBank (Page::rightSide, firstFileRow);

@@ -295,8 +295,8 @@ TEST_F (SoundSource, ASaveAskedWhileACopyIntoTheProgramWaitsKeepsTheSoundTheProg
 
     renameInList (2, "Kept Sound");
     EXPECT_TRUE (pumpUntil ([&] { return nameOf (synth->getEditBuffer()) == "Kept Sound"; })) << nameOf (synth->getEditBuffer());
-    settle();
-    EXPECT_EQ (nameOf (flashProgram (1, 2)), "Kept Sound");
+    // The rename reads the program before it writes it back.
+    EXPECT_TRUE (pumpUntil ([&] { return nameOf (flashProgram (1, 2)) == "Kept Sound"; })) << nameOf (flashProgram (1, 2));
     EXPECT_TRUE (messageBoxes().empty()) << dismissedMessageBox();
 }
 } // namespace sound_source_tests
