@@ -292,10 +292,15 @@ std::shared_ptr<PresetBank::PendingSave> FlashPresetBank::reserveSave()
 bool FlashPresetBank::hasWritesUnderWay() const noexcept
 {
     // A change that waits for its program's read is under way from the moment it is asked
-    // for: quitting then would lose it as surely as a write on the wire.
-    return savesUnderWay > 0
-        || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& writes) { return ! writes.empty(); })
-        || std::any_of (changeUnderWay.begin(), changeUnderWay.end(), [] (bool c) { return c; });
+    // for: quitting then would lose it as surely as a write on the wire. A copy's read of a
+    // program changes nothing of it.
+    if (savesUnderWay > 0
+        || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& writes) { return ! writes.empty(); }))
+        return true;
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        if (changeUnderWay[n] && (changeWaitsIn ((std::uint8_t) n) || (readOut[n] && ! copysReadOut[n])))
+            return true;
+    return false;
 }
 
 void FlashPresetBank::registerWritesUnderWay()
