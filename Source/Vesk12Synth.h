@@ -148,6 +148,25 @@ public:
         const char* what() const noexcept override { return ""; }
     };
 
+    /** The failure of a read asked of a unit that another one (or one not shown to be
+        the same) replaced on the link before it was answered; it carries no text. */
+    class AnotherUnitLinked : public std::exception
+    {
+    public:
+        const char* what() const noexcept override { return ""; }
+    };
+
+    /** What a read of a flash program may be answered with. */
+    enum class ProgramRead
+    {
+        /** What the instrument holds when the answer comes: for a read that left
+            before a write, the program that write sent there. */
+        asItIsNow,
+        /** The program as it stood when the request left (a copy's source): its own
+            reply, or one that no write followed since; never a write sent after it. */
+        asItStoodWhenAsked
+    };
+
     /** A pending request for the name of one program of a bank. */
     struct FlashNamePromisePair
     {
@@ -379,11 +398,16 @@ public:
         one's, and the program is asked for again, so the later read gets a reply of
         its own. The value refers to the flash bank's copy of the program its reads were
         last handed (FlashPresetBank::keepAnswer), which the future keeps alive: read it
-        on the message thread (a continuation delivered there copies it there). */
-    std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program);
+        on the message thread (a continuation delivered there copies it there).
+        A read asItStoodWhenAsked is never handed a write that left after it; its value
+        has a place of its own in the bank. */
+    std::future<const part_t&> getFlashPresetData (std::uint8_t bank, std::uint8_t program,
+                                                   ProgramRead read = ProgramRead::asItIsNow);
     /** All 128 programs with one bank request; progress gets the fraction that arrived
         (on a continuation worker). Fails with the first program that fails. */
     std::future<void> getAllFlashPresetDataForBank (std::uint8_t bank, std::function<void (float)> progress);
+    /** Whether a read of a program of the bank waits for the instrument's answer. Message thread. */
+    bool awaitsProgramOf (std::uint8_t bank) const;
     /** The 16 name bytes. The bank's names are fetched once and then served from the bank. */
     std::future<std::string> getFlashPresetName (std::uint8_t bank, std::uint8_t program);
     /** The category byte. The bank's categories are fetched once and then served from the cache. */
@@ -634,7 +658,9 @@ private:
     /** A program dump answered the request of this ticket: stored in the bank when the
         request left after the program's last write, and handed to the reads it answers
         as what the instrument holds: the program received, or, for a reply older than a
-        write, the program last sent there. */
+        write, the program last sent there. A read of the program as it stood when it left
+        takes only the program received, when it answers that read's own request or no
+        write left since the read did. */
     void storeProgramReply (std::uint8_t bank, std::uint8_t program, const part_t& received, RequestBook::Ticket answered);
     /** The program last sent into the flash place, if any was. */
     std::optional<part_t> programLastSentTo (const FlashLocation& location) const;
@@ -643,7 +669,8 @@ private:
     void settleAnswer (const RequestBook::Answer& answer);
     /** A reply no request of ours waits for arrived: told once per connection. */
     void replyNobodyAskedFor (const char* what);
-    void failWaitersOf (const RequestBook::Request& lost);
+    /** The callers of the request fail: with `why` when given, else as unanswered. */
+    void failWaitersOf (const RequestBook::Request& lost, std::exception_ptr why = nullptr);
     /** The handshake is about to connect the unit it answered for: when it is not shown
         to be the unit linked before, whatever was asked of that one fails. */
     void linkingUnit (const AppNotifyResponseData& response);
@@ -755,6 +782,7 @@ private:
     {
         Departure departure;
         TimedPromise<const part_t&> promise;
+        ProgramRead read = ProgramRead::asItIsNow;
     };
     /** A program request's promise, whose future keeps the bank it is answered from alive. */
     ProgramDumpPromise makeProgramDumpPromise (std::uint8_t bank, Departure departure);

@@ -59,7 +59,7 @@ std::string nameAt (const ProgramNamesBlock& names, std::size_t program)
 } // namespace
 
 //==============================================================================
-std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, std::uint8_t program)
+std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, std::uint8_t program, ProgramRead read)
 {
     VESK_LOG (LogVerbose, "Vesk12Synth::getFlashPresetData", "Requesting preset data for bank = %d, program = %d",
               (int) bank, (int) program);
@@ -72,6 +72,7 @@ std::future<const part_t&> Vesk12Synth::getFlashPresetData (std::uint8_t bank, s
         return failingFuture<const part_t&> (LinkDown());
 
     auto pending = makeProgramDumpPromise (bank, askForProgramDump (bank, program));
+    pending.read = read;
     auto future = pending.promise.getFuture();
     programDumpPromises[{ bank, program }].push_back (std::move (pending));
     return future;
@@ -103,6 +104,12 @@ std::future<void> Vesk12Synth::getAllFlashPresetDataForBank (std::uint8_t bank, 
     }
 
     return Continuation::whenAll (std::move (futures), std::move (progress));
+}
+
+bool Vesk12Synth::awaitsProgramOf (std::uint8_t bank) const
+{
+    return std::any_of (programDumpPromises.begin(), programDumpPromises.end(),
+                        [bank] (const auto& waiting) { return waiting.first.first == bank && ! waiting.second.empty(); });
 }
 
 std::future<std::string> Vesk12Synth::getFlashPresetName (std::uint8_t bank, std::uint8_t program)
@@ -313,23 +320,40 @@ void Vesk12Synth::storeProgramReply (std::uint8_t bank, std::uint8_t program, co
     // way in. An older one answers the requests that left before the write with the
     // program last sent there, which the instrument got after them; later ones wait for
     // their own reply.
+    // A read that takes the program as it stood when it left (a copy's source) is never
+    // handed a write sent after it: it takes the reply to its own request, or one that no
+    // write followed since it left; else it waits for its own.
     const auto answer = current ? std::optional<part_t> (received) : programLastSentTo ({ bank, program });
     const auto answers = [&] (const ProgramDumpPromise& p) {
         const auto left = p.departure->load();
-        return left != 0 && (current || left <= answered);
+        if (left == 0)
+            return false;
+        if (p.read == ProgramRead::asItStoodWhenAsked)
+            return current || left == answered
+                || (left < answered && requestBook.isCurrent (left, RequestBook::Subject::ofProgram (bank, program)));
+        return answer.has_value() && (current || left <= answered);
     };
     auto& reads = waiting->second;
-    if (! answer.has_value() || std::none_of (reads.begin(), reads.end(), answers))
+    if (std::none_of (reads.begin(), reads.end(), answers))
         return;
-    const part_t& kept = flashBank->keepAnswer (program, *answer);
+
+    const auto handedOver = [&] (const ProgramDumpPromise& p) -> const part_t& {
+        return p.read == ProgramRead::asItStoodWhenAsked ? flashBank->keepAnswerAsItStood (program, received)
+                                                         : flashBank->keepAnswer (program, *answer);
+    };
     {
         // A change built on an answer of the unit linked now is this unit's own.
         const std::lock_guard<std::mutex> guard (sendLock);
-        if (! isConnected())
-            answersWhileLinking[{ bank, program }] = kept;
-        answersOfTheUnitBefore.erase ({ bank, program });
+        for (const auto& p : reads)
+            if (answers (p) && p.read == ProgramRead::asItIsNow)
+            {
+                if (! isConnected())
+                    answersWhileLinking[{ bank, program }] = *answer;
+                answersOfTheUnitBefore.erase ({ bank, program });
+                break;
+            }
     }
-    findProcessErase (reads, answers, [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (kept); });
+    findProcessErase (reads, answers, [&] (ProgramDumpPromise& p) { p.promise.getPromise().set_value (handedOver (p)); });
 }
 
 std::optional<part_t> Vesk12Synth::programLastSentTo (const FlashLocation& location) const
@@ -385,7 +409,7 @@ void Vesk12Synth::replyNobodyAskedFor (const char* what)
     sendActionMessage (RepliesNobodyAskedForMessageID);
 }
 
-void Vesk12Synth::failWaitersOf (const RequestBook::Request& lost)
+void Vesk12Synth::failWaitersOf (const RequestBook::Request& lost, std::exception_ptr why)
 {
     using Kind = RequestBook::Subject::Kind;
     const auto bank = lost.subject.bank;
@@ -394,9 +418,11 @@ void Vesk12Synth::failWaitersOf (const RequestBook::Request& lost)
         if (waiting == programDumpPromises.end())
             return;
         findProcessErase (waiting->second, [&] (const ProgramDumpPromise& p) { return p.departure->load() == lost.ticket; },
-                          [&] (ProgramDumpPromise&) {
+                          [&] (ProgramDumpPromise& p) {
                               VESK_LOG (LogDebug, "Vesk12Synth::failWaitersOf", "Program dump for bank=%d, program=%d was lost",
                                         (int) bank, (int) program);
+                              if (why != nullptr)
+                                  p.promise.getPromise().set_exception (why);
                           });
     };
 
@@ -454,7 +480,7 @@ void Vesk12Synth::failRequestOfAnotherUnit (const RequestBook::Request& request)
             }
             break;
         default:
-            failWaitersOf (request);
+            failWaitersOf (request, std::make_exception_ptr (AnotherUnitLinked()));
             break;
     }
 }

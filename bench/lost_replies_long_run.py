@@ -34,13 +34,14 @@ def rate_list(text):
 
 
 def run_one(executable, lost, late, resync, relink, bursts, inquiries, handshakes, input_relinks, other_units, seed,
-            timeout, copies_then_changes=0):
+            timeout, copies_then_changes=0, copies_out_then_changes=0):
     env = dict(os.environ,
                LOST_REPLIES_SEED=str(seed), LOST_REPLIES_LOST=str(lost), LOST_REPLIES_LATE=str(late),
                LOST_REPLIES_RESYNC=str(resync), LOST_REPLIES_RELINK=str(relink),
                LOST_REPLIES_RESYNC_BURST=str(bursts), LOST_REPLIES_OTHER_INQUIRY=str(inquiries),
                LOST_REPLIES_OTHER_HANDSHAKE=str(handshakes), LOST_REPLIES_RELINK_INPUT=str(input_relinks),
-               LOST_REPLIES_OTHER_UNIT=str(other_units), LOST_REPLIES_COPY_THEN_CHANGE=str(copies_then_changes))
+               LOST_REPLIES_OTHER_UNIT=str(other_units), LOST_REPLIES_COPY_THEN_CHANGE=str(copies_then_changes),
+               LOST_REPLIES_COPY_OUT_THEN_CHANGE=str(copies_out_then_changes))
     env.pop("LOST_REPLIES_SEEDS", None)
     try:
         done = subprocess.run([executable, "--gtest_filter=" + TEST], env=env, capture_output=True, text=True,
@@ -54,7 +55,7 @@ def run_one(executable, lost, late, resync, relink, bursts, inquiries, handshake
 def first_failure(output):
     """The first line that says what went wrong: the test's own words where it has them."""
     lines = output.splitlines()
-    for pattern in (r"had replaced|never reached|reached another|wrote an old|was written before it|is missing|nobody asked|told of replies|^program \d|^star \d|no end after",
+    for pattern in (r"had replaced|never reached|reached another|wrote an old|was written before it|the list showed|the list shows|is missing|nobody asked|told of replies|^program \d|^star \d|no end after",
                     r"Failure"):
         for line in lines:
             if re.search(pattern, line):
@@ -78,6 +79,8 @@ def main():
                         help="percent of steps before which the input port is taken away and back")
     parser.add_argument("--copies-then-changes", type=int, default=0,
                         help="percent of steps before which a copy into a flash program is asked, then another change of it")
+    parser.add_argument("--copies-out-then-changes", type=int, default=0,
+                        help="percent of steps before which a copy out of a flash program is asked, then a change of that source")
     parser.add_argument("--other-units", type=int, default=0,
                         help="percent of steps that put another unit (device id, programs) on the ports and press Resync")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2, help="processes at once")
@@ -95,7 +98,7 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         runs = {pool.submit(run_one, args.executable, lost, late, args.resync, args.relink, args.bursts,
                             args.inquiries, args.handshakes, args.input_relinks, args.other_units, seed,
-                            args.timeout, args.copies_then_changes): (lost, late, seed)
+                            args.timeout, args.copies_then_changes, args.copies_out_then_changes): (lost, late, seed)
                 for (lost, late) in rates for seed in seeds}
         for count, run in enumerate(concurrent.futures.as_completed(runs), 1):
             lost, late, seed = runs[run]
@@ -113,6 +116,7 @@ def main():
     print(f"\nresync {args.resync} %, relink {args.relink} %, bursts of Resyncs {args.bursts} %, "
           f"other programs' inquiries {args.inquiries} %, other programs' handshakes {args.handshakes} %, "
           f"input relinks {args.input_relinks} %, copies then changes {args.copies_then_changes} %, "
+          f"copies out then changes {args.copies_out_then_changes} %, "
           f"other units {args.other_units} % of steps; "
           f"seeds {args.seeds}; "
           f"{args.jobs} processes; {time.monotonic() - start:.0f} s\n")

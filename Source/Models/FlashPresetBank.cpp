@@ -42,6 +42,14 @@ const part_t& FlashPresetBank::keepAnswer (std::uint8_t program, const part_t& a
     return answers[program];
 }
 
+const part_t& FlashPresetBank::keepAnswerAsItStood (std::uint8_t program, const part_t& answer)
+{
+    // Only a read in the program's line asks for it, one at a time: nothing overwrites
+    // the place before its reader has copied it.
+    answersAsTheyStood[program] = answer;
+    return answersAsTheyStood[program];
+}
+
 part_t& FlashPresetBank::receivingPlaceOf (std::uint8_t program)
 {
     // While the program shown is on its way in, a reply tells what the instrument
@@ -109,6 +117,62 @@ std::future<const part_t&> FlashPresetBank::getPresetData (std::uint8_t program)
     if (auto* synth = ownerModel())
         return synth->getFlashPresetData (bank, program);
     return failedWithoutSynth<const part_t&>();
+}
+
+std::future<part_t> FlashPresetBank::readInTurn (std::uint8_t program)
+{
+    jassert (juce::MessageManager::existsAndIsCurrentThread());
+    auto read = std::make_shared<std::promise<part_t>>();
+    auto result = read->get_future();
+    if (ownerModel() == nullptr)
+    {
+        read->set_exception (modelGone());
+        return result;
+    }
+    ProgramChange turn { "Preset::copyData", {} };
+    turn.read = std::move (read);
+    changeProgram (program, std::move (turn));
+    return result;
+}
+
+bool FlashPresetBank::changeWaitsIn (std::uint8_t program) const
+{
+    const auto& waiting = changesWaiting[program];
+    return std::any_of (waiting.begin(), waiting.end(), [] (const ProgramChange& c) { return c.read == nullptr; });
+}
+
+void FlashPresetBank::sendRead (std::uint8_t program, ProgramChange turn)
+{
+    auto read = std::move (turn.read);
+    auto* synth = ownerModel();
+    if (synth == nullptr)
+    {
+        read->set_exception (modelGone());
+        return;
+    }
+    // Asked of the unit linked then: another one's program is not the one the list showed.
+    if (turn.askedOf.has_value() && *turn.askedOf != synth->linkedUnitNow())
+    {
+        read->set_exception (std::make_exception_ptr (Vesk12Synth::AnotherUnitLinked()));
+        return;
+    }
+
+    // Taken on the worker, where the failure can still be read, and handed over on the
+    // message thread before anything behind the read goes.
+    readOut[program] = copysReadOut[program] = true;
+    auto self = std::static_pointer_cast<FlashPresetBank> (shared_from_this());
+    const auto handOn = [self, program, read] (std::function<void (std::promise<part_t>&)> decide) {
+        Continuation::onMessageThread ([self, program, read, decide] {
+            self->readOut[program] = self->copysReadOut[program] = false;
+            decide (*read);
+            self->advanceChanges (program);
+        });
+    };
+    Continuation::then<const part_t&> (
+        synth->getFlashPresetData (bank, program, Vesk12Synth::ProgramRead::asItStoodWhenAsked),
+        [handOn] (const part_t& stood) { handOn ([copy = stood] (std::promise<part_t>& r) { r.set_value (copy); }); },
+        [handOn] { handOn ([failure = std::current_exception()] (std::promise<part_t>& r) { r.set_exception (failure); }); },
+        Continuation::deliverOnWorkerThread);
 }
 
 Vesk12Synth* FlashPresetBank::ownerModel() const
@@ -228,10 +292,15 @@ std::shared_ptr<PresetBank::PendingSave> FlashPresetBank::reserveSave()
 bool FlashPresetBank::hasWritesUnderWay() const noexcept
 {
     // A change that waits for its program's read is under way from the moment it is asked
-    // for: quitting then would lose it as surely as a write on the wire.
-    return savesUnderWay > 0
-        || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& writes) { return ! writes.empty(); })
-        || std::any_of (changeUnderWay.begin(), changeUnderWay.end(), [] (bool c) { return c; });
+    // for: quitting then would lose it as surely as a write on the wire. A copy's read of a
+    // program changes nothing of it.
+    if (savesUnderWay > 0
+        || std::any_of (writesOnTheirWay.begin(), writesOnTheirWay.end(), [] (const auto& writes) { return ! writes.empty(); }))
+        return true;
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+        if (changeUnderWay[n] && (changeWaitsIn ((std::uint8_t) n) || (readOut[n] && ! copysReadOut[n])))
+            return true;
+    return false;
 }
 
 void FlashPresetBank::registerWritesUnderWay()
@@ -331,6 +400,25 @@ void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs&
         settle (program);
         notifyPresetChanged (program);
     }
+}
+
+std::string FlashPresetBank::whatItWaitsFor() const
+{
+    for (std::size_t n = 0; n < kProgramsPerBank; ++n)
+    {
+        const auto& waiting = changesWaiting[n];
+        const auto save = std::find_if (waiting.begin(), waiting.end(), [] (const ProgramChange& c) { return c.ofASave; });
+        // A save's program still to come is the copy's source being read: that bank tells.
+        if (save == waiting.end() || (save == waiting.begin() && ! readOut[n]))
+            continue;
+        const auto place = programPlace (bank, (int) n);
+        if (readOut[n])
+            return "Waiting for the instrument to send " + place + (copysReadOut[n] ? " for a copy" : " for a change") + " asked before this one.";
+        return "Waiting for a change of " + place + " asked before this one to reach the instrument.";
+    }
+    if (const auto* synth = ownerModel(); synth != nullptr && synth->awaitsProgramOf (bank))
+        return "Waiting for the instrument to send the programs of " + getName() + ".";
+    return {};
 }
 
 std::string FlashPresetBank::getName() const
@@ -480,8 +568,13 @@ bool FlashPresetBank::handOver (std::uint8_t program, Turn turn, const part_t& d
         return false;
     found->replacement = data;
     found->awaited = 0;
-    // The sound in the edit buffer is no longer taken for this program's.
-    forgetSoundFrom (program);
+    // The sound in the edit buffer is no longer taken for this program's, unless a whole
+    // program asked after the copy replaces it again: a save of that sound, asked later,
+    // said already that it is the program's (and a reset or another copy forget it themselves).
+    const bool replacedAgain = std::any_of (std::next (found), changesWaiting[program].end(),
+                                            [] (const ProgramChange& c) { return ! c.change && c.read == nullptr; });
+    if (! replacedAgain)
+        forgetSoundFrom (program);
     advanceChanges (program);
     return true;
 }
@@ -639,6 +732,18 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
         if (waiting.front().awaited != 0)
             break;
 
+        if (waiting.front().read != nullptr)
+        {
+            // A copy's read: once every write before it has left or failed, so that its
+            // reply shows them; nothing asked after it goes until it is back.
+            if (! writesOnTheirWay[program].empty())
+                break;
+            auto read = std::move (waiting.front());
+            waiting.pop_front();
+            sendRead (program, std::move (read));
+            continue;
+        }
+
         if (! waiting.front().change)
         {
             // Writes go to the link at once, behind what was sent before them: the link
@@ -646,7 +751,7 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
             // A save's program is shown already, and its failure is the save's to tell.
             auto write = std::move (waiting.front());
             waiting.pop_front();
-            sendWrite (program, write.replacement, ! write.ofASave && waiting.empty(), write.askedAt, write.askedOf,
+            sendWrite (program, write.replacement, ! write.ofASave && ! changeWaitsIn (program), write.askedAt, write.askedOf,
                        ! write.ofASave, std::move (write.decided));
             continue;
         }
@@ -669,7 +774,7 @@ void FlashPresetBank::advanceChanges (std::uint8_t program)
                 part_t changed = current;
                 next.change (changed);
                 // A write asked for meanwhile follows it and is what the bank shows.
-                self->sendWrite (program, changed, self->changesWaiting[program].empty(), std::nullopt, next.askedOf, true, {});
+                self->sendWrite (program, changed, ! self->changeWaitsIn (program), std::nullopt, next.askedOf, true, {});
                 self->advanceChanges (program);
 
                 // The edited sound shows the change once the instrument sends it again.

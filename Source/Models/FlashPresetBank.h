@@ -47,10 +47,20 @@ public:
         readable once it is taken; a later answer, a later state of the instrument,
         replaces it. Message thread. */
     const part_t& keepAnswer (std::uint8_t program, const part_t& answer);
+    /** The same for the reads that take the program as it stood when they left (a copy's
+        source, Vesk12Synth::ProgramRead::asItStoodWhenAsked): a place of their own, as
+        they may be handed another program than the reads of what it holds now. */
+    const part_t& keepAnswerAsItStood (std::uint8_t program, const part_t& answer);
 
     /** Asks the instrument for the program through the synth model that owns the bank;
         the future fails when that model no longer exists. */
     std::future<const part_t&> getPresetData (std::uint8_t program) override;
+    /** Takes a turn in the program's line now and reads it from the instrument in that
+        turn, once every write before it has left: the program as the list shows it, with
+        every change asked before and none asked after, which waits until the read is
+        back. Fails with Vesk12Synth::AnotherUnitLinked when another unit linked since it
+        was asked, else as getPresetData. Message thread. */
+    std::future<part_t> readInTurn (std::uint8_t program) override;
 
     // What the bank's synth model offers of it; once that model is gone the futures fail.
     bool needsSync() const override;
@@ -72,6 +82,10 @@ public:
         it is asked for, while it waits for its read too) is still on its way into the
         instrument; while one is, the bank is registered with WritesUnderWay. */
     bool hasWritesUnderWay() const noexcept;
+    /** The first program a save waits for (a change of it asked before the save is still
+        on its way: a copy into it waiting for its source, a read of it for a copy or a
+        change), else the bank's programs when a read of one waits for the instrument. */
+    std::string whatItWaitsFor() const override;
     /** "Synth Bank A" to "Synth Bank H". */
     std::string getName() const override;
     /** Where a flash program is, as the user is told: "E3" for program 3 (index 2) of bank E (4). */
@@ -176,7 +190,15 @@ private:
         Turn awaited = 0;
         bool ofASave = false; // shown already and told by the save
         std::uint64_t marking = 0; // a save's: the program's marking when the save was asked for
+        // A copy's read of the program as it stands in this turn (readInTurn): it changes
+        // nothing, and nothing behind it goes until it is back.
+        std::shared_ptr<std::promise<part_t>> read {};
     };
+    /** Whether a change of the program (anything but a copy's read) waits in its line. */
+    bool changeWaitsIn (std::uint8_t program) const;
+    /** Sends the read at the front of the program's line: the copy hears the program as
+        it stood when the read left, or why it could not be read. */
+    void sendRead (std::uint8_t program, ProgramChange read);
     /** Message thread: changes a program as it stands once every change of it asked for
         earlier has been written (or has failed), so a rename and a category change asked
         for in quick succession both land. */
@@ -217,10 +239,12 @@ private:
     // What the instrument holds of a program while the bank shows one that is not stored yet.
     std::array<std::optional<part_t>, kProgramsPerBank> held;
     Programs answers {}; // what the reads of each program were last handed
+    Programs answersAsTheyStood {}; // what the reads of each program as it stood were last handed
 
     std::array<std::deque<ProgramChange>, kProgramsPerBank> changesWaiting;
     std::array<bool, kProgramsPerBank> changeUnderWay {};
     std::array<bool, kProgramsPerBank> readOut {};   // a change's read of the program is on its way
+    std::array<bool, kProgramsPerBank> copysReadOut {}; // that read is a copy's (readInTurn)
     std::array<bool, kProgramsPerBank> advancing {}; // advanceChanges is running for the program
     Turn nextTurn = 1;
 

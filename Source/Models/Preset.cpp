@@ -69,13 +69,14 @@ ProgramDumpResponse Preset::getProgramDump() const
 
 std::future<void> Preset::copyData (const Preset& from, Preset& to)
 {
-    // The destination's turn is taken now, when the copy is asked for: a change of that
-    // program asked after the copy lands after it, though the source is still on its way.
+    // The source is read in its turn, as the list shows it now: a change of it asked after
+    // the copy waits until the copy has its program. The destination's turn is taken next,
+    // so a change of that program asked after the copy lands after it, though the source
+    // is still on its way (and a copy of a program into itself reads before it writes).
     // The outcome of the read is taken on the worker, where why the program could not be
-    // read can still be had; the program itself is read and stored on the message thread,
-    // which alone writes a flash bank's programs, and its bank is kept until then, so that
-    // the program read stays.
-    auto read = from.getData();
+    // read can still be had; the program is stored on the message thread, which alone
+    // writes a flash bank's programs.
+    auto read = from.lockBank()->readInTurn (from.index);
     const auto destination = to.bank.lock();
     if (destination == nullptr)
         return PresetBank::writeToABankThatIsGone();
@@ -84,15 +85,15 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
     auto done = std::make_shared<std::promise<void>>();
     auto result = done->get_future();
 
-    Continuation::then<const part_t&> (
+    Continuation::then<part_t> (
         std::move (read),
-        [done, source = from.getBank(), turn] (const part_t& arrived) {
+        [done, turn] (part_t arrived) {
             // A message loop that has ended (the application quitting) takes nothing more:
             // the copy then fails rather than never ending.
-            const bool posted = juce::MessageManager::callAsync ([done, source, turn, data = &arrived] {
+            const bool posted = juce::MessageManager::callAsync ([done, turn, arrived] {
                 // Done only once the program is stored: a refused or failed write fails the copy.
                 Continuation::then<void> (
-                    turn->arrived (*data),
+                    turn->arrived (arrived),
                     [done] { done->set_value(); },
                     [done] { done->set_exception (std::current_exception()); },
                     Continuation::deliverOnWorkerThread);
@@ -101,7 +102,8 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
                 done->set_exception (std::make_exception_ptr (DeallocatedPresetBankAccess()));
         },
         [done, turn] {
-            const auto failure = std::make_exception_ptr (std::runtime_error (readFailureText (std::current_exception())));
+            const auto cause = std::current_exception();
+            const auto failure = PresetBank::failureSaying (readFailureText (cause), cause);
             // Nothing is written, and what was asked of the program after the copy goes on.
             const bool posted = juce::MessageManager::callAsync ([done, turn, failure] {
                 turn->givenUp();

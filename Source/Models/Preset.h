@@ -44,13 +44,16 @@ public:
         0x7F, bank 0, this program number. Nothing is loaded first. */
     ProgramDumpResponse getProgramDump() const;
 
-    /** Reads from's program and, on the message thread, writes it into to's place, in
-        the turn to's bank gave it when the copy was asked for (PresetBank::reserveReplacement):
-        a change of to's program asked after the copy lands after it. The future is
-        fulfilled once the program is stored; it fails, writing nothing and giving the turn
-        up, when the program cannot be read or to's bank is gone, and with the bank's
-        PresetBank::ChangeFailed when the write was refused or failed. Throws
-        DeallocatedPresetBankAccess when from's bank is gone. Message thread. */
+    /** Reads from's program as the list shows it when the copy is asked for, in its turn
+        (PresetBank::readInTurn: a change of it asked after the copy waits until the copy
+        has its program), and, on the message thread, writes it into to's place, in the
+        turn to's bank gave it then (PresetBank::reserveReplacement): a change of to's
+        program asked after the copy lands after it. The future is fulfilled once the
+        program is stored; it fails, writing nothing and giving the turn up, when the
+        program cannot be read (a std::runtime_error with the read's failure nested inside
+        it) or to's bank is gone, and with the bank's PresetBank::ChangeFailed when the
+        write was refused or failed. Throws DeallocatedPresetBankAccess when from's bank is
+        gone. Message thread. */
     static std::future<void> copyData (const Preset& from, Preset& to);
 
 private:

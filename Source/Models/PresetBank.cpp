@@ -22,26 +22,6 @@ std::exception_ptr copyFailure (const std::string& why)
     return std::make_exception_ptr (std::runtime_error (why));
 }
 
-/** Says which bank failed, with what that bank reported nested inside (a time-out, a
-    link that went down, a file that could not be written), for whoever tells the user. */
-std::exception_ptr copyFailure (const std::string& why, std::exception_ptr cause)
-{
-    try
-    {
-        try
-        {
-            std::rethrow_exception (cause);
-        }
-        catch (...)
-        {
-            std::throw_with_nested (std::runtime_error (why));
-        }
-    }
-    catch (...)
-    {
-        return std::current_exception();
-    }
-}
 
 bool isUtf8Continuation (std::uint8_t byte) noexcept
 {
@@ -90,6 +70,36 @@ std::future<void> PresetBank::writePresetData (std::uint8_t n, const part_t& dat
     std::promise<void> stored;
     stored.set_value();
     return stored.get_future();
+}
+
+std::exception_ptr PresetBank::failureSaying (const std::string& why, std::exception_ptr cause)
+{
+    try
+    {
+        try
+        {
+            std::rethrow_exception (cause);
+        }
+        catch (...)
+        {
+            std::throw_with_nested (std::runtime_error (why));
+        }
+    }
+    catch (...)
+    {
+        return std::current_exception();
+    }
+}
+
+std::future<part_t> PresetBank::readInTurn (std::uint8_t n)
+{
+    auto read = std::make_shared<std::promise<part_t>>();
+    auto result = read->get_future();
+    // The bank is kept until the program it hands out is copied.
+    Continuation::then<const part_t&> (
+        getPresetData (n), [read, self = shared_from_this()] (const part_t& program) { read->set_value (program); },
+        [read] { read->set_exception (std::current_exception()); }, Continuation::deliverOnWorkerThread);
+    return result;
 }
 
 std::future<void> PresetBank::replaceProgram (std::uint8_t n, const part_t& data)
@@ -320,7 +330,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
             turn->save (progress),
             [done] { done->set_value(); },
             [done, destination, before, copied, name = destination->getName()] {
-                const auto failure = copyFailure ("The bank " + names_in_text::quoted (name) + " could not be written", std::current_exception());
+                const auto failure = PresetBank::failureSaying ("The bank " + names_in_text::quoted (name) + " could not be written", std::current_exception());
                 juce::MessageManager::callAsync ([done, destination, before, copied, failure] {
                     // The screen never shows programs the destination did not store.
                     destination->revertUnsavedCopy (before, copied);
@@ -333,7 +343,9 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
     Continuation::then<void> (
         source->load (progress), [afterLoad = std::move (afterLoad)] { juce::MessageManager::callAsync (afterLoad); },
         [done, name = source->getName()] {
-            done->set_exception (copyFailure ("The bank " + names_in_text::quoted (name) + " could not be read", std::current_exception()));
+            // Says which bank failed, with what it reported nested inside (a time-out, a link
+            // that went down), for whoever tells the user.
+            done->set_exception (PresetBank::failureSaying ("The bank " + names_in_text::quoted (name) + " could not be read", std::current_exception()));
         },
         Continuation::deliverOnWorkerThread);
 

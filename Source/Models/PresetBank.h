@@ -124,6 +124,10 @@ public:
         again. Message thread. */
     std::future<void> replaceProgram (std::uint8_t n, const part_t& data);
 
+    /** A std::runtime_error saying `why`, with the cause nested inside it
+        (std::nested_exception) for whoever tells the user what went wrong. */
+    static std::exception_ptr failureSaying (const std::string& why, std::exception_ptr cause);
+
     /** A write that fails at once with DeallocatedPresetBankAccess: its bank is gone. */
     static std::future<void> writeToABankThatIsGone();
 
@@ -162,9 +166,17 @@ public:
     /** The future of program n (0-127) as the bank obtains it (from the instrument or
         from its file). */
     virtual std::future<const part_t&> getPresetData (std::uint8_t n) = 0;
+    /** Program n for a copy out of it, as the list shows it when asked: with every change
+        of it asked before and none asked after. A bank whose changes go out one after
+        another (a flash bank) takes a turn in n's line for the read; by default it is
+        getPresetData, copied. Message thread. */
+    virtual std::future<part_t> readInTurn (std::uint8_t n);
     /** True while the bank refuses to be written or copied from, because its store holds
         programs that could not be read and a rewrite would lose them. */
     virtual bool isReadOnly() const { return false; }
+    /** What a read or save of the bank under way waits for now, as a sentence for the user
+        ("Waiting for ..."); empty when it waits for nothing it can name. Message thread. */
+    virtual std::string whatItWaitsFor() const { return {}; }
     /** Why no program of the bank may be changed now, as a sentence for the user; empty
         when they may. May read the bank's store first. Message thread. */
     virtual std::string whyChangesAreRefused() { return {}; }

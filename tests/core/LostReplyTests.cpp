@@ -1709,6 +1709,143 @@ TEST_F (RequestsInFlight, AChangeAskedAfterACopyIntoAFlashProgramLandsAfterTheCo
         }
 }
 
+namespace
+{
+/** What a user may ask of a flash program at once after a copy out of it. */
+enum class SourceChange
+{
+    save,
+    reset,
+    copyIntoIt,
+    rename
+};
+
+const char* describeSourceChange (SourceChange change)
+{
+    switch (change)
+    {
+        case SourceChange::save:       return "a save into the source";
+        case SourceChange::reset:      return "a Reset of the source";
+        case SourceChange::copyIntoIt: return "a copy into the source";
+        case SourceChange::rename:     return "a rename of the source";
+    }
+    return "";
+}
+} // namespace
+
+TEST_F (RequestsInFlight, ACopyOutOfAFlashProgramHoldsItAsTheListShowedItThoughTheSourceIsChangedAtOnce)
+{
+    // B4 holds a precious sound; it is copied into F32 or a bank file's program 10 to keep
+    // it, and at once B4 is saved over, reset, copied into or renamed.
+    constexpr std::uint8_t sourceBank = 1, sourceProgram = 3, bankNumber = 5, program = 31, fileSlot = 10;
+    const auto precious = renamed (markedProgram (60), "Precious");
+    const auto saved = renamed (markedProgram (61), "Saved Over");
+    auto other = loadedBankFile ("Other.syx", markedPrograms (170));
+    ASSERT_NE (other, nullptr);
+
+    for (const bool late : { false, true })
+        for (const bool intoFlash : { true, false })
+            for (const auto change : { SourceChange::save, SourceChange::reset, SourceChange::copyIntoIt, SourceChange::rename })
+            {
+                SCOPED_TRACE (testing::Message() << describeSourceChange (change) << " after a copy into " << (intoFlash ? "flash" : "a bank file")
+                                                 << (late ? ", the source's reply late" : ", the source's reply at once"));
+                instrument->reset();
+                instrument->withEmulator ([&] (InstrumentEmulator& e) { e.state().program (sourceBank, sourceProgram) = precious; });
+                auto bank = linkedHolding (bankNumber, program, markedProgram (5));
+                auto file = loadedBankFile ("Backup.syx", markedPrograms (90));
+                ASSERT_NE (file, nullptr);
+                auto source = synth->getFlashPresetBank (sourceBank)->getPreset (sourceProgram);
+                auto destination = intoFlash ? bank->getPreset (program) : file->getPreset (fileSlot);
+
+                if (late)
+                    planReplies (kProgramReply, { Fate::Hold });
+                auto copy = Preset::copyData (*source, *destination);
+                std::future<void> second;
+                switch (change)
+                {
+                    case SourceChange::save:       source->setData (saved); break;
+                    case SourceChange::reset:      source->reset(); break;
+                    case SourceChange::copyIntoIt: second = Preset::copyData (*other->getPreset (kLaterCopySlot), *source); break;
+                    case SourceChange::rename:     source->setName ("Renamed"); break;
+                }
+                settleEverything();
+                instrument->releaseHeldReplies();
+
+                ASSERT_TRUE (settles (copy));
+                EXPECT_NO_THROW (copy.get());
+                if (second.valid())
+                {
+                    ASSERT_TRUE (settles (second));
+                    EXPECT_NO_THROW (second.get());
+                }
+                ASSERT_TRUE (testing_support::pumpUntil ([&] {
+                    return ! bank->hasWritesUnderWay() && ! synth->getFlashPresetBank (sourceBank)->hasWritesUnderWay();
+                }));
+                settleEverything();
+
+                // The backup holds the precious sound; the source holds the change.
+                const auto backup = intoFlash ? emulatorProgram (bankNumber, program) : file->rawPresetData (fileSlot);
+                EXPECT_TRUE (backup == precious) << "the copy holds " << summary (backup);
+                if (intoFlash)
+                {
+                    EXPECT_TRUE (bank->rawPresetData (program) == precious) << "the list shows " << summary (bank->rawPresetData (program));
+                }
+                const auto changedSource = change == SourceChange::save    ? saved
+                                         : change == SourceChange::reset   ? defaultProgram()
+                                         : change == SourceChange::rename  ? renamed (precious, "Renamed")
+                                                                           : other->rawPresetData (kLaterCopySlot);
+                EXPECT_TRUE (emulatorProgram (sourceBank, sourceProgram) == changedSource)
+                    << "the source holds " << summary (emulatorProgram (sourceBank, sourceProgram));
+                synth->setConnectionState (ConnectionState::Disconnected);
+            }
+}
+
+TEST_F (RequestsInFlight, ACopyOutOfAProgramWhoseChangeIsStillQueuedCopiesTheChangeTheListShows)
+{
+    // A1 is copied into B2 with its reply late; B2 is reset or renamed (the list shows it at
+    // once), then B2 is copied into C3 or a bank file's program 10.
+    constexpr std::uint8_t bankA = 0, bankB = 1, bankC = 2, programA = 0, programB = 1, programC = 2, fileSlot = 10;
+    const auto fromA = renamed (markedProgram (60), "From A");
+
+    for (const bool intoFlash : { true, false })
+        for (const bool reset : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << (reset ? "a Reset" : "a rename") << " queued, then a copy into " << (intoFlash ? "flash" : "a bank file"));
+            instrument->reset();
+            instrument->withEmulator ([&] (InstrumentEmulator& e) {
+                e.state().program (bankA, programA) = fromA;
+                e.state().program (bankB, programB) = markedProgram (5);
+            });
+            connect();
+            auto file = loadedBankFile ("Backup.syx", markedPrograms (90));
+            ASSERT_NE (file, nullptr);
+            auto b = synth->getFlashPresetBank (bankB)->getPreset (programB);
+            auto destination = intoFlash ? synth->getFlashPresetBank (bankC)->getPreset (programC) : file->getPreset (fileSlot);
+
+            planReplies (kProgramReply, { Fate::Hold });
+            auto first = Preset::copyData (*synth->getFlashPresetBank (bankA)->getPreset (programA), *b);
+            if (reset)
+                b->reset();
+            else
+                b->setName ("Renamed");
+            auto second = Preset::copyData (*b, *destination);
+            settleEverything();
+            instrument->releaseHeldReplies();
+
+            ASSERT_TRUE (settles (first));
+            EXPECT_NO_THROW (first.get());
+            ASSERT_TRUE (settles (second));
+            EXPECT_NO_THROW (second.get());
+            settleEverything();
+
+            const auto expected = reset ? defaultProgram() : renamed (fromA, "Renamed");
+            const auto got = intoFlash ? emulatorProgram (bankC, programC) : file->rawPresetData (fileSlot);
+            EXPECT_TRUE (got == expected) << "the copy holds " << summary (got);
+            EXPECT_TRUE (emulatorProgram (bankB, programB) == expected) << "B2 holds " << summary (emulatorProgram (bankB, programB));
+            synth->setConnectionState (ConnectionState::Disconnected);
+        }
+}
+
 TEST_F (RequestsInFlight, AChangeOfAProgramAskedWhileABankCopyIntoFlashIsUnderWayLandsAfterTheCopysProgram)
 {
     constexpr std::uint8_t sourceBank = 1, bankNumber = 2, program = 99; // C100
@@ -2395,8 +2532,9 @@ std::string describe (const std::vector<Version>& versions, std::size_t heardAt,
     every device on the port who it is, before which another program runs a whole
     handshake of its own, Device Inquiry and AppNotify, that take the input port
     away and back, that put another unit on the port pair, or before which a copy
-    into a flash program is asked and then another change of it (percent). The last
-    three are drawn only when they are on: every other mix keeps the steps it always had. */
+    into a flash program is asked and then another change of it, or a copy out of one
+    and then a change of that source (percent). The last four are drawn only when they
+    are on: every other mix keeps the steps it always had. */
 struct Rates
 {
     int lost = 20;
@@ -2409,6 +2547,7 @@ struct Rates
     int relinkInput = 0;
     int copyThenChange = 0;
     int otherUnit = 0;
+    int copyOutThenChange = 0;
 };
 
 /** A percentage from the environment, or the fallback when it is not set. */
@@ -2422,8 +2561,7 @@ int percentFromEnvironment (const char* name, int fallback)
 
 /** The rates the environment gives (LOST_REPLIES_LOST, _LATE, _RESYNC, _RELINK,
     _RESYNC_BURST, _OTHER_INQUIRY, _OTHER_HANDSHAKE, _RELINK_INPUT, _COPY_THEN_CHANGE,
-    _OTHER_UNIT), the
-    others as the fallback has them. */
+    _OTHER_UNIT, _COPY_OUT_THEN_CHANGE), the others as the fallback has them. */
 Rates ratesFromEnvironment (const Rates& fallback)
 {
     return { percentFromEnvironment ("LOST_REPLIES_LOST", fallback.lost),
@@ -2435,7 +2573,8 @@ Rates ratesFromEnvironment (const Rates& fallback)
              percentFromEnvironment ("LOST_REPLIES_OTHER_HANDSHAKE", fallback.otherHandshake),
              percentFromEnvironment ("LOST_REPLIES_RELINK_INPUT", fallback.relinkInput),
              percentFromEnvironment ("LOST_REPLIES_COPY_THEN_CHANGE", fallback.copyThenChange),
-             percentFromEnvironment ("LOST_REPLIES_OTHER_UNIT", fallback.otherUnit) };
+             percentFromEnvironment ("LOST_REPLIES_OTHER_UNIT", fallback.otherUnit),
+             percentFromEnvironment ("LOST_REPLIES_COPY_OUT_THEN_CHANGE", fallback.copyOutThenChange) };
 }
 
 /** The seeds to run: LOST_REPLIES_SEED (one), else LOST_REPLIES_SEEDS (seeds and ranges,
@@ -2562,6 +2701,87 @@ protected:
         asked.push_back (pair);
     }
 
+    /** A copy out of a flash program of a bank of its own, then a change of that source:
+        the copy must hold the source as the list showed it when the copy was asked. */
+    struct CopyOutThenChange
+    {
+        int source;
+        bool intoFlash;
+        std::uint8_t slot;
+        std::future<void> result;
+    };
+    // The sources are programs of their own bank, from 0 on, each copied out once; copies
+    // into flash go to that bank from this program on.
+    static constexpr std::uint8_t kCopyOutBank = 2;
+    static constexpr int kFirstCopyOutDestination = 64;
+
+    static part_t copyOutSource (int k)
+    {
+        return renamed (markedProgram ((std::uint8_t) (k + 1)), "Out " + juce::String (k));
+    }
+
+    /** Asks a copy out of the next source program of its bank (into that bank or into a
+        bank file), then, in the same turn or once what is under way moved on, a save into
+        the source, a Reset, a copy into it or a rename. Drawn from its own stream. */
+    void askCopyOutThenChange (std::mt19937& events, FlashPresetBank& flash, PresetBank& file, PresetBank& into, int& next,
+                               std::vector<CopyOutThenChange>& asked, bool tracing)
+    {
+        const auto draw = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (events); };
+        const bool intoFlash = draw (2) == 1;
+        const bool sameTurn = draw (2) == 1;
+        const int change = draw (4);
+        if (next >= kFirstCopyOutDestination)
+            return;
+
+        const int k = next++;
+        const auto slot = (std::uint8_t) (intoFlash ? kFirstCopyOutDestination + k : k);
+        auto source = flash.getPreset ((std::uint8_t) k);
+        auto& destination = intoFlash ? static_cast<PresetBank&> (flash) : file;
+        asked.push_back ({ k, intoFlash, slot, Preset::copyData (*source, *destination.getPreset (slot)) });
+        if (! sameTurn)
+            settle();
+        static const char* const changes[] { "a save into it", "a Reset", "a copy into it", "a rename" };
+        switch (change)
+        {
+            case 0:  source->setData (renamed (markedProgram ((std::uint8_t) (100 + k)), "Saved " + juce::String (k))); break;
+            case 1:  source->reset(); break;
+            case 2:  (void) Preset::copyData (*into.getPreset ((std::uint8_t) k), *source); break;
+            default: source->setName ("Re " + std::to_string (k)); break;
+        }
+        if (tracing)
+            std::cerr << "copy out of program " << k << " of bank " << (int) kCopyOutBank << " into "
+                      << (intoFlash ? "program " + std::to_string (slot) + " of that bank" : "the file's program " + std::to_string (slot))
+                      << ", then " << changes[change] << (sameTurn ? " in the same turn" : "") << "\n";
+    }
+
+    /** Every copy out of a program that succeeded holds the program as it stood when the
+        copy was asked, wherever it went (the instrument and the list for flash). */
+    void copiesOutHoldTheirSource (std::vector<CopyOutThenChange>& copies, PresetBank& file)
+    {
+        auto flash = synth->getFlashPresetBank (kCopyOutBank);
+        for (auto& copy : copies)
+        {
+            ASSERT_TRUE (settles (copy.result));
+            try
+            {
+                copy.result.get();
+            }
+            catch (...)
+            {
+                continue; // told as failed, as it may be
+            }
+            const auto expected = copyOutSource (copy.source);
+            const auto got = copy.intoFlash ? emulatorProgram (kCopyOutBank, copy.slot) : file.rawPresetData (copy.slot);
+            EXPECT_TRUE (got == expected) << "a copy out of program " << copy.source << " into " << (copy.intoFlash ? "flash" : "a file")
+                                          << " holds " << summary (got) << ", not the program the list showed when it was asked";
+            if (copy.intoFlash)
+            {
+                EXPECT_TRUE (flash->rawPresetData (copy.slot) == got) << "the list shows " << summary (flash->rawPresetData (copy.slot))
+                                                                      << " for the copy out of program " << copy.source;
+            }
+        }
+    }
+
     /** Every program of the bank the instrument held since the sequence began: its
         writes as heard (`takenOnly`: those addressed to the unit on the ports) and the
         changes made on the instrument itself. */
@@ -2618,7 +2838,8 @@ protected:
             // A change of a program goes on through work posted to the message thread,
             // which a loaded machine may run after the pump: at rest, none is under way.
             if (instrument->getReceived().size() == before && instrument->getNumHeldReplies() == 0
-                && Continuation::workerCount() == 0 && ! synth->getFlashPresetBank (kBank)->hasWritesUnderWay())
+                && Continuation::workerCount() == 0 && ! synth->getFlashPresetBank (kBank)->hasWritesUnderWay()
+                && ! synth->getFlashPresetBank (kCopyOutBank)->hasWritesUnderWay())
                 return;
         }
         FAIL() << "the link never came to rest";
@@ -2647,6 +2868,7 @@ protected:
         // operations whatever the rates of resyncs and relinks.
         std::mt19937 linkEvents (seed + 2000);
         std::mt19937 copyEvents (seed + 3000);
+        std::mt19937 copyOutEvents (seed + 4000);
         const auto percent = [&] { return std::uniform_int_distribution<int> (0, 99) (random); };
         const auto pick = [&] (int n) { return std::uniform_int_distribution<int> (0, n - 1) (random); };
 
@@ -2693,6 +2915,27 @@ protected:
                     e.state().program (kBank, k) = copySource (true, k);
             });
             copies = LocalPresetBank::forFile (copiesFile);
+        }
+        std::vector<CopyOutThenChange> copiesOutThenChanges;
+        int nextCopyOut = 0;
+        std::shared_ptr<LocalPresetBank> copiesOutFile, copiedIn;
+        if (rates.copyOutThenChange > 0)
+        {
+            Programs into {};
+            for (int k = 0; k < (int) kProgramsPerBank; ++k)
+                into[(std::size_t) k] = renamed (markedProgram ((std::uint8_t) (150 + k % 100)), "Into " + juce::String (k));
+            const auto copiesOutPath = home.bankFolder().getChildFile ("CopiesOut.syx");
+            const auto copiedInPath = home.bankFolder().getChildFile ("CopiedIn.syx");
+            ASSERT_TRUE (writeBankFile (copiesOutPath, markedPrograms (60)));
+            ASSERT_TRUE (writeBankFile (copiedInPath, into));
+            instrument->withEmulator ([] (InstrumentEmulator& e) {
+                for (int k = 0; k < kFirstCopyOutDestination; ++k)
+                    e.state().program (kCopyOutBank, k) = copyOutSource (k);
+            });
+            copiesOutFile = LocalPresetBank::forFile (copiesOutPath);
+            copiedIn = LocalPresetBank::forFile (copiedInPath);
+            auto loaded = copiesOutFile->load ({});
+            ASSERT_TRUE (settles (loaded));
         }
         std::uint16_t favouritesAsked = 0;
 
@@ -2785,6 +3028,10 @@ protected:
             if (rates.copyThenChange > 0
                 && std::uniform_int_distribution<int> (0, 99) (copyEvents) < rates.copyThenChange)
                 askCopyThenChange (copyEvents, *bank, *copies, nextCopySource, nextAfter, writes, renames, copiesThenChanges, tracing);
+            if (rates.copyOutThenChange > 0
+                && std::uniform_int_distribution<int> (0, 99) (copyOutEvents) < rates.copyOutThenChange)
+                askCopyOutThenChange (copyOutEvents, *synth->getFlashPresetBank (kCopyOutBank), *copiesOutFile, *copiedIn, nextCopyOut,
+                                      copiesOutThenChanges, tracing);
 
             const int program = pick (kPrograms);
             const auto heardAt = instrument->getReceived().size();
@@ -2971,6 +3218,8 @@ protected:
                 << (stored ? " reported as stored never reached the instrument" : " reported as failed reached the instrument");
         }
         EXPECT_EQ (emulatorFavourites(), favourites) << "a star clicked and reported as stored is missing";
+        if (copiesOutFile != nullptr)
+            copiesOutHoldTheirSource (copiesOutThenChanges, *copiesOutFile);
         noUnitHoldsWhatWasAskedOfAnother();
         if (HasFatalFailure())
             return;
@@ -3132,7 +3381,8 @@ TEST_F (LostRepliesAtRandom, ReadsWritesRenamesStarsAndCopiesNeverStoreAnOldProg
                                          << " LOST_REPLIES_OTHER_HANDSHAKE=" << rates.otherHandshake
                                          << " LOST_REPLIES_RELINK_INPUT=" << rates.relinkInput
                                          << " LOST_REPLIES_COPY_THEN_CHANGE=" << rates.copyThenChange
-                                         << " LOST_REPLIES_OTHER_UNIT=" << rates.otherUnit << " runs it alone)");
+                                         << " LOST_REPLIES_OTHER_UNIT=" << rates.otherUnit
+                                         << " LOST_REPLIES_COPY_OUT_THEN_CHANGE=" << rates.copyOutThenChange << " runs it alone)");
         runSequence (seed, rates);
         if (HasFatalFailure())
             return;

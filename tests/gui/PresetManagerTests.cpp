@@ -1639,6 +1639,95 @@ TEST_F (PresetManagerPage, TellsOfEveryFailureWhenTheInstrumentStaysSilent)
                "Couldn't change preset / Program 5 of Synth Bank A could not be read from the instrument; nothing was changed.");
 }
 
+// A copy out of flash whose program never came says why: no answer, another instrument, or
+// the link gone; each with the page still usable afterwards.
+TEST_F (PresetManagerPage, ACopyOfAFlashPresetWhoseReadFailedSaysWhy)
+{
+    writeBank ("Mine", 30);
+    makePage();
+    connectAndReshow();
+
+    // Another unit fails the read as it links, however long that takes; the others wait
+    // for the request's time-out.
+    const struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;
+        juce::String told;
+        bool timesOut = true;
+    } cases[] {
+        { "no answer", [] {}, "The instrument did not answer in time." },
+        { "another instrument on the ports",
+          [&] {
+              // Another unit in its place, and Resync: it links with another device id.
+              instrument->dropHeldReplies();
+              instrument->setHoldReplies (false);
+              instrument->withEmulator ([] (InstrumentEmulator& e) { e.state().setDeviceId (9); });
+              synth->startHandshake();
+          },
+          "Another instrument was connected before the preset was read, so it was not copied.", false },
+        { "the output unplugged", [&] { synth->setOutputDevice (-1, false); },
+          "The instrument was disconnected before the preset was read, so it was not copied." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LinkTimings::setRequestTimeoutMs (c.timesOut ? shortTimeoutMs : LinkTimings::kDefaultRequestTimeoutMs);
+        selectBank (Page::leftSide, 0);
+        selectPreset (Page::leftSide, 4);
+        selectBank (Page::rightSide, firstFileRow);
+        selectPreset (Page::rightSide, 4);
+        instrument->setHoldReplies (true);
+        click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+        ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 1; }));
+        c.meanwhile();
+        EXPECT_EQ (dismissedMessageBox(), "Couldn't copy preset / " + c.told);
+
+        instrument->setHoldReplies (false);
+        instrument->dropHeldReplies();
+        if (! synth->isConnected())
+            synth->setOutputDeviceByName (instrument->getName(), false);
+        ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
+        settle();
+    }
+}
+
+// A bank copy into flash whose program waits behind a copy into that program asked before
+// it (its source still on its way) says so in its progress window, then ends.
+TEST_F (PresetManagerPage, ABankCopyWaitingForAChangeAskedBeforeItSaysWhatItWaitsFor)
+{
+    writeBank ("Mine", 50);
+    makePage();
+    connectAndReshow();
+
+    // A4 into B4, its program held on its way.
+    selectBank (Page::leftSide, 0);
+    selectPreset (Page::leftSide, 3);
+    selectBank (Page::rightSide, 1);
+    selectPreset (Page::rightSide, 3);
+    instrument->setHoldReplies (true);
+    click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 1; }));
+
+    // The bank file over bank B: its B4 waits for that copy.
+    selectBank (Page::leftSide, firstFileRow);
+    click (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    ASSERT_TRUE (answerMessageBox ("Replace"));
+    ASSERT_NE (page->getProgressWindow(), nullptr);
+    EXPECT_TRUE (pumpUntil ([&] {
+        auto* window = page->getProgressWindow();
+        return window != nullptr && window->getDescription().contains ("Waiting for a change of B4 asked before this one to reach the instrument.");
+    })) << (page->getProgressWindow() != nullptr ? page->getProgressWindow()->getDescription() : juce::String ("no window"));
+
+    // The program comes: the copy lands, then the bank copy's program over it.
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr; }));
+    settle();
+    EXPECT_EQ (flashByte (1, 3), (std::uint8_t) (50 + 3));
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
 TEST_F (PresetManagerPage, TellsWhenAProgramOfABankFileCannotBeLoaded)
 {
     auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (0));
@@ -2039,3 +2128,4 @@ TEST_F (PresetManagerPage, ABankCopyFromFlashThatTheFileCannotTakeSaysWhatFailed
     EXPECT_EQ (page->getProgressWindow(), nullptr);
 }
 } // namespace preset_manager_tests
+

@@ -270,4 +270,33 @@ TEST_F (SoundSource, AProgramReplacedAfterItsSoundWasLoadedNoLongerRenamesTheSou
         EXPECT_EQ (statusBar.getNameLabel().getText().trimEnd(), played);
     }
 }
+// The sound saved into a flash program while a copy into it waits for its source: the save,
+// asked last, lands last, and the program stays the sound's, so a new name given to it is
+// the sound's too.
+TEST_F (SoundSource, ASaveAskedWhileACopyIntoTheProgramWaitsKeepsTheSoundTheProgramsOwn)
+{
+    showBank (1, 2);
+    clickOn (row (2).getNumberLabel());
+    const auto bank = page->getPresetList (Page::leftSide).getBank();
+    page->getBankList (Page::rightSide).selectRow ({ 0, 2 }, true);
+    page->getPresetList (Page::rightSide).selectRow ({ 0, 7 }, true);
+    settle();
+
+    // C8 copied into B3, its program held on its way; then the sound saved into B3.
+    instrument->setHoldReplies (true);
+    clickOn (page->getPresetButton (Page::rightSide, Page::copyPresetButton));
+    ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 1; }));
+    clickOn (page->getPresetButton (Page::leftSide, Page::savePresetButton));
+    instrument->setHoldReplies (false);
+    instrument->releaseHeldReplies();
+    ASSERT_TRUE (pumpUntil ([&] { return flashProgram (1, 2) == synth->getEditBuffer(); }));
+    settle();
+    EXPECT_EQ (synth->getSoundSource(), bank->getPreset (2));
+
+    renameInList (2, "Kept Sound");
+    EXPECT_TRUE (pumpUntil ([&] { return nameOf (synth->getEditBuffer()) == "Kept Sound"; })) << nameOf (synth->getEditBuffer());
+    // The rename reads the program before it writes it back.
+    EXPECT_TRUE (pumpUntil ([&] { return nameOf (flashProgram (1, 2)) == "Kept Sound"; })) << nameOf (flashProgram (1, 2));
+    EXPECT_TRUE (messageBoxes().empty()) << dismissedMessageBox();
+}
 } // namespace sound_source_tests

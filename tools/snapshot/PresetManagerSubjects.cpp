@@ -163,6 +163,25 @@ void paintPage (juce::Graphics& g, juce::Rectangle<int> area, bool dragging, boo
     }
 }
 
+/** The page under a bank copy's progress window that tells what the copy waits for, as
+    the window shows it once the wait has lasted a second. */
+void paintCopyWaiting (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    ScopedWorld world;
+    world.writeBank ("Live Set");
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    PresetManagerComponent page;
+    showBanks (page, area, "Live Set");
+    Snapshot::paintComponent (page, g, area);
+
+    double progress = 3.0 / 128.0;
+    // Made as the page makes it; the wait is told by a new message, as the copy tells it.
+    const auto box = MessageBoxes::make ("Copying bank", "Updating Bank", {}, &page);
+    box->addProgressBarComponent (progress);
+    box->setMessage ("Saving data\nWaiting for a change of C4 asked before this one to reach the instrument.");
+    Snapshot::paintBoxOver (*box, g, area);
+}
+
 juce::String repeated (juce::juce_wchar c, int times = 1)
 {
     return juce::String::repeatedString (juce::String::charToString (c), times);
@@ -264,6 +283,8 @@ const bool PresetManagerSubjectsRegistered = [] {
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true); } });
     Snapshot::add ({ "page/preset-manager-copy-question", "the question before a bank file named in Japanese is copied over a flash bank, over the page",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, true, true); } });
+    Snapshot::add ({ "page/preset-manager-copy-waiting", "a bank copy's progress window telling what the copy waits for, over the page",
+                     1000, 640, paintCopyWaiting });
     Snapshot::add ({ "page/preset-manager-right-to-left", "PresetManagerComponent with bank files and presets named in Hebrew, Arabic and Korean",
                      1000, 640, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintPage (g, area, false, false, false, false, true); } });
     Snapshot::add ({ "page/preset-manager-right-to-left-question", "the question before Synth Bank B is copied over a bank file named in Hebrew (its name parted across lines)",

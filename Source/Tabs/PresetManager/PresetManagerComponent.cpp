@@ -106,8 +106,10 @@ juce::String reasonOf (std::exception_ptr failure)
     return {};
 }
 
-/** True when the failure, or one nested in it, is a request nobody answered in time. */
-bool isTimeOut (std::exception_ptr failure)
+/** True when the failure, or the first one nested in it that is not a std::nested_exception,
+    is a Cause (and `is` holds for it, when given). */
+template <typename Cause>
+bool causedBy (std::exception_ptr failure, const std::function<bool (const Cause&)>& is = {})
 {
     while (failure != nullptr)
     {
@@ -115,9 +117,9 @@ bool isTimeOut (std::exception_ptr failure)
         {
             std::rethrow_exception (failure);
         }
-        catch (const std::future_error& e)
+        catch (const Cause& cause)
         {
-            return e.code() == std::future_errc::broken_promise;
+            return ! is || is (cause);
         }
         catch (const std::nested_exception& e)
         {
@@ -129,6 +131,22 @@ bool isTimeOut (std::exception_ptr failure)
         }
     }
     return false;
+}
+
+/** True when the failure, or one nested in it, is a request nobody answered in time. */
+bool isTimeOut (std::exception_ptr failure)
+{
+    return causedBy<std::future_error> (failure, [] (const std::future_error& e) { return e.code() == std::future_errc::broken_promise; });
+}
+
+/** Why a preset of the instrument could not be read for a copy, as the user is told. */
+juce::String whyTheSourceWasNotRead (std::exception_ptr failure)
+{
+    if (causedBy<Vesk12Synth::AnotherUnitLinked> (failure))
+        return "Another instrument was connected before the preset was read, so it was not copied.";
+    if (causedBy<Vesk12Synth::LinkDown> (failure) || ! isConnected())
+        return "The instrument was disconnected before the preset was read, so it was not copied.";
+    return "The instrument did not answer in time.";
 }
 
 /** True for a failed program change that the bank told its listeners (presetChangeFailed). */
@@ -631,6 +649,10 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
 void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
 {
     showProgress ("Copying bank", "Updating Bank");
+    // The source may wait for the instrument, a program of the destination for a change asked
+    // before the copy: the window says so.
+    progressWaits = std::make_unique<ProgressWaitTeller> (*progressWindow, "Updating Bank",
+                                                          std::vector<std::shared_ptr<PresetBank>> { source, destination });
 
     // Quitting before a copy into the instrument ends leaves that bank half overwritten.
     std::shared_ptr<WritesUnderWay::Registration> underWay;
@@ -817,7 +839,7 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
                 }
                 if (fromFlash)
                 {
-                    showError (title, isConnected() ? "The instrument did not answer in time." : notConnectedMessage);
+                    showError (title, whyTheSourceWasNotRead (failure));
                     return;
                 }
                 const auto reason = reasonOf (failure);
@@ -1142,8 +1164,13 @@ std::function<void (PresetBank::OpType)> PresetManagerComponent::makeStepCallbac
     const int generation = progressGeneration;
     return [self, generation] (PresetBank::OpType step) {
         Continuation::onMessageThread ([self, generation, step] {
-            if (self != nullptr && self->progressGeneration == generation && self->progressWindow != nullptr)
-                self->progressWindow->setMessage (step == PresetBank::OpType::readingSource ? "Updating data" : "Saving data");
+            if (self == nullptr || self->progressGeneration != generation || self->progressWindow == nullptr)
+                return;
+            const juce::String message (step == PresetBank::OpType::readingSource ? "Updating data" : "Saving data");
+            if (self->progressWaits != nullptr)
+                self->progressWaits->setMessage (message);
+            else
+                self->progressWindow->setMessage (message);
         });
     };
 }
@@ -1160,6 +1187,7 @@ void PresetManagerComponent::showProgress (const juce::String& title, const juce
 
 void PresetManagerComponent::hideProgress()
 {
+    progressWaits.reset();
     if (progressWindow == nullptr)
         return;
 

@@ -5,6 +5,7 @@
 #include "Tabs/PageParts.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
+#include "Tabs/PresetManager/ProgressWaitTeller.h"
 #include "UI/NavigationController.h"
 #include "UI/SectionHeaderLabel.h"
 #include "UI/SliderBackgroundLabel.h"
@@ -244,6 +245,7 @@ private:
     juce::Image background;
     std::array<Pane, 2> panes;
     std::unique_ptr<juce::AlertWindow> progressWindow;
+    std::unique_ptr<ProgressWaitTeller> progressWaits; // a bank copy's waits, told in its window
     double progress = 0.0;
     int progressGeneration = 0; // late reports of an earlier window are dropped
     bool dropHighlight = false;
