@@ -81,6 +81,10 @@ public:
     /** setPresetData; the future fails with ChangeFailed when the change was refused or
         could not be written. Decided before this returns. Any thread. */
     std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
+    /** writePresetData, once the file has been looked at under the bank's lock (and read
+        again when another program changed it): only while the program still holds shown.
+        Decided before this returns. */
+    std::future<void> replaceProgramIfStill (std::uint8_t program, const part_t& shown, const part_t& data) override;
     /** A copy of the program as the file holds it now, taken under the bank's lock: the file
         is read when it was not read yet, or again when another program changed it since
         (the programs found different and the outside change are told, as for any read);
@@ -244,7 +248,9 @@ private:
         LocalPresetBank& bank;
     };
     /** Changes one program under the lock, writes the file and tells the listeners; the
-        future fails with ChangeFailed when the change was refused or not written. */
+        future fails with ChangeFailed when the change was refused or not written. A change
+        that answers false declines, on the program as the file holds it: nothing is
+        written or told of it, and the future fails with NotAsShown. */
     template <typename Change>
     std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
     /** The file named byte for byte, shown as the readable form of that path. */

@@ -69,6 +69,12 @@ ProgramDumpResponse Preset::getProgramDump() const
 
 std::future<void> Preset::copyData (const Preset& from, Preset& to)
 {
+    return copyData (from, to, std::nullopt, std::nullopt);
+}
+
+std::future<void> Preset::copyData (const Preset& from, Preset& to, std::optional<part_t> shownSource,
+                                    std::optional<part_t> shownDestination)
+{
     // The destination's turn is taken now, when the copy is asked for: a change of that
     // program asked after the copy lands after it, though the source is still on its way.
     // The outcome of the read is taken on the worker, where why the program could not be
@@ -86,13 +92,20 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
 
     Continuation::then<const part_t&> (
         std::move (read),
-        [done, source = from.getBank(), turn] (const part_t& arrived) {
+        [done, source = from.getBank(), turn, shownSource, shownDestination] (const part_t& arrived) {
             // A message loop that has ended (the application quitting) takes nothing more:
             // the copy then fails rather than never ending.
-            const bool posted = juce::MessageManager::callAsync ([done, source, turn, data = &arrived] {
+            const bool posted = juce::MessageManager::callAsync ([done, source, turn, data = &arrived, shownSource, shownDestination] {
+                // A source that is no longer what the user chose copies nothing: they are asked again.
+                if (shownSource && *shownSource != *data)
+                {
+                    turn->givenUp();
+                    done->set_exception (std::make_exception_ptr (SourceNotAsShown (*data)));
+                    return;
+                }
                 // Done only once the program is stored: a refused or failed write fails the copy.
                 Continuation::then<void> (
-                    turn->arrived (*data),
+                    shownDestination ? turn->arrivedIfStill (*data, *shownDestination) : turn->arrived (*data),
                     [done] { done->set_value(); },
                     [done] { done->set_exception (std::current_exception()); },
                     Continuation::deliverOnWorkerThread);

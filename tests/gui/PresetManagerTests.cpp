@@ -1134,9 +1134,15 @@ TEST_F (PresetManagerPage, APresetCopiedOutOfABankFileAnotherProgramRewroteIsThe
     selectPreset (Page::rightSide, 2);
     ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
 
-    // Another librarian writes other presets into X; then the user copies one to the right.
+    // Another librarian writes other presets into X; then the user copies one to the right:
+    // asked first, since the row showed another, and told of the change behind the question.
     ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
     click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().size() == 2; }));
+    EXPECT_EQ (widget_testing::titleAndMessage (*messageBoxes().front()),
+               "Copy preset / Another program changed program 6 of 'X' since it was shown: it now holds 'Marked 105'. "
+               "Copy it over 'Marked 62' (program 3 of 'Y')?");
+    ASSERT_TRUE (answerMessageBox ("Copy"));
     EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'X' was changed by another program since it was opened; "
                                       "the bank shows the file's presets as they stand.");
     EXPECT_TRUE (pumpUntil ([&] {
@@ -1147,6 +1153,115 @@ TEST_F (PresetManagerPage, APresetCopiedOutOfABankFileAnotherProgramRewroteIsThe
     expected[2] = bank_testing::markedProgram (105);
     EXPECT_EQ (bank_testing::contentOf (destination), LocalPresetBank::bankFileImage (expected));
     EXPECT_TRUE (messageBoxes().empty());
+}
+
+// Another program rewrites a bank file the page shows, before the user acts or while they
+// are asked: a Reset, a copy or a save replaces only a program the user was shown, and every
+// question names what the program holds when it is asked.
+TEST_F (PresetManagerPage, AResetCopyOrSaveReplacesOnlyWhatTheUserWasShownAndAsksAgainNamingWhatTheFileHoldsNow)
+{
+    enum class Rewritten { mine, other };
+    struct Case
+    {
+        const char* what;
+        Page::Side side;
+        Page::PresetButton button;
+        Rewritten rewritten;
+        juce::String askedFirst; // asked before the file is rewritten; empty: the file is rewritten before the click
+        juce::String confirmFirst;
+        juce::String asked;
+        juce::String answer;
+        std::function<void (bank_testing::Programs& mine, bank_testing::Programs& other)> change; // what the answer leaves
+    };
+    const auto defaultProgram = Vesk12Synth::getDefaultProgram();
+    const auto sound = synth->getEditBuffer();
+    const Case cases[] {
+        { "reset of a row the file changed under", Page::leftSide, Page::resetPresetButton, Rewritten::mine, {}, {},
+          "Reset preset / Reset 'Marked 103' (program 4 of 'Mine') to the default program? Its sound is lost.", "Reset",
+          [&] (auto& mine, auto&) { mine[3] = defaultProgram; } },
+        { "reset while the question is open", Page::leftSide, Page::resetPresetButton, Rewritten::mine,
+          "Reset preset / Reset 'Marked 23' (program 4 of 'Mine') to the default program? Its sound is lost.", "Reset",
+          "Reset preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
+          "Reset 'Marked 103' (program 4 of 'Mine') to the default program? Its sound is lost.",
+          "Cancel", [] (auto&, auto&) {} },
+        { "save over a row the file changed under", Page::leftSide, Page::savePresetButton, Rewritten::mine, {}, {},
+          "Save preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
+          "Replace it with the sound being edited? Its sound is lost.",
+          "Replace", [&] (auto& mine, auto&) { mine[3] = sound; } },
+        { "save kept", Page::leftSide, Page::savePresetButton, Rewritten::mine, {}, {},
+          "Save preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
+          "Replace it with the sound being edited? Its sound is lost.",
+          "Cancel", [] (auto&, auto&) {} },
+        { "copy into a row the file changed under", Page::leftSide, Page::copyPresetButton, Rewritten::other, {}, {},
+          "Copy preset / Another program changed program 3 of 'Other' since it was shown: it now holds 'Marked 102'. "
+          "Replace it with 'Marked 23' (program 4 of 'Mine')? Its sound is lost.",
+          "Cancel", [] (auto&, auto&) {} },
+        { "copy out of a row the file changed under", Page::leftSide, Page::copyPresetButton, Rewritten::mine, {}, {},
+          "Copy preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
+          "Copy it over 'Marked 62' (program 3 of 'Other')?",
+          "Copy", [] (auto& mine, auto& other) { other[2] = mine[3]; } },
+    };
+
+    // The question in front, once one is open; the notices of the change may stand behind it.
+    const auto question = [&] {
+        const auto isQuestion = [] (juce::AlertWindow* box) { return box->getName() != "Bank file changed"; };
+        if (! pumpUntil ([&] { const auto boxes = messageBoxes(); return std::any_of (boxes.begin(), boxes.end(), isQuestion); }))
+            return juce::String();
+        return widget_testing::titleAndMessage (*messageBoxes().front());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.reset();
+        home.emplace();
+        const auto mineFile = writeBank ("Mine", 20);
+        const auto otherFile = writeBank ("Other", 60);
+        makePage();
+        showPageInWindow();
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 23" && shownName (Page::rightSide, 2) == "Marked 62"; }));
+        selectPreset (Page::leftSide, 3);
+        selectPreset (Page::rightSide, 2);
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+        auto mine = bank_testing::markedPrograms (20);
+        auto other = bank_testing::markedPrograms (60);
+        auto& rewritten = c.rewritten == Rewritten::mine ? mine : other;
+        const auto& rewrittenFile = c.rewritten == Rewritten::mine ? mineFile : otherFile;
+        const auto rewrite = [&] {
+            rewritten = bank_testing::markedPrograms (100);
+            ASSERT_TRUE (bank_testing::writeBankFile (rewrittenFile, rewritten));
+        };
+
+        if (c.askedFirst.isEmpty())
+            rewrite();
+        clickOn (page->getPresetButton (c.side, c.button));
+        if (c.askedFirst.isNotEmpty())
+        {
+            ASSERT_EQ (question(), c.askedFirst);
+            rewrite();
+            ASSERT_TRUE (answerMessageBox (c.confirmFirst));
+            ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().empty() || question() != c.askedFirst; }));
+        }
+        ASSERT_EQ (question(), c.asked);
+        ASSERT_TRUE (answerMessageBox (c.answer));
+
+        c.change (mine, other);
+        EXPECT_TRUE (pumpUntil ([&] {
+            return bank_testing::contentOf (mineFile) == LocalPresetBank::bankFileImage (mine)
+                && bank_testing::contentOf (otherFile) == LocalPresetBank::bankFileImage (other);
+        }));
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        for (auto* box : messageBoxes())
+            EXPECT_EQ (box->getName(), "Bank file changed") << "asked once more: " << widget_testing::titleAndMessage (*box);
+        dismissMessageBoxes();
+        page.reset();
+        window.reset();
+    }
 }
 
 TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWritesNextAndACopyTakesTheProgramShown)

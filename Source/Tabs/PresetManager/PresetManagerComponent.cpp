@@ -149,6 +149,40 @@ bool wasToldByTheBank (std::exception_ptr failure)
     return false;
 }
 
+/** The name a program holds, as questions name it. */
+juce::String nameIn (const part_t& program)
+{
+    return juce::String::fromUTF8 (programNameText (program.data() + kProgramNameOffset).c_str()).trim();
+}
+
+/** What a replacement decided at once found in its program instead of what was shown, when
+    it declined for that (PresetBank::NotAsShown); nothing for any other outcome. */
+std::optional<part_t> foundInstead (std::future<void>& replaced)
+{
+    if (! replaced.valid() || replaced.wait_for (std::chrono::seconds (0)) != std::future_status::ready)
+        return std::nullopt;
+    try
+    {
+        replaced.get();
+    }
+    catch (const PresetBank::NotAsShown& e)
+    {
+        return e.now;
+    }
+    catch (...)
+    {
+        // Any other failure is told by the bank to its listeners.
+    }
+    return std::nullopt;
+}
+
+/** The opening of a question asked again: the program changed since the user saw it. */
+juce::String changedSinceShown (const juce::String& place, const juce::String& name)
+{
+    return "Another program changed " + place + " since it was shown: it now holds "
+         + (name.isNotEmpty() ? names_in_text::quoted (name) : juce::String ("a program without a name")) + ". ";
+}
+
 /** Hands the outcome of an operation to the message thread: done, or the failure with its
     reason (taken where the failure is at hand, on the continuation worker). */
 void whenDone (std::future<void> future, std::function<void()> onDone, std::function<void (std::exception_ptr)> onFailure)
@@ -687,6 +721,13 @@ void PresetManagerComponent::savePreset (std::shared_ptr<Preset> preset)
     if (synth == nullptr || bank == nullptr || refusedWithoutLink ("Couldn't save preset", { bank.get() }))
         return;
 
+    // A bank file's program is replaced only while it holds what its row showed.
+    if (bank->isLocal())
+    {
+        saveOver (preset, bank->heldProgram (preset->getIndex()));
+        return;
+    }
+
     try
     {
         preset->setData (synth->getEditBuffer());
@@ -696,6 +737,26 @@ void PresetManagerComponent::savePreset (std::shared_ptr<Preset> preset)
     catch (const DeallocatedPresetBankAccess&)
     {
     }
+}
+
+void PresetManagerComponent::saveOver (std::shared_ptr<Preset> preset, const part_t& shown)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    const auto bank = preset->getBank();
+    if (synth == nullptr || bank == nullptr)
+        return;
+
+    auto saved = bank->replaceProgramIfStill (preset->getIndex(), shown, synth->getEditBuffer());
+    if (const auto now = foundInstead (saved))
+    {
+        const auto place = placeOf (*preset);
+        askToConfirm ("Save preset",
+                      changedSinceShown (place, nameIn (*now)) + "Replace it with the sound being edited? Its sound is lost.",
+                      "Replace", [this, preset, now = *now] { saveOver (preset, now); });
+        return;
+    }
+    // A rename of the preset now renames the sound too, so that the next save keeps it.
+    synth->setSoundSource (preset);
 }
 
 void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
@@ -729,42 +790,89 @@ void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
     if (bank == nullptr || refusedWithoutLink (resetPresetTitle, { bank.get() }))
         return;
 
-    // The question names the sound that is lost, once its name is known; a name that cannot
-    // be had leaves the place alone to name it.
-    std::future<std::string> name;
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
     try
     {
-        name = preset->getName();
+        // A bank file's question names what the file holds now, and the reset takes only
+        // that program.
+        if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (bank))
+        {
+            // A file that is gone is not read for the question (the read would stop showing
+            // the bank): the reset, bound to what the row shows, is refused saying why.
+            if (! local->getFile().existsAsFile())
+            {
+                const auto shown = bank->heldProgram (preset->getIndex());
+                askToReset (preset, nameIn (shown), shown, false);
+                return;
+            }
+            Continuation::then<const part_t&> (
+                preset->getData(),
+                [self, preset] (const part_t& program) {
+                    if (self != nullptr)
+                        self->askToReset (preset, nameIn (program), program, false);
+                },
+                [self, preset] {
+                    if (self != nullptr)
+                        self->askToReset (preset, {}, std::nullopt, false);
+                },
+                Continuation::deliverOnMessageThread);
+            return;
+        }
+
+        // The question names the sound that is lost, once its name is known; a name that
+        // cannot be had leaves the place alone to name it.
+        Continuation::then<std::string> (
+            preset->getName(),
+            [self, preset] (std::string value) {
+                if (self != nullptr)
+                    self->askToReset (preset, juce::String::fromUTF8 (value.c_str()).trim(), std::nullopt, false);
+            },
+            [self, preset] {
+                if (self != nullptr)
+                    self->askToReset (preset, {}, std::nullopt, false);
+            },
+            Continuation::deliverOnMessageThread);
     }
     catch (const DeallocatedPresetBankAccess&)
     {
-        return;
     }
+}
 
-    juce::Component::SafePointer<PresetManagerComponent> self (this);
-    const auto where = placeOf (*preset);
-    auto ask = [self, preset, where] (const juce::String& presetName) {
-        if (self == nullptr || preset->getBank() == nullptr)
-            return;
-        const auto what = presetName.isNotEmpty() ? names_in_text::quoted (presetName) + " (" + where + ")" : where;
-        self->askToConfirm ("Reset preset", "Reset " + what + " to the default program? Its sound is lost.", "Reset",
-                            [self, preset] {
-                                const auto target = preset->getBank();
-                                // The link may have gone while the question was open.
-                                if (target == nullptr || self->refusedWithoutLink (resetPresetTitle, { target.get() }))
-                                    return;
-                                try
-                                {
-                                    preset->reset();
-                                }
-                                catch (const DeallocatedPresetBankAccess&)
-                                {
-                                }
-                            });
-    };
-    Continuation::then<std::string> (
-        std::move (name), [ask] (std::string value) { ask (juce::String::fromUTF8 (value.c_str()).trim()); },
-        [ask] { ask ({}); }, Continuation::deliverOnMessageThread);
+void PresetManagerComponent::askToReset (std::shared_ptr<Preset> preset, const juce::String& name, std::optional<part_t> named,
+                                         bool changedMeanwhile)
+{
+    if (preset->getBank() == nullptr)
+        return;
+    const auto place = placeOf (*preset);
+    const auto opening = changedMeanwhile ? changedSinceShown (place, name) : juce::String();
+    askToConfirm ("Reset preset", opening + "Reset " + describe (*preset, name) + " to the default program? Its sound is lost.", "Reset",
+                  [this, preset, named] {
+                      const auto target = preset->getBank();
+                      // The link may have gone while the question was open.
+                      if (target == nullptr || refusedWithoutLink (resetPresetTitle, { target.get() }))
+                          return;
+                      if (! named)
+                      {
+                          try
+                          {
+                              preset->reset();
+                          }
+                          catch (const DeallocatedPresetBankAccess&)
+                          {
+                          }
+                          return;
+                      }
+                      // Another program may have rewritten the file while the question was open.
+                      auto reset = target->replaceProgramIfStill (preset->getIndex(), *named, Vesk12Synth::getDefaultProgram());
+                      if (const auto now = foundInstead (reset))
+                          askToReset (preset, nameIn (*now), *now, true);
+                  });
+}
+
+juce::String PresetManagerComponent::describe (const Preset& preset, const juce::String& name)
+{
+    const auto where = placeOf (preset);
+    return name.isNotEmpty() ? names_in_text::quoted (name) + " (" + where + ")" : where;
 }
 
 juce::String PresetManagerComponent::placeOf (const Preset& preset)
@@ -778,6 +886,23 @@ juce::String PresetManagerComponent::placeOf (const Preset& preset)
 }
 
 void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
+{
+    const auto from = source != nullptr ? source->getBank() : nullptr;
+    const auto to = destination != nullptr ? destination->getBank() : nullptr;
+    if (from == nullptr || to == nullptr)
+        return;
+
+    // A bank file's programs are taken and replaced only as their rows showed them.
+    auto shownIn = [] (const std::shared_ptr<PresetBank>& bank, const Preset& preset) -> std::optional<part_t> {
+        if (! bank->isLocal())
+            return std::nullopt;
+        return bank->heldProgram (preset.getIndex());
+    };
+    copyPreset (source, destination, shownIn (from, *source), shownIn (to, *destination));
+}
+
+void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination,
+                                         std::optional<part_t> shownSource, std::optional<part_t> shownDestination)
 {
     static const char* const title = "Couldn't copy preset";
     const auto from = source != nullptr ? source->getBank() : nullptr;
@@ -799,9 +924,29 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
     {
         const bool fromFlash = isFlash (from.get());
         whenDone (
-            Preset::copyData (*source, *destination), forget,
-            [forget, pending, fromFlash] (std::exception_ptr failure) {
+            Preset::copyData (*source, *destination, shownSource, shownDestination), forget,
+            [self, forget, pending, fromFlash, source, destination, shownSource, shownDestination] (std::exception_ptr failure) {
                 forget();
+                // Either program changed since the user chose them: asked again, naming it.
+                try
+                {
+                    std::rethrow_exception (failure);
+                }
+                catch (const Preset::SourceNotAsShown& e)
+                {
+                    if (self != nullptr)
+                        self->askToCopyAgain (source, destination, e.now, shownDestination, true);
+                    return;
+                }
+                catch (const PresetBank::NotAsShown& e)
+                {
+                    if (self != nullptr)
+                        self->askToCopyAgain (source, destination, shownSource, e.now, false);
+                    return;
+                }
+                catch (...)
+                {
+                }
                 // What a bank the page listens to tells is shown already; the destination may
                 // be no longer one of them (its pane moved on while the source was read).
                 if (wasToldByTheBank (failure))
@@ -823,6 +968,24 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
     {
         forget();
     }
+}
+
+void PresetManagerComponent::askToCopyAgain (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination,
+                                             std::optional<part_t> shownSource, std::optional<part_t> shownDestination,
+                                             bool sourceChanged)
+{
+    if (source->getBank() == nullptr || destination->getBank() == nullptr)
+        return;
+    const auto sourceName = shownSource ? nameIn (*shownSource) : juce::String();
+    const auto destinationName = shownDestination ? nameIn (*shownDestination) : juce::String();
+    const auto message = sourceChanged
+                           ? changedSinceShown (placeOf (*source), sourceName) + "Copy it over " + describe (*destination, destinationName) + "?"
+                           : changedSinceShown (placeOf (*destination), destinationName) + "Replace it with "
+                                 + describe (*source, sourceName) + "? Its sound is lost.";
+    askToConfirm ("Copy preset", message, sourceChanged ? "Copy" : "Replace",
+                  [this, source, destination, shownSource, shownDestination] {
+                      copyPreset (source, destination, shownSource, shownDestination);
+                  });
 }
 
 void PresetManagerComponent::presetDoubleClicked (PresetTableViewComponent*, TableViewComponent::IndexPath,
