@@ -188,6 +188,15 @@ protected:
         ASSERT_TRUE (widget_testing::handlePostedMessages());
     }
 
+    /** Waits until the page has opened the banks it shows: its own read of each file, which
+        may come after the rows' reads on a busy machine, is done and told. A test that spoils
+        a file afterwards hears only what its own action finds. */
+    void waitUntilOpened()
+    {
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
     void selectBank (Page::Side side, std::uint64_t row) { page->getBankList (side).selectRow ({ 0, row }, true); }
     void selectPreset (Page::Side side, std::uint64_t row) { page->getPresetList (side).selectRow ({ 0, row }, true); }
 
@@ -869,6 +878,7 @@ TEST_F (PresetManagerPage, TheCategoryShowsTheSelectedPresetAsItsBankHoldsItOrNo
         selectPreset (Page::rightSide, program);
         auto& shown = page->getCategoryBox (Page::rightSide).getValueLabel();
         ASSERT_TRUE (pumpUntil ([&] { return shown.getText() == nameOf (otherCategory); }));
+        waitUntilOpened();
         c.arrange();
         ASSERT_TRUE (pumpUntil ([&] { return shown.getText().isNotEmpty() && shown.getText() != nameOf (mineCategory); }))
             << shown.getText();
@@ -1300,6 +1310,7 @@ TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWrite
             ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("T", true));
             ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed (duplicate ? "T" : "U", true));
             ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 7) == "Marked 17"; }));
+            waitUntilOpened();
 
             ASSERT_TRUE (file.replaceWithData (first.content->getData(), first.content->getSize()));
             auto& list = page->getPresetList (Page::leftSide);
@@ -1690,6 +1701,7 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
         auto& category = page->getCategoryBox (Page::leftSide);
         const int realCategory = (int) bank_testing::markedProgram (24)[kCategoryOffset];
         ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 24" && category.getValue() == realCategory; }));
+        waitUntilOpened();
 
         // The bank is read once, then made unreadable (a new state of the file is read again).
         const auto bank = LocalPresetBank::forFile (file);

@@ -43,6 +43,12 @@ protected:
         makePage();
         page->getBankList (Page::leftSide).selectRow ({ 0, fileRow }, true);
         ASSERT_TRUE (pumpUntil ([&] { return presetRow (renamedProgram).getNameLabel().getText().isNotEmpty(); }));
+        // The page has opened the bank: its own read of the file, which may come after the
+        // rows' reads on a busy machine, is done. Tests that spoil the file afterwards would
+        // otherwise hear that read fail too ("Couldn't open bank", a box over the page).
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        ASSERT_TRUE (messageBoxes().empty());
     }
 
     PresetTableViewComponent::Row& presetRow (int n)
