@@ -446,6 +446,33 @@ TEST_F (BlenderPage, IsBuiltByTheRootPageTableAndStartsOnTheFirstBank)
     EXPECT_TRUE (page->getBankList().selectBankNamed ("Later", false));
 }
 
+// Banks that appear above the one the user picked, or its rename on another page, leave the
+// selection on that bank: the next corner takes its preset from it, and the header names it.
+TEST_F (BlenderPage, TheSelectedBankStaysSelectedWhenBanksMoveAroundItAndItsHeaderFollowsARename)
+{
+    const auto corners = page->getBankList().getSelectedBank();
+    ASSERT_NE (corners, nullptr);
+    ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Above.syx"), bank_testing::markedPrograms (40)));
+    page->setVisible (false);
+    page->setVisible (true);
+    EXPECT_EQ (page->getBankList().getSelectedBank(), corners);
+    EXPECT_EQ (page->getPresetList().getBank(), corners);
+    assign (2, 2);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getCornerButton (2).getButtonText().trimEnd() == "Corner 2"; }));
+    ASSERT_NE (blender().getPreset (2), nullptr);
+    EXPECT_EQ (blender().getPreset (2)->getBank(), corners);
+
+    // Renamed while the page is hidden: listed by its new name, in its new place, still selected.
+    page->setVisible (false);
+    corners->rename ("Zed Corners");
+    page->setVisible (true);
+    EXPECT_EQ (page->getBankList().getSelectedBank(), corners);
+    EXPECT_EQ (page->getPresetHeader().getText(), "Zed Corners");
+    const auto& listed = page->getBankList().getBanks();
+    ASSERT_FALSE (listed.empty());
+    EXPECT_EQ (listed.back(), corners) << "sorted by the new name";
+}
+
 TEST_F (BlenderPage, CornerButtonsAssignTheSelectedPresetAndClearTheCornerWithoutOne)
 {
     assign (1, 1);

@@ -1027,6 +1027,28 @@ TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
     }
 }
 
+// A bank renamed in place takes its place among the others by its new name, still selected.
+TEST_F (PresetManagerPage, ARenamedBankIsListedInOrderOfItsNewNameAndStaysSelected)
+{
+    writeBank ("Alpha", 10);
+    writeBank ("Beta", 20);
+    makePage();
+    auto& leftBanks = page->getBankList (Page::leftSide);
+    ASSERT_TRUE (leftBanks.selectBankNamed ("Alpha", true));
+    const auto renamed = leftBanks.getSelectedBank();
+    page->bankNameEdited (&leftBanks, leftBanks.getSelectedIndexPath(), renamed, "Zulu");
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        EXPECT_TRUE (pumpUntil ([&] {
+            const auto& banks = page->getBankList (side).getBanks();
+            return banks.size() == 10 && banks[firstFileRow]->getName() == "Beta" && banks[firstFileRow + 1] == renamed;
+        })) << "side " << (int) side;
+    }
+    EXPECT_EQ (leftBanks.getSelectedBank(), renamed);
+    EXPECT_EQ (page->getPresetList (Page::leftSide).getBank(), renamed);
+    EXPECT_EQ (page->getPresetHeader (Page::leftSide).getText(), "Zulu");
+}
+
 TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDeletedByItsOwnFile)
 {
     // Two Latin-1 names, as an older system wrote them: both read "caf\ufffd...".

@@ -305,9 +305,15 @@ void PresetBlenderComponent::renewBanks()
     // it fills its rows again itself, or keeps the names that failed before the link was up.
     const auto selected = bankList.getSelectedBank();
     if (presetList.getBank() != selected)
+    {
         bankSelectionChanged (&bankList, bankList.getSelectedIndexPath());
+    }
     else
+    {
         presetList.reload();
+        // Renamed on another page meanwhile: the header names the bank as it is called now.
+        presetHeader.setTextShortenedToFit (selected != nullptr ? juce::String::fromUTF8 (selected->getName().c_str()) : juce::String());
+    }
 }
 
 void PresetBlenderComponent::actionListenerCallback (const juce::String& message)

@@ -1005,6 +1005,13 @@ void PresetManagerComponent::bankNameEdited (PresetBankTableViewComponent*, Tabl
     try
     {
         bank->rename (std::move (newName));
+        // Listed under its new name, in its place among the others, still the one selected;
+        // once the row's editor has closed, whose report this is.
+        juce::Component::SafePointer<PresetManagerComponent> self (this);
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                self->refreshBanks();
+        });
     }
     catch (const std::logic_error&)
     {
