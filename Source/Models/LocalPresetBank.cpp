@@ -1297,6 +1297,13 @@ void LocalPresetBank::forgetListing()
     listing.banks.clear();
 }
 
+bool LocalPresetBank::listingStillHolds()
+{
+    auto& listing = BankListing::get();
+    const std::lock_guard<std::mutex> guard (listing.lock);
+    return listing.stillHolds (BankFolderListing::nativePathOf (_localBankDirectory()));
+}
+
 std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
 {
     auto& listing = BankListing::get();

@@ -153,6 +153,9 @@ public:
     static int timesListed();
     /** Drops the kept listing: the next listBanks walks the folder again. */
     static void forgetListing();
+    /** Whether the kept listing still holds (listBanks would not walk the folder): looks at
+        the change time of each folder walked, nothing else. */
+    static bool listingStillHolds();
     /** Orders bank names as a file manager does: letter case aside, and a run of digits
         by the number it writes (New Bank2 before New Bank10). Below zero when a comes
         first, zero only for equal texts. */

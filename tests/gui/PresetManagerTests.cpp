@@ -9,6 +9,7 @@
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
 
+#include "LinkTimings.h"
 #include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
@@ -1047,6 +1048,82 @@ TEST_F (PresetManagerPage, ARenamedBankIsListedInOrderOfItsNewNameAndStaysSelect
     EXPECT_EQ (leftBanks.getSelectedBank(), renamed);
     EXPECT_EQ (page->getPresetList (Page::leftSide).getBank(), renamed);
     EXPECT_EQ (page->getPresetHeader (Page::leftSide).getText(), "Zulu");
+}
+
+// Another program moves, deletes, makes and rewrites bank files while the page is hidden:
+// shown again, the page lists the folder as it is, both panes on banks that exist, and a
+// shown bank's rows as its file holds them.
+TEST_F (PresetManagerPage, ShownAgainItListsTheFolderAsItIsAndTheShownBanksAsTheirFilesHoldThem)
+{
+    const auto plain = writeBank ("Zed Plain", 10);
+    const auto other = writeBank ("Other", 20);
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Zed Plain", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13" && shownName (Page::rightSide, 3) == "Marked 23"; }));
+    waitUntilOpened();
+
+    const auto listed = [&] (Page::Side side) {
+        juce::StringArray names;
+        const auto& banks = page->getBankList (side).getBanks();
+        for (std::size_t n = firstFileRow; n < banks.size(); ++n)
+            names.add (juce::String::fromUTF8 (banks[n]->getName().c_str()));
+        return names.joinIntoString (", ");
+    };
+
+    // Moved, deleted and made while the page is hidden.
+    page->setVisible (false);
+    ASSERT_TRUE (plain.moveFileTo (plain.getSiblingFile ("Moved.syx")));
+    ASSERT_TRUE (other.deleteFile());
+    writeBank ("Brand New", 30);
+    page->setVisible (true);
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        EXPECT_EQ (listed (side), "Brand New, Moved");
+        const auto bank = page->getPresetList (side).getBank();
+        EXPECT_EQ (bank, page->getBankList (side).getSelectedBank());
+        ASSERT_NE (bank, nullptr);
+        EXPECT_EQ (page->getPresetHeader (side).getText(), juce::String::fromUTF8 (bank->getName().c_str()));
+    }
+
+    // Rewritten while the page is hidden: its rows show what the file holds.
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Moved", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; }));
+    waitUntilOpened();
+    page->setVisible (false);
+    ASSERT_TRUE (bank_testing::writeBankFile (plain.getSiblingFile ("Moved.syx"), bank_testing::markedPrograms (100)));
+    page->setVisible (true);
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 103"; })) << shownName (Page::leftSide, 3);
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'Moved' was changed by another program since it was opened; "
+                                      "the bank shows the file's presets as they stand.");
+}
+
+// While the page is on the screen it looks at the folder now and then: a bank another
+// program deletes leaves both lists without being asked.
+TEST_F (PresetManagerPage, ABankDeletedByAnotherProgramWhileThePageIsShownLeavesTheLists)
+{
+    const auto gone = writeBank ("Gone", 10);
+    writeBank ("Kept", 20);
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Gone", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; }));
+    waitUntilOpened();
+
+    LinkTimings::setLibraryPollIntervalMs (20);
+    page->setVisible (false);
+    page->setVisible (true); // the poll starts with the page shown
+    ASSERT_TRUE (gone.deleteFile());
+    EXPECT_TRUE (pumpUntil ([&] {
+        for (auto side : { Page::leftSide, Page::rightSide })
+            for (const auto& bank : page->getBankList (side).getBanks())
+                if (bank->getName() == "Gone")
+                    return false;
+        return page->getPresetHeader (Page::leftSide).getText() != "Gone";
+    }));
+    LinkTimings::setLibraryPollIntervalMs (0);
+    EXPECT_EQ (page->getPresetList (Page::leftSide).getBank(), page->getBankList (Page::leftSide).getSelectedBank());
 }
 
 TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDeletedByItsOwnFile)

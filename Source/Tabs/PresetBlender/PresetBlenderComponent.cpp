@@ -2,6 +2,7 @@
 
 #include "AppConstants.h"
 #include "Models/Continuation.h"
+#include "Models/LocalPresetBank.h"
 #include "Models/Logging.h"
 #include "Models/Preset.h"
 #include "Models/PresetBank.h"
@@ -136,6 +137,18 @@ PresetBlenderComponent::PresetBlenderComponent()
     // Built before the link is up, the first bank's names fail: ask again once it is.
     if (auto* synth = Vesk12Synth::getInstance())
         synth->addActionListener (this);
+
+    BankLibraryWatch::Callbacks watched;
+    watched.isShowing = [this] { return isShowing(); };
+    watched.shownBanks = [this] {
+        std::vector<std::shared_ptr<LocalPresetBank>> shown;
+        if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (presetList.getBank()))
+            shown.push_back (std::move (local));
+        return shown;
+    };
+    watched.folderChanged = [this] { renewBanks(); };
+    watched.fileChanged = BankLibraryWatch::readAgainIfChanged;
+    libraryWatch = std::make_unique<BankLibraryWatch> (std::move (watched));
 }
 
 PresetBlenderComponent::~PresetBlenderComponent()
@@ -338,8 +351,12 @@ void PresetBlenderComponent::actionListenerCallback (const juce::String& message
 
 void PresetBlenderComponent::visibilityChanged()
 {
-    if (isVisible())
-        renewBanks();
+    if (! isVisible())
+        return;
+    renewBanks();
+    // The shown bank as its file holds it now, whoever wrote it meanwhile.
+    BankLibraryWatch::readAgainIfChanged (std::dynamic_pointer_cast<LocalPresetBank> (presetList.getBank()));
+    libraryWatch->checkNow();
 }
 
 void PresetBlenderComponent::parentHierarchyChanged()

@@ -2,6 +2,7 @@
 
 #include "Models/PresetBlender.h"
 #include "Tabs/PageParts.h"
+#include "Tabs/PresetManager/BankLibraryWatch.h"
 #include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
@@ -116,6 +117,7 @@ private:
     std::array<std::shared_ptr<Preset>, kCornerCount> namedPresets;
     // A corner's bank file that another program changed is told, also when no other page shows it.
     PageParts::BankFileNotices bankFileNotices;
+    std::unique_ptr<BankLibraryWatch> libraryWatch; // the folder and the shown file, while on the screen
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBlenderComponent)
 };

@@ -357,6 +357,19 @@ PresetManagerComponent::PresetManagerComponent()
 
     if (auto* synth = Vesk12Synth::getInstance())
         synth->addActionListener (this);
+
+    BankLibraryWatch::Callbacks watched;
+    watched.isShowing = [this] { return isShowing(); };
+    watched.shownBanks = [this] {
+        std::vector<std::shared_ptr<LocalPresetBank>> shown;
+        for (auto& pane : panes)
+            if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (pane.presets.getBank()))
+                shown.push_back (std::move (local));
+        return shown;
+    };
+    watched.folderChanged = [this] { refreshBanks(); };
+    watched.fileChanged = BankLibraryWatch::readAgainIfChanged;
+    libraryWatch = std::make_unique<BankLibraryWatch> (std::move (watched));
 }
 
 PresetManagerComponent::~PresetManagerComponent()
@@ -1363,12 +1376,30 @@ void PresetManagerComponent::visibilityChanged()
 {
     if (! isVisible())
         return;
+    refreshLibrary();
     for (auto& pane : panes)
     {
         pane.banks.reload();
         pane.presets.reload();
     }
 }
+
+void PresetManagerComponent::refreshLibrary()
+{
+    // Another page, or another program, may have made, moved, renamed or deleted bank files
+    // meanwhile: a bank that is gone is no longer offered. Walked again only when it changed.
+    if (! LocalPresetBank::listingStillHolds())
+        refreshBanks();
+    std::vector<std::shared_ptr<LocalPresetBank>> shown;
+    for (auto& pane : panes)
+        if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (pane.presets.getBank());
+            local != nullptr && std::find (shown.begin(), shown.end(), local) == shown.end())
+            shown.push_back (std::move (local));
+    for (const auto& bank : shown)
+        BankLibraryWatch::readAgainIfChanged (bank);
+    libraryWatch->checkNow(); // and looks on while the page is on the screen
+}
+
 
 void PresetManagerComponent::parentHierarchyChanged()
 {

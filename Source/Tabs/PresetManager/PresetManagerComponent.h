@@ -3,6 +3,7 @@
 #include "Models/PresetBank.h"
 #include "Models/Vesk12Control.h"
 #include "Tabs/PageParts.h"
+#include "Tabs/PresetManager/BankLibraryWatch.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
 #include "UI/NavigationController.h"
@@ -222,6 +223,9 @@ private:
                                   const std::function<void (part_t&)>& changeSound);
 
     void refreshBanks();
+    /** The page shows the bank folder and the shown banks as they are now: listed again when
+        the folder changed, and each shown bank file read again when another program wrote it. */
+    void refreshLibrary();
     /** Gives the pane's preset list its bank list's selected bank, and listens to it. */
     void showSelectedBank (Side side);
     void updateBankButtons();
@@ -269,6 +273,7 @@ private:
     int refusalsTold = 0;         // counts the banks' refusals of program changes, as they are told
     TextSizingGroup<juce::Label> captionSizing;
     PageParts::BankFileNotices bankFileNotices; // a bank file another program changed is told
+    std::unique_ptr<BankLibraryWatch> libraryWatch; // the folder and the shown files, while on the screen
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
 };
