@@ -408,6 +408,22 @@ TEST (BlenderPad, TheHintNamesTheCornersThatStillNeedAPreset)
     for (const auto& c : cases)
         EXPECT_EQ (Pad::hintFor (c.empty), c.hint);
 
+    // A corner that holds a preset whose program waits for the instrument needs no preset.
+    struct Waiting
+    {
+        std::array<bool, 4> empty, waiting;
+        const char* hint;
+    };
+    const Waiting waitingCases[] = {
+        { { true, false, false, false }, { true, false, false, false }, "Corner 1 waits for the instrument's link to blend" },
+        { { true, true, false, false }, { true, true, false, false }, "Corners 1 and 2 wait for the instrument's link to blend" },
+        { { true, false, true, true }, { true, false, false, false },
+          "Put a preset on corners 3 and 4 to blend; corner 1 waits for the instrument's link" },
+        { { false, false, false, false }, { true, false, false, false }, "" }, // a corner with its program waits for nothing
+    };
+    for (const auto& c : waitingCases)
+        EXPECT_EQ (Pad::hintFor (c.empty, c.waiting), c.hint);
+
     // The hint is centred in the area and holds its wrapped lines, however narrow the pad.
     const auto text = Pad::hintFor ({ true, true, true, true });
     for (const auto& area : { juce::Rectangle<int> (0, 30, 547, 547), juce::Rectangle<int> (0, 30, 200, 200) })
@@ -540,17 +556,23 @@ TEST_F (BlenderPage, ACornerAssignedWhileUnlinkedNamesItsOwnPresetAndFillsAfterT
     ASSERT_TRUE (pumpUntil ([&] { return named (1, "Program A002"); }))
         << pad().getLabel (1).getText() << " / " << page->getCornerName (1);
 
+    // Unlinked, the flash bank's presets are not shown: a corner pressed takes none of them
+    // and says why, keeping what it holds.
     synth->setOutputDeviceByName ("None", false);
     ASSERT_TRUE (pumpUntil ([&] { return synth->getConnectionState() == ConnectionState::Disconnected; }));
+    ASSERT_TRUE (page->getPresetList().isWaitingForInstrument());
     assign (1, 5);
-    ASSERT_TRUE (pumpUntil ([&] { return pad().isCornerEmpty (1) && Continuation::workerCount() == 0; }));
-    ASSERT_TRUE (widget_testing::handlePostedMessages());
-    EXPECT_EQ (blender().getPreset (1)->getIndex(), 5);
-    for (const auto& shown : { pad().getLabel (1).getText(), page->getCornerName (1) })
-        EXPECT_TRUE (shown.trimEnd() == "Program A006" || shown.isEmpty()) << shown;
+    ASSERT_TRUE (pumpUntil ([&] { return ! widget_testing::openMessageBoxes().empty(); }));
+    EXPECT_EQ (widget_testing::titleAndMessage (*widget_testing::openMessageBoxes().front()),
+               "Couldn't put a preset on corner 2 / The instrument is not connected, so the presets of 'Synth Bank A' are not shown. "
+               "Choose a bank file's preset, or connect the instrument first.");
+    widget_testing::closeMessageBoxes();
+    EXPECT_EQ (blender().getPreset (1)->getIndex(), 1);
+    EXPECT_TRUE (named (1, "Program A002"));
 
     synth->setOutputDeviceByName (instrument->getName(), false);
     ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
+    assign (1, 5);
     EXPECT_TRUE (pumpUntil ([&] { return ! pad().isCornerEmpty (1) && named (1, "Program A006"); }))
         << pad().getLabel (1).getText() << " / " << page->getCornerName (1);
     EXPECT_TRUE (named (0, "Program A001"));

@@ -4,10 +4,12 @@
 #include "Models/Continuation.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/Logging.h"
+#include "Models/NamesInText.h"
 #include "Models/Preset.h"
 #include "Models/PresetBank.h"
 #include "Tabs/PageParts.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/MessageBoxes.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
@@ -201,6 +203,17 @@ void PresetBlenderComponent::assignSelectedPreset (std::size_t corner)
     if (b == nullptr)
         return;
 
+    // A list waiting for the instrument shows no presets: nothing the user can see is taken.
+    if (presetList.isWaitingForInstrument())
+    {
+        MessageBoxes::tell ("Couldn't put a preset on corner " + juce::String ((int) corner + 1),
+                            "The instrument is not connected, so the presets of "
+                                + names_in_text::quoted (juce::String::fromUTF8 (presetList.getBank()->getName().c_str()))
+                                + " are not shown. Choose a bank file's preset, or connect the instrument first.",
+                            this);
+        return;
+    }
+
     // The corner's name follows (cornerChanged).
     try
     {
@@ -283,7 +296,9 @@ void PresetBlenderComponent::cornerChanged (std::size_t corner)
 void PresetBlenderComponent::showCornerState (std::size_t corner)
 {
     const auto* b = blender();
-    pad.setCornerEmpty (corner, b == nullptr || ! b->getSource (corner).hasPreset);
+    const bool empty = b == nullptr || ! b->getSource (corner).hasPreset;
+    // A preset given while the program could not be had waits for the link, not for the user.
+    pad.setCornerEmpty (corner, empty, empty && b != nullptr && b->getPreset (corner) != nullptr);
 }
 
 //==============================================================================
