@@ -489,6 +489,31 @@ TEST_F (BlenderPage, TheSelectedBankStaysSelectedWhenBanksMoveAroundItAndItsHead
     EXPECT_EQ (listed.back(), corners) << "sorted by the new name";
 }
 
+// Another program moves the corners' bank file away: the next blend step empties the corners
+// and says so, with the reason, once.
+TEST_F (BlenderPage, CornersWhoseBankFileIsMovedAwayAreToldEmptyWithTheReason)
+{
+    assignCorners ({ 0, 1, 2, 3 });
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto file = home->bankFolder().getChildFile ("Corners.syx");
+    ASSERT_TRUE (file.moveFileTo (file.getSiblingFile ("Elsewhere.syx")));
+
+    blender().setPosition (0.3f, 0.3f);
+    blender().stop(); // the step of a pad's release
+    ASSERT_TRUE (pumpUntil ([&] { return ! widget_testing::openMessageBoxes().empty(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! blender().isStepPending() && Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto boxes = widget_testing::openMessageBoxes();
+    ASSERT_EQ (boxes.size(), 1u) << "told once";
+    EXPECT_EQ (widget_testing::titleAndMessage (*boxes.front()),
+               "Corners 1, 2, 3 and 4 are empty / The bank 'Corners' could not be read: its file is missing. "
+               "Put another preset on them to blend.");
+    widget_testing::closeMessageBoxes();
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_TRUE (pad().isCornerEmpty (k));
+}
+
 TEST_F (BlenderPage, CornerButtonsAssignTheSelectedPresetAndClearTheCornerWithoutOne)
 {
     assign (1, 1);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -291,6 +292,37 @@ void PresetBlenderComponent::cornerChanged (std::size_t corner)
 {
     showCornerState (corner);
     showCornerName (corner);
+}
+
+void PresetBlenderComponent::cornerLost (std::size_t corner, std::string reason)
+{
+    // The corners of one bank file go together: told in one box once they have all been told.
+    lostCorners.emplace_back (corner, juce::String::fromUTF8 (reason.c_str()).trim());
+    if (lostCorners.size() > 1)
+        return;
+    juce::Component::SafePointer<PresetBlenderComponent> self (this);
+    juce::MessageManager::callAsync ([self] {
+        if (self != nullptr)
+            self->tellLostCorners();
+    });
+}
+
+void PresetBlenderComponent::tellLostCorners()
+{
+    const auto lost = std::exchange (lostCorners, {});
+    juce::StringArray numbers, reasons;
+    for (const auto& [corner, reason] : lost)
+    {
+        numbers.addIfNotAlreadyThere (juce::String ((int) corner + 1));
+        reasons.addIfNotAlreadyThere (reason.endsWithChar ('.') ? reason : reason + ".");
+    }
+    if (numbers.isEmpty())
+        return;
+    const bool one = numbers.size() == 1;
+    const auto last = numbers[numbers.size() - 1];
+    numbers.remove (numbers.size() - 1);
+    const auto which = one ? "Corner " + last + " is empty" : "Corners " + numbers.joinIntoString (", ") + " and " + last + " are empty";
+    MessageBoxes::tell (which, reasons.joinIntoString (" ") + " Put another preset on " + (one ? "the corner" : "them") + " to blend.", this);
 }
 
 void PresetBlenderComponent::showCornerState (std::size_t corner)
