@@ -657,6 +657,44 @@ TEST_F (BlenderPage, DraggingSendsEachChangedBlendAndNothingWhenItStaysTheSame)
     EXPECT_FALSE (blender().isRunning());
 }
 
+// Another program rewrites the corners' file while the user drags the puck: the notice waits
+// for the release instead of taking it, and the release is blended where the puck stops, so
+// the instrument holds the blend the puck shows.
+TEST_F (BlenderPage, ANoticeWaitsForThePadsReleaseAndThePuckShowsTheBlendTheInstrumentHolds)
+{
+    assignCorners ({ 0, 1, 2, 3 });
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto& area = pad().getArea();
+    const juce::Point<int> press { area.getRight() - 100, area.getY() + 80 }; // corner 1's quarter
+    driver->down (onPad (press));
+    ASSERT_TRUE (instrumentHolds (expectedAt (press, 1)));
+
+    // The corners' programs stay; another of the file's programs changes.
+    auto programs = bank_testing::markedPrograms (0);
+    for (std::size_t k = 0; k < 4; ++k)
+        programs[k] = cornerProgram (k);
+    programs[10] = bank_testing::markedProgram (99);
+    ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Corners.syx"), programs));
+
+    const juce::Point<int> dragged { 200, 300 };
+    driver->drag (onPad (dragged));
+    ASSERT_TRUE (instrumentHolds (expectedAt (dragged, 1)));
+    ASSERT_TRUE (pumpUntil ([&] { return ! blender().isStepPending() && Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_TRUE (widget_testing::openMessageBoxes().empty()) << "a box over the held pad";
+
+    const juce::Point<int> released { 120, area.getBottom() - 60 };
+    driver->up (onPad (released));
+    EXPECT_TRUE (instrumentHolds (expectedAt (released, 1)));
+    const auto shown = Pad::positionAt (released, area, pad().getNubSize(), pad().getNubSize());
+    ASSERT_TRUE (shown.has_value());
+    EXPECT_EQ (pad().getNub().getBounds(), Pad::nubBoundsFor (*shown, area, pad().getNubSize(), pad().getNubSize()));
+    ASSERT_TRUE (pumpUntil ([&] { return widget_testing::openMessageBoxes().size() == 1; }));
+    EXPECT_EQ (widget_testing::openMessageBoxes().front()->getName(), "Bank file changed");
+    widget_testing::closeMessageBoxes();
+}
+
 TEST_F (BlenderPage, AnEmptyCornerIsShownAndNothingIsSentWhileItLacksItsProgram)
 {
     assignCorners ({ 0, 1, 2 });

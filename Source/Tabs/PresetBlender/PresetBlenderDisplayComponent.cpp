@@ -311,8 +311,11 @@ void PresetBlenderDisplayComponent::mouseUp (const juce::MouseEvent& event)
     if (! held)
         return;
 
-    // The release moves the nub but is not handed on: the blend keeps the last position.
+    // The release is handed on where it moved the nub: the puck shows the blend the last
+    // step sent, wherever the drag's last events were lost (to a box that opened, say).
     held = false;
-    follow (event);
+    const auto before = position;
+    if (follow (event) && position != before)
+        listeners.call ([this] (Listener& l) { l.blendMoved (this, position); });
     listeners.call ([this] (Listener& l) { l.blendEnded (this); });
 }
