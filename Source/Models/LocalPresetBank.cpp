@@ -1191,11 +1191,14 @@ std::string LocalPresetBank::uniqueBankName (std::string name)
     return uniqueIn (readableNamesOf (everyFileBelow (folder)), BankFolderListing::nativePathOf (folder), legalBankName (name)).toStdString();
 }
 
+juce::File LocalPresetBank::bankFolderPlace()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (kVendorFolderName).getChildFile (kBankFolderName);
+}
+
 juce::File LocalPresetBank::_localBankDirectory()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile (kVendorFolderName)
-                            .getChildFile (kBankFolderName);
+    const auto folder = bankFolderPlace();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
     {
         VESK_LOG (LogError, "LocalPresetBank::_localBankDirectory", "Failed to get a directory in which to store LocalPresetBank files");

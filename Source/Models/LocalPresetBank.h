@@ -136,6 +136,8 @@ public:
     /** The legal form of the name (see legalBankName), followed by the first number that
         makes it differ, ignoring letter case, from the name of every file below the bank folder. */
     static std::string uniqueBankName (std::string name);
+    /** Where the bank folder is, whether or not it exists; nothing is made. */
+    static juce::File bankFolderPlace();
     /** The bank folder, made when missing; an empty file (logged) when it cannot be. */
     static juce::File _localBankDirectory();
 

@@ -1126,6 +1126,39 @@ TEST_F (PresetManagerPage, ABankDeletedByAnotherProgramWhileThePageIsShownLeaves
     EXPECT_EQ (page->getPresetList (Page::leftSide).getBank(), page->getBankList (Page::leftSide).getSelectedBank());
 }
 
+// A name another bank file has gets a number, and the user hears which; a name of its own,
+// or the bank's own in other letters, is taken without a word.
+TEST_F (PresetManagerPage, ARenameGivenANumberSaysSo)
+{
+    const juce::String cafeUpper = juce::CharPointer_UTF8 ("CAF\xc3\x89");
+    const juce::String cafeLower = juce::CharPointer_UTF8 ("caf\xc3\xa9");
+    writeBank (cafeLower, 10);
+    writeBank ("Plain", 20);
+    makePage();
+    auto& banks = page->getBankList (Page::leftSide);
+    struct Case
+    {
+        juce::String renamed, typed, told;
+    };
+    const Case cases[] {
+        { "Plain", cafeUpper, "Bank renamed / Another bank file is already called '" + cafeUpper + "', so this bank is called '" + cafeUpper + "1'." },
+        { cafeUpper + "1", "Fresh", {} },
+        { "Fresh", "FRESH", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        ASSERT_TRUE (banks.selectBankNamed (c.renamed.toStdString(), true));
+        page->bankNameEdited (&banks, banks.getSelectedIndexPath(), banks.getSelectedBank(), c.typed.toStdString());
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        if (c.told.isNotEmpty())
+        {
+            EXPECT_EQ (dismissedMessageBox(), c.told);
+        }
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
 TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDeletedByItsOwnFile)
 {
     // Two Latin-1 names, as an older system wrote them: both read "caf\ufffd...".
@@ -1730,10 +1763,11 @@ TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
     ASSERT_TRUE (folder.replaceWithText ("in the way"));
 
     click (page->getBankButton (Page::leftSide, Page::newBankButton));
-    EXPECT_EQ (dismissedMessageBox(), "Couldn't create bank / The new bank file could not be made.");
+    const auto why = "The new bank file could not be made: the bank folder " + folder.getFullPathName() + " is a file, not a folder.";
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't create bank / " + why);
 
     click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
-    EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / The new bank file could not be made.");
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / " + why);
     EXPECT_EQ (page->getProgressWindow(), nullptr);
 
     // A bank file that cannot be read is not copied; the reason is shown as it is.

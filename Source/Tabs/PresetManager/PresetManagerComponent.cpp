@@ -34,7 +34,6 @@ const char* const bankHeaderText = "Preset Banks";
 const char* const categoryTitle = "Category";
 const char* const newBankName = "New Bank";
 const char* const copySuffix = " Copy";
-const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
 const char* const copyBankTitle = "Couldn't copy bank";
 const char* const resetPresetTitle = "Couldn't reset preset";
@@ -147,6 +146,20 @@ bool wasToldByTheBank (std::exception_ptr failure)
     {
     }
     return false;
+}
+
+/** Why no new bank file could be made, and where it was to be. */
+juce::String bankNotMadeMessage()
+{
+    const auto folder = LocalPresetBank::bankFolderPlace();
+    const auto where = "the bank folder " + names_in_text::isolated (folder.getFullPathName());
+    if (folder.existsAsFile())
+        return "The new bank file could not be made: " + where + " is a file, not a folder.";
+    if (! folder.isDirectory())
+        return "The new bank file could not be made: " + where + " could not be made.";
+    if (! folder.hasWriteAccess())
+        return "The new bank file could not be made: " + where + " cannot be written to.";
+    return "The new bank file could not be made in " + where + ".";
 }
 
 /** The name a program holds, as questions name it. */
@@ -580,7 +593,7 @@ void PresetManagerComponent::newBank (Side side)
             return;
         if (bank == nullptr)
         {
-            showError ("Couldn't create bank", bankNotMadeMessage);
+            showError ("Couldn't create bank", bankNotMadeMessage());
             return;
         }
 
@@ -607,7 +620,7 @@ void PresetManagerComponent::duplicateBank (Side side, std::shared_ptr<PresetBan
             if (self != nullptr)
             {
                 self->hideProgress();
-                showError (title, bankNotMadeMessage);
+                showError (title, bankNotMadeMessage());
             }
             return;
         }
@@ -1017,7 +1030,15 @@ void PresetManagerComponent::bankNameEdited (PresetBankTableViewComponent*, Tabl
         return;
     try
     {
+        const auto legal = LocalPresetBank::legalBankName (juce::String::fromUTF8 (newName.c_str()));
+        const auto before = bank->getName();
         bank->rename (std::move (newName));
+        // A name another bank file has (letter case aside) was given a number: said, so the
+        // user does not look for the name they typed.
+        const auto now = juce::String::fromUTF8 (bank->getName().c_str());
+        if (bank->getName() != before && now != legal)
+            showError ("Bank renamed", "Another bank file is already called " + names_in_text::quoted (legal) + ", so this bank is called "
+                                           + names_in_text::quoted (now) + ".");
         // Listed under its new name, in its place among the others, still the one selected;
         // once the row's editor has closed, whose report this is.
         juce::Component::SafePointer<PresetManagerComponent> self (this);
