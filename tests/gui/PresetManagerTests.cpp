@@ -198,6 +198,21 @@ protected:
         ASSERT_TRUE (widget_testing::handlePostedMessages());
     }
 
+    /** A page in a window showing the two banks side by side, the row of each selected, once
+        the rows show the names given and the page has opened both banks. */
+    void showSideBySide (const std::string& left, std::uint64_t leftRow, const juce::String& leftName, const std::string& right,
+                         std::uint64_t rightRow, const juce::String& rightName)
+    {
+        makePage();
+        showPageInWindow();
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed (left, true));
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed (right, true));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, leftRow) == leftName && shownName (Page::rightSide, rightRow) == rightName; }));
+        selectPreset (Page::leftSide, leftRow);
+        selectPreset (Page::rightSide, rightRow);
+        waitUntilOpened();
+    }
+
     void selectBank (Page::Side side, std::uint64_t row) { page->getBankList (side).selectRow ({ 0, row }, true); }
     void selectPreset (Page::Side side, std::uint64_t row) { page->getPresetList (side).selectRow ({ 0, row }, true); }
 
@@ -1267,14 +1282,7 @@ TEST_F (PresetManagerPage, APresetCopiedOutOfABankFileAnotherProgramRewroteIsThe
 {
     const auto file = writeBank ("X", 10);
     const auto destination = writeBank ("Y", 60);
-    makePage();
-    showPageInWindow();
-    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("X", true));
-    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Y", true));
-    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 5) == "Marked 15" && shownName (Page::rightSide, 2) == "Marked 62"; }));
-    selectPreset (Page::leftSide, 5);
-    selectPreset (Page::rightSide, 2);
-    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_NO_FATAL_FAILURE (showSideBySide ("X", 5, "Marked 15", "Y", 2, "Marked 62"));
 
     // Another librarian writes other presets into X; then the user copies one to the right:
     // asked first, since the row showed another, and told of the change behind the question.
@@ -1317,6 +1325,8 @@ TEST_F (PresetManagerPage, AResetCopyOrSaveReplacesOnlyWhatTheUserWasShownAndAsk
     };
     const auto defaultProgram = Vesk12Synth::getDefaultProgram();
     const auto sound = synth->getEditBuffer();
+    const juce::String saveQuestion = "Save preset / Another program changed program 4 of 'Mine' since it was shown: it now holds "
+                                      "'Marked 103'. Replace it with the sound being edited? Its sound is lost.";
     const Case cases[] {
         { "reset of a row the file changed under", Page::leftSide, Page::resetPresetButton, Rewritten::mine, {}, {},
           "Reset preset / Reset 'Marked 103' (program 4 of 'Mine') to the default program? Its sound is lost.", "Reset",
@@ -1327,12 +1337,10 @@ TEST_F (PresetManagerPage, AResetCopyOrSaveReplacesOnlyWhatTheUserWasShownAndAsk
           "Reset 'Marked 103' (program 4 of 'Mine') to the default program? Its sound is lost.",
           "Cancel", [] (auto&, auto&) {} },
         { "save over a row the file changed under", Page::leftSide, Page::savePresetButton, Rewritten::mine, {}, {},
-          "Save preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
-          "Replace it with the sound being edited? Its sound is lost.",
+          saveQuestion,
           "Replace", [&] (auto& mine, auto&) { mine[3] = sound; } },
         { "save kept", Page::leftSide, Page::savePresetButton, Rewritten::mine, {}, {},
-          "Save preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
-          "Replace it with the sound being edited? Its sound is lost.",
+          saveQuestion,
           "Cancel", [] (auto&, auto&) {} },
         { "copy into a row the file changed under", Page::leftSide, Page::copyPresetButton, Rewritten::other, {}, {},
           "Copy preset / Another program changed program 3 of 'Other' since it was shown: it now holds 'Marked 102'. "
@@ -1359,15 +1367,7 @@ TEST_F (PresetManagerPage, AResetCopyOrSaveReplacesOnlyWhatTheUserWasShownAndAsk
         home.emplace();
         const auto mineFile = writeBank ("Mine", 20);
         const auto otherFile = writeBank ("Other", 60);
-        makePage();
-        showPageInWindow();
-        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
-        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
-        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 23" && shownName (Page::rightSide, 2) == "Marked 62"; }));
-        selectPreset (Page::leftSide, 3);
-        selectPreset (Page::rightSide, 2);
-        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
-        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        ASSERT_NO_FATAL_FAILURE (showSideBySide ("Mine", 3, "Marked 23", "Other", 2, "Marked 62"));
 
         auto mine = bank_testing::markedPrograms (20);
         auto other = bank_testing::markedPrograms (60);
