@@ -64,10 +64,20 @@ protected:
     /** Opens the label's editor with a long press and waits until it has the keyboard. */
     juce::TextEditor& longPressToEdit (juce::Label& label)
     {
-        EXPECT_TRUE (longPressOn (label, [&] { return label.getCurrentTextEditor() != nullptr; }));
+        EXPECT_TRUE (longPressOn (label, [&] { return label.getCurrentTextEditor() != nullptr; }))
+            << "boxes open: " << openBoxesText() << "; a row selected: " << ! page->getPresetList (Page::leftSide).getSelectedIndexPath().isNone();
         auto& editor = openEditorOf (label);
         EXPECT_TRUE (pumpUntil ([&] { return editor.hasKeyboardFocus (true); }));
         return editor;
+    }
+
+    /** The open message boxes, "title / message" each, for a failure's message. */
+    juce::String openBoxesText() const
+    {
+        juce::StringArray texts;
+        for (auto* box : messageBoxes())
+            texts.add (widget_testing::titleAndMessage (*box));
+        return texts.isEmpty() ? juce::String ("none") : texts.joinIntoString (" | ");
     }
 
     juce::File bankFile() const { return home->bankFolder().getChildFile ("Mine.syx"); }
