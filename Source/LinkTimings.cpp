@@ -9,6 +9,7 @@ namespace
 std::atomic<int> deviceScanInterval { kDefaultDeviceScanIntervalMs };
 std::atomic<int> requestTimeout { kDefaultRequestTimeoutMs };
 std::atomic<int> flashSaveInterval { kDefaultFlashSaveIntervalMs };
+std::atomic<int> libraryPollInterval { kDefaultLibraryPollIntervalMs };
 
 std::atomic<bool> manualClockActive { false };
 std::atomic<Clock::rep> manualClockTicks { 0 };
@@ -22,6 +23,8 @@ void setRequestTimeoutMs (int milliseconds) noexcept { requestTimeout.store (mil
 
 int flashSaveIntervalMs() noexcept { return flashSaveInterval.load(); }
 void setFlashSaveIntervalMs (int milliseconds) noexcept { flashSaveInterval.store (milliseconds); }
+int libraryPollIntervalMs() noexcept { return libraryPollInterval.load(); }
+void setLibraryPollIntervalMs (int milliseconds) noexcept { libraryPollInterval.store (milliseconds); }
 
 Clock::time_point now() noexcept
 {

@@ -73,6 +73,12 @@ public:
 int flashSaveIntervalMs() noexcept;
 void setFlashSaveIntervalMs (int milliseconds) noexcept;
 
+/** How often a library page on the screen looks whether the bank folder or a bank file it
+    shows changed; 0 looks only when the page is shown and the window becomes active. */
+constexpr int kDefaultLibraryPollIntervalMs = 1000;
+int libraryPollIntervalMs() noexcept;
+void setLibraryPollIntervalMs (int milliseconds) noexcept;
+
 /** The time requests are stamped and aged with: the steady clock, or the hand-moved
     clock of a test while one exists. */
 Clock::time_point now() noexcept;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "RootComponent.h"
+#include "Tabs/PresetManager/BankLibraryWatch.h"
 #include "UI/MessageBoxes.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -98,6 +99,15 @@ void MainWindow::moved()
 {
     juce::DocumentWindow::moved();
     fitLimitsToFrame();
+}
+
+void MainWindow::activeWindowStatusChanged()
+{
+    juce::DocumentWindow::activeWindowStatusChanged();
+    // Back from another program, which may have changed the bank folder: the library page
+    // on the screen shows it as it is before the user acts.
+    if (isActiveWindow())
+        BankLibraryWatch::windowActivated();
 }
 
 void MainWindow::closeButtonPressed()

@@ -45,6 +45,7 @@ public:
 
     /** Asks the application to quit; the window does not close itself. */
     void closeButtonPressed() override;
+    void activeWindowStatusChanged() override;
 
     /** Lays the content out no smaller than its minimum, and fits the limits to the frame
         once the window system has told it. */

@@ -19,6 +19,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <system_error>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -916,6 +917,7 @@ template <typename Change>
 std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const char* caller, Change&& change)
 {
     std::string refusal;
+    std::optional<part_t> declined; // what the program held when the change declined it
     {
         const std::lock_guard<std::recursive_mutex> io (ioLock);
         refusal = refusalLocked (caller, true);
@@ -923,11 +925,20 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
         {
             const auto before = programs.at (program);
             const bool wasModified = modified;
-            change (programs.at (program));
-            modified = true;
+            if constexpr (std::is_same_v<decltype (change (programs.at (program))), bool>)
+            {
+                if (! change (programs.at (program)))
+                    declined = before;
+            }
+            else
+            {
+                change (programs.at (program));
+            }
+            if (! declined)
+                modified = true;
 
             juce::String failure;
-            if (! writeLocked (failure, true))
+            if (! declined && ! writeLocked (failure, true))
             {
                 // The bank shows what its file holds: a change that could not be stored is undone.
                 programs.at (program) = before;
@@ -946,7 +957,15 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
 
     // What was read again is shown as the file holds it, whatever became of the change;
     // a refusal says itself what became of it.
-    const bool changedOutsideBefore = tellWhatWasReadAgain (program);
+    const bool changedOutsideBefore = tellWhatWasReadAgain (declined ? -1 : program);
+
+    // Whoever asked asks the user again, naming what the program holds now.
+    if (declined)
+    {
+        std::promise<void> notAsShown;
+        notAsShown.set_exception (std::make_exception_ptr (NotAsShown (*declined)));
+        return notAsShown.get_future();
+    }
 
     if (! refusal.empty())
     {
@@ -971,6 +990,35 @@ void LocalPresetBank::setPresetData (std::uint8_t program, const part_t& data)
 std::future<void> LocalPresetBank::writePresetData (std::uint8_t program, const part_t& data)
 {
     return changeProgram (program, "LocalPresetBank::setPresetData", [&data] (part_t& p) { p = data; });
+}
+
+std::future<void> LocalPresetBank::replaceProgramIfStill (std::uint8_t program, const part_t& shown, const part_t& data)
+{
+    // Decided before changeProgram returns.
+    const auto outcome = changeProgram (program, "LocalPresetBank::replaceProgramIfStill", [&shown, &data] (part_t& p) {
+                             if (p != shown)
+                                 return false;
+                             p = data;
+                             return true;
+                         }).share();
+    std::promise<void> result;
+    try
+    {
+        outcome.get();
+        result.set_value();
+    }
+    catch (const NotAsShown&)
+    {
+        // Nothing was replaced: the sound played from the program is still its own.
+        result.set_exception (std::current_exception());
+        return result.get_future();
+    }
+    catch (...)
+    {
+        result.set_exception (std::current_exception());
+    }
+    forgetSoundFrom (program); // as replaceProgram does
+    return result.get_future();
 }
 
 void LocalPresetBank::setPresetName (std::uint8_t program, std::string name)
@@ -1143,11 +1191,14 @@ std::string LocalPresetBank::uniqueBankName (std::string name)
     return uniqueIn (readableNamesOf (everyFileBelow (folder)), BankFolderListing::nativePathOf (folder), legalBankName (name)).toStdString();
 }
 
+juce::File LocalPresetBank::bankFolderPlace()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (kVendorFolderName).getChildFile (kBankFolderName);
+}
+
 juce::File LocalPresetBank::_localBankDirectory()
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                            .getChildFile (kVendorFolderName)
-                            .getChildFile (kBankFolderName);
+    const auto folder = bankFolderPlace();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
     {
         VESK_LOG (LogError, "LocalPresetBank::_localBankDirectory", "Failed to get a directory in which to store LocalPresetBank files");
@@ -1247,6 +1298,13 @@ void LocalPresetBank::forgetListing()
     listing.listed = false;
     listing.files.clear();
     listing.banks.clear();
+}
+
+bool LocalPresetBank::listingStillHolds()
+{
+    auto& listing = BankListing::get();
+    const std::lock_guard<std::mutex> guard (listing.lock);
+    return listing.stillHolds (BankFolderListing::nativePathOf (_localBankDirectory()));
 }
 
 std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()

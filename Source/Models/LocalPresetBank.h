@@ -81,6 +81,10 @@ public:
     /** setPresetData; the future fails with ChangeFailed when the change was refused or
         could not be written. Decided before this returns. Any thread. */
     std::future<void> writePresetData (std::uint8_t program, const part_t& data) override;
+    /** writePresetData, once the file has been looked at under the bank's lock (and read
+        again when another program changed it): only while the program still holds shown.
+        Decided before this returns. */
+    std::future<void> replaceProgramIfStill (std::uint8_t program, const part_t& shown, const part_t& data) override;
     /** A copy of the program as the file holds it now, taken under the bank's lock: the file
         is read when it was not read yet, or again when another program changed it since
         (the programs found different and the outside change are told, as for any read);
@@ -132,6 +136,8 @@ public:
     /** The legal form of the name (see legalBankName), followed by the first number that
         makes it differ, ignoring letter case, from the name of every file below the bank folder. */
     static std::string uniqueBankName (std::string name);
+    /** Where the bank folder is, whether or not it exists; nothing is made. */
+    static juce::File bankFolderPlace();
     /** The bank folder, made when missing; an empty file (logged) when it cannot be. */
     static juce::File _localBankDirectory();
 
@@ -149,6 +155,9 @@ public:
     static int timesListed();
     /** Drops the kept listing: the next listBanks walks the folder again. */
     static void forgetListing();
+    /** Whether the kept listing still holds (listBanks would not walk the folder): looks at
+        the change time of each folder walked, nothing else. */
+    static bool listingStillHolds();
     /** Orders bank names as a file manager does: letter case aside, and a run of digits
         by the number it writes (New Bank2 before New Bank10). Below zero when a comes
         first, zero only for equal texts. */
@@ -244,7 +253,9 @@ private:
         LocalPresetBank& bank;
     };
     /** Changes one program under the lock, writes the file and tells the listeners; the
-        future fails with ChangeFailed when the change was refused or not written. */
+        future fails with ChangeFailed when the change was refused or not written. A change
+        that answers false declines, on the program as the file holds it: nothing is
+        written or told of it, and the future fails with NotAsShown. */
     template <typename Change>
     std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
     /** The file named byte for byte, shown as the readable form of that path. */

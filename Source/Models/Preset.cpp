@@ -69,6 +69,12 @@ ProgramDumpResponse Preset::getProgramDump() const
 
 std::future<void> Preset::copyData (const Preset& from, Preset& to)
 {
+    return copyData (from, to, std::nullopt, std::nullopt);
+}
+
+std::future<void> Preset::copyData (const Preset& from, Preset& to, std::optional<part_t> shownSource,
+                                    std::optional<part_t> shownDestination)
+{
     // The source is read in its turn, as the list shows it now: a change of it asked after
     // the copy waits until the copy has its program. The destination's turn is taken next,
     // so a change of that program asked after the copy lands after it, though the source
@@ -87,13 +93,20 @@ std::future<void> Preset::copyData (const Preset& from, Preset& to)
 
     Continuation::then<part_t> (
         std::move (read),
-        [done, turn] (part_t arrived) {
+        [done, turn, shownSource, shownDestination] (part_t arrived) {
             // A message loop that has ended (the application quitting) takes nothing more:
             // the copy then fails rather than never ending.
-            const bool posted = juce::MessageManager::callAsync ([done, turn, arrived] {
+            const bool posted = juce::MessageManager::callAsync ([done, turn, arrived, shownSource, shownDestination] {
+                // A source that is no longer what the user chose copies nothing: they are asked again.
+                if (shownSource && *shownSource != arrived)
+                {
+                    turn->givenUp();
+                    done->set_exception (std::make_exception_ptr (SourceNotAsShown (arrived)));
+                    return;
+                }
                 // Done only once the program is stored: a refused or failed write fails the copy.
                 Continuation::then<void> (
-                    turn->arrived (arrived),
+                    shownDestination ? turn->arrivedIfStill (arrived, *shownDestination) : turn->arrived (arrived),
                     [done] { done->set_value(); },
                     [done] { done->set_exception (std::current_exception()); },
                     Continuation::deliverOnWorkerThread);

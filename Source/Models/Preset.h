@@ -6,6 +6,8 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 class PresetBank;
@@ -55,6 +57,20 @@ public:
         write was refused or failed. Throws DeallocatedPresetBankAccess when from's bank is
         gone. Message thread. */
     static std::future<void> copyData (const Preset& from, Preset& to);
+    /** copyData bound to what the user was shown: the copy goes ahead only while from's
+        program is shownSource and to's still holds shownDestination (each when given).
+        Otherwise nothing is written and the future fails with SourceNotAsShown, or with
+        the destination bank's PresetBank::NotAsShown, each naming what the program holds now. */
+    static std::future<void> copyData (const Preset& from, Preset& to, std::optional<part_t> shownSource,
+                                       std::optional<part_t> shownDestination);
+
+    /** The source of a copy no longer holds what the user was shown. */
+    class SourceNotAsShown : public std::runtime_error
+    {
+    public:
+        explicit SourceNotAsShown (const part_t& holdsNow) : std::runtime_error ("The copy's source is no longer the one shown"), now (holdsNow) {}
+        part_t now;
+    };
 
 private:
     std::shared_ptr<PresetBank> lockBank() const;

@@ -108,6 +108,11 @@ std::future<void> PresetBank::replaceProgram (std::uint8_t n, const part_t& data
     return writePresetData (n, data);
 }
 
+std::future<void> PresetBank::replaceProgramIfStill (std::uint8_t n, const part_t&, const part_t& data)
+{
+    return replaceProgram (n, data);
+}
+
 namespace
 {
 /** A bank that stores at once keeps no line: the program is stored when it is here. */
@@ -120,6 +125,13 @@ public:
     {
         if (auto destination = bank.lock())
             return destination->replaceProgram (n, data);
+        return PresetBank::writeToABankThatIsGone();
+    }
+
+    std::future<void> arrivedIfStill (const part_t& data, const part_t& shown) override
+    {
+        if (auto destination = bank.lock())
+            return destination->replaceProgramIfStill (n, shown, data);
         return PresetBank::writeToABankThatIsGone();
     }
 

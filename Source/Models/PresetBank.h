@@ -128,6 +128,23 @@ public:
         (std::nested_exception) for whoever tells the user what went wrong. */
     static std::exception_ptr failureSaying (const std::string& why, std::exception_ptr cause);
 
+    /** The failure of replaceProgramIfStill: the program no longer holds what the user was
+        shown (another program rewrote the bank's file meanwhile). Nothing was written; now
+        is what the program holds instead, for the question asked again. */
+    class NotAsShown : public std::runtime_error
+    {
+    public:
+        explicit NotAsShown (const part_t& holdsNow) : std::runtime_error ("The program is no longer the one shown"), now (holdsNow) {}
+        part_t now;
+    };
+    /** replaceProgram, only while program n still holds `shown` where the bank keeps it;
+        else the future fails with NotAsShown and nothing is written. A bank whose programs
+        in memory are all it can show (a flash bank) replaces at once. Message thread. */
+    virtual std::future<void> replaceProgramIfStill (std::uint8_t n, const part_t& shown, const part_t& data);
+    /** Program n as the bank holds it in memory now (what its rows were told), a copy taken
+        so that no write tears it; nothing is read. Any thread. */
+    part_t heldProgram (std::uint8_t n) { return programsInMemory().at (n); }
+
     /** A write that fails at once with DeallocatedPresetBankAccess: its bank is gone. */
     static std::future<void> writeToABankThatIsGone();
 
@@ -140,6 +157,13 @@ public:
         /** The program is here: it replaces the bank's (replaceProgram) in the turn taken
             when it was asked for. The future is replaceProgram's. */
         virtual std::future<void> arrived (const part_t& data) = 0;
+        /** arrived, writing only while the program still holds what the user was shown
+            (replaceProgramIfStill); a bank that replaces whatever it holds ignores shown. */
+        virtual std::future<void> arrivedIfStill (const part_t& data, const part_t& shown)
+        {
+            juce::ignoreUnused (shown);
+            return arrived (data);
+        }
         /** Nothing will come: the turn is given up and nothing is written. */
         virtual void givenUp() = 0;
     };

@@ -81,6 +81,7 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
     listenToCornerBanks (previousBank);
     sources[c].hasPreset = false; // the old program is not this preset's
     ++assignments[c];
+    lossTold[c] = false;
     fetching[c] = false;
     fetchAgain[c] = false;
     refetching[c] = false;
@@ -90,11 +91,31 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
         awaitProgram (c, std::move (program));
 }
 
+namespace
+{
+/** The sentence the failure being handled carries, or empty. */
+std::string currentFailureText()
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (...)
+    {
+    }
+    return {};
+}
+} // namespace
+
 void PresetBlender::awaitProgram (std::size_t c, std::future<const part_t&> program)
 {
     fetching[c] = true;
     const auto assignment = assignments[c];
-    const auto deliver = [alive = std::weak_ptr<PresetBlender*> (lifetime), c, assignment] (const part_t* data) {
+    const auto deliver = [alive = std::weak_ptr<PresetBlender*> (lifetime), c, assignment] (const part_t* data, const std::string& why) {
         const auto blender = alive.lock();
         if (blender == nullptr || (*blender)->assignments[c] != assignment)
             return; // the corner has another preset by now
@@ -102,11 +123,19 @@ void PresetBlender::awaitProgram (std::size_t c, std::future<const part_t&> prog
         self.fetching[c] = false;
         self.refetching[c] = false;
         self.sources[c].hasPreset = data != nullptr;
+        if (data != nullptr)
+            self.lossTold[c] = false;
         self.sources[c].program = data != nullptr ? *data : part_t {};
         if (data == nullptr)
             VESK_LOG (LogError, "PresetBlender::awaitProgram", "The program of corner %d could not be fetched; the corner is empty",
                       (int) c);
         self.listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+
+        // A flash corner waits for the link and is fetched again then; a bank file's program
+        // that can no longer be had is lost until the user gives the corner another preset.
+        const auto bank = self.presets[c] != nullptr ? self.presets[c]->getBank() : nullptr;
+        if (data == nullptr && (bank == nullptr || bank->isLocal()))
+            self.tellCornerLost (c, why);
 
         // Changed again after it was read: read once more.
         if (std::exchange (self.fetchAgain[c], false) && data != nullptr)
@@ -118,9 +147,19 @@ void PresetBlender::awaitProgram (std::size_t c, std::future<const part_t&> prog
     };
 
     Continuation::then<const part_t&> (
-        std::move (program), [deliver] (const part_t& data) { deliver (&data); },
-        [deliver] { deliver (nullptr); }, // the corner stays empty, and blending waits for it
+        std::move (program), [deliver] (const part_t& data) { deliver (&data, {}); },
+        [deliver] { deliver (nullptr, currentFailureText()); }, // the corner stays empty, and blending waits for it
         Continuation::deliverOnMessageThread);
+}
+
+void PresetBlender::tellCornerLost (std::size_t c, const std::string& why)
+{
+    // One loss is told once, however many reads find it (a read that fails tells every
+    // program of the bank changed, and the corner is fetched again).
+    if (std::exchange (lossTold[c], true))
+        return;
+    const auto reason = why.empty() ? std::string ("Its bank is no longer there.") : why;
+    listeners.call ([c, &reason] (Listener& l) { l.cornerLost (c, reason); });
 }
 
 void PresetBlender::fetchChangedProgram (std::size_t c)
@@ -280,6 +319,7 @@ void PresetBlender::checkCornerFilesThenBlend()
     struct Gathered
     {
         std::array<std::optional<part_t>, kCornerCount> programs;
+        std::array<std::string, kCornerCount> failures; // why a program could not be read
         int waiting = 0;
     };
     auto gathered = std::make_shared<Gathered>();
@@ -290,22 +330,25 @@ void PresetBlender::checkCornerFilesThenBlend()
     {
         if (! checked[c])
             continue;
-        const auto arrived = [alive = std::weak_ptr<PresetBlender*> (lifetime), gathered, assignedThen, checked, c] (const part_t* data) {
+        const auto arrived = [alive = std::weak_ptr<PresetBlender*> (lifetime), gathered, assignedThen, checked, c] (const part_t* data,
+                                                                                                                const std::string& why) {
             if (data != nullptr)
                 gathered->programs[c] = *data;
+            gathered->failures[c] = why;
             if (--gathered->waiting > 0)
                 return;
             if (const auto blender = alive.lock())
-                (*blender)->cornerFilesChecked (assignedThen, gathered->programs, checked);
+                (*blender)->cornerFilesChecked (assignedThen, gathered->programs, gathered->failures, checked);
         };
         Continuation::then<const part_t&> (
-            std::move (reads[c]), [arrived] (const part_t& data) { arrived (&data); }, [arrived] { arrived (nullptr); },
-            Continuation::deliverOnMessageThread);
+            std::move (reads[c]), [arrived] (const part_t& data) { arrived (&data, {}); },
+            [arrived] { arrived (nullptr, currentFailureText()); }, Continuation::deliverOnMessageThread);
     }
 }
 
 void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerCount>& assignedThen,
                                         const std::array<std::optional<part_t>, kCornerCount>& programs,
+                                        const std::array<std::string, kCornerCount>& failures,
                                         const std::array<bool, kCornerCount>& checked)
 {
     checking = false;
@@ -331,6 +374,7 @@ void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerC
             {
                 VESK_LOG (LogError, "PresetBlender::update", "The program of corner %d could not be read; the corner is empty", (int) c);
                 listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
+                tellCornerLost (c, failures[c]);
             }
             continue;
         }
@@ -341,6 +385,7 @@ void PresetBlender::cornerFilesChecked (const std::array<std::uint64_t, kCornerC
         // shows the corner names it again.
         sources[c].program = *programs[c];
         sources[c].hasPreset = true;
+        lossTold[c] = false;
         listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
     }
 

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <future>
 #include <memory>
+#include <string>
 #include <optional>
 
 class Preset;
@@ -53,6 +54,10 @@ public:
         virtual ~Listener() = default;
         virtual void effectsSourceChanged (std::size_t corner) = 0;
         virtual void cornerChanged (std::size_t corner) { juce::ignoreUnused (corner); }
+        /** A bank file's program could no longer be had (its file moved, deleted or spoiled
+            by another program): the corner is empty. reason is a sentence for the user.
+            Told once per loss, after cornerChanged. */
+        virtual void cornerLost (std::size_t corner, std::string reason) { juce::ignoreUnused (corner, reason); }
     };
 
     /** A corner's program and whether it holds the program of its assigned preset. */
@@ -146,7 +151,10 @@ private:
     /** The answers of one look at the corners' files are in (nullopt: not to be had). */
     void cornerFilesChecked (const std::array<std::uint64_t, kCornerCount>& assignedThen,
                              const std::array<std::optional<part_t>, kCornerCount>& programs,
+                             const std::array<std::string, kCornerCount>& failures,
                              const std::array<bool, kCornerCount>& checked);
+    /** cornerLost, told to the listeners with the reason (or that the bank is gone). */
+    void tellCornerLost (std::size_t corner, const std::string& why);
     // juce::ActionListener: the synth model's link
     void actionListenerCallback (const juce::String& message) override;
 
@@ -169,6 +177,7 @@ private:
     std::array<std::shared_ptr<Preset>, kCornerCount> presets;
     std::array<Source, kCornerCount> sources;
     std::array<std::uint64_t, kCornerCount> assignments {}; // counts the presets given to each corner
+    std::array<bool, kCornerCount> lossTold {}; // the corner's loss was told; again only once it held its program again
     std::array<bool, kCornerCount> fetching {};   // a program of the corner's preset is on its way
     std::array<bool, kCornerCount> fetchAgain {}; // its preset changed after that program was read
     std::array<bool, kCornerCount> refetching {}; // the fetch is for a program that changed, which a step waits for

@@ -119,6 +119,14 @@ juce::Component::SafePointer<juce::Component>& mainWindow()
 
 int noticesOpened = 0;
 
+/** Whether a notice opening now would come between the user and what they are doing: typing
+    into an in-place editor, or holding a button down (dragging the blend pad's puck, say),
+    whose release the box would take, leaving the drag where the box found it. */
+bool mustNoticesWait()
+{
+    return MessageBoxes::isSomeoneTyping() || juce::Desktop::getInstance().getNumDraggingMouseSources() > 0;
+}
+
 /** Opens a notice's box: in front of every box opened before it. */
 void openNotice (const juce::String& title, const juce::String& message, juce::Component* concerning)
 {
@@ -150,7 +158,7 @@ public:
     /** Opens every waiting notice, in the order they were told, unless someone types. */
     int openUnlessSomeoneTypes()
     {
-        if (waiting.empty() || MessageBoxes::isSomeoneTyping())
+        if (waiting.empty() || mustNoticesWait())
             return 0;
         stopTimer();
         const auto notices = std::exchange (waiting, {});
@@ -200,7 +208,7 @@ void MessageBoxes::tell (const juce::String& title, const juce::String& message,
 {
     using message_boxes::WaitingNotices;
     auto* waiting = WaitingNotices::getInstanceWithoutCreating();
-    if (isSomeoneTyping() || (waiting != nullptr && ! waiting->isEmpty()))
+    if (message_boxes::mustNoticesWait() || (waiting != nullptr && ! waiting->isEmpty()))
     {
         // Behind the ones that wait, never in front of them.
         WaitingNotices::getInstance()->add (title, message, concerning);

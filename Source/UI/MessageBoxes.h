@@ -25,7 +25,8 @@ public:
 
     /** A message with one button, "OK"; nothing waits for it. While the user types into an
         in-place editor (isSomeoneTyping) it waits, and opens once the editor has closed:
-        a box would take the keys typed next, and the edit with them. Notices open in the
+        a box would take the keys typed next, and the edit with them. So it does while a
+        mouse button is held down: a box would take the release of a drag. Notices open in the
         order they were told: one told while others wait opens after them, in front. */
     static void tell (const juce::String& title, const juce::String& message, juce::Component* concerning = nullptr);
 

@@ -6,6 +6,8 @@
 #include "WidgetTestSupport.h"
 #include "support/TestSupport.h"
 
+#include "core/BankTestSupport.h"
+#include "Models/Continuation.h"
 #include "AppConstants.h"
 #include "EmulatedApplication.h"
 #include "MainWindow.h"
@@ -327,6 +329,71 @@ TEST_F (MainWindowEndToEnd, KeysChangeNoParameterUnlessAVisibleEditorHasTheFocus
     EXPECT_EQ (synth->getParameter (VCFSection::twoPoleParameter), clicked) << "Return ended the edit and nothing else";
 
     expectNothingChanged ("after the edit");
+}
+
+// Another program moves, deletes and rewrites bank files while the user goes between the two
+// library pages of the window: both name the banks the folder holds, and the preset manager
+// shows a bank's presets as its file holds them.
+TEST_F (MainWindowEndToEnd, TheTwoLibraryPagesNameTheBanksTheFolderHoldsAsTheUserGoesBetweenThem)
+{
+    bank_testing::ScopedHome home;
+    const auto plain = home.bankFolder().getChildFile ("Zed Plain.syx");
+    const auto other = home.bankFolder().getChildFile ("Other.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (plain, bank_testing::markedPrograms (10)));
+    ASSERT_TRUE (bank_testing::writeBankFile (other, bank_testing::markedPrograms (20)));
+
+    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
+    std::shared_ptr<NavigationController::Element> managerPage, blenderPage;
+    for (const auto& page : window().getRootComponent().getChildElements())
+    {
+        if (dynamic_cast<PresetManagerComponent*> (page.get()) != nullptr)
+            managerPage = page;
+        if (dynamic_cast<PresetBlenderComponent*> (page.get()) != nullptr)
+            blenderPage = page;
+    }
+    ASSERT_NE (managerPage, nullptr);
+    ASSERT_NE (blenderPage, nullptr);
+    auto& manager = dynamic_cast<PresetManagerComponent&> (*managerPage);
+    auto& blender = dynamic_cast<PresetBlenderComponent&> (*blenderPage);
+
+    const auto namesIn = [] (const PresetBankTableViewComponent& list) {
+        juce::StringArray names;
+        for (const auto& bank : list.getBanks())
+            if (bank->isLocal())
+                names.add (juce::String::fromUTF8 (bank->getName().c_str()));
+        return names.joinIntoString (", ");
+    };
+    const auto expectBothPagesName = [&] (const juce::String& expected) {
+        navigation.showElement (managerPage);
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        for (auto side : { PresetManagerComponent::leftSide, PresetManagerComponent::rightSide })
+            EXPECT_EQ (namesIn (manager.getBankList (side)), expected);
+        navigation.showElement (blenderPage);
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_EQ (namesIn (blender.getBankList()), expected);
+    };
+
+    ASSERT_NO_FATAL_FAILURE (expectBothPagesName ("Other, Zed Plain"));
+    ASSERT_TRUE (plain.moveFileTo (plain.getSiblingFile ("Moved.syx")));
+    ASSERT_NO_FATAL_FAILURE (expectBothPagesName ("Moved, Other"));
+    ASSERT_TRUE (other.deleteFile());
+    ASSERT_NO_FATAL_FAILURE (expectBothPagesName ("Moved"));
+
+    // The manager shows the moved bank; another program rewrites it while the blender is shown.
+    navigation.showElement (managerPage);
+    ASSERT_TRUE (manager.getBankList (PresetManagerComponent::leftSide).selectBankNamed ("Moved", true));
+    auto& presets = manager.getPresetList (PresetManagerComponent::leftSide);
+    const auto nameOfRow = [&] (std::uint64_t row) {
+        auto* shown = presets.getRowComponent (row);
+        return shown != nullptr ? shown->getNameLabel().getText().trimEnd() : juce::String();
+    };
+    ASSERT_TRUE (pumpUntil ([&] { return nameOfRow (2) == "Marked 12"; }));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    navigation.showElement (blenderPage);
+    ASSERT_TRUE (bank_testing::writeBankFile (plain.getSiblingFile ("Moved.syx"), bank_testing::markedPrograms (100)));
+    navigation.showElement (managerPage);
+    EXPECT_TRUE (pumpUntil ([&] { return nameOfRow (2) == "Marked 102"; })) << nameOfRow (2);
+    widget_testing::closeMessageBoxes(); // the notice that another program changed the file
 }
 
 TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)

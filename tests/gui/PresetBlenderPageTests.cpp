@@ -408,6 +408,22 @@ TEST (BlenderPad, TheHintNamesTheCornersThatStillNeedAPreset)
     for (const auto& c : cases)
         EXPECT_EQ (Pad::hintFor (c.empty), c.hint);
 
+    // A corner that holds a preset whose program waits for the instrument needs no preset.
+    struct Waiting
+    {
+        std::array<bool, 4> empty, waiting;
+        const char* hint;
+    };
+    const Waiting waitingCases[] = {
+        { { true, false, false, false }, { true, false, false, false }, "Corner 1 waits for the instrument's link to blend" },
+        { { true, true, false, false }, { true, true, false, false }, "Corners 1 and 2 wait for the instrument's link to blend" },
+        { { true, false, true, true }, { true, false, false, false },
+          "Put a preset on corners 3 and 4 to blend; corner 1 waits for the instrument's link" },
+        { { false, false, false, false }, { true, false, false, false }, "" }, // a corner with its program waits for nothing
+    };
+    for (const auto& c : waitingCases)
+        EXPECT_EQ (Pad::hintFor (c.empty, c.waiting), c.hint);
+
     // The hint is centred in the area and holds its wrapped lines, however narrow the pad.
     const auto text = Pad::hintFor ({ true, true, true, true });
     for (const auto& area : { juce::Rectangle<int> (0, 30, 547, 547), juce::Rectangle<int> (0, 30, 200, 200) })
@@ -444,6 +460,58 @@ TEST_F (BlenderPage, IsBuiltByTheRootPageTableAndStartsOnTheFirstBank)
     page->setVisible (false);
     page->setVisible (true);
     EXPECT_TRUE (page->getBankList().selectBankNamed ("Later", false));
+}
+
+// Banks that appear above the one the user picked, or its rename on another page, leave the
+// selection on that bank: the next corner takes its preset from it, and the header names it.
+TEST_F (BlenderPage, TheSelectedBankStaysSelectedWhenBanksMoveAroundItAndItsHeaderFollowsARename)
+{
+    const auto corners = page->getBankList().getSelectedBank();
+    ASSERT_NE (corners, nullptr);
+    ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Above.syx"), bank_testing::markedPrograms (40)));
+    page->setVisible (false);
+    page->setVisible (true);
+    EXPECT_EQ (page->getBankList().getSelectedBank(), corners);
+    EXPECT_EQ (page->getPresetList().getBank(), corners);
+    assign (2, 2);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getCornerButton (2).getButtonText().trimEnd() == "Corner 2"; }));
+    ASSERT_NE (blender().getPreset (2), nullptr);
+    EXPECT_EQ (blender().getPreset (2)->getBank(), corners);
+
+    // Renamed while the page is hidden: listed by its new name, in its new place, still selected.
+    page->setVisible (false);
+    corners->rename ("Zed Corners");
+    page->setVisible (true);
+    EXPECT_EQ (page->getBankList().getSelectedBank(), corners);
+    EXPECT_EQ (page->getPresetHeader().getText(), "Zed Corners");
+    const auto& listed = page->getBankList().getBanks();
+    ASSERT_FALSE (listed.empty());
+    EXPECT_EQ (listed.back(), corners) << "sorted by the new name";
+}
+
+// Another program moves the corners' bank file away: the next blend step empties the corners
+// and says so, with the reason, once.
+TEST_F (BlenderPage, CornersWhoseBankFileIsMovedAwayAreToldEmptyWithTheReason)
+{
+    assignCorners ({ 0, 1, 2, 3 });
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto file = home->bankFolder().getChildFile ("Corners.syx");
+    ASSERT_TRUE (file.moveFileTo (file.getSiblingFile ("Elsewhere.syx")));
+
+    blender().setPosition (0.3f, 0.3f);
+    blender().stop(); // the step of a pad's release
+    ASSERT_TRUE (pumpUntil ([&] { return ! widget_testing::openMessageBoxes().empty(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! blender().isStepPending() && Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto boxes = widget_testing::openMessageBoxes();
+    ASSERT_EQ (boxes.size(), 1u) << "told once";
+    EXPECT_EQ (widget_testing::titleAndMessage (*boxes.front()),
+               "Corners 1, 2, 3 and 4 are empty / The bank 'Corners' could not be read: its file is missing. "
+               "Put another preset on them to blend.");
+    widget_testing::closeMessageBoxes();
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_TRUE (pad().isCornerEmpty (k));
 }
 
 TEST_F (BlenderPage, CornerButtonsAssignTheSelectedPresetAndClearTheCornerWithoutOne)
@@ -513,17 +581,23 @@ TEST_F (BlenderPage, ACornerAssignedWhileUnlinkedNamesItsOwnPresetAndFillsAfterT
     ASSERT_TRUE (pumpUntil ([&] { return named (1, "Program A002"); }))
         << pad().getLabel (1).getText() << " / " << page->getCornerName (1);
 
+    // Unlinked, the flash bank's presets are not shown: a corner pressed takes none of them
+    // and says why, keeping what it holds.
     synth->setOutputDeviceByName ("None", false);
     ASSERT_TRUE (pumpUntil ([&] { return synth->getConnectionState() == ConnectionState::Disconnected; }));
+    ASSERT_TRUE (page->getPresetList().isWaitingForInstrument());
     assign (1, 5);
-    ASSERT_TRUE (pumpUntil ([&] { return pad().isCornerEmpty (1) && Continuation::workerCount() == 0; }));
-    ASSERT_TRUE (widget_testing::handlePostedMessages());
-    EXPECT_EQ (blender().getPreset (1)->getIndex(), 5);
-    for (const auto& shown : { pad().getLabel (1).getText(), page->getCornerName (1) })
-        EXPECT_TRUE (shown.trimEnd() == "Program A006" || shown.isEmpty()) << shown;
+    ASSERT_TRUE (pumpUntil ([&] { return ! widget_testing::openMessageBoxes().empty(); }));
+    EXPECT_EQ (widget_testing::titleAndMessage (*widget_testing::openMessageBoxes().front()),
+               "Couldn't put a preset on corner 2 / The instrument is not connected, so the presets of 'Synth Bank A' are not shown. "
+               "Choose a bank file's preset, or connect the instrument first.");
+    widget_testing::closeMessageBoxes();
+    EXPECT_EQ (blender().getPreset (1)->getIndex(), 1);
+    EXPECT_TRUE (named (1, "Program A002"));
 
     synth->setOutputDeviceByName (instrument->getName(), false);
     ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
+    assign (1, 5);
     EXPECT_TRUE (pumpUntil ([&] { return ! pad().isCornerEmpty (1) && named (1, "Program A006"); }))
         << pad().getLabel (1).getText() << " / " << page->getCornerName (1);
     EXPECT_TRUE (named (0, "Program A001"));
@@ -581,6 +655,44 @@ TEST_F (BlenderPage, DraggingSendsEachChangedBlendAndNothingWhenItStaysTheSame)
     driver.reset();
     page.reset();
     EXPECT_FALSE (blender().isRunning());
+}
+
+// Another program rewrites the corners' file while the user drags the puck: the notice waits
+// for the release instead of taking it, and the release is blended where the puck stops, so
+// the instrument holds the blend the puck shows.
+TEST_F (BlenderPage, ANoticeWaitsForThePadsReleaseAndThePuckShowsTheBlendTheInstrumentHolds)
+{
+    assignCorners ({ 0, 1, 2, 3 });
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto& area = pad().getArea();
+    const juce::Point<int> press { area.getRight() - 100, area.getY() + 80 }; // corner 1's quarter
+    driver->down (onPad (press));
+    ASSERT_TRUE (instrumentHolds (expectedAt (press, 1)));
+
+    // The corners' programs stay; another of the file's programs changes.
+    auto programs = bank_testing::markedPrograms (0);
+    for (std::size_t k = 0; k < 4; ++k)
+        programs[k] = cornerProgram (k);
+    programs[10] = bank_testing::markedProgram (99);
+    ASSERT_TRUE (bank_testing::writeBankFile (home->bankFolder().getChildFile ("Corners.syx"), programs));
+
+    const juce::Point<int> dragged { 200, 300 };
+    driver->drag (onPad (dragged));
+    ASSERT_TRUE (instrumentHolds (expectedAt (dragged, 1)));
+    ASSERT_TRUE (pumpUntil ([&] { return ! blender().isStepPending() && Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_TRUE (widget_testing::openMessageBoxes().empty()) << "a box over the held pad";
+
+    const juce::Point<int> released { 120, area.getBottom() - 60 };
+    driver->up (onPad (released));
+    EXPECT_TRUE (instrumentHolds (expectedAt (released, 1)));
+    const auto shown = Pad::positionAt (released, area, pad().getNubSize(), pad().getNubSize());
+    ASSERT_TRUE (shown.has_value());
+    EXPECT_EQ (pad().getNub().getBounds(), Pad::nubBoundsFor (*shown, area, pad().getNubSize(), pad().getNubSize()));
+    ASSERT_TRUE (pumpUntil ([&] { return widget_testing::openMessageBoxes().size() == 1; }));
+    EXPECT_EQ (widget_testing::openMessageBoxes().front()->getName(), "Bank file changed");
+    widget_testing::closeMessageBoxes();
 }
 
 TEST_F (BlenderPage, AnEmptyCornerIsShownAndNothingIsSentWhileItLacksItsProgram)

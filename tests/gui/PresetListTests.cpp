@@ -229,15 +229,27 @@ TEST_F (PresetLists, BankSelectionAfterNewBanks)
     banks->setBanks (all);
     EXPECT_TRUE (bankEvents.selections.empty());
 
-    // The same number of banks, another one at the selected row: the listeners must hear.
+    // The selected bank moved (a bank listed above it): the selection follows its bank, and
+    // nobody is told, since it is the same bank.
     auto reordered = all;
     std::swap (reordered[8], reordered[9]);
     banks->setBanks (reordered);
+    EXPECT_TRUE (bankEvents.selections.empty());
+    EXPECT_EQ (banks->getSelectedIndexPath(), IndexPath (0, 8));
+    EXPECT_EQ (banks->getSelectedBank(), all[9]);
+
+    // The selected bank gone, another at its row: the listeners must hear.
+    banks->selectRow ({ 0, 9 }, false); // all[8]
+    auto replaced = reordered;
+    replaced[9] = all[0];
+    banks->setBanks (replaced);
     ASSERT_EQ (bankEvents.selections.size(), 1u);
     EXPECT_EQ (bankEvents.selections.back(), IndexPath (0, 9));
-    EXPECT_EQ (banks->getSelectedBank(), all[8]);
+    EXPECT_EQ (banks->getSelectedBank(), all[0]);
 
-    // Fewer banks: the last row is selected and told.
+    // Fewer banks, the selected one gone: the last row is selected and told.
+    banks->setBanks (reordered); // all[0] kept, at its own row
+    banks->selectRow ({ 0, 9 }, false);
     reordered.pop_back();
     banks->setBanks (reordered);
     ASSERT_EQ (bankEvents.selections.size(), 2u);

@@ -9,6 +9,7 @@
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
 
+#include "LinkTimings.h"
 #include "Models/BankFolderListing.h"
 #include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
@@ -189,6 +190,30 @@ protected:
         ASSERT_TRUE (button.isEnabled());
         button.triggerClick();
         ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
+    /** Waits until the page has opened the banks it shows: its own read of each file, which
+        may come after the rows' reads on a busy machine, is done and told. A test that spoils
+        a file afterwards hears only what its own action finds. */
+    void waitUntilOpened()
+    {
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+    }
+
+    /** A page in a window showing the two banks side by side, the row of each selected, once
+        the rows show the names given and the page has opened both banks. */
+    void showSideBySide (const std::string& left, std::uint64_t leftRow, const juce::String& leftName, const std::string& right,
+                         std::uint64_t rightRow, const juce::String& rightName)
+    {
+        makePage();
+        showPageInWindow();
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed (left, true));
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed (right, true));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, leftRow) == leftName && shownName (Page::rightSide, rightRow) == rightName; }));
+        selectPreset (Page::leftSide, leftRow);
+        selectPreset (Page::rightSide, rightRow);
+        waitUntilOpened();
     }
 
     void selectBank (Page::Side side, std::uint64_t row) { page->getBankList (side).selectRow ({ 0, row }, true); }
@@ -975,6 +1000,7 @@ TEST_F (PresetManagerPage, TheCategoryShowsTheSelectedPresetAsItsBankHoldsItOrNo
         selectPreset (Page::rightSide, program);
         auto& shown = page->getCategoryBox (Page::rightSide).getValueLabel();
         ASSERT_TRUE (pumpUntil ([&] { return shown.getText() == nameOf (otherCategory); }));
+        waitUntilOpened();
         c.arrange();
         ASSERT_TRUE (pumpUntil ([&] { return shown.getText().isNotEmpty() && shown.getText() != nameOf (mineCategory); }))
             << shown.getText();
@@ -1184,6 +1210,137 @@ TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)
     }
 }
 
+// A bank renamed in place takes its place among the others by its new name, still selected.
+TEST_F (PresetManagerPage, ARenamedBankIsListedInOrderOfItsNewNameAndStaysSelected)
+{
+    writeBank ("Alpha", 10);
+    writeBank ("Beta", 20);
+    makePage();
+    auto& leftBanks = page->getBankList (Page::leftSide);
+    ASSERT_TRUE (leftBanks.selectBankNamed ("Alpha", true));
+    const auto renamed = leftBanks.getSelectedBank();
+    page->bankNameEdited (&leftBanks, leftBanks.getSelectedIndexPath(), renamed, "Zulu");
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        EXPECT_TRUE (pumpUntil ([&] {
+            const auto& banks = page->getBankList (side).getBanks();
+            return banks.size() == 10 && banks[firstFileRow]->getName() == "Beta" && banks[firstFileRow + 1] == renamed;
+        })) << "side " << (int) side;
+    }
+    EXPECT_EQ (leftBanks.getSelectedBank(), renamed);
+    EXPECT_EQ (page->getPresetList (Page::leftSide).getBank(), renamed);
+    EXPECT_EQ (page->getPresetHeader (Page::leftSide).getText(), "Zulu");
+}
+
+// Another program moves, deletes, makes and rewrites bank files while the page is hidden:
+// shown again, the page lists the folder as it is, both panes on banks that exist, and a
+// shown bank's rows as its file holds them.
+TEST_F (PresetManagerPage, ShownAgainItListsTheFolderAsItIsAndTheShownBanksAsTheirFilesHoldThem)
+{
+    const auto plain = writeBank ("Zed Plain", 10);
+    const auto other = writeBank ("Other", 20);
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Zed Plain", true));
+    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13" && shownName (Page::rightSide, 3) == "Marked 23"; }));
+    waitUntilOpened();
+
+    const auto listed = [&] (Page::Side side) {
+        juce::StringArray names;
+        const auto& banks = page->getBankList (side).getBanks();
+        for (std::size_t n = firstFileRow; n < banks.size(); ++n)
+            names.add (juce::String::fromUTF8 (banks[n]->getName().c_str()));
+        return names.joinIntoString (", ");
+    };
+
+    // Moved, deleted and made while the page is hidden.
+    page->setVisible (false);
+    ASSERT_TRUE (plain.moveFileTo (plain.getSiblingFile ("Moved.syx")));
+    ASSERT_TRUE (other.deleteFile());
+    writeBank ("Brand New", 30);
+    page->setVisible (true);
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        EXPECT_EQ (listed (side), "Brand New, Moved");
+        const auto bank = page->getPresetList (side).getBank();
+        EXPECT_EQ (bank, page->getBankList (side).getSelectedBank());
+        ASSERT_NE (bank, nullptr);
+        EXPECT_EQ (page->getPresetHeader (side).getText(), juce::String::fromUTF8 (bank->getName().c_str()));
+    }
+
+    // Rewritten while the page is hidden: its rows show what the file holds.
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Moved", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; }));
+    waitUntilOpened();
+    page->setVisible (false);
+    ASSERT_TRUE (bank_testing::writeBankFile (plain.getSiblingFile ("Moved.syx"), bank_testing::markedPrograms (100)));
+    page->setVisible (true);
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 103"; })) << shownName (Page::leftSide, 3);
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'Moved' was changed by another program since it was opened; "
+                                      "the bank shows the file's presets as they stand.");
+}
+
+// While the page is on the screen it looks at the folder now and then: a bank another
+// program deletes leaves both lists without being asked.
+TEST_F (PresetManagerPage, ABankDeletedByAnotherProgramWhileThePageIsShownLeavesTheLists)
+{
+    const auto gone = writeBank ("Gone", 10);
+    writeBank ("Kept", 20);
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Gone", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; }));
+    waitUntilOpened();
+
+    LinkTimings::setLibraryPollIntervalMs (20);
+    page->setVisible (false);
+    page->setVisible (true); // the poll starts with the page shown
+    ASSERT_TRUE (gone.deleteFile());
+    EXPECT_TRUE (pumpUntil ([&] {
+        for (auto side : { Page::leftSide, Page::rightSide })
+            for (const auto& bank : page->getBankList (side).getBanks())
+                if (bank->getName() == "Gone")
+                    return false;
+        return page->getPresetHeader (Page::leftSide).getText() != "Gone";
+    }));
+    LinkTimings::setLibraryPollIntervalMs (0);
+    EXPECT_EQ (page->getPresetList (Page::leftSide).getBank(), page->getBankList (Page::leftSide).getSelectedBank());
+}
+
+// A name another bank file has gets a number, and the user hears which; a name of its own,
+// or the bank's own in other letters, is taken without a word.
+TEST_F (PresetManagerPage, ARenameGivenANumberSaysSo)
+{
+    const juce::String cafeUpper = juce::CharPointer_UTF8 ("CAF\xc3\x89");
+    const juce::String cafeLower = juce::CharPointer_UTF8 ("caf\xc3\xa9");
+    writeBank (cafeLower, 10);
+    writeBank ("Plain", 20);
+    makePage();
+    auto& banks = page->getBankList (Page::leftSide);
+    struct Case
+    {
+        juce::String renamed, typed, told;
+    };
+    const Case cases[] {
+        { "Plain", cafeUpper, "Bank renamed / Another bank file is already called '" + cafeUpper + "', so this bank is called '" + cafeUpper + "1'." },
+        { cafeUpper + "1", "Fresh", {} },
+        { "Fresh", "FRESH", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        ASSERT_TRUE (banks.selectBankNamed (c.renamed.toStdString(), true));
+        page->bankNameEdited (&banks, banks.getSelectedIndexPath(), banks.getSelectedBank(), c.typed.toStdString());
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        if (c.told.isNotEmpty())
+        {
+            EXPECT_EQ (dismissedMessageBox(), c.told);
+        }
+        EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
 TEST_F (PresetManagerPage, ADuplicateOfABankWhoseNameIsNotUtf8IsSelectedAndDeletedByItsOwnFile)
 {
     // Two Latin-1 names, as an older system wrote them: both read "caf\u00e9...".
@@ -1292,18 +1449,17 @@ TEST_F (PresetManagerPage, APresetCopiedOutOfABankFileAnotherProgramRewroteIsThe
 {
     const auto file = writeBank ("X", 10);
     const auto destination = writeBank ("Y", 60);
-    makePage();
-    showPageInWindow();
-    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("X", true));
-    ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Y", true));
-    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 5) == "Marked 15" && shownName (Page::rightSide, 2) == "Marked 62"; }));
-    selectPreset (Page::leftSide, 5);
-    selectPreset (Page::rightSide, 2);
-    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_NO_FATAL_FAILURE (showSideBySide ("X", 5, "Marked 15", "Y", 2, "Marked 62"));
 
-    // Another librarian writes other presets into X; then the user copies one to the right.
+    // Another librarian writes other presets into X; then the user copies one to the right:
+    // asked first, since the row showed another, and told of the change behind the question.
     ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
     click (page->getPresetButton (Page::leftSide, Page::copyPresetButton));
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().size() == 2; }));
+    EXPECT_EQ (widget_testing::titleAndMessage (*messageBoxes().front()),
+               "Copy preset / Another program changed program 6 of 'X' since it was shown: it now holds 'Marked 105'. "
+               "Copy it over 'Marked 62' (program 3 of 'Y')?");
+    ASSERT_TRUE (answerMessageBox ("Copy"));
     EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'X' was changed by another program since it was opened; "
                                       "the bank shows the file's presets as they stand.");
     EXPECT_TRUE (pumpUntil ([&] {
@@ -1314,6 +1470,107 @@ TEST_F (PresetManagerPage, APresetCopiedOutOfABankFileAnotherProgramRewroteIsThe
     expected[2] = bank_testing::markedProgram (105);
     EXPECT_EQ (bank_testing::contentOf (destination), LocalPresetBank::bankFileImage (expected));
     EXPECT_TRUE (messageBoxes().empty());
+}
+
+// Another program rewrites a bank file the page shows, before the user acts or while they
+// are asked: a Reset, a copy or a save replaces only a program the user was shown, and every
+// question names what the program holds when it is asked.
+TEST_F (PresetManagerPage, AResetCopyOrSaveReplacesOnlyWhatTheUserWasShownAndAsksAgainNamingWhatTheFileHoldsNow)
+{
+    enum class Rewritten { mine, other };
+    struct Case
+    {
+        const char* what;
+        Page::Side side;
+        Page::PresetButton button;
+        Rewritten rewritten;
+        juce::String askedFirst; // asked before the file is rewritten; empty: the file is rewritten before the click
+        juce::String confirmFirst;
+        juce::String asked;
+        juce::String answer;
+        std::function<void (bank_testing::Programs& mine, bank_testing::Programs& other)> change; // what the answer leaves
+    };
+    const auto defaultProgram = Vesk12Synth::getDefaultProgram();
+    const auto sound = synth->getEditBuffer();
+    const juce::String saveQuestion = "Save preset / Another program changed program 4 of 'Mine' since it was shown: it now holds "
+                                      "'Marked 103'. Replace it with the sound being edited? Its sound is lost.";
+    const Case cases[] {
+        { "reset of a row the file changed under", Page::leftSide, Page::resetPresetButton, Rewritten::mine, {}, {},
+          "Reset preset / Reset 'Marked 103' (program 4 of 'Mine') to the default program? Its sound is lost.", "Reset",
+          [&] (auto& mine, auto&) { mine[3] = defaultProgram; } },
+        { "reset while the question is open", Page::leftSide, Page::resetPresetButton, Rewritten::mine,
+          "Reset preset / Reset 'Marked 23' (program 4 of 'Mine') to the default program? Its sound is lost.", "Reset",
+          "Reset preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
+          "Reset 'Marked 103' (program 4 of 'Mine') to the default program? Its sound is lost.",
+          "Cancel", [] (auto&, auto&) {} },
+        { "save over a row the file changed under", Page::leftSide, Page::savePresetButton, Rewritten::mine, {}, {},
+          saveQuestion,
+          "Replace", [&] (auto& mine, auto&) { mine[3] = sound; } },
+        { "save kept", Page::leftSide, Page::savePresetButton, Rewritten::mine, {}, {},
+          saveQuestion,
+          "Cancel", [] (auto&, auto&) {} },
+        { "copy into a row the file changed under", Page::leftSide, Page::copyPresetButton, Rewritten::other, {}, {},
+          "Copy preset / Another program changed program 3 of 'Other' since it was shown: it now holds 'Marked 102'. "
+          "Replace it with 'Marked 23' (program 4 of 'Mine')? Its sound is lost.",
+          "Cancel", [] (auto&, auto&) {} },
+        { "copy out of a row the file changed under", Page::leftSide, Page::copyPresetButton, Rewritten::mine, {}, {},
+          "Copy preset / Another program changed program 4 of 'Mine' since it was shown: it now holds 'Marked 103'. "
+          "Copy it over 'Marked 62' (program 3 of 'Other')?",
+          "Copy", [] (auto& mine, auto& other) { other[2] = mine[3]; } },
+    };
+
+    // The question in front, once one is open; the notices of the change may stand behind it.
+    const auto question = [&] {
+        const auto isQuestion = [] (juce::AlertWindow* box) { return box->getName() != "Bank file changed"; };
+        if (! pumpUntil ([&] { const auto boxes = messageBoxes(); return std::any_of (boxes.begin(), boxes.end(), isQuestion); }))
+            return juce::String();
+        return widget_testing::titleAndMessage (*messageBoxes().front());
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.reset();
+        home.emplace();
+        const auto mineFile = writeBank ("Mine", 20);
+        const auto otherFile = writeBank ("Other", 60);
+        ASSERT_NO_FATAL_FAILURE (showSideBySide ("Mine", 3, "Marked 23", "Other", 2, "Marked 62"));
+
+        auto mine = bank_testing::markedPrograms (20);
+        auto other = bank_testing::markedPrograms (60);
+        auto& rewritten = c.rewritten == Rewritten::mine ? mine : other;
+        const auto& rewrittenFile = c.rewritten == Rewritten::mine ? mineFile : otherFile;
+        const auto rewrite = [&] {
+            rewritten = bank_testing::markedPrograms (100);
+            ASSERT_TRUE (bank_testing::writeBankFile (rewrittenFile, rewritten));
+        };
+
+        if (c.askedFirst.isEmpty())
+            rewrite();
+        clickOn (page->getPresetButton (c.side, c.button));
+        if (c.askedFirst.isNotEmpty())
+        {
+            ASSERT_EQ (question(), c.askedFirst);
+            rewrite();
+            ASSERT_TRUE (answerMessageBox (c.confirmFirst));
+            ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().empty() || question() != c.askedFirst; }));
+        }
+        ASSERT_EQ (question(), c.asked);
+        ASSERT_TRUE (answerMessageBox (c.answer));
+
+        c.change (mine, other);
+        EXPECT_TRUE (pumpUntil ([&] {
+            return bank_testing::contentOf (mineFile) == LocalPresetBank::bankFileImage (mine)
+                && bank_testing::contentOf (otherFile) == LocalPresetBank::bankFileImage (other);
+        }));
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        for (auto* box : messageBoxes())
+            EXPECT_EQ (box->getName(), "Bank file changed") << "asked once more: " << widget_testing::titleAndMessage (*box);
+        dismissMessageBoxes();
+        page.reset();
+        window.reset();
+    }
 }
 
 TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWritesNextAndACopyTakesTheProgramShown)
@@ -1352,6 +1609,7 @@ TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWrite
             ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("T", true));
             ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed (duplicate ? "T" : "U", true));
             ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 7) == "Marked 17"; }));
+            waitUntilOpened();
 
             ASSERT_TRUE (file.replaceWithData (first.content->getData(), first.content->getSize()));
             auto& list = page->getPresetList (Page::leftSide);
@@ -1761,10 +2019,11 @@ TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
     ASSERT_TRUE (folder.replaceWithText ("in the way"));
 
     click (page->getBankButton (Page::leftSide, Page::newBankButton));
-    EXPECT_EQ (dismissedMessageBox(), "Couldn't create bank / The new bank file could not be made.");
+    const auto why = "The new bank file could not be made: the bank folder " + folder.getFullPathName() + " is a file, not a folder.";
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't create bank / " + why);
 
     click (page->getBankButton (Page::leftSide, Page::duplicateBankButton));
-    EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / The new bank file could not be made.");
+    EXPECT_EQ (dismissedMessageBox(), "Couldn't duplicate bank / " + why);
     EXPECT_EQ (page->getProgressWindow(), nullptr);
 
     // A bank file that cannot be read is not copied; the reason is shown as it is.
@@ -1831,6 +2090,7 @@ TEST_F (PresetManagerPage, EveryChangeABankFileRefusesIsToldAndTheRowAndCategory
         auto& category = page->getCategoryBox (Page::leftSide);
         const int realCategory = (int) bank_testing::markedProgram (24)[kCategoryOffset];
         ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 24" && category.getValue() == realCategory; }));
+        waitUntilOpened();
 
         // The bank is read once, then made unreadable (a new state of the file is read again).
         const auto bank = LocalPresetBank::forFile (file);

@@ -43,6 +43,12 @@ protected:
         makePage();
         page->getBankList (Page::leftSide).selectRow ({ 0, fileRow }, true);
         ASSERT_TRUE (pumpUntil ([&] { return presetRow (renamedProgram).getNameLabel().getText().isNotEmpty(); }));
+        // The page has opened the bank: its own read of the file, which may come after the
+        // rows' reads on a busy machine, is done. Tests that spoil the file afterwards would
+        // otherwise hear that read fail too ("Couldn't open bank", a box over the page).
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        ASSERT_TRUE (messageBoxes().empty());
     }
 
     PresetTableViewComponent::Row& presetRow (int n)
@@ -58,10 +64,20 @@ protected:
     /** Opens the label's editor with a long press and waits until it has the keyboard. */
     juce::TextEditor& longPressToEdit (juce::Label& label)
     {
-        EXPECT_TRUE (longPressOn (label, [&] { return label.getCurrentTextEditor() != nullptr; }));
+        EXPECT_TRUE (longPressOn (label, [&] { return label.getCurrentTextEditor() != nullptr; }))
+            << "boxes open: " << openBoxesText() << "; a row selected: " << ! page->getPresetList (Page::leftSide).getSelectedIndexPath().isNone();
         auto& editor = openEditorOf (label);
         EXPECT_TRUE (pumpUntil ([&] { return editor.hasKeyboardFocus (true); }));
         return editor;
+    }
+
+    /** The open message boxes, "title / message" each, for a failure's message. */
+    juce::String openBoxesText() const
+    {
+        juce::StringArray texts;
+        for (auto* box : messageBoxes())
+            texts.add (widget_testing::titleAndMessage (*box));
+        return texts.isEmpty() ? juce::String ("none") : texts.joinIntoString (" | ");
     }
 
     juce::File bankFile() const { return home->bankFolder().getChildFile ("Mine.syx"); }

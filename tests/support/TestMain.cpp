@@ -3,6 +3,7 @@
 // runs the tests inside a JUCE GUI environment.
 #include "TestSupport.h"
 
+#include "LinkTimings.h"
 #include "Models/Continuation.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@ public:
     void SetUp() override
     {
         juceInit = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+        // A library page looks at the bank folder when it is shown, not on its own while a
+        // test changes files step by step; the tests of that poll switch it on.
+        LinkTimings::setLibraryPollIntervalMs (0);
     }
 
     void TearDown() override

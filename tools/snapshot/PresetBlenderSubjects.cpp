@@ -92,7 +92,22 @@ void paintPage (juce::Graphics& g, Area area)
     paintNamedPage (g, area, cornerNames, presetNames);
 }
 
+/** The pad alone at the smallest window's size, two corners needing a preset and one
+    waiting for the instrument's link: the longest hint the pad says. */
+void paintWaitingPad (juce::Graphics& g, Area area)
+{
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    PresetBlenderDisplayComponent pad;
+    pad.setBounds (area.withZeroOrigin());
+    pad.setCornerEmpty (0, true, true);
+    pad.setCornerEmpty (2, true);
+    pad.setCornerEmpty (3, true);
+    Snapshot::paintComponent (pad, g, area);
+}
+
 const bool PresetBlenderSubjectsRegistered = [] {
+    Snapshot::add ({ "pad/hint-waiting", "PresetBlenderDisplayComponent at its smallest: corners 3 and 4 empty, corner 1 waiting for the link",
+                     330, 390, paintWaitingPad });
     Snapshot::add ({ "page/preset-blender",
                      "PresetBlenderComponent at the window's default content size: three corners named, the third empty, FX 2 on",
                      984, 616, paintPage });

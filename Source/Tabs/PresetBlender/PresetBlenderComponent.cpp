@@ -2,15 +2,19 @@
 
 #include "AppConstants.h"
 #include "Models/Continuation.h"
+#include "Models/LocalPresetBank.h"
 #include "Models/Logging.h"
+#include "Models/NamesInText.h"
 #include "Models/Preset.h"
 #include "Models/PresetBank.h"
 #include "Tabs/PageParts.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/MessageBoxes.h"
 #include "Vesk12Synth.h"
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 namespace
 {
@@ -136,6 +140,18 @@ PresetBlenderComponent::PresetBlenderComponent()
     // Built before the link is up, the first bank's names fail: ask again once it is.
     if (auto* synth = Vesk12Synth::getInstance())
         synth->addActionListener (this);
+
+    BankLibraryWatch::Callbacks watched;
+    watched.isShowing = [this] { return isShowing(); };
+    watched.shownBanks = [this] {
+        std::vector<std::shared_ptr<LocalPresetBank>> shown;
+        if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (presetList.getBank()))
+            shown.push_back (std::move (local));
+        return shown;
+    };
+    watched.folderChanged = [this] { renewBanks(); };
+    watched.fileChanged = BankLibraryWatch::readAgainIfChanged;
+    libraryWatch = std::make_unique<BankLibraryWatch> (std::move (watched));
 }
 
 PresetBlenderComponent::~PresetBlenderComponent()
@@ -187,6 +203,17 @@ void PresetBlenderComponent::assignSelectedPreset (std::size_t corner)
     auto* b = blender();
     if (b == nullptr)
         return;
+
+    // A list waiting for the instrument shows no presets: nothing the user can see is taken.
+    if (presetList.isWaitingForInstrument())
+    {
+        MessageBoxes::tell ("Couldn't put a preset on corner " + juce::String ((int) corner + 1),
+                            "The instrument is not connected, so the presets of "
+                                + names_in_text::quoted (juce::String::fromUTF8 (presetList.getBank()->getName().c_str()))
+                                + " are not shown. Choose a bank file's preset, or connect the instrument first.",
+                            this);
+        return;
+    }
 
     // The corner's name follows (cornerChanged).
     try
@@ -267,10 +294,43 @@ void PresetBlenderComponent::cornerChanged (std::size_t corner)
     showCornerName (corner);
 }
 
+void PresetBlenderComponent::cornerLost (std::size_t corner, std::string reason)
+{
+    // The corners of one bank file go together: told in one box once they have all been told.
+    lostCorners.emplace_back (corner, juce::String::fromUTF8 (reason.c_str()).trim());
+    if (lostCorners.size() > 1)
+        return;
+    juce::Component::SafePointer<PresetBlenderComponent> self (this);
+    juce::MessageManager::callAsync ([self] {
+        if (self != nullptr)
+            self->tellLostCorners();
+    });
+}
+
+void PresetBlenderComponent::tellLostCorners()
+{
+    const auto lost = std::exchange (lostCorners, {});
+    juce::StringArray numbers, reasons;
+    for (const auto& [corner, reason] : lost)
+    {
+        numbers.addIfNotAlreadyThere (juce::String ((int) corner + 1));
+        reasons.addIfNotAlreadyThere (reason.endsWithChar ('.') ? reason : reason + ".");
+    }
+    if (numbers.isEmpty())
+        return;
+    const bool one = numbers.size() == 1;
+    const auto last = numbers[numbers.size() - 1];
+    numbers.remove (numbers.size() - 1);
+    const auto which = one ? "Corner " + last + " is empty" : "Corners " + numbers.joinIntoString (", ") + " and " + last + " are empty";
+    MessageBoxes::tell (which, reasons.joinIntoString (" ") + " Put another preset on " + (one ? "the corner" : "them") + " to blend.", this);
+}
+
 void PresetBlenderComponent::showCornerState (std::size_t corner)
 {
     const auto* b = blender();
-    pad.setCornerEmpty (corner, b == nullptr || ! b->getSource (corner).hasPreset);
+    const bool empty = b == nullptr || ! b->getSource (corner).hasPreset;
+    // A preset given while the program could not be had waits for the link, not for the user.
+    pad.setCornerEmpty (corner, empty, empty && b != nullptr && b->getPreset (corner) != nullptr);
 }
 
 //==============================================================================
@@ -305,9 +365,15 @@ void PresetBlenderComponent::renewBanks()
     // it fills its rows again itself, or keeps the names that failed before the link was up.
     const auto selected = bankList.getSelectedBank();
     if (presetList.getBank() != selected)
+    {
         bankSelectionChanged (&bankList, bankList.getSelectedIndexPath());
+    }
     else
+    {
         presetList.reload();
+        // Renamed on another page meanwhile: the header names the bank as it is called now.
+        presetHeader.setTextShortenedToFit (selected != nullptr ? juce::String::fromUTF8 (selected->getName().c_str()) : juce::String());
+    }
 }
 
 void PresetBlenderComponent::actionListenerCallback (const juce::String& message)
@@ -332,8 +398,12 @@ void PresetBlenderComponent::actionListenerCallback (const juce::String& message
 
 void PresetBlenderComponent::visibilityChanged()
 {
-    if (isVisible())
-        renewBanks();
+    if (! isVisible())
+        return;
+    renewBanks();
+    // The shown bank as its file holds it now, whoever wrote it meanwhile.
+    BankLibraryWatch::readAgainIfChanged (std::dynamic_pointer_cast<LocalPresetBank> (presetList.getBank()));
+    libraryWatch->checkNow();
 }
 
 void PresetBlenderComponent::parentHierarchyChanged()

@@ -2,6 +2,7 @@
 
 #include "Models/PresetBlender.h"
 #include "Tabs/PageParts.h"
+#include "Tabs/PresetManager/BankLibraryWatch.h"
 #include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
@@ -67,6 +68,7 @@ public:
     // PresetBlender::Listener
     void effectsSourceChanged (std::size_t corner) override;
     void cornerChanged (std::size_t corner) override;
+    void cornerLost (std::size_t corner, std::string reason) override;
     // PresetBlenderDisplayComponent::Listener
     void blendStarted (PresetBlenderDisplayComponent* pad, juce::Point<float> position) override;
     void blendMoved (PresetBlenderDisplayComponent* pad, juce::Point<float> position) override;
@@ -98,6 +100,8 @@ private:
     /** The bank list from the banks there are now, and the preset list asking its bank
         for names again. */
     void renewBanks();
+    /** One box for the corners lost since the last: which, and why. */
+    void tellLostCorners();
 
     juce::Image background;
     SectionHeaderLabel blenderHeader;
@@ -116,6 +120,8 @@ private:
     std::array<std::shared_ptr<Preset>, kCornerCount> namedPresets;
     // A corner's bank file that another program changed is told, also when no other page shows it.
     PageParts::BankFileNotices bankFileNotices;
+    std::vector<std::pair<std::size_t, juce::String>> lostCorners; // told together, once the loop comes round
+    std::unique_ptr<BankLibraryWatch> libraryWatch; // the folder and the shown file, while on the screen
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBlenderComponent)
 };

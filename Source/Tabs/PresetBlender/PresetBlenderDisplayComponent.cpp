@@ -73,23 +73,37 @@ PresetBlenderDisplayComponent::Layout PresetBlenderDisplayComponent::layoutFor (
     return layout;
 }
 
-juce::String PresetBlenderDisplayComponent::hintFor (const std::array<bool, kCornerCount>& empty)
+juce::String PresetBlenderDisplayComponent::hintFor (const std::array<bool, kCornerCount>& empty,
+                                                     const std::array<bool, kCornerCount>& waiting)
 {
-    juce::StringArray numbers;
+    juce::StringArray needing, waitingNumbers;
     for (std::size_t k = 0; k < kCornerCount; ++k)
         if (empty[k])
-            numbers.add (juce::String ((int) k + 1));
+            (waiting[k] ? waitingNumbers : needing).add (juce::String ((int) k + 1));
 
-    if (numbers.isEmpty())
-        return {};
-    if (numbers.size() == (int) kCornerCount)
-        return "Put a preset on every corner to blend";
-    if (numbers.size() == 1)
-        return "Put a preset on corner " + numbers[0] + " to blend";
+    // "1", "1 and 2", "1, 3 and 4"
+    const auto listed = [] (juce::StringArray numbers) {
+        if (numbers.size() < 2)
+            return numbers.joinIntoString ({});
+        const auto last = numbers[numbers.size() - 1];
+        numbers.remove (numbers.size() - 1);
+        return numbers.joinIntoString (", ") + " and " + last;
+    };
 
-    const auto last = numbers[numbers.size() - 1];
-    numbers.remove (numbers.size() - 1);
-    return "Put a preset on corners " + numbers.joinIntoString (", ") + " and " + last + " to blend";
+    juce::String hint;
+    if (needing.size() == (int) kCornerCount)
+        hint = "Put a preset on every corner to blend";
+    else if (! needing.isEmpty())
+        hint = "Put a preset on corner" + juce::String (needing.size() > 1 ? "s " : " ") + listed (needing) + " to blend";
+
+    if (! waitingNumbers.isEmpty())
+    {
+        const bool one = waitingNumbers.size() == 1;
+        const auto waits = (one ? "orner " : "orners ") + listed (waitingNumbers) + (one ? " waits" : " wait")
+                         + " for the instrument's link";
+        hint = hint.isEmpty() ? "C" + waits + " to blend" : hint + "; c" + waits;
+    }
+    return hint;
 }
 
 juce::Rectangle<int> PresetBlenderDisplayComponent::hintBoundsFor (juce::Rectangle<int> area, const juce::String& text)
@@ -227,19 +241,20 @@ void PresetBlenderDisplayComponent::showName (std::size_t corner)
                    juce::dontSendNotification);
 }
 
-void PresetBlenderDisplayComponent::setCornerEmpty (std::size_t corner, bool empty)
+void PresetBlenderDisplayComponent::setCornerEmpty (std::size_t corner, bool empty, bool waitingForInstrument)
 {
     if (corner >= kCornerCount)
         return;
 
     quadrants[corner]->setAlpha (empty ? kEmptyCornerAlpha : 1.0f);
     emptyCorners[corner] = empty;
+    waitingCorners[corner] = empty && waitingForInstrument;
     showHint();
 }
 
 void PresetBlenderDisplayComponent::showHint()
 {
-    const auto text = hintFor (emptyCorners);
+    const auto text = hintFor (emptyCorners, waitingCorners);
     hint.setText (text, juce::dontSendNotification);
     hint.setBounds (hintBoundsFor (area, text));
     hint.setVisible (text.isNotEmpty());
@@ -296,8 +311,11 @@ void PresetBlenderDisplayComponent::mouseUp (const juce::MouseEvent& event)
     if (! held)
         return;
 
-    // The release moves the nub but is not handed on: the blend keeps the last position.
+    // The release is handed on where it moved the nub: the puck shows the blend the last
+    // step sent, wherever the drag's last events were lost (to a box that opened, say).
     held = false;
-    follow (event);
+    const auto before = position;
+    if (follow (event) && position != before)
+        listeners.call ([this] (Listener& l) { l.blendMoved (this, position); });
     listeners.call ([this] (Listener& l) { l.blendEnded (this); });
 }

@@ -77,8 +77,11 @@ public:
         nothing when the area leaves the nub no room to move along an axis: such a pad
         blends nothing. */
     /** What the pad needs before it blends, for the corners that lack their program (corner
-        order); empty when none does. The corners are numbered from 1, as the pad shows them. */
-    static juce::String hintFor (const std::array<bool, kCornerCount>& emptyCorners);
+        order); empty when none does. The corners are numbered from 1, as the pad shows them.
+        A corner that holds a preset whose program waits for the instrument (waitingCorners)
+        is said to wait for it, not to need a preset. */
+    static juce::String hintFor (const std::array<bool, kCornerCount>& emptyCorners,
+                                 const std::array<bool, kCornerCount>& waitingCorners = {});
     /** The hint's bounds: centred in the area, as wide as it may be and as high as its text
         wrapped at that width needs. */
     static juce::Rectangle<int> hintBoundsFor (juce::Rectangle<int> area, const juce::String& text);
@@ -112,7 +115,7 @@ public:
     /** Draws the corner's quadrant faded while the corner lacks its program, and says over
         the pad which corners still need a preset: the pad blends only once all four have
         theirs. */
-    void setCornerEmpty (std::size_t corner, bool empty);
+    void setCornerEmpty (std::size_t corner, bool empty, bool waitingForInstrument = false);
     bool isCornerEmpty (std::size_t corner) const { return quadrants.at (corner)->getAlpha() < 1.0f; }
 
     int getNubSize() const noexcept { return nubWidth; }
@@ -150,6 +153,7 @@ private:
     ResizableImageComponent frame;
     ResizableImageLabel hint;
     std::array<bool, kCornerCount> emptyCorners {};
+    std::array<bool, kCornerCount> waitingCorners {};
     juce::ListenerList<Listener> listeners;
     bool held = false;
     // Counts the texts given to each label, so a name that arrives late is dropped.

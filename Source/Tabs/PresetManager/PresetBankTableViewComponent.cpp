@@ -163,6 +163,10 @@ void PresetBankTableViewComponent::setBanks (std::vector<std::shared_ptr<PresetB
     if (selected.isNone())
         return;
 
+    // Kept by the bank, not by its row: a click then takes from the bank the user chose.
+    if (bankBefore != nullptr && selectBank (bankBefore, false))
+        return;
+
     if (banks.empty())
     {
         selectRow (TableViewComponent::IndexPath::none(), true);

@@ -81,9 +81,11 @@ public:
     PresetBankTableViewComponent();
     ~PresetBankTableViewComponent() override;
 
-    /** Replaces the banks and reloads. A selection past the new end moves to the last row;
-        a selection whose row now shows another bank is told to the listeners again, so that
-        nobody keeps acting on the bank that stood there before. */
+    /** Replaces the banks and reloads. The selected bank stays selected wherever it now
+        stands (banks listed above it or names sorted anew move it), without a word to the
+        listeners: it is the same bank. When it is gone, a selection past the new end moves
+        to the last row, and a selection whose row now shows another bank is told to the
+        listeners again, so that nobody keeps acting on the bank that stood there before. */
     void setBanks (std::vector<std::shared_ptr<PresetBank>> banks);
     const std::vector<std::shared_ptr<PresetBank>>& getBanks() const noexcept { return banks; }
 

@@ -34,7 +34,6 @@ const char* const bankHeaderText = "Preset Banks";
 const char* const categoryTitle = "Category";
 const char* const newBankName = "New Bank";
 const char* const copySuffix = " Copy";
-const char* const bankNotMadeMessage = "The new bank file could not be made.";
 const char* const changeFailureTitle = "Couldn't change preset";
 const char* const copyBankTitle = "Couldn't copy bank";
 const char* const resetPresetTitle = "Couldn't reset preset";
@@ -165,6 +164,62 @@ bool wasToldByTheBank (std::exception_ptr failure)
     {
     }
     return false;
+}
+
+/** Why no new bank file could be made, and where it was to be. */
+juce::String bankNotMadeMessage()
+{
+    const auto folder = LocalPresetBank::bankFolderPlace();
+    const auto where = "the bank folder " + names_in_text::isolated (folder.getFullPathName());
+    if (folder.existsAsFile())
+        return "The new bank file could not be made: " + where + " is a file, not a folder.";
+    if (! folder.isDirectory())
+        return "The new bank file could not be made: " + where + " could not be made.";
+    if (! folder.hasWriteAccess())
+        return "The new bank file could not be made: " + where + " cannot be written to.";
+    return "The new bank file could not be made in " + where + ".";
+}
+
+/** A stored name as questions name it: only the blanks that pad the name's field go, so
+    a name of blanks alone stays one, as its row shows it. */
+juce::String asQuestionsNameIt (const juce::String& stored)
+{
+    const auto unpadded = stored.trimEnd();
+    return unpadded.isNotEmpty() ? unpadded : stored;
+}
+
+/** The name a program holds, as questions name it. */
+juce::String nameIn (const part_t& program)
+{
+    return asQuestionsNameIt (juce::String::fromUTF8 (programNameText (program.data() + kProgramNameOffset).c_str()));
+}
+
+/** What a replacement decided at once found in its program instead of what was shown, when
+    it declined for that (PresetBank::NotAsShown); nothing for any other outcome. */
+std::optional<part_t> foundInstead (std::future<void>& replaced)
+{
+    if (! replaced.valid() || replaced.wait_for (std::chrono::seconds (0)) != std::future_status::ready)
+        return std::nullopt;
+    try
+    {
+        replaced.get();
+    }
+    catch (const PresetBank::NotAsShown& e)
+    {
+        return e.now;
+    }
+    catch (...)
+    {
+        // Any other failure is told by the bank to its listeners.
+    }
+    return std::nullopt;
+}
+
+/** The opening of a question asked again: the program changed since the user saw it. */
+juce::String changedSinceShown (const juce::String& place, const juce::String& name)
+{
+    return "Another program changed " + place + " since it was shown: it now holds "
+         + (name.isNotEmpty() ? names_in_text::quoted (name) : juce::String ("a program without a name")) + ". ";
 }
 
 /** Hands the outcome of an operation to the message thread: done, or the failure with its
@@ -341,6 +396,19 @@ PresetManagerComponent::PresetManagerComponent()
 
     if (auto* synth = Vesk12Synth::getInstance())
         synth->addActionListener (this);
+
+    BankLibraryWatch::Callbacks watched;
+    watched.isShowing = [this] { return isShowing(); };
+    watched.shownBanks = [this] {
+        std::vector<std::shared_ptr<LocalPresetBank>> shown;
+        for (auto& pane : panes)
+            if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (pane.presets.getBank()))
+                shown.push_back (std::move (local));
+        return shown;
+    };
+    watched.folderChanged = [this] { refreshBanks(); };
+    watched.fileChanged = BankLibraryWatch::readAgainIfChanged;
+    libraryWatch = std::make_unique<BankLibraryWatch> (std::move (watched));
 }
 
 PresetManagerComponent::~PresetManagerComponent()
@@ -551,7 +619,7 @@ void PresetManagerComponent::newBank (Side side)
             return;
         if (bank == nullptr)
         {
-            showError ("Couldn't create bank", bankNotMadeMessage);
+            showError ("Couldn't create bank", bankNotMadeMessage());
             return;
         }
 
@@ -578,7 +646,7 @@ void PresetManagerComponent::duplicateBank (Side side, std::shared_ptr<PresetBan
             if (self != nullptr)
             {
                 self->hideProgress();
-                showError (title, bankNotMadeMessage);
+                showError (title, bankNotMadeMessage());
             }
             return;
         }
@@ -709,6 +777,13 @@ void PresetManagerComponent::savePreset (std::shared_ptr<Preset> preset)
     if (synth == nullptr || bank == nullptr || refusedWithoutLink ("Couldn't save preset", { bank.get() }))
         return;
 
+    // A bank file's program is replaced only while it holds what its row showed.
+    if (bank->isLocal())
+    {
+        saveOver (preset, bank->heldProgram (preset->getIndex()));
+        return;
+    }
+
     try
     {
         preset->setData (synth->getEditBuffer());
@@ -718,6 +793,26 @@ void PresetManagerComponent::savePreset (std::shared_ptr<Preset> preset)
     catch (const DeallocatedPresetBankAccess&)
     {
     }
+}
+
+void PresetManagerComponent::saveOver (std::shared_ptr<Preset> preset, const part_t& shown)
+{
+    auto* synth = Vesk12Synth::getInstance();
+    const auto bank = preset->getBank();
+    if (synth == nullptr || bank == nullptr)
+        return;
+
+    auto saved = bank->replaceProgramIfStill (preset->getIndex(), shown, synth->getEditBuffer());
+    if (const auto now = foundInstead (saved))
+    {
+        const auto place = placeOf (*preset);
+        askToConfirm ("Save preset",
+                      changedSinceShown (place, nameIn (*now)) + "Replace it with the sound being edited? Its sound is lost.",
+                      "Replace", [this, preset, now = *now] { saveOver (preset, now); });
+        return;
+    }
+    // A rename of the preset now renames the sound too, so that the next save keeps it.
+    synth->setSoundSource (preset);
 }
 
 void PresetManagerComponent::loadPreset (std::shared_ptr<Preset> preset)
@@ -751,47 +846,89 @@ void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
     if (bank == nullptr || refusedWithoutLink (resetPresetTitle, { bank.get() }))
         return;
 
-    // The question names the sound that is lost, once its name is known; a name that cannot
-    // be had leaves the place alone to name it.
-    std::future<std::string> name;
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
     try
     {
-        name = preset->getName();
+        // A bank file's question names what the file holds now, and the reset takes only
+        // that program.
+        if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (bank))
+        {
+            // A file that is gone is not read for the question (the read would stop showing
+            // the bank): the reset, bound to what the row shows, is refused saying why.
+            if (! local->getFile().existsAsFile())
+            {
+                const auto shown = bank->heldProgram (preset->getIndex());
+                askToReset (preset, nameIn (shown), shown, false);
+                return;
+            }
+            Continuation::then<const part_t&> (
+                preset->getData(),
+                [self, preset] (const part_t& program) {
+                    if (self != nullptr)
+                        self->askToReset (preset, nameIn (program), program, false);
+                },
+                [self, preset] {
+                    if (self != nullptr)
+                        self->askToReset (preset, {}, std::nullopt, false);
+                },
+                Continuation::deliverOnMessageThread);
+            return;
+        }
+
+        // The question names the sound that is lost, once its name is known; a name that
+        // cannot be had leaves the place alone to name it.
+        Continuation::then<std::string> (
+            preset->getName(),
+            [self, preset] (std::string value) {
+                if (self != nullptr)
+                    self->askToReset (preset, asQuestionsNameIt (juce::String::fromUTF8 (value.c_str())), std::nullopt, false);
+            },
+            [self, preset] {
+                if (self != nullptr)
+                    self->askToReset (preset, {}, std::nullopt, false);
+            },
+            Continuation::deliverOnMessageThread);
     }
     catch (const DeallocatedPresetBankAccess&)
     {
-        return;
     }
+}
 
-    juce::Component::SafePointer<PresetManagerComponent> self (this);
-    const auto where = placeOf (*preset);
-    auto ask = [self, preset, where] (const juce::String& presetName) {
-        if (self == nullptr || preset->getBank() == nullptr)
-            return;
-        const auto what = presetName.isNotEmpty() ? names_in_text::quoted (presetName) + " (" + where + ")" : where;
-        self->askToConfirm ("Reset preset", "Reset " + what + " to the default program? Its sound is lost.", "Reset",
-                            [self, preset] {
-                                const auto target = preset->getBank();
-                                // The link may have gone while the question was open.
-                                if (target == nullptr || self->refusedWithoutLink (resetPresetTitle, { target.get() }))
-                                    return;
-                                try
-                                {
-                                    preset->reset();
-                                }
-                                catch (const DeallocatedPresetBankAccess&)
-                                {
-                                }
-                            });
-    };
-    Continuation::then<std::string> (
-        std::move (name),
-        [ask] (std::string value) {
-            // Only the blanks that pad the name's field go: a name of blanks alone stays one.
-            const auto whole = juce::String::fromUTF8 (value.c_str());
-            ask (whole.trimEnd().isNotEmpty() ? whole.trimEnd() : whole);
-        },
-        [ask] { ask ({}); }, Continuation::deliverOnMessageThread);
+void PresetManagerComponent::askToReset (std::shared_ptr<Preset> preset, const juce::String& name, std::optional<part_t> named,
+                                         bool changedMeanwhile)
+{
+    if (preset->getBank() == nullptr)
+        return;
+    const auto place = placeOf (*preset);
+    const auto opening = changedMeanwhile ? changedSinceShown (place, name) : juce::String();
+    askToConfirm ("Reset preset", opening + "Reset " + describe (*preset, name) + " to the default program? Its sound is lost.", "Reset",
+                  [this, preset, named] {
+                      const auto target = preset->getBank();
+                      // The link may have gone while the question was open.
+                      if (target == nullptr || refusedWithoutLink (resetPresetTitle, { target.get() }))
+                          return;
+                      if (! named)
+                      {
+                          try
+                          {
+                              preset->reset();
+                          }
+                          catch (const DeallocatedPresetBankAccess&)
+                          {
+                          }
+                          return;
+                      }
+                      // Another program may have rewritten the file while the question was open.
+                      auto reset = target->replaceProgramIfStill (preset->getIndex(), *named, Vesk12Synth::getDefaultProgram());
+                      if (const auto now = foundInstead (reset))
+                          askToReset (preset, nameIn (*now), *now, true);
+                  });
+}
+
+juce::String PresetManagerComponent::describe (const Preset& preset, const juce::String& name)
+{
+    const auto where = placeOf (preset);
+    return name.isNotEmpty() ? names_in_text::quoted (name) + " (" + where + ")" : where;
 }
 
 juce::String PresetManagerComponent::placeOf (const Preset& preset)
@@ -805,6 +942,23 @@ juce::String PresetManagerComponent::placeOf (const Preset& preset)
 }
 
 void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination)
+{
+    const auto from = source != nullptr ? source->getBank() : nullptr;
+    const auto to = destination != nullptr ? destination->getBank() : nullptr;
+    if (from == nullptr || to == nullptr)
+        return;
+
+    // A bank file's programs are taken and replaced only as their rows showed them.
+    auto shownIn = [] (const std::shared_ptr<PresetBank>& bank, const Preset& preset) -> std::optional<part_t> {
+        if (! bank->isLocal())
+            return std::nullopt;
+        return bank->heldProgram (preset.getIndex());
+    };
+    copyPreset (source, destination, shownIn (from, *source), shownIn (to, *destination));
+}
+
+void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination,
+                                         std::optional<part_t> shownSource, std::optional<part_t> shownDestination)
 {
     static const char* const title = "Couldn't copy preset";
     const auto from = source != nullptr ? source->getBank() : nullptr;
@@ -826,9 +980,29 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
     {
         const bool fromFlash = isFlash (from.get());
         whenDone (
-            Preset::copyData (*source, *destination), forget,
-            [forget, pending, fromFlash] (std::exception_ptr failure) {
+            Preset::copyData (*source, *destination, shownSource, shownDestination), forget,
+            [self, forget, pending, fromFlash, source, destination, shownSource, shownDestination] (std::exception_ptr failure) {
                 forget();
+                // Either program changed since the user chose them: asked again, naming it.
+                try
+                {
+                    std::rethrow_exception (failure);
+                }
+                catch (const Preset::SourceNotAsShown& e)
+                {
+                    if (self != nullptr)
+                        self->askToCopyAgain (source, destination, e.now, shownDestination, true);
+                    return;
+                }
+                catch (const PresetBank::NotAsShown& e)
+                {
+                    if (self != nullptr)
+                        self->askToCopyAgain (source, destination, shownSource, e.now, false);
+                    return;
+                }
+                catch (...)
+                {
+                }
                 // What a bank the page listens to tells is shown already; the destination may
                 // be no longer one of them (its pane moved on while the source was read).
                 if (wasToldByTheBank (failure))
@@ -852,6 +1026,24 @@ void PresetManagerComponent::copyPreset (std::shared_ptr<Preset> source, std::sh
     }
 }
 
+void PresetManagerComponent::askToCopyAgain (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination,
+                                             std::optional<part_t> shownSource, std::optional<part_t> shownDestination,
+                                             bool sourceChanged)
+{
+    if (source->getBank() == nullptr || destination->getBank() == nullptr)
+        return;
+    const auto sourceName = shownSource ? nameIn (*shownSource) : juce::String();
+    const auto destinationName = shownDestination ? nameIn (*shownDestination) : juce::String();
+    const auto message = sourceChanged
+                           ? changedSinceShown (placeOf (*source), sourceName) + "Copy it over " + describe (*destination, destinationName) + "?"
+                           : changedSinceShown (placeOf (*destination), destinationName) + "Replace it with "
+                                 + describe (*source, sourceName) + "? Its sound is lost.";
+    askToConfirm ("Copy preset", message, sourceChanged ? "Copy" : "Replace",
+                  [this, source, destination, shownSource, shownDestination] {
+                      copyPreset (source, destination, shownSource, shownDestination);
+                  });
+}
+
 void PresetManagerComponent::presetDoubleClicked (PresetTableViewComponent*, TableViewComponent::IndexPath,
                                                   std::shared_ptr<Preset> preset)
 {
@@ -868,7 +1060,22 @@ void PresetManagerComponent::bankNameEdited (PresetBankTableViewComponent*, Tabl
         return;
     try
     {
+        const auto legal = LocalPresetBank::legalBankName (juce::String::fromUTF8 (newName.c_str()));
+        const auto before = bank->getName();
         bank->rename (std::move (newName));
+        // A name another bank file has (letter case aside) was given a number: said, so the
+        // user does not look for the name they typed.
+        const auto now = juce::String::fromUTF8 (bank->getName().c_str());
+        if (bank->getName() != before && now != legal)
+            showError ("Bank renamed", "Another bank file is already called " + names_in_text::quoted (legal) + ", so this bank is called "
+                                           + names_in_text::quoted (now) + ".");
+        // Listed under its new name, in its place among the others, still the one selected;
+        // once the row's editor has closed, whose report this is.
+        juce::Component::SafePointer<PresetManagerComponent> self (this);
+        juce::MessageManager::callAsync ([self] {
+            if (self != nullptr)
+                self->refreshBanks();
+        });
     }
     catch (const std::logic_error&)
     {
@@ -1226,12 +1433,30 @@ void PresetManagerComponent::visibilityChanged()
 {
     if (! isVisible())
         return;
+    refreshLibrary();
     for (auto& pane : panes)
     {
         pane.banks.reload();
         pane.presets.reload();
     }
 }
+
+void PresetManagerComponent::refreshLibrary()
+{
+    // Another page, or another program, may have made, moved, renamed or deleted bank files
+    // meanwhile: a bank that is gone is no longer offered. Walked again only when it changed.
+    if (! LocalPresetBank::listingStillHolds())
+        refreshBanks();
+    std::vector<std::shared_ptr<LocalPresetBank>> shown;
+    for (auto& pane : panes)
+        if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (pane.presets.getBank());
+            local != nullptr && std::find (shown.begin(), shown.end(), local) == shown.end())
+            shown.push_back (std::move (local));
+    for (const auto& bank : shown)
+        BankLibraryWatch::readAgainIfChanged (bank);
+    libraryWatch->checkNow(); // and looks on while the page is on the screen
+}
+
 
 void PresetManagerComponent::parentHierarchyChanged()
 {

@@ -3,6 +3,7 @@
 #include "Models/PresetBank.h"
 #include "Models/Vesk12Control.h"
 #include "Tabs/PageParts.h"
+#include "Tabs/PresetManager/BankLibraryWatch.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
 #include "Tabs/PresetManager/ProgressWaitTeller.h"
@@ -20,6 +21,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,9 @@ public:
     /** Where a preset is, as the user is told: "E3" for program 3 of flash bank E,
         "program 3 of 'Mine'" for a bank file's. */
     static juce::String placeOf (const Preset& preset);
+    /** A preset as questions name it: "'Name' (place)", or the place alone for a program
+        without a name. */
+    static juce::String describe (const Preset& preset, const juce::String& name);
 
     // Titles and texts of the message boxes.
     static const char* const notConnectedMessage;    // "The instrument is not connected."
@@ -198,6 +203,20 @@ private:
     void loadPreset (std::shared_ptr<Preset> preset);
     void resetPreset (std::shared_ptr<Preset> preset);
     void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination);
+    /** The copy, going ahead only while the source and the destination hold what the user
+        was shown (each when given, see Preset::copyData); else the user is asked again. */
+    void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination,
+                     std::optional<part_t> shownSource, std::optional<part_t> shownDestination);
+    /** Asks whether to copy after all, naming what the program that changed (the source, or
+        else the destination) holds now; the copy is then bound to that. */
+    void askToCopyAgain (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination, std::optional<part_t> shownSource,
+                         std::optional<part_t> shownDestination, bool sourceChanged);
+    /** Saves the sound being edited over a bank file's program while it holds what the user
+        was shown; else asks again, naming what it holds now. */
+    void saveOver (std::shared_ptr<Preset> preset, const part_t& shown);
+    /** Asks before a reset, naming the preset by its name (when known); a program given is
+        what the question names, and the reset goes ahead only while the preset holds it. */
+    void askToReset (std::shared_ptr<Preset> preset, const juce::String& name, std::optional<part_t> named, bool changedMeanwhile);
     /** Makes the change to the preset (a new name, a category), then gives the sound in the
         edit buffer the same change when the sound was loaded from or last saved to the
         preset and the bank did not refuse the change at once. Throws what changePreset throws. */
@@ -205,6 +224,9 @@ private:
                                   const std::function<void (part_t&)>& changeSound);
 
     void refreshBanks();
+    /** The page shows the bank folder and the shown banks as they are now: listed again when
+        the folder changed, and each shown bank file read again when another program wrote it. */
+    void refreshLibrary();
     /** Gives the pane's preset list its bank list's selected bank, and listens to it. */
     void showSelectedBank (Side side);
     void updateBankButtons();
@@ -253,6 +275,7 @@ private:
     int refusalsTold = 0;         // counts the banks' refusals of program changes, as they are told
     TextSizingGroup<juce::Label> captionSizing;
     PageParts::BankFileNotices bankFileNotices; // a bank file another program changed is told
+    std::unique_ptr<BankLibraryWatch> libraryWatch; // the folder and the shown files, while on the screen
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
 };

@@ -185,6 +185,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    /** Whether the rows stand for programs no linked instrument can give: the list then shows
+        why instead of its rows. */
+    bool isWaitingForInstrument() const;
+
 private:
     void refreshFavourites();
     void refreshCategoryNames();
@@ -193,8 +197,6 @@ private:
     void fillRow (Row& row, std::uint8_t program, bool withFavourite);
     /** The instrument's bank number when the bank is a flash bank. */
     int flashBankNumber() const;
-    /** Whether the rows stand for programs no linked instrument can give. */
-    bool isWaitingForInstrument() const;
     /** The rows, or why there are none; filled again when the instrument has come. */
     void showLinkState();
 
