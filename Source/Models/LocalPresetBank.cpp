@@ -1107,6 +1107,27 @@ void LocalPresetBank::rename (std::string requested)
     listeners.call ([this, &finalName] (Listener& l) { l.bankRenamed (this, finalName); });
 }
 
+std::optional<LocalPresetBank::Sighting> LocalPresetBank::sightFile() const
+{
+    const auto path = getDiskPath();
+    const auto facts = factsOf (path);
+    if (! facts)
+        return std::nullopt;
+    Sighting seen { facts->size, facts->modified, {} };
+    if (facts->size == (juce::int64) kBankFileSize && ! loadDiskFile (path, kBankFileSize, seen.content))
+        seen.content.reset();
+    return seen;
+}
+
+bool LocalPresetBank::Sighting::stillHolds (const Sighting& now) const
+{
+    if (size != now.size)
+        return false;
+    if (! content.isEmpty() || ! now.content.isEmpty())
+        return content == now.content;
+    return modified == now.modified;
+}
+
 bool LocalPresetBank::deleteFile()
 {
     const std::lock_guard<std::recursive_mutex> io (ioLock);

@@ -109,6 +109,21 @@ public:
     /** Replaces the file with the image in memory. The returned future is decided
         before this returns: it fails when the bank is read-only or the write failed. */
     std::future<void> writeFile();
+    /** What the file held at one moment, for a question about the whole bank: its answer
+        goes ahead only while the file still holds it. */
+    struct Sighting
+    {
+        juce::int64 size = 0;
+        juce::int64 modified = 0;  // nanoseconds
+        juce::MemoryBlock content; // the bytes, when the file is of a bank file's size
+        /** Whether the file seen now holds what was seen: the same bytes (a bank file
+            written again unchanged still holds them), any other file the same size and time. */
+        bool stillHolds (const Sighting& now) const;
+    };
+    /** What the file holds now, looked at on its own (nothing is read into the bank, nothing
+        told); nothing when it is gone. Any thread. */
+    std::optional<Sighting> sightFile() const;
+
     /** Deletes the file; true when it no longer exists. The bank's programs can still be
         read from memory, but every change is refused from then on. */
     bool deleteFile();

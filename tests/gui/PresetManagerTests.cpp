@@ -259,6 +259,85 @@ protected:
         return widget_testing::clickBoxButton (*messageBoxes().front(), buttonText, lastBoxClick);
     }
 
+    /** What another program does to a bank file while the user is asked about it. */
+    enum class Meanwhile { nothing, rewritten, moved };
+    struct MeanwhileCase
+    {
+        const char* what;
+        Meanwhile meanwhile;
+        juce::String next;       // asked or told once the question is confirmed; empty: nothing
+        juce::String answerNext; // the answer to a question asked again
+        bool done;               // the action took the file: its everyday outcome
+    };
+
+    /** For each case, in a new bank folder: "Mine" shown on the left beside "Other" on the
+        right, the bank button of the side clicked and its question (asked) confirmed while
+        another program does to Other's file what the case says; then what is asked or told
+        next, and the files as the case leaves them: done(mine, other) when the action went
+        ahead, else Other's file as the other program left it. */
+    void runWhileAnotherProgramActs (Page::Side side, Page::BankButton button, const juce::String& asked, const juce::String& confirm,
+                                     std::initializer_list<MeanwhileCase> cases,
+                                     const std::function<bool (const juce::File& mine, const juce::File& other)>& done)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what);
+            home.reset();
+            home.emplace();
+            const auto mine = writeBank ("Mine", 20);
+            const auto other = writeBank ("Other", 60);
+            const auto moved = home->bankFolder().getChildFile ("Moved.syx");
+            ASSERT_NO_FATAL_FAILURE (showSideBySide ("Mine", 3, "Marked 23", "Other", 2, "Marked 62"));
+
+            clickOn (page->getBankButton (side, button));
+            ASSERT_EQ (awaitMessageBox(), asked);
+            if (c.meanwhile == Meanwhile::rewritten)
+            {
+                ASSERT_TRUE (bank_testing::writeBankFile (other, bank_testing::markedPrograms (100)));
+            }
+            if (c.meanwhile == Meanwhile::moved)
+            {
+                ASSERT_TRUE (other.moveFileTo (moved));
+            }
+            ASSERT_TRUE (answerMessageBox (confirm));
+
+            if (c.next.isNotEmpty())
+            {
+                // Asked again once the rows show what the file holds now; the notice of the
+                // change stands behind the question.
+                if (c.meanwhile == Meanwhile::rewritten)
+                {
+                    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 2) == "Marked 102" && messageBoxes().size() == 2; }));
+                }
+                ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes().empty(); }));
+                ASSERT_EQ (widget_testing::titleAndMessage (*messageBoxes().front()), c.next);
+                ASSERT_TRUE (answerMessageBox (c.answerNext));
+            }
+
+            if (c.done)
+            {
+                EXPECT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && done (mine, other); }));
+            }
+            ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+            ASSERT_TRUE (widget_testing::handlePostedMessages());
+            if (! c.done && c.meanwhile == Meanwhile::rewritten)
+            {
+                EXPECT_EQ (bank_testing::contentOf (other), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (100)));
+            }
+            if (c.meanwhile == Meanwhile::moved)
+            {
+                EXPECT_FALSE (other.exists()) << "made again";
+                EXPECT_EQ (bank_testing::contentOf (moved), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (60)));
+            }
+            EXPECT_EQ (bank_testing::contentOf (mine), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20)));
+            for (auto* box : messageBoxes())
+                EXPECT_EQ (box->getName(), "Bank file changed") << "asked once more: " << widget_testing::titleAndMessage (*box);
+            dismissMessageBoxes();
+            page.reset();
+            window.reset();
+        }
+    }
+
     std::optional<bank_testing::ScopedHome> home;
     std::optional<widget_testing::ScopedVeskLookAndFeel> lookAndFeel;
     std::unique_ptr<Page> page;
@@ -1571,6 +1650,50 @@ TEST_F (PresetManagerPage, AResetCopyOrSaveReplacesOnlyWhatTheUserWasShownAndAsk
         page.reset();
         window.reset();
     }
+}
+
+// Another program rewrites or moves a bank file while the user is asked to delete it: only
+// the file the question named is deleted; a rewritten one is asked about again, one gone is told.
+TEST_F (PresetManagerPage, ABankDeleteTakesOnlyTheFileItsQuestionNamedAndAsksAgainOrTellsWhenAnotherProgramChangedIt)
+{
+    const juce::String question = "Delete the bank 'Other'? Its file and all 128 presets in it will be gone for good.";
+    const juce::String askedAgain = "Delete bank / Another program changed the bank file 'Other' since it was shown; the bank shows its "
+                                    "presets as they stand now. " + question;
+    runWhileAnotherProgramActs (
+        Page::rightSide, Page::deleteBankButton, "Delete bank / " + question, "Delete",
+        {
+            { "unchanged", Meanwhile::nothing, {}, {}, true },
+            { "rewritten, then kept", Meanwhile::rewritten, askedAgain, "Cancel", false },
+            { "rewritten, then deleted", Meanwhile::rewritten, askedAgain, "Delete", true },
+            { "moved away", Meanwhile::moved,
+              "Couldn't delete bank / The bank 'Other' is gone: another program deleted or moved its file. Nothing was deleted.", "OK",
+              false },
+        },
+        [&] (const juce::File&, const juce::File& other) {
+            return ! other.exists() && page->getBankList (Page::rightSide).getBanks().size() == 9;
+        });
+}
+
+// The same for a whole bank copied over a bank file: only programs the question named are
+// replaced.
+TEST_F (PresetManagerPage, AWholeBankCopyReplacesOnlyTheFileItsQuestionNamedAndAsksAgainOrTellsWhenAnotherProgramChangedIt)
+{
+    const juce::String question = "Replace all 128 presets of 'Other' with those of 'Mine'?";
+    const juce::String askedAgain = "Copy bank / Another program changed the bank file 'Other' since it was shown; the bank shows its "
+                                    "presets as they stand now. " + question;
+    runWhileAnotherProgramActs (
+        Page::leftSide, Page::copyBankButton, "Copy bank / " + question, "Replace",
+        {
+            { "unchanged", Meanwhile::nothing, {}, {}, true },
+            { "rewritten, then kept", Meanwhile::rewritten, askedAgain, "Cancel", false },
+            { "rewritten, then replaced", Meanwhile::rewritten, askedAgain, "Replace", true },
+            { "moved away", Meanwhile::moved,
+              "Couldn't copy bank / The bank 'Other' is gone: another program deleted or moved its file. Nothing was copied.", "OK",
+              false },
+        },
+        [&] (const juce::File& mine, const juce::File& other) {
+            return bank_testing::contentOf (other) == bank_testing::contentOf (mine) && shownName (Page::rightSide, 2) == "Marked 22";
+        });
 }
 
 TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWritesNextAndACopyTakesTheProgramShown)

@@ -235,6 +235,27 @@ void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleti
     }
 }
 
+/** The page at the window's smallest size under the delete question asked again, after
+    another program rewrote the bank file while the first one was open. */
+void paintDeleteAskedAgain (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    ScopedWorld world;
+    world.writeBank ("Live Set");
+    world.writeBank ("Studio Sounds");
+
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    PresetManagerComponent page;
+    showBanks (page, area, "Live Set");
+    Snapshot::paintComponent (page, g, area);
+    // As the page asks it.
+    const auto box = MessageBoxes::make ("Delete bank",
+                                         "Another program changed the bank file 'Live Set' since it was shown; the bank shows its presets "
+                                         "as they stand now. Delete the bank 'Live Set'? Its file and all "
+                                             + juce::String (kProgramsPerBank) + " presets in it will be gone for good.",
+                                         { "Delete", "Cancel" }, &page);
+    Snapshot::paintBoxOver (*box, g, area);
+}
+
 /** Bank rows named right to left and in other scripts, each shown as the list shows it
     (left) and with its name editor open on the name (right), the whole name selected as
     the editor opens, then with the caret after the name. */
@@ -297,6 +318,8 @@ const bool PresetManagerSubjectsRegistered = [] {
         Snapshot::add ({ "page/preset-manager-hostile-question-" + std::to_string (n + 1),
                          "the question before the bank file of hostile name " + std::to_string (n + 1) + " is deleted, over the page",
                          800, 500, [n] (juce::Graphics& g, juce::Rectangle<int> area) { paintHostileNames (g, area, n); } });
+    Snapshot::add ({ "page/preset-manager-delete-asked-again", "the delete question asked again after another program rewrote the bank file, over the page",
+                     800, 500, paintDeleteAskedAgain });
     Snapshot::add ({ "bank-list/name-editors", "bank rows named right to left and in other scripts: as listed, with the name editor open, with the caret at the end",
                      900, 400, [] (juce::Graphics& g, juce::Rectangle<int> area) {
                          paintNameEditors (g, area, { juce::String::fromUTF8 ("שלום"), juce::String::fromUTF8 ("שלום Pad"),

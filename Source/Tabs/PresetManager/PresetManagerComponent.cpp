@@ -222,6 +222,14 @@ juce::String changedSinceShown (const juce::String& place, const juce::String& n
          + (name.isNotEmpty() ? names_in_text::quoted (name) : juce::String ("a program without a name")) + ". ";
 }
 
+/** The opening of a question about a whole bank file asked again: the file changed since
+    the user saw it. */
+juce::String bankChangedSinceShown (const juce::String& name)
+{
+    return "Another program changed the bank file " + names_in_text::quoted (name) + " since it was shown; the bank shows its presets "
+           "as they stand now. ";
+}
+
 /** Hands the outcome of an operation to the message thread: done, or the failure with its
     reason (taken where the failure is at hand, on the continuation worker). */
 void whenDone (std::future<void> future, std::function<void()> onDone, std::function<void (std::exception_ptr)> onFailure)
@@ -682,14 +690,25 @@ void PresetManagerComponent::deleteBank (std::shared_ptr<PresetBank> bank)
     auto local = std::dynamic_pointer_cast<LocalPresetBank> (bank);
     if (local == nullptr)
         return;
+    askToDeleteBank (local, local->sightFile(), false);
+}
 
-    const auto name = juce::String::fromUTF8 (local->getName().c_str());
-    askToConfirm ("Delete bank", "Delete the bank " + names_in_text::quoted (name) + "? Its file and all " + juce::String (kProgramsPerBank)
+void PresetManagerComponent::askToDeleteBank (std::shared_ptr<LocalPresetBank> bank, std::optional<LocalPresetBank::Sighting> asked,
+                                              bool changedMeanwhile)
+{
+    const auto name = juce::String::fromUTF8 (bank->getName().c_str());
+    const auto opening = changedMeanwhile ? bankChangedSinceShown (name) : juce::String();
+    askToConfirm ("Delete bank", opening + "Delete the bank " + names_in_text::quoted (name) + "? Its file and all " + juce::String (kProgramsPerBank)
                                      + " presets in it will be gone for good.",
-                  "Delete", [this, local] {
-                      if (! local->deleteFile())
-                          showError ("Couldn't delete bank",
-                                     "The bank file " + names_in_text::isolated (local->getFile().getFullPathName())
+                  "Delete", [this, bank, asked] {
+                      static const char* const title = "Couldn't delete bank";
+                      // Another program may have moved or rewritten the file while the question was open.
+                      if (! stillAsAsked (bank, asked, title, "Nothing was deleted.",
+                                          [this, bank] (auto now) { askToDeleteBank (bank, std::move (now), true); }))
+                          return;
+                      if (! bank->deleteFile())
+                          showError (title,
+                                     "The bank file " + names_in_text::isolated (bank->getFile().getFullPathName())
                                          + " could not be deleted.");
                       refreshBanks();
                   });
@@ -699,19 +718,57 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
 {
     if (source == nullptr || destination == nullptr || refusedWithoutLink (copyBankTitle, { source.get(), destination.get() }))
         return;
+    const auto local = std::dynamic_pointer_cast<LocalPresetBank> (destination);
+    askToCopyBank (source, destination, local != nullptr ? local->sightFile() : std::nullopt, false);
+}
 
+void PresetManagerComponent::askToCopyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
+                                            std::optional<LocalPresetBank::Sighting> asked, bool changedMeanwhile)
+{
     const auto from = juce::String::fromUTF8 (source->getName().c_str());
     const auto to = juce::String::fromUTF8 (destination->getName().c_str());
     const juce::String where = isFlash (destination.get()) ? " on the instrument" : "";
+    const auto opening = changedMeanwhile ? bankChangedSinceShown (to) : juce::String();
     askToConfirm ("Copy bank",
-                  "Replace all " + juce::String (kProgramsPerBank) + " presets of " + names_in_text::quoted (to) + where + " with those of "
-                      + names_in_text::quoted (from) + "?",
+                  opening + "Replace all " + juce::String (kProgramsPerBank) + " presets of " + names_in_text::quoted (to) + where
+                      + " with those of " + names_in_text::quoted (from) + "?",
                   "Replace",
-                  [this, source, destination] {
-                      // The link may have gone while the question was open.
-                      if (! refusedWithoutLink (copyBankTitle, { source.get(), destination.get() }))
-                          startBankCopy (source, destination);
+                  [this, source, destination, asked] {
+                      // The link may have gone while the question was open, and another
+                      // program may have moved or rewritten the destination file.
+                      if (refusedWithoutLink (copyBankTitle, { source.get(), destination.get() }))
+                          return;
+                      if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (destination))
+                          if (! stillAsAsked (local, asked, copyBankTitle, "Nothing was copied.", [this, source, destination] (auto now) {
+                                  askToCopyBank (source, destination, std::move (now), true);
+                              }))
+                              return;
+                      startBankCopy (source, destination);
                   });
+}
+
+bool PresetManagerComponent::stillAsAsked (const std::shared_ptr<LocalPresetBank>& bank, const std::optional<LocalPresetBank::Sighting>& asked,
+                                           const juce::String& title, const juce::String& nothingDone,
+                                           const std::function<void (std::optional<LocalPresetBank::Sighting>)>& askAgain)
+{
+    auto now = bank->sightFile();
+    if (now.has_value() == asked.has_value() && (! now || asked->stillHolds (*now)))
+        return true;
+    if (! now)
+    {
+        showError (title, "The bank " + names_in_text::quoted (juce::String::fromUTF8 (bank->getName().c_str()))
+                              + " is gone: another program deleted or moved its file. " + nothingDone);
+        refreshBanks();
+        return false;
+    }
+    // Asked again once the bank shows what its file holds now (the change told first).
+    juce::Component::SafePointer<PresetManagerComponent> self (this);
+    const auto again = [self, askAgain, now] {
+        if (self != nullptr)
+            askAgain (now);
+    };
+    whenDone (bank->readIfNotRead(), again, [again] (std::exception_ptr) { again(); });
+    return false;
 }
 
 void PresetManagerComponent::startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)

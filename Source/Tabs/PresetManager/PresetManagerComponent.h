@@ -196,6 +196,17 @@ private:
     void duplicateBank (Side side, std::shared_ptr<PresetBank> source);
     void deleteBank (std::shared_ptr<PresetBank> bank);
     void copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
+    /** The questions of a delete and of a whole-bank copy, bound to what the bank file held
+        when asked (nothing for the instrument's banks and a file that was gone). */
+    void askToDeleteBank (std::shared_ptr<LocalPresetBank> bank, std::optional<LocalPresetBank::Sighting> asked, bool changedMeanwhile);
+    void askToCopyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
+                        std::optional<LocalPresetBank::Sighting> asked, bool changedMeanwhile);
+    /** Whether the bank file still holds what the question was asked on. When not, the user
+        is told the bank is gone (titled title, ending with nothingDone), or askAgain is given
+        what was seen, once the bank shows what its file holds now. */
+    bool stillAsAsked (const std::shared_ptr<LocalPresetBank>& bank, const std::optional<LocalPresetBank::Sighting>& asked,
+                       const juce::String& title, const juce::String& nothingDone,
+                       const std::function<void (std::optional<LocalPresetBank::Sighting>)>& askAgain);
     void startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
 
     // Preset operations.
