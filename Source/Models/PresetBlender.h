@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <future>
@@ -111,6 +112,11 @@ public:
     void update();
     /** True while a step waits for its corners' programs. */
     bool isStepPending() const noexcept { return checking || stepWanted; }
+    /** True while a program of any corner's preset is on its way. */
+    bool isFetchingAny() const noexcept
+    {
+        return std::any_of (fetching.begin(), fetching.end(), [] (bool f) { return f; });
+    }
 
     /** The weights, the nearest corner when asked for, then the blend of the corners. */
     part_t computeBlend();

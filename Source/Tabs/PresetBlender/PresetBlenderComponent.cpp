@@ -307,9 +307,22 @@ void PresetBlenderComponent::cornerLost (std::size_t corner, std::string reason)
     });
 }
 
-void PresetBlenderComponent::tellLostCorners()
+void PresetBlenderComponent::tellLostCorners (int timesWaited)
 {
-    const auto lost = std::exchange (lostCorners, {});
+    // Corners whose programs are still on their way are waited for a little, so that the
+    // corners of one bank file are told in one box whatever order their reads end in.
+    constexpr int waitMs = 50, mostTimesWaited = 40;
+    if (const auto* b = blender(); b != nullptr && b->isFetchingAny() && timesWaited < mostTimesWaited)
+    {
+        juce::Component::SafePointer<PresetBlenderComponent> self (this);
+        juce::Timer::callAfterDelay (waitMs, [self, timesWaited] {
+            if (self != nullptr)
+                self->tellLostCorners (timesWaited + 1);
+        });
+        return;
+    }
+    auto lost = std::exchange (lostCorners, {});
+    std::sort (lost.begin(), lost.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
     juce::StringArray numbers, reasons;
     for (const auto& [corner, reason] : lost)
     {

@@ -101,7 +101,7 @@ private:
         for names again. */
     void renewBanks();
     /** One box for the corners lost since the last: which, and why. */
-    void tellLostCorners();
+    void tellLostCorners (int timesWaited = 0);
 
     juce::Image background;
     SectionHeaderLabel blenderHeader;
