@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 namespace
 {
 using namespace preset_page_testing;
@@ -65,7 +67,8 @@ protected:
     juce::TextEditor& longPressToEdit (juce::Label& label)
     {
         EXPECT_TRUE (longPressOn (label, [&] { return label.getCurrentTextEditor() != nullptr; }))
-            << "boxes open: " << openBoxesText() << "; a row selected: " << ! page->getPresetList (Page::leftSide).getSelectedIndexPath().isNone();
+            << "boxes open: " << openBoxesText() << "; a row selected: " << ! page->getPresetList (Page::leftSide).getSelectedIndexPath().isNone()
+            << "; " << pressTakersText();
         auto& editor = openEditorOf (label);
         EXPECT_TRUE (pumpUntil ([&] { return editor.hasKeyboardFocus (true); }));
         return editor;
@@ -78,6 +81,20 @@ protected:
         for (auto* box : messageBoxes())
             texts.add (widget_testing::titleAndMessage (*box));
         return texts.isEmpty() ? juce::String ("none") : texts.joinIntoString (" | ");
+    }
+
+    /** What else may have had the press, for a failure's message: every modal component,
+        of any kind, and the component under the mouse. */
+    static juce::String pressTakersText()
+    {
+        juce::StringArray modal;
+        auto& manager = *juce::ModalComponentManager::getInstance();
+        for (int i = 0; i < manager.getNumModalComponents(); ++i)
+            if (auto* c = manager.getModalComponent (i))
+                modal.add (typeid (*c).name());
+        auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+        return "modal: " + (modal.isEmpty() ? juce::String ("none") : modal.joinIntoString (", "))
+               + "; under the mouse: " + (under != nullptr ? juce::String (typeid (*under).name()) : juce::String ("nothing"));
     }
 
     juce::File bankFile() const { return home->bankFolder().getChildFile ("Mine.syx"); }
@@ -100,6 +117,7 @@ protected:
         EXPECT_TRUE (dismissedMessageBox().startsWith ("Couldn't change preset / "));
         ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; })); // the rows have asked
         ASSERT_TRUE (widget_testing::handlePostedMessages());
+        ASSERT_TRUE (messageBoxes().empty()) << "a box would take the long press: " << openBoxesText();
 
         ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
         auto& label = presetRow (renamedProgram).getNameLabel();

@@ -120,6 +120,9 @@ void closeMessageBoxes (const juce::Component* except)
     for (auto* box : openMessageBoxes (except))
         box->exitModalState (0);
     testing_support::pumpFor (10);
+    // The boxes go (and their callbacks run) when the modal manager's posted clean-up runs,
+    // which a loaded machine may not reach within the pump above.
+    handlePostedMessages();
 }
 
 juce::String titleAndMessage (const juce::AlertWindow& box)

@@ -79,7 +79,8 @@ bool clickBoxButton (juce::AlertWindow& box, const juce::String& buttonText, juc
 /** The message boxes open now, less `except` (a page's own progress window, say). */
 std::vector<juce::AlertWindow*> openMessageBoxes (const juce::Component* except = nullptr);
 
-/** Closes every open message box but `except`, then lets what closing posted run. */
+/** Closes every open message box but `except`, then runs what closing posted: the boxes
+    are gone when it returns. */
 void closeMessageBoxes (const juce::Component* except = nullptr);
 
 /** A box's title and message as "title / message" (the window reads "title. message"). */
