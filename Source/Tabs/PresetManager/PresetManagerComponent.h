@@ -4,9 +4,9 @@
 #include "Models/Vesk12Control.h"
 #include "Tabs/PageParts.h"
 #include "Tabs/PresetManager/BankLibraryWatch.h"
+#include "Tabs/PresetManager/LibraryActions.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
-#include "Tabs/PresetManager/ProgressWaitTeller.h"
 #include "UI/NavigationController.h"
 #include "UI/SectionHeaderLabel.h"
 #include "UI/SliderBackgroundLabel.h"
@@ -31,10 +31,8 @@
     between the panes; presets saved, loaded, reset and copied; ".syx" bank files dropped
     on the page are imported as new banks.
 
-    Whole-bank operations run under a modal progress window that every outcome closes;
-    failures and refusals are told in message boxes nobody waits for. Whatever writes the
-    instrument's flash, reads from it or loads a sound into it is refused while the link is
-    down. Deleting a bank, replacing a bank's presets and resetting a preset are asked first.
+    The page lays out its parts, keeps the panes' selections and routes what the user
+    does to the library's actions (LibraryActions), which ask, act and tell.
 
     Message thread only. Bank operations may report progress and bank changes from worker
     threads: those reports are carried over to the message thread before the page uses them. */
@@ -110,24 +108,6 @@ public:
         leastVisibleRows whole rows (see smallestIconRowHeight). */
     static std::array<PaneLayout, 2> layoutFor (juce::Rectangle<int> bounds);
 
-    /** Why a dropped file is not imported, as a phrase to show after its name; empty for a
-        bank file that can be imported (".syx" in any letter case, and a file the bank
-        reader takes whole). Reads the file. */
-    static juce::String whyNotImported (const juce::File& file);
-
-    /** Where a preset is, as the user is told: "E3" for program 3 of flash bank E,
-        "program 3 of 'Mine'" for a bank file's. */
-    static juce::String placeOf (const Preset& preset);
-    /** A preset as questions name it: "'Name' (place)", or the place alone for a program
-        without a name. */
-    static juce::String describe (const Preset& preset, const juce::String& name);
-
-    // Titles and texts of the message boxes.
-    static const char* const notConnectedMessage;    // "The instrument is not connected."
-    static const char* const timedOutMessage;        // "App timed out while updating bank data"
-    static const char* const importFailureTitle;     // "Couldn't import bank files"
-    static const char* const cancelText;             // "Cancel"
-
     PresetManagerComponent();
     ~PresetManagerComponent() override;
 
@@ -142,9 +122,9 @@ public:
     SliderBackgroundLabel& getPresetCaption (Side side, PresetButton which) { return *panes[side].presetCaptions.at (which); }
     StandardDropDownBox& getCategoryBox (Side side) noexcept { return panes[side].category; }
     /** The open progress window, or null. */
-    juce::AlertWindow* getProgressWindow() const noexcept { return progressWindow.get(); }
+    juce::AlertWindow* getProgressWindow() const noexcept { return actions.getProgressWindow(); }
     /** The fraction the progress window's bar shows. */
-    double getProgress() const noexcept { return progress; }
+    double getProgress() const noexcept { return actions.getProgress(); }
     bool isDropHighlighted() const noexcept { return dropHighlight; }
 
     // ---- juce::FileDragAndDropTarget
@@ -191,50 +171,11 @@ private:
         int shownCategory = noCategory; // what the instrument or file last said, to go back to after a refusal
     };
 
-    // Bank operations. The side is the pane whose button was pressed: a new bank is shown there.
-    void newBank (Side side);
-    void duplicateBank (Side side, std::shared_ptr<PresetBank> source);
-    void deleteBank (std::shared_ptr<PresetBank> bank);
-    void copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
-    /** The questions of a delete and of a whole-bank copy, bound to what the bank file held
-        when asked (nothing for the instrument's banks and a file that was gone). */
-    void askToDeleteBank (std::shared_ptr<LocalPresetBank> bank, std::optional<LocalPresetBank::Sighting> asked, bool changedMeanwhile);
-    void askToCopyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
-                        std::optional<LocalPresetBank::Sighting> asked, bool changedMeanwhile);
-    /** Whether the bank file still holds what the question was asked on. When not, the user
-        is told the bank is gone (titled title, ending with nothingDone), or askAgain is given
-        what was seen, once the bank shows what its file holds now. */
-    bool stillAsAsked (const std::shared_ptr<LocalPresetBank>& bank, const std::optional<LocalPresetBank::Sighting>& asked,
-                       const juce::String& title, const juce::String& nothingDone,
-                       const std::function<void (std::optional<LocalPresetBank::Sighting>)>& askAgain);
-    void startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
-
-    // Preset operations.
-    void savePreset (std::shared_ptr<Preset> preset);
-    void loadPreset (std::shared_ptr<Preset> preset);
-    void resetPreset (std::shared_ptr<Preset> preset);
-    void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination);
-    /** The copy, going ahead only while the source and the destination hold what the user
-        was shown (each when given, see Preset::copyData); else the user is asked again. */
-    void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination,
-                     std::optional<part_t> shownSource, std::optional<part_t> shownDestination);
-    /** Asks whether to copy after all, naming what the program that changed (the source, or
-        else the destination) holds now; the copy is then bound to that. */
-    void askToCopyAgain (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination, std::optional<part_t> shownSource,
-                         std::optional<part_t> shownDestination, bool sourceChanged);
-    /** Saves the sound being edited over a bank file's program while it holds what the user
-        was shown; else asks again, naming what it holds now. */
-    void saveOver (std::shared_ptr<Preset> preset, const part_t& shown);
-    /** Asks before a reset, naming the preset by its name (when known); a program given is
-        what the question names, and the reset goes ahead only while the preset holds it. */
-    void askToReset (std::shared_ptr<Preset> preset, const juce::String& name, std::optional<part_t> named, bool changedMeanwhile);
-    /** Makes the change to the preset (a new name, a category), then gives the sound in the
-        edit buffer the same change when the sound was loaded from or last saved to the
-        preset and the bank did not refuse the change at once. Throws what changePreset throws. */
-    void changePresetAndItsSound (const Preset& preset, const std::function<void()>& changePreset,
-                                  const std::function<void (part_t&)>& changeSound);
-
     void refreshBanks();
+    /** A whole bank was copied: both preset lists and the categories shown ask again. */
+    void showReplacedBanks();
+    /** Shows a bank an action made in the pane. */
+    LibraryActions::ShowBank showIn (Side side);
     /** The page shows the bank folder and the shown banks as they are now: listed again when
         the folder changed, and each shown bank file read again when another program wrote it. */
     void refreshLibrary();
@@ -248,45 +189,16 @@ private:
     void showCategory (Side side, int category);
     void closePopups();
 
-    /** True (after telling the user) when one of the banks is a flash bank and the link is down. */
-    bool refusedWithoutLink (const juce::String& title, std::initializer_list<const PresetBank*> banks);
-    /** The message of a failed whole-bank operation on these banks. */
-    static juce::String bankFailureText (std::exception_ptr failure, std::initializer_list<const PresetBank*> banks);
-
-    PresetBank::ProgressCallback makeProgressCallback();
-    std::function<void (PresetBank::OpType)> makeStepCallback();
-    void showProgress (const juce::String& title, const juce::String& message);
-    void hideProgress();
-    static void showError (const juce::String& title, const juce::String& message);
-    /** Asks before something that cannot be undone; onConfirmed runs only when the user
-        confirms and the page is still there. */
-    void askToConfirm (const juce::String& title, const juce::String& message, const juce::String& confirmText,
-                       std::function<void()> onConfirmed);
-
     Side sideOf (const void* part) const;
-
-    /** A preset copy on its way: a refusal its destination tells the page is shown there,
-        any other by the copy itself. */
-    struct PendingCopy
-    {
-        const PresetBank* destination;
-        std::uint8_t program;
-        bool toldByTheBank = false;
-    };
-    std::vector<std::shared_ptr<PendingCopy>> pendingCopies;
 
     juce::Image background;
     std::array<Pane, 2> panes;
-    std::unique_ptr<juce::AlertWindow> progressWindow;
-    std::unique_ptr<ProgressWaitTeller> progressWaits; // a bank copy's waits, told in its window
-    double progress = 0.0;
-    int progressGeneration = 0; // late reports of an earlier window are dropped
     bool dropHighlight = false;
     bool refreshingBanks = false; // the lists' reports while they take new banks wait for the refresh
-    int refusalsTold = 0;         // counts the banks' refusals of program changes, as they are told
     TextSizingGroup<juce::Label> captionSizing;
     PageParts::BankFileNotices bankFileNotices; // a bank file another program changed is told
     std::unique_ptr<BankLibraryWatch> libraryWatch; // the folder and the shown files, while on the screen
+    LibraryActions actions; // last, so destroyed first: its progress window closes before the parts it covers go
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerComponent)
 };
