@@ -20,6 +20,7 @@
 #include "SysexMessages.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
+#include "Tabs/PresetManager/BankLibraryWatch.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "UI/SliderBackgroundLabel.h"
@@ -1417,6 +1418,168 @@ TEST_F (PresetManagerPage, ARenameGivenANumberSaysSo)
             EXPECT_EQ (dismissedMessageBox(), c.told);
         }
         EXPECT_TRUE (messageBoxes().empty());
+    }
+}
+
+/** The library poll at a short interval while it lives, started at once. */
+struct FastLibraryPoll
+{
+    FastLibraryPoll()
+    {
+        LinkTimings::setLibraryPollIntervalMs (20);
+        BankLibraryWatch::windowActivated();
+    }
+    ~FastLibraryPoll() { LinkTimings::setLibraryPollIntervalMs (0); }
+};
+
+// A bank's name editor stays with the bank it was opened for while another program makes a
+// bank that sorts above it, or moves the edited bank away, and the poll lists the folder
+// again under the open editor: the name goes to that bank wherever its row is now or, its
+// file gone, to no bank, and the user is told. On both library pages.
+TEST_F (PresetManagerPage, ABankNameEditorRenamesOnlyTheBankItWasOpenedForWhateverTheListShowsMeanwhile)
+{
+    const struct Case
+    {
+        const char* what;
+        bool onBlender;
+        bool movedAway; // else a bank is made above the edited one
+    } cases[] {
+        { "preset manager, a bank made above", false, false },
+        { "preset manager, the bank moved away", false, true },
+        { "blender, a bank made above", true, false },
+        { "blender, the bank moved away", true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.reset();
+        home.emplace();
+        const auto kk = writeBank ("Kk", 10);
+        const auto lead1 = writeBank ("lead1", 20);
+        const auto movedTo = home->bankFolder().getParentDirectory().getChildFile ("Kk.syx");
+
+        std::unique_ptr<PresetBlenderComponent> blenderPage;
+        PresetBankTableViewComponent* banks = nullptr;
+        if (c.onBlender)
+        {
+            blenderPage = std::make_unique<PresetBlenderComponent>();
+            blenderPage->setBounds (0, 0, pageWidth, pageHeight);
+            window = std::make_unique<widget_testing::DesktopWindow> (juce::Rectangle<int> (40, 40, pageWidth, pageHeight));
+            window->addAndMakeVisible (*blenderPage);
+            banks = &blenderPage->getBankList();
+        }
+        else
+        {
+            makePage();
+            showPageInWindow();
+            banks = &page->getBankList (Page::leftSide);
+        }
+        ASSERT_TRUE (banks->selectBankNamed (c.movedAway ? "Kk" : "lead1", true));
+        waitUntilOpened();
+        const FastLibraryPoll poll;
+
+        const auto path = banks->getSelectedIndexPath();
+        auto* row = dynamic_cast<PresetBankTableViewComponent::Row*> (banks->getTable().getRow (path).get());
+        ASSERT_NE (row, nullptr);
+        banks->rowLongPressed (&banks->getTable(), path, row->getLocalBounds().getCentre());
+        auto& cell = row->getCell();
+        ASSERT_TRUE (cell.isBeingEdited());
+
+        if (c.movedAway)
+        {
+            ASSERT_TRUE (kk.moveFileTo (movedTo));
+        }
+        else
+        {
+            writeBank ("Lead", 30);
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return banks->getBanks().size() == (c.movedAway ? 9u : 11u); }));
+        ASSERT_TRUE (cell.isBeingEdited()) << "the editor stays open while the list changes under it";
+        ASSERT_TRUE (typeAndReturn (cell, "Renamed"));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+        const auto renamed = home->bankFolder().getChildFile ("Renamed.syx");
+        if (c.movedAway)
+        {
+            EXPECT_EQ (dismissedMessageBox(),
+                       "Couldn't rename bank / The bank 'Kk' is gone: another program deleted or moved its file. Nothing was renamed.");
+            EXPECT_FALSE (renamed.exists());
+            EXPECT_EQ (bank_testing::contentOf (lead1), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20)));
+            EXPECT_EQ (bank_testing::contentOf (movedTo), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (10)));
+        }
+        else
+        {
+            EXPECT_EQ (bank_testing::contentOf (renamed), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20)));
+            EXPECT_FALSE (lead1.exists());
+            EXPECT_EQ (bank_testing::contentOf (home->bankFolder().getChildFile ("Lead.syx")),
+                       LocalPresetBank::bankFileImage (bank_testing::markedPrograms (30)));
+            EXPECT_TRUE (pumpUntil ([&] { return banks->getSelectedBank() != nullptr && banks->getSelectedBank()->getName() == "Renamed"; }));
+        }
+        EXPECT_TRUE (messageBoxes().empty());
+        blenderPage.reset();
+        page.reset();
+        window.reset();
+    }
+}
+
+// The same for a preset's name: the editor stays with the preset it was opened for when a
+// bank is made above its bank and when the pane moves on to another bank because another
+// program moved its bank away; that bank's name is never given the typed one.
+TEST_F (PresetManagerPage, APresetNameEditorRenamesOnlyThePresetItWasOpenedForWhateverThePaneShowsMeanwhile)
+{
+    for (const bool movedAway : { false, true })
+    {
+        SCOPED_TRACE (movedAway ? "the bank moved away" : "a bank made above");
+        home.reset();
+        home.emplace();
+        const auto lead1 = writeBank ("lead1", 20);
+        const auto other = writeBank ("zz", 40);
+        const auto movedTo = home->bankFolder().getParentDirectory().getChildFile ("lead1.syx");
+        makePage();
+        showPageInWindow();
+        auto& banks = page->getBankList (Page::leftSide);
+        auto& list = page->getPresetList (Page::leftSide);
+        ASSERT_TRUE (banks.selectBankNamed ("lead1", true));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 24"; }));
+        waitUntilOpened();
+        const FastLibraryPoll poll;
+
+        auto& name = presetRow (Page::leftSide, 4).getNameLabel();
+        list.rowLongPressed (&list.getTable(), { 0, 4 }, name.getBounds().getCentre());
+        ASSERT_TRUE (name.isBeingEdited());
+        if (movedAway)
+        {
+            ASSERT_TRUE (lead1.moveFileTo (movedTo));
+            ASSERT_TRUE (pumpUntil ([&] { return banks.getBanks().size() == 9u && list.getBank() == banks.getSelectedBank(); }));
+            ASSERT_EQ (list.getBank()->getName(), "zz");
+        }
+        else
+        {
+            writeBank ("Lead", 30);
+            ASSERT_TRUE (pumpUntil ([&] { return banks.getBanks().size() == 11u; }));
+        }
+        ASSERT_TRUE (name.isBeingEdited()) << "the editor stays open while the pane changes under it";
+        ASSERT_TRUE (typeAndReturn (name, "Renamed"));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+        auto renamedPrograms = bank_testing::markedPrograms (20);
+        setProgramName (std::string ("Renamed"), renamedPrograms[4]);
+        if (movedAway)
+        {
+            EXPECT_EQ (dismissedMessageBox(),
+                       "Couldn't rename preset / The bank 'lead1' is gone: another program deleted or moved its file. Nothing was renamed.");
+            EXPECT_EQ (bank_testing::contentOf (movedTo), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20)));
+            EXPECT_EQ (bank_testing::contentOf (other), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (40)));
+            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 44"; })) << "the row shows its own preset";
+        }
+        else
+        {
+            EXPECT_EQ (bank_testing::contentOf (lead1), LocalPresetBank::bankFileImage (renamedPrograms));
+            EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Renamed"; }));
+        }
+        EXPECT_TRUE (messageBoxes().empty());
+        page.reset();
+        window.reset();
     }
 }
 

@@ -91,7 +91,8 @@ PresetBlenderComponent::Layout PresetBlenderComponent::layoutFor (juce::Rectangl
 
 //==============================================================================
 PresetBlenderComponent::PresetBlenderComponent()
-    : background (PageParts::backgroundTile())
+    : background (PageParts::backgroundTile()),
+      actions (*this, { [this] { renewBanks(); }, {} })
 {
     setOpaque (true);
     setTitle ("Preset Blender");
@@ -174,6 +175,12 @@ void PresetBlenderComponent::bankSelectionChanged (PresetBankTableViewComponent*
     const auto bank = list != nullptr ? list->getBank (path) : nullptr;
     presetList.setBank (bank);
     presetHeader.setTextShortenedToFit (bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String());
+}
+
+void PresetBlenderComponent::bankNameEdited (PresetBankTableViewComponent*, TableViewComponent::IndexPath path,
+                                             std::shared_ptr<PresetBank> bank, std::string newName)
+{
+    actions.renameBank (std::move (bank), ! path.isNone(), std::move (newName));
 }
 
 void PresetBlenderComponent::presetSelectionChanged (PresetTableViewComponent*, TableViewComponent::IndexPath)

@@ -3,6 +3,7 @@
 #include "Models/PresetBlender.h"
 #include "Tabs/PageParts.h"
 #include "Tabs/PresetManager/BankLibraryWatch.h"
+#include "Tabs/PresetManager/LibraryActions.h"
 #include "Tabs/PresetBlender/PresetBlenderDisplayComponent.h"
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
@@ -61,6 +62,9 @@ public:
 
     // PresetBankTableViewComponent::Listener
     void bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path) override;
+    /** A bank file renamed in the list is renamed as on the preset manager page. */
+    void bankNameEdited (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path, std::shared_ptr<PresetBank> bank,
+                         std::string newName) override;
     // PresetTableViewComponent::Listener
     void presetSelectionChanged (PresetTableViewComponent* list, TableViewComponent::IndexPath path) override;
     // juce::Button::Listener
@@ -122,6 +126,7 @@ private:
     PageParts::BankFileNotices bankFileNotices;
     std::vector<std::pair<std::size_t, juce::String>> lostCorners; // told together, once the loop comes round
     std::unique_ptr<BankLibraryWatch> libraryWatch; // the folder and the shown file, while on the screen
+    LibraryActions actions; // what the user does to the banks listed here (a rename)
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBlenderComponent)
 };

@@ -188,6 +188,13 @@ juce::String bankChangedSinceShown (const juce::String& name)
            "as they stand now. ";
 }
 
+/** What the user is told of a bank file another program deleted or moved. */
+juce::String bankGoneText (const PresetBank& bank, const juce::String& nothingDone)
+{
+    return "The bank " + names_in_text::quoted (juce::String::fromUTF8 (bank.getName().c_str()))
+         + " is gone: another program deleted or moved its file. " + nothingDone;
+}
+
 /** Hands the outcome of an operation to the message thread: done, or the failure with its
     reason (taken where the failure is at hand, on the continuation worker). */
 void whenDone (std::future<void> future, std::function<void()> onDone, std::function<void (std::exception_ptr)> onFailure)
@@ -236,6 +243,16 @@ juce::String LibraryActions::whyNotImported (const juce::File& file)
 
 //==============================================================================
 // Banks
+
+bool LibraryActions::toldGone (const PresetBank& bank, bool shown, const juce::String& title, const juce::String& nothingDone)
+{
+    // A bank the page stopped showing may have gone from the folder while the user was at it.
+    const auto* local = dynamic_cast<const LocalPresetBank*> (&bank);
+    if (shown || local == nullptr || local->sightFile().has_value())
+        return false;
+    tell (title, bankGoneText (bank, nothingDone));
+    return true;
+}
 
 bool LibraryActions::refusedWithoutLink (const juce::String& title, std::initializer_list<const PresetBank*> banks)
 {
@@ -396,8 +413,7 @@ bool LibraryActions::stillAsAsked (const std::shared_ptr<LocalPresetBank>& bank,
         return true;
     if (! now)
     {
-        tell (title, "The bank " + names_in_text::quoted (juce::String::fromUTF8 (bank->getName().c_str()))
-                         + " is gone: another program deleted or moved its file. " + nothingDone);
+        tell (title, bankGoneText (*bank, nothingDone));
         callbacks.listBanksAgain();
         return false;
     }
@@ -741,9 +757,9 @@ void LibraryActions::askToCopyAgain (std::shared_ptr<Preset> source, std::shared
 //==============================================================================
 // Names and categories
 
-void LibraryActions::renameBank (std::shared_ptr<PresetBank> bank, std::string newName)
+void LibraryActions::renameBank (std::shared_ptr<PresetBank> bank, bool listed, std::string newName)
 {
-    if (bank == nullptr)
+    if (bank == nullptr || toldGone (*bank, listed, "Couldn't rename bank", "Nothing was renamed."))
         return;
     try
     {
@@ -775,10 +791,10 @@ void LibraryActions::renameBank (std::shared_ptr<PresetBank> bank, std::string n
     }
 }
 
-bool LibraryActions::renamePreset (std::shared_ptr<Preset> preset, std::string newName)
+bool LibraryActions::renamePreset (std::shared_ptr<Preset> preset, bool shown, std::string newName)
 {
     const auto bank = preset != nullptr ? preset->getBank() : nullptr;
-    if (bank == nullptr)
+    if (bank == nullptr || toldGone (*bank, shown, "Couldn't rename preset", "Nothing was renamed."))
         return true;
     if (refusedWithoutLink ("Couldn't rename preset", { bank.get() }))
         return false;

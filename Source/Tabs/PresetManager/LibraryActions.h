@@ -56,8 +56,11 @@ public:
     void deleteBank (std::shared_ptr<PresetBank> bank);
     /** Asks first; replaces only the file the question named. */
     void copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
-    /** Renames the bank; a name another bank file has is given a number, and the user is told. */
-    void renameBank (std::shared_ptr<PresetBank> bank, std::string newName);
+    /** Renames the bank a name editor was opened for, wherever its row is now; a name
+        another bank file has is given a number, and the user is told. listed says whether
+        the page still lists the bank: one no longer listed whose file is gone (another
+        program deleted or moved it) is not renamed, and the user is told. */
+    void renameBank (std::shared_ptr<PresetBank> bank, bool listed, std::string newName);
     /** A bank file a page opens: one that cannot be read is told, with why. */
     void openBank (std::shared_ptr<LocalPresetBank> bank);
     /** Makes a bank of each dropped bank file, shows the first one made and tells which
@@ -72,8 +75,11 @@ public:
     void resetPreset (std::shared_ptr<Preset> preset);
     /** Copies only while the source and the destination hold what their rows showed. */
     void copyPreset (std::shared_ptr<Preset> source, std::shared_ptr<Preset> destination);
-    /** False when the name was refused at once (the row shows the preset's own name again). */
-    bool renamePreset (std::shared_ptr<Preset> preset, std::string newName);
+    /** Renames the preset a name editor was opened for. shown says whether the page still
+        shows its bank: a bank file no longer shown whose file is gone is not renamed, and
+        the user is told. False when the name was refused at once (the row shows the
+        preset's own name again). */
+    bool renamePreset (std::shared_ptr<Preset> preset, bool shown, std::string newName);
     /** False when refused at once (the drop-down shows the preset's category again). */
     bool setCategory (std::shared_ptr<Preset> preset, std::uint8_t category);
 
@@ -139,6 +145,9 @@ private:
     void changePresetAndItsSound (const Preset& preset, const std::function<void()>& changePreset,
                                   const std::function<void (part_t&)>& changeSound);
 
+    /** True (after telling the user, titled title) when the page no longer shows the bank
+        and it is a bank file whose file is gone: nothing was done. */
+    static bool toldGone (const PresetBank& bank, bool shown, const juce::String& title, const juce::String& nothingDone);
     /** True (after telling the user) when one of the banks is a flash bank and the link is down. */
     static bool refusedWithoutLink (const juce::String& title, std::initializer_list<const PresetBank*> banks);
     /** The message of a failed whole-bank operation on these banks. */

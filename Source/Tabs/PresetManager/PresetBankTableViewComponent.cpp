@@ -106,15 +106,17 @@ bool PresetBankTableViewComponent::Row::isBeingEdited() const
 void PresetBankTableViewComponent::Row::showEditor()
 {
     // The editor starts from the whole name, not the one cut to fit; it reports the text
-    // after a cancel too, and only a changed name is passed on.
+    // after a cancel too, and only a changed name is passed on. The name is the bank's the
+    // editor was opened for, whatever bank the row shows by then (the list may have been
+    // given new banks meanwhile).
     const auto before = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : cell.getText();
     cell.setText (before, juce::dontSendNotification);
     juce::Component::SafePointer<Row> self (this);
-    editing().beginEditing (&cell, [self, before] (const juce::String& text) {
+    editing().beginEditing (&cell, [self, before, edited = bank] (const juce::String& text) {
         if (self == nullptr)
             return;
         if (text != before)
-            self->owner.notifyBankNameEdited (*self, text);
+            self->owner.notifyBankNameEdited (edited, text);
         if (self != nullptr)
             self->showName();
     });
@@ -257,10 +259,13 @@ void PresetBankTableViewComponent::rowLongPressed (TableViewComponent*, const Ta
         row->showEditor();
 }
 
-void PresetBankTableViewComponent::notifyBankNameEdited (Row& row, const juce::String& text)
+void PresetBankTableViewComponent::notifyBankNameEdited (const std::shared_ptr<PresetBank>& bank, const juce::String& text)
 {
-    const auto path = row.getIndexPath();
-    const auto bank = getBank (path);
+    // The bank's row now, or none when the list no longer holds it.
+    const auto found = std::find (banks.begin(), banks.end(), bank);
+    const auto path = bank != nullptr && found != banks.end()
+                        ? TableViewComponent::IndexPath { 0, (std::uint64_t) std::distance (banks.begin(), found) }
+                        : TableViewComponent::IndexPath::none();
     const auto name = text.toStdString();
     listeners.call ([&] (Listener& l) { l.bankNameEdited (this, path, bank, name); });
 }

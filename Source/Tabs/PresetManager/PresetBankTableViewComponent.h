@@ -28,7 +28,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void bankSelectionChanged (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path) = 0;
-        /** A bank name typed in place; only told when the text differs from the name shown. */
+        /** A bank name typed in place; only told when the text differs from the name shown.
+            The bank is the one the editor was opened for; path is its row now, or none when
+            the list no longer holds it. */
         virtual void bankNameEdited (PresetBankTableViewComponent* list, TableViewComponent::IndexPath path,
                                      std::shared_ptr<PresetBank> bank, std::string newName)
         {
@@ -119,7 +121,7 @@ public:
     void resized() override;
 
 private:
-    void notifyBankNameEdited (Row& row, const juce::String& text);
+    void notifyBankNameEdited (const std::shared_ptr<PresetBank>& bank, const juce::String& text);
 
     std::vector<std::shared_ptr<PresetBank>> banks;
     TableViewComponent table;

@@ -408,16 +408,17 @@ void PresetManagerComponent::presetDoubleClicked (PresetTableViewComponent*, Tab
 //==============================================================================
 // Names and categories
 
-void PresetManagerComponent::bankNameEdited (PresetBankTableViewComponent*, TableViewComponent::IndexPath,
+void PresetManagerComponent::bankNameEdited (PresetBankTableViewComponent*, TableViewComponent::IndexPath path,
                                              std::shared_ptr<PresetBank> bank, std::string newName)
 {
-    actions.renameBank (std::move (bank), std::move (newName));
+    actions.renameBank (std::move (bank), ! path.isNone(), std::move (newName));
 }
 
 void PresetManagerComponent::presetNameEdited (PresetTableViewComponent* list, TableViewComponent::IndexPath,
                                                std::shared_ptr<Preset> preset, std::string newName)
 {
-    if (! actions.renamePreset (std::move (preset), std::move (newName)) && list != nullptr)
+    const bool shown = list != nullptr && preset != nullptr && list->getBank() == preset->getBank();
+    if (! actions.renamePreset (std::move (preset), shown, std::move (newName)) && list != nullptr)
         list->reload(); // the typed name is not the preset's
 }
 

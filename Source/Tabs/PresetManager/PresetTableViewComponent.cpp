@@ -92,15 +92,21 @@ bool PresetTableViewComponent::Row::isBeingEdited() const
 
 void PresetTableViewComponent::Row::showEditor()
 {
-    // The editor reports the text after a cancel too; only a changed name is passed on.
+    // The editor reports the text after a cancel too; only a changed name is passed on, to
+    // the preset the editor was opened for, whatever the row shows by then (the list may
+    // show another bank meanwhile: its name is shown, not the one typed). The preset's bank
+    // is kept until then, so that the name reaches it or finds it gone.
     const auto before = nameLabel.getText();
     juce::Component::SafePointer<Row> self (this);
-    labelEditing().beginEditing (&nameLabel, [self, before] (const juce::String& text) {
+    labelEditing().beginEditing (&nameLabel, [self, before, edited = owner.getPreset (getIndexPath()),
+                                              kept = owner.getBank()] (const juce::String& text) {
         if (self == nullptr)
             return;
-        editEnded (self->nameLabel, self->nameWhileEditing, text != before);
+        const bool stillShown = self->owner.getPreset (self->getIndexPath()) == edited;
+        editEnded (self->nameLabel, self->nameWhileEditing, text != before && stillShown);
         if (text != before)
-            self->owner.notifyPresetNameEdited (*self, self->getIndexPath(), text.toStdString());
+            self->owner.notifyPresetNameEdited (*self, stillShown ? self->getIndexPath() : TableViewComponent::IndexPath::none(),
+                                                edited, text.toStdString());
     });
 }
 
@@ -208,7 +214,8 @@ void PresetTableViewComponent::Row::clear()
     nameWhileEditing.reset();
     categoryWhileEditing.reset();
     categoryKnown = false;
-    nameLabel.setText ({}, juce::dontSendNotification);
+    // An open name editor stays open: what is typed still goes to the preset it was opened for.
+    showArrived (nameLabel, nameWhileEditing, {});
     categoryLabel.setText ({}, juce::dontSendNotification);
 }
 
@@ -491,9 +498,9 @@ void PresetTableViewComponent::toggleFavourite (Row&, TableViewComponent::IndexP
         tellUser ("Couldn't change favourite", result.getErrorMessage());
 }
 
-void PresetTableViewComponent::notifyPresetNameEdited (Row&, TableViewComponent::IndexPath path, const std::string& name)
+void PresetTableViewComponent::notifyPresetNameEdited (Row&, TableViewComponent::IndexPath path, const std::shared_ptr<Preset>& preset,
+                                                       const std::string& name)
 {
-    const auto preset = getPreset (path);
     listeners.call ([&] (Listener& l) { l.presetNameEdited (this, path, preset, name); });
 }
 

@@ -49,7 +49,9 @@ public:
     public:
         virtual ~Listener() = default;
         virtual void presetSelectionChanged (PresetTableViewComponent* list, TableViewComponent::IndexPath path) = 0;
-        /** A preset name typed in place; only told when the text differs from the name shown. */
+        /** A preset name typed in place; only told when the text differs from the name shown.
+            The preset is the one the editor was opened for (none when the list showed no
+            bank); path is its row, or none when the list shows another bank now. */
         virtual void presetNameEdited (PresetTableViewComponent* list, TableViewComponent::IndexPath path,
                                        std::shared_ptr<Preset> preset, std::string newName)
         {
@@ -160,7 +162,10 @@ public:
 
     // Called by the rows.
     void toggleFavourite (Row& row, TableViewComponent::IndexPath path);
-    void notifyPresetNameEdited (Row& row, TableViewComponent::IndexPath path, const std::string& name);
+    /** The preset is the one the row's editor was opened for; path is the row's, or none when
+        the row shows another preset now. */
+    void notifyPresetNameEdited (Row& row, TableViewComponent::IndexPath path, const std::shared_ptr<Preset>& preset,
+                                 const std::string& name);
     /** Renames the preset's category when, fetched now, it is one of the user categories. */
     void renameUserCategory (Row& row, TableViewComponent::IndexPath path, const std::string& name);
 
