@@ -767,7 +767,7 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
 std::future<void> LocalPresetBank::writeFile()
 {
     juce::String failure;
-    if (! writeLocked (failure))
+    if (! writeLocked (failure, true))
     {
         modified = true; // still waiting to reach the file
         return failedFuture<void> (failure);
@@ -1117,6 +1117,26 @@ std::optional<LocalPresetBank::Sighting> LocalPresetBank::sightFile() const
     if (facts->size == (juce::int64) kBankFileSize && ! loadDiskFile (path, kBankFileSize, seen.content))
         seen.content.reset();
     return seen;
+}
+
+void LocalPresetBank::checkStillAsSighted (const std::optional<Sighting>& seen)
+{
+    const AfterReading told (*this); // what a read finds is told once the lock is released
+    const std::lock_guard<std::recursive_mutex> io (ioLock);
+    const auto now = sightFile();
+    if (now.has_value() != seen.has_value() || (now && ! seen->stillHolds (*now)))
+        throw std::runtime_error ("The bank file " + names_in_text::quoted (getName()) + " was changed by another program since it was shown");
+    if (! now || now->content.isEmpty())
+        return; // no bank file to replace: the write says why
+
+    // The write compares the file with what the bank knows of it: that must be what was seen.
+    if (! modified && knownImage != now->content)
+    {
+        needsLoad = true;
+        readLocked();
+    }
+    if (knownImage != now->content)
+        throw std::runtime_error ("The bank " + names_in_text::quoted (getName()) + " holds changes that could not be written yet");
 }
 
 bool LocalPresetBank::Sighting::stillHolds (const Sighting& now) const

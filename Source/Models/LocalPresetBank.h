@@ -107,7 +107,9 @@ public:
         holds changes that could not be written yet. */
     std::future<void> readFile();
     /** Replaces the file with the image in memory. The returned future is decided
-        before this returns: it fails when the bank is read-only or the write failed. */
+        before this returns: it fails when the bank is read-only or the write failed, and
+        when the file no longer holds what the bank last read or wrote just before it
+        would be replaced (another program's write is kept). */
     std::future<void> writeFile();
     /** What the file held at one moment, for a question about the whole bank: its answer
         goes ahead only while the file still holds it. */
@@ -123,6 +125,12 @@ public:
     /** What the file holds now, looked at on its own (nothing is read into the bank, nothing
         told); nothing when it is gone. Any thread. */
     std::optional<Sighting> sightFile() const;
+    /** Before the whole bank is replaced on an answer given on what the file held then
+        (seen): throws std::runtime_error unless the file still holds it and the bank knows
+        it does (it reads the file again when another program wrote it since, told as any
+        read). The write that follows looks at the file again at its last moment, so
+        nothing written after the answer is replaced unseen. Any thread. */
+    void checkStillAsSighted (const std::optional<Sighting>& seen);
 
     /** Deletes the file; true when it no longer exists. The bank's programs can still be
         read from memory, but every change is refused from then on. */

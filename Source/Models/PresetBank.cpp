@@ -287,7 +287,8 @@ std::future<PresetBank::BankImage> PresetBank::getProgramDumps (bool loadFirst)
 }
 
 std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
-                                    ProgressCallback progress, std::function<void (OpType)> onStep)
+                                    ProgressCallback progress, std::function<void (OpType)> onStep,
+                                    std::function<void()> beforeReplacing)
 {
     auto done = std::make_shared<std::promise<void>>();
     auto result = done->get_future();
@@ -305,7 +306,7 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
     if (onStep)
         onStep (OpType::readingSource);
 
-    auto afterLoad = [source, destination, progress, onStep, done, turn] {
+    auto afterLoad = [source, destination, progress, onStep, done, turn, beforeReplacing] {
         // Checked before the first byte of the destination changes. The destination looks
         // at its store first: whether it is read-only follows what the store holds now.
         const auto refusal = destination->whyChangesAreRefused();
@@ -325,6 +326,18 @@ std::future<void> PresetBank::copy (std::shared_ptr<PresetBank> source, std::sha
         {
             done->set_exception (copyFailure ("The bank " + names_in_text::quoted (destination->getName()) + " holds programs that could not be read; it is not replaced"));
             return;
+        }
+        if (beforeReplacing)
+        {
+            try
+            {
+                beforeReplacing();
+            }
+            catch (...)
+            {
+                done->set_exception (std::current_exception());
+                return;
+            }
         }
 
         // Whole banks under their own locks: a name read of either may be running.

@@ -238,9 +238,14 @@ public:
         (whyChangesAreRefused) is left as it is and fails the copy with its reason. A failed
         read or save fails the future with a std::runtime_error naming the bank, with the
         bank's own failure nested inside it (std::nested_exception). The destination's turn
-        is taken when the copy is asked for (reserveSave). Message thread; returns at once. */
+        is taken when the copy is asked for (reserveSave). beforeReplacing, when given, runs
+        once the source was read and the destination looked at, just before anything of the
+        destination changes: what it throws fails the copy, with nothing changed (a copy
+        confirmed on what the destination held then checks that it still holds that).
+        Message thread; returns at once. */
     static std::future<void> copy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
-                                   ProgressCallback progress, std::function<void (OpType)> onStep);
+                                   ProgressCallback progress, std::function<void (OpType)> onStep,
+                                   std::function<void()> beforeReplacing = {});
 
     /** The eight flash banks of the synth model (none when there is no model), then one
         bank per bank file. A file's bank is the same object for as long as anybody holds it. */

@@ -1859,6 +1859,104 @@ TEST_F (PresetManagerPage, AWholeBankCopyReplacesOnlyTheFileItsQuestionNamedAndA
         });
 }
 
+// A whole bank copied from the instrument into a bank file replaces only what the file held
+// when the user answered: another program that saves the file, or moves it away, while the
+// source is being read (held under way here, however fast the machine) is asked about
+// again, naming the change, or told; what it wrote is never replaced unseen.
+TEST_F (PresetManagerPage, AWholeBankCopyKeepsWhatAnotherProgramWritesWhileItsSourceIsRead)
+{
+    const juce::String question = "Replace all 128 presets of 'Pads' with those of 'Synth Bank A'?";
+    const struct Case
+    {
+        const char* what;
+        Meanwhile meanwhile;
+        juce::String next, answer;
+        bool replaced;
+    } cases[] {
+        { "saved again, then kept", Meanwhile::rewritten,
+          "Copy bank / Another program changed the bank file 'Pads' since it was shown; the bank shows its presets as they stand "
+          "now. " + question, "Cancel", false },
+        { "saved again, then replaced", Meanwhile::rewritten,
+          "Copy bank / Another program changed the bank file 'Pads' since it was shown; the bank shows its presets as they stand "
+          "now. " + question, "Replace", true },
+        { "moved away", Meanwhile::moved,
+          "Couldn't copy bank / The bank 'Pads' is gone: another program deleted or moved its file. Nothing was copied.", "OK", false },
+    };
+    auto late = bank_testing::markedPrograms (100); // what the other program saves
+    setProgramName (std::string ("LATE50"), late[50]);
+    const auto flashA = instrument->readEmulator ([] (InstrumentEmulator& e) {
+        bank_testing::Programs programs {};
+        for (int n = 0; n < (int) kProgramsPerBank; ++n)
+            programs[(std::size_t) n] = e.state().program (0, n);
+        return programs;
+    });
+    connect();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.reset();
+        home.emplace();
+        const auto pads = writeBank ("Pads", 20);
+        const auto movedTo = home->bankFolder().getParentDirectory().getChildFile ("Pads.syx");
+        makePage();
+        showPageInWindow();
+        selectBank (Page::leftSide, 0);
+        ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Pads", true));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 50) == "Marked 70"; }));
+        waitUntilOpened();
+
+        clickOn (page->getBankButton (Page::leftSide, Page::copyBankButton));
+        ASSERT_EQ (awaitMessageBox(), "Copy bank / " + question);
+        instrument->setHoldReplies (true);
+        ASSERT_TRUE (answerMessageBox ("Replace"));
+        ASSERT_TRUE (pumpUntil ([&] { return instrument->getNumHeldReplies() >= 1; })) << "the source is being read";
+        if (c.meanwhile == Meanwhile::rewritten)
+        {
+            ASSERT_TRUE (bank_testing::writeBankFile (pads, late));
+        }
+        else
+        {
+            ASSERT_TRUE (pads.moveFileTo (movedTo));
+        }
+        instrument->setHoldReplies (false);
+        instrument->releaseHeldReplies();
+
+        // Asked again once the rows show what the file holds now, the notice of the change
+        // behind the question; or told the bank is gone.
+        if (c.meanwhile == Meanwhile::rewritten)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 50) == "LATE50" && messageBoxes().size() == 2; }));
+        }
+        ASSERT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && ! messageBoxes().empty(); }));
+        ASSERT_EQ (widget_testing::titleAndMessage (*messageBoxes().front()), c.next);
+        ASSERT_TRUE (answerMessageBox (c.answer));
+
+        if (c.replaced)
+        {
+            EXPECT_TRUE (pumpUntil ([&] { return page->getProgressWindow() == nullptr && pads.existsAsFile()
+                                                 && bank_testing::contentOf (pads) == LocalPresetBank::bankFileImage (flashA); }));
+        }
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        if (c.meanwhile == Meanwhile::moved)
+        {
+            EXPECT_FALSE (pads.exists()) << "made again";
+            EXPECT_EQ (bank_testing::contentOf (movedTo), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20)));
+        }
+        else if (! c.replaced)
+        {
+            EXPECT_EQ (bank_testing::contentOf (pads), LocalPresetBank::bankFileImage (late));
+            EXPECT_EQ (shownName (Page::rightSide, 50), "LATE50");
+        }
+        for (auto* box : messageBoxes())
+            EXPECT_EQ (box->getName(), "Bank file changed") << "told more: " << widget_testing::titleAndMessage (*box);
+        dismissMessageBoxes();
+        page.reset();
+        window.reset();
+    }
+}
+
 TEST_F (PresetManagerPage, AfterARefusedEditTheRowsFollowWhatAnotherProgramWritesNextAndACopyTakesTheProgramShown)
 {
     // What another program leaves first: an edit then is refused, rightly.

@@ -400,7 +400,7 @@ void LibraryActions::askToCopyBank (std::shared_ptr<PresetBank> source, std::sha
                                   askToCopyBank (source, destination, std::move (now), true);
                               }))
                               return;
-                      startBankCopy (source, destination);
+                      startBankCopy (source, destination, asked);
                   });
 }
 
@@ -427,7 +427,7 @@ bool LibraryActions::stillAsAsked (const std::shared_ptr<LocalPresetBank>& bank,
     return false;
 }
 
-void LibraryActions::startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination)
+void LibraryActions::startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination, Sighting asked)
 {
     showProgress ("Copying bank", "Updating Bank");
     // The source may wait for the instrument, a program of the destination for a change asked
@@ -455,9 +455,16 @@ void LibraryActions::startBankCopy (std::shared_ptr<PresetBank> source, std::sha
             });
         };
 
+    // A bank file is replaced only while it holds what the question was answered on: the
+    // source may take seconds to read, and another program may write the file meanwhile.
+    const auto local = std::dynamic_pointer_cast<LocalPresetBank> (destination);
+    std::function<void()> stillAsAnswered;
+    if (local != nullptr)
+        stillAsAnswered = [local, asked] { local->checkStillAsSighted (asked); };
+
     juce::WeakReference<LibraryActions> self (this);
     whenDone (
-        PresetBank::copy (source, destination, std::move (progress), makeStepCallback()),
+        PresetBank::copy (source, destination, std::move (progress), makeStepCallback(), std::move (stillAsAnswered)),
         [self, underWay] {
             if (underWay != nullptr)
                 underWay->end();
@@ -467,12 +474,19 @@ void LibraryActions::startBankCopy (std::shared_ptr<PresetBank> source, std::sha
             if (self->callbacks.bankReplaced)
                 self->callbacks.bankReplaced();
         },
-        [self, source, destination, underWay] (std::exception_ptr failure) {
+        [self, source, destination, local, asked, underWay] (std::exception_ptr failure) {
             if (underWay != nullptr)
                 underWay->end();
             if (self == nullptr)
                 return;
             self->hideProgress();
+            // Nothing another program wrote or moved after the answer was replaced: the user
+            // is asked again, naming the change, or told the bank is gone.
+            if (local != nullptr
+                && ! self->stillAsAsked (local, asked, copyBankTitle, "Nothing was copied.", [actions = self.get(), source, destination] (auto now) {
+                       actions->askToCopyBank (source, destination, std::move (now), true);
+                   }))
+                return;
             tell (copyBankTitle, bankFailureText (failure, { source.get(), destination.get() }));
         });
 }

@@ -54,7 +54,8 @@ public:
     void duplicateBank (std::shared_ptr<PresetBank> source, ShowBank show);
     /** Asks first, naming the bank; deletes only the file the question named. */
     void deleteBank (std::shared_ptr<PresetBank> bank);
-    /** Asks first; replaces only the file the question named. */
+    /** Asks first; replaces only what the destination held when asked, also when another
+        program writes it while the source is being read. */
     void copyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
     /** Renames the bank a name editor was opened for, wherever its row is now; a name
         another bank file has is given a number, and the user is told. listed says whether
@@ -123,7 +124,8 @@ private:
         what was seen, once the bank shows what its file holds now. */
     bool stillAsAsked (const std::shared_ptr<LocalPresetBank>& bank, const Sighting& asked, const juce::String& title,
                        const juce::String& nothingDone, const std::function<void (Sighting)>& askAgain);
-    void startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination);
+    /** The copy, replacing a bank file only while it holds what the question was asked on. */
+    void startBankCopy (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination, Sighting asked);
 
     /** The copy, going ahead only while the source and the destination hold what the user
         was shown (each when given, see Preset::copyData); else the user is asked again. */
