@@ -2310,6 +2310,9 @@ TEST_F (PresetManagerPage, ACopyOfAFlashPresetWhoseReadFailedSaysWhy)
           "Another instrument was connected before the preset was read, so it was not copied.", false },
         { "the output unplugged", [&] { synth->setOutputDevice (-1, false); },
           "The instrument was disconnected before the preset was read, so it was not copied." },
+        // Resync, whose handshake waits as long as the instrument holds its replies: the
+        // read times out while the link is being made again, which is no disconnection.
+        { "no answer while a Resync is under way", [&] { synth->startHandshake(); }, "The instrument did not answer in time." },
     };
     for (const auto& c : cases)
     {
@@ -2327,8 +2330,10 @@ TEST_F (PresetManagerPage, ACopyOfAFlashPresetWhoseReadFailedSaysWhy)
 
         instrument->setHoldReplies (false);
         instrument->dropHeldReplies();
-        if (! synth->isConnected())
+        if (synth->getConnectionState() == ConnectionState::Disconnected)
             synth->setOutputDeviceByName (instrument->getName(), false);
+        else if (! synth->isConnected())
+            synth->startHandshake(); // the one whose replies were dropped never ends
         ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
         settle();
     }

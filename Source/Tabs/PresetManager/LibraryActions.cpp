@@ -96,12 +96,29 @@ bool isTimeOut (std::exception_ptr failure)
     return causedBy<std::future_error> (failure, [] (const std::future_error& e) { return e.code() == std::future_errc::broken_promise; });
 }
 
+/** Whether the link is down, not only being made again (a Resync). */
+bool linkIsDown()
+{
+    auto* synth = Vesk12Synth::getInstance();
+    return synth == nullptr || synth->getConnectionState() == ConnectionState::Disconnected;
+}
+
+/** Whether a failure of a request to the instrument came from the link: it went down, or
+    it is not up and nothing else is known. A request that timed out while the link was
+    being made again (a Resync) timed out. */
+bool failedForTheLink (std::exception_ptr failure)
+{
+    if (causedBy<Vesk12Synth::LinkDown> (failure) || linkIsDown())
+        return true;
+    return ! isTimeOut (failure) && ! isConnected();
+}
+
 /** Why a preset of the instrument could not be read for a copy, as the user is told. */
 juce::String whyTheSourceWasNotRead (std::exception_ptr failure)
 {
     if (causedBy<Vesk12Synth::AnotherUnitLinked> (failure))
         return "Another instrument was connected before the preset was read, so it was not copied.";
-    if (causedBy<Vesk12Synth::LinkDown> (failure) || ! isConnected())
+    if (failedForTheLink (failure))
         return "The instrument was disconnected before the preset was read, so it was not copied.";
     return "The instrument did not answer in time.";
 }
@@ -267,7 +284,7 @@ bool LibraryActions::refusedWithoutLink (const juce::String& title, std::initial
 juce::String LibraryActions::bankFailureText (std::exception_ptr failure, std::initializer_list<const PresetBank*> banks)
 {
     const bool touchesFlash = std::any_of (banks.begin(), banks.end(), [] (const PresetBank* b) { return isFlash (b); });
-    if (touchesFlash && ! isConnected())
+    if (touchesFlash && failedForTheLink (failure))
         return notConnectedMessage;
     if (touchesFlash && isTimeOut (failure))
         return timedOutMessage;
