@@ -781,8 +781,10 @@ namespace user_defaults
 // Every wait for the lock is told once it lasts this long.
 constexpr auto kTellWaitAfter = std::chrono::seconds (3);
 
-// A reason that names a file no longer there waits this long and is made again.
+// A reason that names a file no longer there waits this long and is made again; past the
+// last of these looks the wait is told whatever it names (it is never silent).
 constexpr auto kLookAgainAfter = std::chrono::milliseconds (20);
+constexpr auto kLastLookAfter = std::chrono::milliseconds (500);
 
 /** Who holds up this copy, where it can be seen: the processes holding a lock on `file` as
     the kernel lists them (where locks work), else the maker of `file` where it runs (where
@@ -1026,16 +1028,24 @@ void UserDefaults::handleAsyncUpdate()
         tell = std::exchange (waiter->tellDue, false) && ! waiter->finished && ! waitTold;
         blocker = waiter->waiting.blocker;
         turnAhead = waiter->waiting.turnAhead;
-        tell = tell && user_defaults::reasonHolds (lockFile, blocker, turnAhead);
-        if (tell)
-        {
-            waiter->told = true;
-            waiter->arrived.notify_all();
-        }
+    }
+    juce::String reason;
+    if (tell)
+    {
+        reason = user_defaults::lockReason (lockFile, blocker, turnAhead);
+        // Looked at once the reason is made, so that what it names was there after the look
+        // at who holds it; otherwise the watcher asks again shortly.
+        tell = user_defaults::reasonHolds (lockFile, blocker, turnAhead)
+            || std::chrono::steady_clock::now() > *waitingSince + user_defaults::kTellWaitAfter + user_defaults::kLastLookAfter;
+    }
+    if (tell)
+    {
+        const std::lock_guard<std::mutex> guard (waiter->mutex);
+        waiter->told = true;
+        waiter->arrived.notify_all();
     }
     if (tell && ! std::exchange (waitTold, true))
     {
-        const auto reason = user_defaults::lockReason (lockFile, blocker, turnAhead);
         VESK_LOG (LogError, "UserDefaults::saveToFile", "Changes of UserDefaults file %s wait for the lock: %s",
                   file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
         if (onNotStored != nullptr)

@@ -61,9 +61,9 @@ class FileChangeLock;
     merges and writes again under the lock anew. What remains is the moment between that
     check and the rename.
     No wait is silent: changes that wait for the lock for more than a few seconds are told
-    through onNotStored (the lock file, or the turn file ahead, named, and why this copy
-    waits for it), and are stored
-    once it can be. Hidden replacements left by saves cut off before their rename, and
+    through onNotStored, naming what holds this copy up (the lock file and the copy that
+    holds it, a copy before it in line, or the turn file ahead; a copy seen stopped is said
+    to be, and a file let go of meanwhile is never named), and are stored once it can be. Hidden replacements left by saves cut off before their rename, and
     files that a copy killed while moving a left-over lock or turn file aside left, are
     removed under the lock. Destroying the store gives changes still waiting up to 2 s
     more.

@@ -5,6 +5,7 @@
 #include "Models/OutsideJson.h"
 #include "Models/SafeFileWriting.h"
 #include "Models/UserDefaults.h"
+#include "UserDefaultsTestAccess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -33,7 +33,6 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -836,15 +835,6 @@ TEST (UserDefaults, AReadRacingAReplacementReadsTheFileItOpened)
 }
 
 //==============================================================================
-/** Reaches the store's lock call: the file system's refusals are hard to come by. */
-class UserDefaultsTestAccess
-{
-public:
-    static void refuseLocks (UserDefaults& defaults)
-    {
-        defaults.lockCall = [] (int, int) { errno = ENOLCK; return -1; };
-    }
-};
 
 namespace
 {
@@ -2404,28 +2394,12 @@ TEST (UserDefaults, UnderRefusedLocksAWaitBehindATurnNamesTheTurnFile)
 //==============================================================================
 namespace
 {
-/** Whether the copy waits in line for the settings lock: the kernel lists its share of the
-    lock on the settings folder. */
+/** Whether the copy waits in line for the settings lock (or is about to): the kernel lists
+    its lock on the settings folder. */
 bool waitsInLine (pid_t copy, const juce::File& file)
 {
-    struct stat folder {};
-    if (::stat (file.getParentDirectory().getFullPathName().toRawUTF8(), &folder) != 0)
-        return false;
-    std::ifstream locks ("/proc/locks");
-    // "1: FLOCK  ADVISORY  READ 1234 fe:00:5678 0 EOF"; a waiter's line has "->" after the number.
-    for (std::string line; std::getline (locks, line);)
-    {
-        std::istringstream words (line);
-        std::string number, type, mode, access, where;
-        long long pid = 0;
-        unsigned devMajor = 0, devMinor = 0;
-        unsigned long long inode = 0;
-        if ((words >> number >> type >> mode >> access >> pid >> where) && type == "FLOCK" && access == "READ" && pid == copy
-            && std::sscanf (where.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) == 3 && inode == (unsigned long long) folder.st_ino
-            && devMajor == major (folder.st_dev) && devMinor == minor (folder.st_dev))
-            return true;
-    }
-    return false;
+    const auto holders = NamedLockFile::lockHolders (file.getParentDirectory());
+    return std::find (holders.begin(), holders.end(), (long long) copy) != holders.end();
 }
 } // namespace
 
