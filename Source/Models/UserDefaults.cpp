@@ -724,7 +724,7 @@ private:
 
     /** Who holds a lock or turn file: none once its maker is gone (its process no longer
         runs, seen in the PID namespace it was made in, or the file is older than a minute).
-        Where this copy cannot tell (made on another host or in another PID namespace, or not
+        Where this copy cannot tell (made on another host, machine or PID namespace, or not
         saying in which), it is held until it is older than a minute; a few seconds for a
         maker that cannot be read. */
     static NamedLockFile::Blocker makerOf (const juce::String& path, const struct stat& info)
