@@ -330,6 +330,11 @@ std::vector<long long> NamedLockFile::lockHolders (const juce::File& file)
     return holders;
 }
 
+bool NamedLockFile::listsEveryLockHolder()
+{
+    return named_lock_file::seesEveryProcess();
+}
+
 bool NamedLockFile::isStopped (long long pid)
 {
  #if JUCE_LINUX

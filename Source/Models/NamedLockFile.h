@@ -119,6 +119,10 @@ Maker whoMade (const std::string& text, long long* pid = nullptr);
     one), as this process sees them (its own left out); none where it cannot tell. */
 std::vector<long long> lockHolders (const juce::File& file);
 
+/** Whether lockHolders() can list every holder: the kernel lists the locks of every
+    process only to a process in the first PID namespace. */
+bool listsEveryLockHolder();
+
 /** Whether the process is stopped (suspended, or held in a debugger). */
 bool isStopped (long long pid);
 

@@ -853,12 +853,25 @@ juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker bloc
 
 /** Whether what lockReason would name is there: a worker may have moved on since it said
     what held it (the lock file let go of meanwhile), and no wait is told with a file that
-    is not there. */
+    is not there, nor with a lock file said to be held where its holder can be looked for
+    and is not found. */
 bool reasonHolds (const juce::File& lockFile, NamedLockFile::Blocker blocker, unsigned long long turnAhead)
 {
     if (turnAhead != 0)
         return turnFileOf (lockFile, turnAhead).exists();
-    return blocker == NamedLockFile::Blocker::aheadInLine || lockFile.exists();
+    if (blocker == NamedLockFile::Blocker::aheadInLine)
+        return true;
+    if (! lockFile.exists())
+        return false;
+#if JUCE_WINDOWS
+    return true;
+#else
+    if (blocker == NamedLockFile::Blocker::cannotTell)
+        return true;
+    // Its maker runs (where the lock file is the lock), or the kernel lists its holder.
+    return NamedLockFile::whoMade (lockFile.loadFileAsString().toStdString()) == NamedLockFile::Maker::live
+        || ! NamedLockFile::lockHolders (lockFile).empty() || ! NamedLockFile::listsEveryLockHolder();
+#endif
 }
 
 /** The reason told for another user's lock file that could neither be opened nor replaced. */
