@@ -828,10 +828,32 @@ juce::String runningCopy (const std::vector<long long>& pids, const juce::String
     return text;
 }
 
+/** What a wait is told for, and whether it holds once made: a worker may have moved on
+    since it said what held it (the lock file let go of meanwhile). */
+struct WaitReason
+{
+    juce::String text;
+    bool holds = true;
+};
+
+/** Whether a lock file said to be held has a holder, where one can be looked for: its maker
+    runs (where the lock file is the lock), or the kernel lists the lock on it. */
+bool holderFound (const juce::File& lockFile, const std::vector<long long>& seen)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (lockFile, seen);
+    return true;
+#else
+    return ! seen.empty() || ! NamedLockFile::listsEveryLockHolder()
+        || NamedLockFile::whoMade (lockFile.loadFileAsString().toStdString()) == NamedLockFile::Maker::live;
+#endif
+}
+
 /** The one reason told for a lock this copy waits for: what it waits for itself, the lock
     file, a copy before it in line (where locks work) or the turn file of a copy waiting
-    before it (where they are refused). */
-juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker blocker, unsigned long long turnAhead)
+    before it (where they are refused). It holds when the file it names is there once it is
+    made, and a lock file said to be held has a holder where one can be looked for. */
+WaitReason lockReason (const juce::File& lockFile, NamedLockFile::Blocker blocker, unsigned long long turnAhead)
 {
     const bool unseen = blocker == NamedLockFile::Blocker::cannotTell;
     const juce::String whyUnseen ("cannot be seen from here (it is another user's, made on another computer or in another PID namespace, "
@@ -840,38 +862,21 @@ juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker bloc
     {
         const auto turnFile = turnFileOf (lockFile, turnAhead);
         const auto turnName = names_in_text::isolated (turnFile.getFullPathName());
-        return unseen ? "the turn file " + turnName + " of a copy waiting for the lock before this one is there, and whether that copy still runs "
-                            + whyUnseen + "; the turn is passed over once it is a minute old, or once the file is removed"
-                      : runningCopy (copiesHolding (turnFile), "waits for the lock before this one, and keeps the turn file " + turnName);
+        auto text = unseen ? "the turn file " + turnName + " of a copy waiting for the lock before this one is there, and whether that copy still runs "
+                                 + whyUnseen + "; the turn is passed over once it is a minute old, or once the file is removed"
+                           : runningCopy (copiesHolding (turnFile), "waits for the lock before this one, and keeps the turn file " + turnName);
+        return { std::move (text), turnFile.exists() };
     }
     if (blocker == NamedLockFile::Blocker::aheadInLine)
-        return runningCopy (copiesHolding (lockFile.getParentDirectory()), "waits for the lock before this one");
-    return "its lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " cannot be taken: "
-         + (unseen ? "whether a running copy holds it " + whyUnseen + "; it is taken over once it is old enough to be left over, or once it is removed"
-                   : runningCopy (copiesHolding (lockFile), "holds it"));
-}
-
-/** Whether what lockReason would name is there: a worker may have moved on since it said
-    what held it (the lock file let go of meanwhile), and no wait is told with a file that
-    is not there, nor with a lock file said to be held where its holder can be looked for
-    and is not found. */
-bool reasonHolds (const juce::File& lockFile, NamedLockFile::Blocker blocker, unsigned long long turnAhead)
-{
-    if (turnAhead != 0)
-        return turnFileOf (lockFile, turnAhead).exists();
-    if (blocker == NamedLockFile::Blocker::aheadInLine)
-        return true;
-    if (! lockFile.exists())
-        return false;
-#if JUCE_WINDOWS
-    return true;
-#else
-    if (blocker == NamedLockFile::Blocker::cannotTell)
-        return true;
-    // Its maker runs (where the lock file is the lock), or the kernel lists its holder.
-    return NamedLockFile::whoMade (lockFile.loadFileAsString().toStdString()) == NamedLockFile::Maker::live
-        || ! NamedLockFile::lockHolders (lockFile).empty() || ! NamedLockFile::listsEveryLockHolder();
-#endif
+        return { runningCopy (copiesHolding (lockFile.getParentDirectory()), "waits for the lock before this one"), true };
+    const auto lockName = "its lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " cannot be taken: ";
+    if (unseen)
+        return { lockName + "whether a running copy holds it " + whyUnseen + "; it is taken over once it is old enough to be left over, or once it is removed",
+                 lockFile.exists() };
+    const auto holders = copiesHolding (lockFile);
+    auto text = lockName + runningCopy (holders, "holds it");
+    const bool holds = holderFound (lockFile, holders) && lockFile.exists();
+    return { std::move (text), holds };
 }
 
 /** The reason told for another user's lock file that could neither be opened nor replaced. */
@@ -1045,11 +1050,10 @@ void UserDefaults::handleAsyncUpdate()
     juce::String reason;
     if (tell)
     {
-        reason = user_defaults::lockReason (lockFile, blocker, turnAhead);
-        // Looked at once the reason is made, so that what it names was there after the look
-        // at who holds it; otherwise the watcher asks again shortly.
-        tell = user_defaults::reasonHolds (lockFile, blocker, turnAhead)
-            || std::chrono::steady_clock::now() > *waitingSince + user_defaults::kTellWaitAfter + user_defaults::kLastLookAfter;
+        // A reason that no longer holds is made again shortly (the watcher asks again).
+        const auto made = user_defaults::lockReason (lockFile, blocker, turnAhead);
+        reason = made.text;
+        tell = made.holds || std::chrono::steady_clock::now() > *waitingSince + user_defaults::kTellWaitAfter + user_defaults::kLastLookAfter;
     }
     if (tell)
     {
@@ -1059,12 +1063,12 @@ void UserDefaults::handleAsyncUpdate()
     }
     if (tell && ! std::exchange (waitTold, true))
     {
-        VESK_LOG (LogError, "UserDefaults::saveToFile", "Changes of UserDefaults file %s wait for the lock: %s",
-                  file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
         if (onNotStored != nullptr)
             onNotStored ("A change of settings is not stored yet in " + names_in_text::isolated (file.getFullPathName()) + ": " + reason
                          + ". It is stored as soon as the lock can be taken; should the application quit first, "
                            "the change will not be there when it starts again.");
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "Changes of UserDefaults file %s wait for the lock: %s",
+                  file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
     }
     saveWithArrivedLock();
     settleWaiting();
