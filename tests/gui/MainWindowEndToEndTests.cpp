@@ -460,12 +460,12 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
 
     // What edits the instrument shows that it takes no edit; the port lists stay as they are.
     for (auto* editor : root.getInstrumentEditors())
-        EXPECT_NE (editor->getComponentEffect(), nullptr) << typeid (*editor).name();
-    EXPECT_EQ (connections.getComponentEffect(), nullptr);
+        EXPECT_TRUE (RootComponent::isShownUnlinked (*editor)) << typeid (*editor).name();
+    EXPECT_FALSE (RootComponent::isShownUnlinked (connections));
 
     // A drag on LFO 1 RATE is not taken: the fader keeps the instrument's value.
     openPage<OverviewComponent> (kOverviewTab);
-    EXPECT_NE (overview->getComponentEffect(), nullptr);
+    EXPECT_TRUE (RootComponent::isShownUnlinked (*overview));
     const auto centre = rate.getLocalBounds().getCentre();
     const bool vertical = rate.getHeight() >= rate.getWidth();
     const auto offset = vertical ? juce::Point<int> (0, -rate.getHeight() / 4) : juce::Point<int> (rate.getWidth() / 4, 0);
@@ -537,7 +537,7 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
 
     // And edits are taken again.
     openPage<OverviewComponent> (kOverviewTab);
-    EXPECT_EQ (overview->getComponentEffect(), nullptr);
+    EXPECT_FALSE (RootComponent::isShownUnlinked (*overview));
     dragAt (rate, centre, centre + offset);
     const int moved = rate.getValue();
     EXPECT_NE (moved, 90);
