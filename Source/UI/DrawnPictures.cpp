@@ -104,7 +104,10 @@ juce::Image DrawnPictures::shrink (const juce::Image& source, int width, int hei
 {
     if (! source.isValid() || width <= 0 || height <= 0)
         return {};
-    if (width >= source.getWidth() || height >= source.getHeight())
+    // An axis drawn at its size or larger keeps its pixels; the other is still shrunk.
+    width = std::min (width, source.getWidth());
+    height = std::min (height, source.getHeight());
+    if (width == source.getWidth() && height == source.getHeight())
         return source;
 
     const auto argb = source.convertedToFormat (juce::Image::ARGB);
