@@ -57,13 +57,43 @@ struct State
     juce::uint32 generation = 1;
     juce::uint64 uses = 0;
     bool sweepAsked = false;
+    std::size_t keptWhenHidden = DrawnPictures::defaultKeptWhenHiddenBytes;
 };
+
+std::size_t bytesOf (const juce::Image& image)
+{
+    return (std::size_t) image.getWidth() * (std::size_t) image.getHeight() * 4u;
+}
 
 State& state()
 {
     static State s;
     return s;
 }
+
+/** The pictures go with JUCE's other singletons at shutdown, before its leak checks run. */
+class HeldUntilShutdown : public juce::DeletedAtShutdown
+{
+public:
+    ~HeldUntilShutdown() override
+    {
+        state().held.clear();
+        made() = false;
+    }
+
+    static void ensure()
+    {
+        if (! std::exchange (made(), true))
+            new HeldUntilShutdown();
+    }
+
+private:
+    static bool& made()
+    {
+        static bool flag = false;
+        return flag;
+    }
+};
 
 /** The source intervals each target pixel covers along one axis, as (source index, weight)
     runs; weights of one target pixel add up to source / target. */
@@ -199,6 +229,7 @@ juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::
     if (tint)
         picture = tintImage (picture, *tint);
 
+    drawn_pictures::HeldUntilShutdown::ensure();
     s.held[key] = { picture, s.generation, ++s.uses };
     drawn_pictures::forgetSizesBeyondLimit (s, key);
     return picture;
@@ -253,20 +284,29 @@ void DrawnPictures::startWholePaint()
 void DrawnPictures::letGoOfUndrawn()
 {
     auto& s = drawn_pictures::state();
-    bool any = false;
-    for (auto it = s.held.begin(); it != s.held.end();)
-    {
-        if (it->second.drawnIn != s.generation)
-        {
-            it = s.held.erase (it);
-            any = true;
-        }
-        else
-        {
-            ++it;
-        }
-    }
     s.sweepAsked = false;
+
+    // The pictures drawn last before they went stay, up to a few megabytes: a large one
+    // takes a page change's worth of time to decode again (a blend pad quadrant, a panel).
+    std::vector<std::map<drawn_pictures::Key, drawn_pictures::Entry>::iterator> undrawn;
+    for (auto it = s.held.begin(); it != s.held.end(); ++it)
+        if (it->second.drawnIn != s.generation)
+            undrawn.push_back (it);
+    std::sort (undrawn.begin(), undrawn.end(), [] (auto a, auto b) { return a->second.lastUse > b->second.lastUse; });
+
+    std::size_t kept = 0;
+    bool any = false;
+    for (auto it : undrawn)
+    {
+        const auto bytes = drawn_pictures::bytesOf (it->second.image);
+        if (kept + bytes <= s.keptWhenHidden)
+        {
+            kept += bytes;
+            continue;
+        }
+        s.held.erase (it);
+        any = true;
+    }
 
     if (! any)
         return;
@@ -290,6 +330,11 @@ void DrawnPictures::finishWholePaint (juce::Graphics& g, juce::Component& window
 {
     if (drawn_pictures::state().sweepAsked && g.getClipBounds().contains (window.getLocalBounds()))
         letGoOfUndrawn();
+}
+
+void DrawnPictures::setKeptWhenHidden (std::size_t bytes)
+{
+    drawn_pictures::state().keptWhenHidden = bytes;
 }
 
 std::size_t DrawnPictures::heldCount()

@@ -15,8 +15,9 @@
 
     What is kept is what the window shows: after a page change the window is painted whole
     (sweepAfterWholePaint), and the pictures that paint did not draw are let go
-    (letGoOfUndrawn), so a page that is not shown holds none; they are made again when it is
-    shown. A picture drawn larger than its pixels is handed over whole.
+    (letGoOfUndrawn), but for the last drawn of them up to a small budget; the others are
+    made again when their page is shown. A picture drawn larger than its pixels is handed
+    over whole.
 
     Message thread only (drawing and the sweep). */
 class DrawnPictures
@@ -35,9 +36,15 @@ public:
 
     /** Marks every picture as not yet drawn: those not drawn before letGoOfUndrawn are let go. */
     static void startWholePaint();
-    /** Lets go of the pictures not drawn since startWholePaint, and gives their memory back
-        to the system. */
+    /** Lets go of the pictures not drawn since startWholePaint, but for those drawn last up
+        to the bytes kept when hidden, and gives the memory back to the system. */
     static void letGoOfUndrawn();
+
+    /** How much of the pictures no longer drawn stays, those drawn last first: decoding a
+        large picture again takes longer than a frame, so a page shown again soon shows at
+        once. Enough for the blend pad at the window's opening size and a few panels. */
+    static constexpr std::size_t defaultKeptWhenHiddenBytes = 2u << 20;
+    static void setKeptWhenHidden (std::size_t bytes);
 
     /** Asks for the top-level window of the component to be painted whole; once that paint
         is over (see finishWholePaint) the pictures it did not draw are let go. */

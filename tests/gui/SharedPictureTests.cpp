@@ -114,8 +114,10 @@ const std::vector<ShowerCase>& showerCases()
 /** Lets go of every picture held for drawing and every whole decode no widget holds. */
 void forgetEveryPicture()
 {
+    DrawnPictures::setKeptWhenHidden (0);
     DrawnPictures::startWholePaint();
     DrawnPictures::letGoOfUndrawn();
+    DrawnPictures::setKeptWhenHidden (DrawnPictures::defaultKeptWhenHiddenBytes);
     SharedPictures::forgetUnused();
 }
 
@@ -207,6 +209,14 @@ protected:
         GlobalSynthFixture::SetUp();
         widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
         forgetEveryPicture();
+        // What a page no longer shows goes at once, however little it is.
+        DrawnPictures::setKeptWhenHidden (0);
+    }
+
+    void TearDown() override
+    {
+        DrawnPictures::setKeptWhenHidden (DrawnPictures::defaultKeptWhenHiddenBytes);
+        GlobalSynthFixture::TearDown();
     }
 };
 
