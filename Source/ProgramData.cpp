@@ -240,11 +240,7 @@ namespace
     must share to read alike. */
 juce::String shownWithoutPadding (const juce::String& text)
 {
-    juce::String out;
-    for (auto c : text)
-        if (const auto shown = names_in_text::shownAs (c); shown != names_in_text::shownAsNothing)
-            out << juce::String::charToString (shown);
-    return out.trimCharactersAtEnd (" ");
+    return names_in_text::asShown (text).trimCharactersAtEnd (" ");
 }
 
 /** The Windows-1252 byte of the character (a C1 control stands for its own byte); none

@@ -128,11 +128,7 @@ struct BankListing
 /** What a name looks like on screen: two names with the same look read alike. */
 juce::String lookOf (const juce::String& name)
 {
-    juce::String look;
-    for (auto c : name)
-        if (const auto shown = names_in_text::shownAs (c); shown != names_in_text::shownAsNothing)
-            look << juce::String::charToString (shown);
-    return CaseFolding::decomposed (look);
+    return CaseFolding::decomposed (names_in_text::asShown (name));
 }
 
 /** For each listed file whose name reads like another's, by its disk path, what tells it

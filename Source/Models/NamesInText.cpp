@@ -189,6 +189,16 @@ juce::juce_wchar shownAs (juce::juce_wchar c)
     return c;
 }
 
+juce::String asShown (const juce::String& text)
+{
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+    for (auto c : text)
+        if (const auto shown = shownAs (c); shown != shownAsNothing)
+            out << juce::String::charToString (shown);
+    return out;
+}
+
 bool drawsNothing (const juce::String& name)
 {
     for (auto c : name)

@@ -30,6 +30,10 @@ constexpr juce::juce_wchar shownAsNothing = 0;
     itself. */
 juce::juce_wchar shownAs (juce::juce_wchar c);
 
+/** The text as it stands on screen: each character as shownAs says, those shown as
+    nothing left out. Two texts shown alike read alike. */
+juce::String asShown (const juce::String& text);
+
 /** The explicit direction controls: LRE, RLE, LRO, RLO open an embedding or override that
     PDF closes; LRI, RLI, FSI open an isolate that PDI closes. */
 constexpr juce::juce_wchar popDirectionalFormatting = 0x202c;

@@ -188,10 +188,7 @@ TEST (NameTextOf, AnEditedNameIsStoredAsItReadOnScreen)
         part_t program {};
         setProgramName (*stored, program);
         const auto readBack = juce::String::fromUTF8 (programNameText (program.data() + kProgramNameOffset).c_str());
-        juce::String shown;
-        for (auto ch : readBack.trimCharactersAtEnd (" "))
-            shown << juce::String::charToString (names_in_text::shownAs (ch));
-        EXPECT_EQ (shown, names_in_text::editable (c.edited).trimCharactersAtEnd (" "));
+        EXPECT_EQ (names_in_text::asShown (readBack).trimCharactersAtEnd (" "), names_in_text::editable (c.edited).trimCharactersAtEnd (" "));
     }
 }
 

@@ -425,12 +425,7 @@ TEST_F (MainWindowEndToEnd, NamesOfALatin1LibraryEditedAndRenamedReadBackAfterAF
         out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
         ASSERT_TRUE (out.good());
     }
-    const auto onScreen = [] (const juce::String& text) {
-        juce::String out;
-        for (auto c : text.trimEnd())
-            out << juce::String::charToString (names_in_text::shownAs (c));
-        return out;
-    };
+    const auto onScreen = [] (const juce::String& text) { return names_in_text::asShown (text.trimEnd()); };
     const auto key = [] (int code) { return juce::KeyPress (code); };
     const auto typed = [] (juce::juce_wchar c) { return juce::KeyPress (0, juce::ModifierKeys(), c); };
     constexpr auto left = PresetManagerComponent::leftSide;

@@ -1308,13 +1308,7 @@ TEST_F (PresetManagerPage, AnEditedPresetNameStoresWhatItsEditorShowedWithTheUse
     ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Names", true));
     auto& list = page->getPresetList (Page::leftSide);
 
-    // What a text stands as on screen.
-    const auto onScreen = [] (const juce::String& text) {
-        juce::String out;
-        for (auto c : text.trimEnd())
-            out << juce::String::charToString (names_in_text::shownAs (c));
-        return out;
-    };
+    const auto onScreen = [] (const juce::String& text) { return names_in_text::asShown (text.trimEnd()); };
     for (std::size_t n = 0; n < std::size (cases); ++n)
     {
         const auto& c = cases[n];
