@@ -125,10 +125,11 @@ struct BankListing
     }
 };
 
-/** What a name looks like on screen: two names with the same look read alike. */
+/** What a name looks like on screen (one that draws nothing, as its code points): two
+    names with the same look read alike. */
 juce::String lookOf (const juce::String& name)
 {
-    return CaseFolding::decomposed (names_in_text::asShown (name));
+    return CaseFolding::decomposed (names_in_text::asShown (names_in_text::shown (name)));
 }
 
 /** For each listed file whose name reads like another's, by its disk path, what tells it
@@ -1396,7 +1397,8 @@ juce::String LocalPresetBank::nameTellingApart (const PresetBank& bank)
     auto& listing = BankListing::get();
     const std::lock_guard<std::mutex> guard (listing.lock);
     const auto told = listing.tellingApart.find (local->getDiskPath());
-    return told == listing.tellingApart.end() ? name : name + " (" + told->second + ")";
+    // A name that draws nothing keeps the code points it is shown by before what tells it apart.
+    return told == listing.tellingApart.end() ? name : names_in_text::shown (name) + " (" + told->second + ")";
 }
 
 bool LocalPresetBank::listingStillHolds()

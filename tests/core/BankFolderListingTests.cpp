@@ -341,6 +341,9 @@ TEST (BankFolderListing, NamesThatReadAlikeAreToldApartAndEveryOtherNameShowsAsI
     ASSERT_TRUE (writeRawBankFile (folder + "/Old/caf\xC3\xA9.syx", markedPrograms (30)));
     ASSERT_TRUE (writeRawBankFile (folder + "/Caf\xC3\xA9.syx", markedPrograms (40)));  // reads otherwise
     ASSERT_TRUE (writeRawBankFile (folder + "/Plain.syx", markedPrograms (50)));
+    // Names that draw nothing are shown by their code points, which differ.
+    ASSERT_TRUE (writeRawBankFile (folder + "/\xE2\x80\xAA.syx", markedPrograms (60)));  // U+202A
+    ASSERT_TRUE (writeRawBankFile (folder + "/\xE2\x80\xAB.syx", markedPrograms (70)));  // U+202B
 
     std::map<std::string, std::string> shownByContent;
     for (const auto& bank : LocalPresetBank::listBanks())
@@ -356,6 +359,8 @@ TEST (BankFolderListing, NamesThatReadAlikeAreToldApartAndEveryOtherNameShowsAsI
                                    { "caf\xC3\xA9 (in Old)", seed (30) },
                                    { "Caf\xC3\xA9", seed (40) },
                                    { "Plain", seed (50) },
+                                   { "\xE2\x80\xAA", seed (60) },
+                                   { "\xE2\x80\xAB", seed (70) },
                                }));
 }
 } // namespace bank_folder_listing_tests
