@@ -268,15 +268,13 @@ juce::String readBack (const std::string& bytes)
 
 std::optional<std::string> programNameBytes (const juce::String& name)
 {
-    // Blanks at the end are what the field is padded with anyway.
-    const auto text = name.trimCharactersAtEnd (" ");
+    // Each character as it is shown (as an editor holds it), blanks at the end left to the
+    // padding of the field.
+    const auto text = names_in_text::editable (name).trimCharactersAtEnd (" ");
     const auto wanted = shownWithoutPadding (text);
 
-    // UTF-8, each character as it is shown: every reader takes it so.
-    juce::String asShown;
-    for (auto c : text)
-        asShown << juce::String::charToString (c >= 0x80 && c <= 0x9f && names_in_text::shownAs (c) != 0xfffd ? names_in_text::shownAs (c) : c);
-    const auto utf8 = asShown.toStdString();
+    // UTF-8: every reader takes it so.
+    const auto utf8 = text.toStdString();
     if (utf8.size() <= kProgramNameSize)
         return utf8;
 

@@ -73,9 +73,9 @@ std::string readableText (const std::uint8_t* bytes, std::size_t size);
 std::string programNameText (const std::uint8_t* field);
 
 /** The bytes a name field stores for a name the user left on screen, in a form that
-    programNameText reads back as the same name shown: each character as it is shown (a
-    C1 control, read from a Windows program's byte, as that byte's character: 0x92 as its
-    apostrophe), as UTF-8 when that fits the 16 bytes, otherwise one byte per character
+    programNameText reads back as the same name shown: each character as it is shown
+    (names_in_text::editable: a C1 control, read from a Windows program's byte, as that
+    byte's character, 0x92 as its apostrophe; a line end as a blank), as UTF-8 when that fits the 16 bytes, otherwise one byte per character
     (Windows-1252) when every character has one and those bytes read back so. Blanks at
     the end count as the padding they become. Nothing when the name fits neither way:
     nothing of it is ever cut unseen. */
