@@ -208,7 +208,7 @@ juce::String bankChangedSinceShown (const juce::String& name)
 /** What the user is told of a bank file another program deleted or moved. */
 juce::String bankGoneText (const PresetBank& bank, const juce::String& nothingDone)
 {
-    return "The bank " + names_in_text::quoted (juce::String::fromUTF8 (bank.getName().c_str()))
+    return "The bank " + names_in_text::quoted (LocalPresetBank::nameTellingApart (bank))
          + " is gone: another program deleted or moved its file. " + nothingDone;
 }
 
@@ -265,7 +265,7 @@ bool LibraryActions::toldGone (const PresetBank& bank, bool shown, const juce::S
 {
     // A bank the page stopped showing may have gone from the folder while the user was at it.
     const auto* local = dynamic_cast<const LocalPresetBank*> (&bank);
-    if (shown || local == nullptr || local->sightFile().has_value())
+    if (shown || local == nullptr || local->glanceAtFile().has_value())
         return false;
     tell (title, bankGoneText (bank, nothingDone));
     return true;
@@ -371,7 +371,7 @@ void LibraryActions::deleteBank (std::shared_ptr<PresetBank> bank)
 void LibraryActions::askToDeleteBank (std::shared_ptr<LocalPresetBank> bank, Sighting asked,
                                       bool changedMeanwhile)
 {
-    const auto name = juce::String::fromUTF8 (bank->getName().c_str());
+    const auto name = LocalPresetBank::nameTellingApart (*bank);
     const auto opening = changedMeanwhile ? bankChangedSinceShown (name) : juce::String();
     askToConfirm ("Delete bank", opening + "Delete the bank " + names_in_text::quoted (name) + "? Its file and all " + juce::String (kProgramsPerBank)
                                      + " presets in it will be gone for good.",
@@ -399,8 +399,8 @@ void LibraryActions::copyBank (std::shared_ptr<PresetBank> source, std::shared_p
 void LibraryActions::askToCopyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
                                     Sighting asked, bool changedMeanwhile)
 {
-    const auto from = juce::String::fromUTF8 (source->getName().c_str());
-    const auto to = juce::String::fromUTF8 (destination->getName().c_str());
+    const auto from = LocalPresetBank::nameTellingApart (*source);
+    const auto to = LocalPresetBank::nameTellingApart (*destination);
     const juce::String where = isFlash (destination.get()) ? " on the instrument" : "";
     const auto opening = changedMeanwhile ? bankChangedSinceShown (to) : juce::String();
     askToConfirm ("Copy bank",
@@ -596,7 +596,7 @@ void LibraryActions::resetPreset (std::shared_ptr<Preset> preset)
         {
             // A file that is gone is not read for the question (the read would stop showing
             // the bank): the reset, bound to what the row shows, is refused saying why.
-            if (! local->getFile().existsAsFile())
+            if (! local->glanceAtFile())
             {
                 const auto shown = bank->heldProgram (preset->getIndex());
                 askToReset (preset, nameIn (shown), shown, false);
@@ -678,7 +678,7 @@ juce::String LibraryActions::placeOf (const Preset& preset)
     const auto bank = preset.getBank();
     if (auto* flash = dynamic_cast<const FlashPresetBank*> (bank.get()))
         return FlashPresetBank::programPlace (flash->getBankIndex(), preset.getIndex());
-    const auto bankName = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String();
+    const auto bankName = bank != nullptr ? LocalPresetBank::nameTellingApart (*bank) : juce::String();
     return "program " + juce::String (preset.getIndex() + 1) + " of " + names_in_text::quoted (bankName);
 }
 

@@ -298,7 +298,7 @@ void PresetManagerComponent::showSelectedBank (Side side)
     if (bank != nullptr)
         bank->addListener (this);
 
-    pane.presetHeader.setTextShortenedToFit (bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String());
+    pane.presetHeader.setTextShortenedToFit (bank != nullptr ? LocalPresetBank::nameTellingApart (*bank) : juce::String());
     pane.presets.setBank (bank);
 
     // A file that cannot be read would show as empty rows: say so when it is opened (once
