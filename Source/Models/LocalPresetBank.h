@@ -127,6 +127,8 @@ public:
     /** Deletes the file; true when it no longer exists. The bank's programs can still be
         read from memory, but every change is refused from then on. */
     bool deleteFile();
+    /** Whether this process deleted the file (or made another bank on its name). */
+    bool wasDeleted() const noexcept { return deleted.load(); }
 
     /** The bank's file; for a file whose name is not UTF-8, the readable form of its path
         (each byte that is no part of a character shown as U+FFFD), which the bank's own

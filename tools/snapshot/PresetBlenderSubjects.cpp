@@ -78,7 +78,8 @@ void paintNamedPage (juce::Graphics& g, Area area, const char* const (&cornerNam
         auto& button = page.getCornerButton (k);
         button.setButtonText (PresetBlenderDisplayComponent::fittedCornerName (juce::String::fromUTF8 (cornerNames[k]),
                                                                                button.getFont(), button.getTextArea()));
-        pad.setCornerEmpty (k, juce::String::fromUTF8 (cornerNames[k]).isEmpty());
+        pad.setCornerNeed (k, juce::String::fromUTF8 (cornerNames[k]).isEmpty() ? PresetBlenderDisplayComponent::CornerNeed::preset
+                                                                                : PresetBlenderDisplayComponent::CornerNeed::nothing);
     }
     Vesk12Synth::getInstance()->getPresetBlender().setEffectsSource (1);
     const auto padArea = pad.getArea();
@@ -92,21 +93,24 @@ void paintPage (juce::Graphics& g, Area area)
     paintNamedPage (g, area, cornerNames, presetNames);
 }
 
-/** The pad alone at the smallest window's size, two corners needing a preset and one
-    waiting for the instrument's link: the longest hint the pad says. */
+/** The pad alone at the smallest window's size, two corners needing a preset, one whose
+    preset could not be read and one waiting for the instrument's link: the longest hint the
+    pad says. */
 void paintWaitingPad (juce::Graphics& g, Area area)
 {
+    using Need = PresetBlenderDisplayComponent::CornerNeed;
     Snapshot::ScopedLookAndFeel lookAndFeel;
     PresetBlenderDisplayComponent pad;
     pad.setBounds (area.withZeroOrigin());
-    pad.setCornerEmpty (0, true, true);
-    pad.setCornerEmpty (2, true);
-    pad.setCornerEmpty (3, true);
+    pad.setCornerNeed (0, Need::link);
+    pad.setCornerNeed (1, Need::readable);
+    pad.setCornerNeed (2, Need::preset);
+    pad.setCornerNeed (3, Need::preset);
     Snapshot::paintComponent (pad, g, area);
 }
 
 const bool PresetBlenderSubjectsRegistered = [] {
-    Snapshot::add ({ "pad/hint-waiting", "PresetBlenderDisplayComponent at its smallest: corners 3 and 4 empty, corner 1 waiting for the link",
+    Snapshot::add ({ "pad/hint-waiting", "PresetBlenderDisplayComponent at its smallest: corners 3 and 4 empty, corner 2 unreadable, corner 1 waiting for the link",
                      330, 390, paintWaitingPad });
     Snapshot::add ({ "page/preset-blender",
                      "PresetBlenderComponent at the window's default content size: three corners named, the third empty, FX 2 on",
