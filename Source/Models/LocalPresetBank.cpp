@@ -1223,16 +1223,19 @@ juce::File LocalPresetBank::_localBankDirectory()
 {
     // Asked at every look of a library page's poll: a fault is logged when it appears, not
     // at every look while it lasts (whoever needs the folder tells the user why it failed).
-    static std::atomic<bool> faultLogged { false };
+    static std::mutex faultLock;
+    static std::string faultyFolder; // guarded by faultLock: the folder whose fault was logged last
     const auto folder = bankFolderPlace();
+    const auto path = folder.getFullPathName().toStdString();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
     {
-        if (! faultLogged.exchange (true))
-            VESK_LOG (LogError, "LocalPresetBank::_localBankDirectory", "Failed to get a directory in which to store LocalPresetBank files (%s)",
-                      folder.getFullPathName().toRawUTF8());
+        const std::lock_guard<std::mutex> guard (faultLock);
+        if (std::exchange (faultyFolder, path) != path)
+            VESK_LOG (LogError, "LocalPresetBank::_localBankDirectory", "Failed to get a directory in which to store LocalPresetBank files");
         return {};
     }
-    faultLogged = false;
+    const std::lock_guard<std::mutex> guard (faultLock);
+    faultyFolder.clear();
     return folder;
 }
 
