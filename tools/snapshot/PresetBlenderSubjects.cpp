@@ -7,6 +7,7 @@
 
 #include <InMemoryMidiPorts.h>
 #include <Tabs/PresetBlender/PresetBlenderComponent.h>
+#include <UI/MessageBoxes.h>
 #include <Vesk12Synth.h>
 
 namespace preset_blender_subjects
@@ -109,6 +110,22 @@ void paintWaitingPad (juce::Graphics& g, Area area)
     Snapshot::paintComponent (pad, g, area);
 }
 
+/** The notice of a listed bank file another program deleted, with the corners that took their
+    presets from it joined to it as the page tells them (one box for one bank), over the page. */
+void paintBankGone (juce::Graphics& g, Area area)
+{
+    paintNamedPage (g, area, cornerNames, presetNames);
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    juce::Component page;
+    page.setBounds (area.withZeroOrigin());
+    const auto box = MessageBoxes::make ("Bank file changed",
+                                         "The bank file 'Pads and Strings' is gone: another program renamed, moved or deleted it. The "
+                                         "blender now shows 'Synth Bank H'.\n\nCorners 1, 2 and 4 are empty. The bank 'Pads and "
+                                         "Strings' could not be read: its file is missing. Put another preset on them to blend.",
+                                         { "OK" }, &page);
+    Snapshot::paintBoxOver (*box, g, area);
+}
+
 const bool PresetBlenderSubjectsRegistered = [] {
     Snapshot::add ({ "pad/hint-waiting", "PresetBlenderDisplayComponent at its smallest: corners 3 and 4 empty, corner 2 unreadable, corner 1 waiting for the link",
                      330, 390, paintWaitingPad });
@@ -117,6 +134,9 @@ const bool PresetBlenderSubjectsRegistered = [] {
                      984, 616, paintPage });
     Snapshot::add ({ "page/preset-blender-right-to-left", "PresetBlenderComponent with corners and presets named in Hebrew (with points), Arabic and Korean",
                      984, 616, [] (juce::Graphics& g, Area area) { paintNamedPage (g, area, otherCornerNames, otherPresetNames); } });
+    Snapshot::add ({ "page/preset-blender-bank-gone",
+                     "the one box telling of a listed bank file another program deleted and of the corners it leaves empty, over the page",
+                     760, 416, paintBankGone });
     Snapshot::add ({ "page/preset-blender-small", "PresetBlenderComponent at the window's smallest content size", 760, 416,
                      paintPage });
     Snapshot::add ({ "page/preset-blender-long-names",
