@@ -109,6 +109,7 @@ protected:
     void TearDown() override
     {
         dismissMessageBoxes();
+        poll.reset();
         page.reset();
         window.reset();
         testing_support::pumpFor (20); // completions that find the page gone
@@ -215,6 +216,27 @@ protected:
         selectPreset (Page::leftSide, leftRow);
         selectPreset (Page::rightSide, rightRow);
         waitUntilOpened();
+    }
+
+    /** The page looks at the folder and at the files it shows every few milliseconds from now
+        on, as it does every second in use. */
+    void startPolling()
+    {
+        poll.emplace();
+        page->setVisible (false);
+        page->setVisible (true); // the poll starts with the page shown
+    }
+
+    /** A page in a window showing the bank on the left, opened (program 3 named as given),
+        and polling. */
+    void showPolling (const std::string& bank, const juce::String& programThreeName)
+    {
+        makePage();
+        showPageInWindow();
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed (bank, true));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == programThreeName; }));
+        waitUntilOpened();
+        startPolling();
     }
 
     void selectBank (Page::Side side, std::uint64_t row) { page->getBankList (side).selectRow ({ 0, row }, true); }
@@ -341,6 +363,7 @@ protected:
 
     std::optional<bank_testing::ScopedHome> home;
     std::optional<widget_testing::ScopedVeskLookAndFeel> lookAndFeel;
+    std::optional<bank_testing::ScopedLibraryPoll> poll;
     std::unique_ptr<Page> page;
     std::unique_ptr<widget_testing::DesktopWindow> window;
     juce::int64 lastBoxClick = 0;
@@ -1401,15 +1424,8 @@ TEST_F (PresetManagerPage, ABankDeletedByAnotherProgramWhileThePageIsShownLeaves
 TEST_F (PresetManagerPage, ABankFileSavedAgainAndAgainIsToldInOneBox)
 {
     const auto file = writeBank ("Mine", 10);
-    makePage();
-    showPageInWindow();
-    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
-    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; }));
-    waitUntilOpened();
+    ASSERT_NO_FATAL_FAILURE (showPolling ("Mine", "Marked 13"));
 
-    bank_testing::ScopedLibraryPoll poll;
-    page->setVisible (false);
-    page->setVisible (true); // the poll starts with the page shown
     const juce::String told = "Bank file changed / The bank file 'Mine' was changed by another program since it was opened; "
                               "the bank shows the file's presets as they stand.";
     auto time = file.getLastModificationTime();
@@ -1437,14 +1453,7 @@ TEST_F (PresetManagerPage, ABankFileSavedAgainAndAgainIsToldInOneBox)
 TEST_F (PresetManagerPage, ASaveOfTheSameSizeWithinTheSameSecondIsSeen)
 {
     const auto file = writeBank ("Mine", 10);
-    makePage();
-    showPageInWindow();
-    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
-    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; }));
-    waitUntilOpened();
-    bank_testing::ScopedLibraryPoll poll;
-    page->setVisible (false);
-    page->setVisible (true);
+    ASSERT_NO_FATAL_FAILURE (showPolling ("Mine", "Marked 13"));
 
     // Written into the same file (no new one moved over it), its time set back to the nanosecond.
     namespace fs = std::filesystem;
@@ -1494,9 +1503,7 @@ TEST_F (PresetManagerPage, APaneWhoseBankAnotherProgramTookAwaySaysSoWhenItMoves
         const auto mine = writeBank ("Mine", 10);
         writeBank ("Other", 20);
         ASSERT_NO_FATAL_FAILURE (showSideBySide ("Mine", 3, "Marked 13", c.bothPanes ? "Mine" : "Other", 3, c.bothPanes ? "Marked 13" : "Marked 23"));
-        bank_testing::ScopedLibraryPoll poll;
-        page->setVisible (false);
-        page->setVisible (true);
+        startPolling();
 
         ASSERT_TRUE (c.takeAway (mine));
         EXPECT_EQ (dismissedMessageBox(), c.told);
@@ -1508,6 +1515,7 @@ TEST_F (PresetManagerPage, APaneWhoseBankAnotherProgramTookAwaySaysSoWhenItMoves
         ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
         ASSERT_TRUE (widget_testing::handlePostedMessages());
         EXPECT_TRUE (messageBoxes().empty()) << "told once";
+        poll.reset();
         page.reset();
         window.reset();
     }
@@ -1519,9 +1527,7 @@ TEST_F (PresetManagerPage, AShownBankFileOverwrittenWithWhatIsNoBankIsToldOnceWi
 {
     const auto file = writeBank ("Mine", 10);
     ASSERT_NO_FATAL_FAILURE (showSideBySide ("Mine", 3, "Marked 13", "Mine", 4, "Marked 14"));
-    bank_testing::ScopedLibraryPoll poll;
-    page->setVisible (false);
-    page->setVisible (true);
+    startPolling();
 
     juce::MemoryBlock noise (1000, false);
     juce::Random random (110);
