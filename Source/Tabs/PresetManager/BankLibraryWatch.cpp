@@ -29,6 +29,13 @@ juce::int64 nowInNanoseconds()
         .count();
 }
 
+/** The entry of the bank among files looked at, or their end. */
+template <typename Entries>
+auto lookedAtEntryOf (Entries& entries, const std::shared_ptr<LocalPresetBank>& bank)
+{
+    return std::find_if (entries.begin(), entries.end(), [&bank] (const auto& entry) { return entry.first.lock() == bank; });
+}
+
 /** The sentence of the failure being handled, or empty. */
 juce::String currentFailureText()
 {
@@ -165,27 +172,40 @@ void BankLibraryWatch::checkNow()
     else
         stopTimer();
 
-    if (! LocalPresetBank::listingStillHolds())
-        callbacks.folderChanged();
-
-    // A file first seen now is only remembered: the page read it when it showed it.
+    // The files are looked at before the folder: a file found gone has left the folder too,
+    // so the page lists the folder again (and says what went) before it hears of the file.
     std::vector<std::pair<std::weak_ptr<LocalPresetBank>, FileFacts>> seen;
     for (const auto& bank : callbacks.shownBanks())
     {
-        if (bank == nullptr
-            || std::any_of (seen.begin(), seen.end(), [&bank] (const auto& entry) { return entry.first.lock() == bank; }))
+        if (bank == nullptr || lookedAtEntryOf (seen, bank) != seen.end())
             continue;
-        const auto before = std::find_if (lastSeen.begin(), lastSeen.end(), [&bank] (const auto& entry) { return entry.first.lock() == bank; });
-        const bool seenBefore = before != lastSeen.end();
-        auto facts = factsOf (*bank, seenBefore && before->second.content.has_value());
-        const bool changed = seenBefore && ! before->second.sameAs (facts);
+        const auto before = lookedAtEntryOf (lastSeen, bank);
+        seen.emplace_back (bank, factsOf (*bank, before != lastSeen.end() && before->second.content.has_value()));
+    }
+
+    if (! LocalPresetBank::listingStillHolds())
+        callbacks.folderChanged();
+
+    // A file first seen now (shown since the folder was listed again, say) is only
+    // remembered: the page read it when it showed it.
+    std::vector<std::pair<std::weak_ptr<LocalPresetBank>, FileFacts>> remembered;
+    std::vector<std::shared_ptr<LocalPresetBank>> changed;
+    for (const auto& bank : callbacks.shownBanks())
+    {
+        if (bank == nullptr || lookedAtEntryOf (remembered, bank) != remembered.end())
+            continue;
+        const auto looked = lookedAtEntryOf (seen, bank);
+        auto facts = looked != seen.end() ? std::move (looked->second) : factsOf (*bank, false);
+        if (const auto before = lookedAtEntryOf (lastSeen, bank); looked != seen.end() && before != lastSeen.end() && ! before->second.sameAs (facts))
+            changed.push_back (bank);
         if (! facts.unsure)
             facts.content.reset(); // the facts alone tell the next save
-        seen.emplace_back (bank, std::move (facts));
-        if (changed)
-            callbacks.fileChanged (bank);
+        remembered.emplace_back (bank, std::move (facts));
     }
-    lastSeen = std::move (seen);
+    lastSeen = std::move (remembered);
+
+    for (const auto& bank : changed)
+        callbacks.fileChanged (bank);
 }
 
 void BankLibraryWatch::timerCallback()
