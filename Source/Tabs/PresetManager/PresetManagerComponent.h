@@ -234,7 +234,12 @@ private:
     void changePresetAndItsSound (const Preset& preset, const std::function<void()>& changePreset,
                                   const std::function<void (part_t&)>& changeSound);
 
-    void refreshBanks();
+    /** Lists the banks again; a pane whose bank file another program took away moves on and,
+        unless the user was told already, says so. */
+    void refreshBanks (bool tellWhatWentAway = true);
+    /** Tells of the banks whose files another program took away while a pane showed them
+        (left pane's, right pane's), and what each pane shows now. */
+    void tellBanksTakenAway (const std::array<std::shared_ptr<LocalPresetBank>, 2>& takenAway);
     /** The page shows the bank folder and the shown banks as they are now: listed again when
         the folder changed, and each shown bank file read again when another program wrote it. */
     void refreshLibrary();
