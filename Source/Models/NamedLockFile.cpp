@@ -1,12 +1,15 @@
 #include "NamedLockFile.h"
 
 #if ! JUCE_WINDOWS
+ #include <algorithm>
  #include <atomic>
+ #include <cctype>
  #include <cerrno>
  #include <chrono>
  #include <csignal>
  #include <cstdio>
  #include <cstdlib>
+ #include <cstdint>
  #include <cstring>
  #include <dirent.h>
  #include <fcntl.h>
@@ -142,7 +145,7 @@ NamedLockFile::Blocker holderOf (const struct stat& info)
     return NamedLockFile::Blocker::none;
 }
 
-bool lockedNow (const struct stat& moved)
+bool lockedNow (const juce::String&, const struct stat& moved)
 {
     return kernelListsLockOn (moved).value_or (false);
 }
@@ -200,9 +203,53 @@ std::string pidNamespace()
  #endif
 }
 
+/** The running system as its kernel names it for this boot (Linux): PID namespace numbers
+    repeat from machine to machine (the first namespace has the same one everywhere), and
+    host names may too. Empty where it cannot be read. */
+std::string machineIdentity()
+{
+ #if JUCE_LINUX
+    static const std::string identity = []
+    {
+        std::ifstream bootId ("/proc/sys/kernel/random/boot_id");
+        std::string line;
+        std::getline (bootId, line);
+        std::string digits;
+        for (const char c : line)
+            if (std::isxdigit ((unsigned char) c))
+                digits += (char) std::tolower ((unsigned char) c);
+        return digits.size() == 32 ? digits : std::string();
+    }();
+    return identity;
+ #else
+    return "none"; // a system without PID namespaces: the host name tells machines apart
+ #endif
+}
+
+/** This process's PID namespace and machine, in 16 hex digits, for names of files it moves
+    aside; empty where either cannot be read. */
+std::string ownTag()
+{
+    const auto space = pidNamespace();
+    const auto machine = machineIdentity();
+    if (space.empty() || machine.empty())
+        return {};
+    // FNV-1a: the same digits from every build of the application.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char c : machine + "/" + space)
+    {
+        hash ^= (unsigned char) c;
+        hash *= 0x100000001b3ull;
+    }
+    char digits[17] {};
+    std::snprintf (digits, sizeof (digits), "%016llx", (unsigned long long) hash);
+    return digits;
+}
+
 const char* const kPidLabel = "pid ";
 const char* const kHostLabel = "host ";
 const char* const kNamespaceLabel = "pid namespace ";
+const char* const kMachineLabel = "machine ";
 } // namespace named_lock_file
 
 std::string NamedLockFile::makerText (long long pid)
@@ -212,10 +259,12 @@ std::string NamedLockFile::makerText (long long pid)
     // Without its namespace the maker is one no other copy can tell.
     if (const auto space = pidNamespace(); ! space.empty())
         text += kNamespaceLabel + space + "\n";
+    if (const auto machine = machineIdentity(); ! machine.empty())
+        text += kMachineLabel + machine + "\n";
     return text;
 }
 
-NamedLockFile::Maker NamedLockFile::whoMade (const std::string& text)
+NamedLockFile::Maker NamedLockFile::whoMade (const std::string& text, long long* livePid)
 {
     using namespace named_lock_file;
     std::istringstream lines (text);
@@ -229,18 +278,76 @@ NamedLockFile::Maker NamedLockFile::whoMade (const std::string& text)
     const long long pid = std::atoll (line.c_str() + std::strlen (kPidLabel));
     if (pid <= 0)
         return Maker::unread;
-    std::optional<std::string> host, space;
+    std::optional<std::string> host, space, machine;
     while (std::getline (lines, line))
     {
         if (line.rfind (kHostLabel, 0) == 0)
             host = line.substr (std::strlen (kHostLabel));
         else if (line.rfind (kNamespaceLabel, 0) == 0)
             space = line.substr (std::strlen (kNamespaceLabel));
+        else if (line.rfind (kMachineLabel, 0) == 0)
+            machine = line.substr (std::strlen (kMachineLabel));
     }
+    // Written before makers named their machine: its namespace may be another machine's.
     const auto ownSpace = pidNamespace();
-    if (host != hostName() || ! space || ownSpace.empty() || *space != ownSpace)
+    const auto ownMachine = machineIdentity();
+    if (host != hostName() || ! space || ownSpace.empty() || *space != ownSpace || ! machine || ownMachine.empty()
+        || *machine != ownMachine)
         return Maker::cannotTell;
-    return ::kill ((pid_t) pid, 0) != 0 && errno == ESRCH ? Maker::gone : Maker::live;
+    if (::kill ((pid_t) pid, 0) != 0 && errno == ESRCH)
+        return Maker::gone;
+    if (livePid != nullptr)
+        *livePid = pid;
+    return Maker::live;
+}
+
+std::vector<long long> NamedLockFile::lockHolders (const juce::File& file)
+{
+    std::vector<long long> holders;
+ #if JUCE_LINUX
+    struct stat info {};
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return holders;
+    const auto* listPath = named_lock_file::kernelLockList.load();
+    std::ifstream locks (listPath != nullptr ? listPath : "/proc/locks");
+    // "1: FLOCK  ADVISORY  READ 1234 fd:00:5678 0 EOF"; a waiter's line has "->" after the number.
+    for (std::string line; std::getline (locks, line);)
+    {
+        std::istringstream words (line);
+        std::string number, type, mode, access, where;
+        long long pid = 0;
+        if (! (words >> number >> type) || type == "->" || ! (words >> mode >> access >> pid >> where))
+            continue;
+        unsigned devMajor = 0, devMinor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf (where.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) == 3 && named_lock_file::isFile (devMajor, devMinor, inode, info)
+            && pid > 0 && pid != ::getpid() && std::find (holders.begin(), holders.end(), pid) == holders.end())
+            holders.push_back (pid);
+    }
+ #else
+    juce::ignoreUnused (file);
+ #endif
+    return holders;
+}
+
+bool NamedLockFile::listsEveryLockHolder()
+{
+    return named_lock_file::seesEveryProcess();
+}
+
+bool NamedLockFile::isStopped (long long pid)
+{
+ #if JUCE_LINUX
+    // "1234 (name) T ...": the name may hold blanks and brackets, the state follows the last.
+    std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+    std::string line;
+    std::getline (stat, line);
+    const auto end = line.rfind (')');
+    return end != std::string::npos && end + 2 < line.size() && (line[end + 2] == 'T' || line[end + 2] == 't');
+ #else
+    juce::ignoreUnused (pid);
+    return false;
+ #endif
 }
 
 bool NamedLockFile::folderAllowsNoChange (int error)
@@ -254,9 +361,12 @@ juce::int64 NamedLockFile::ageMs (const struct stat& info)
 }
 
 NamedLockFile::Removal NamedLockFile::removeIfSame (const juce::String& path, const struct stat& info, const char* asideSuffix,
-                                                    bool (*liveNow) (const struct stat& moved))
+                                                    bool (*liveNow) (const juce::String& movedPath, const struct stat& moved))
 {
-    const auto aside = path + "." + juce::String (::getpid()) + asideSuffix;
+    // Whose move this is, so that no copy of another PID namespace or machine clears it by a
+    // pid that names another process there.
+    const auto tag = named_lock_file::ownTag();
+    const auto aside = path + "." + juce::String (::getpid()) + (tag.empty() ? juce::String() : "@" + juce::String (tag)) + asideSuffix;
     if (::rename (path.toRawUTF8(), aside.toRawUTF8()) != 0)
         return errno == ENOENT ? Removal::removed : Removal::forbidden;
     named_lock_file::stepDone (0);
@@ -266,7 +376,7 @@ NamedLockFile::Removal NamedLockFile::removeIfSame (const juce::String& path, co
     // finds its name lost at its next check.
     struct stat moved {};
     const bool judged = ::lstat (aside.toRawUTF8(), &moved) == 0 && moved.st_dev == info.st_dev && moved.st_ino == info.st_ino;
-    const bool live = judged && liveNow != nullptr && liveNow (moved);
+    const bool live = judged && liveNow != nullptr && liveNow (aside, moved);
     if (! judged || live)
     {
         (void) ::link (aside.toRawUTF8(), path.toRawUTF8());
@@ -284,6 +394,7 @@ void NamedLockFile::clearMovedAside (const juce::File& lockFile)
     if (folder == nullptr)
         return;
     const auto prefix = lockFile.getFileName().toStdString() + ".";
+    const auto tag = named_lock_file::ownTag();
     std::vector<std::string> names;
     while (const auto* entry = ::readdir (folder))
         names.emplace_back (entry->d_name);
@@ -293,7 +404,8 @@ void NamedLockFile::clearMovedAside (const juce::File& lockFile)
     {
         if (name.compare (0, prefix.size(), prefix) != 0)
             continue;
-        // "<lock>.<pid>.left", "<lock>.<pid>.stale" or "<lock>.turn-<n>.<pid>.stale".
+        // "<lock>.<pid>@<tag>.left", "<lock>.<pid>@<tag>.stale" or
+        // "<lock>.turn-<n>.<pid>@<tag>.stale"; before moves said whose they were, without "@<tag>".
         auto rest = name.substr (prefix.size());
         if (rest.compare (0, 5, "turn-") == 0)
         {
@@ -304,7 +416,15 @@ void NamedLockFile::clearMovedAside (const juce::File& lockFile)
         }
         const auto dot = rest.find ('.');
         const auto suffix = dot == std::string::npos ? std::string() : rest.substr (dot);
-        const auto digits = dot == std::string::npos ? std::string() : rest.substr (0, dot);
+        auto digits = dot == std::string::npos ? std::string() : rest.substr (0, dot);
+        std::string movedBy;
+        if (const auto at = digits.find ('@'); at != std::string::npos)
+        {
+            movedBy = digits.substr (at + 1);
+            digits.resize (at);
+            if (movedBy.size() != 16 || movedBy.find_first_not_of ("0123456789abcdef") != std::string::npos)
+                continue;
+        }
         if ((suffix != ".left" && suffix != ".stale") || digits.empty() || digits.size() > 9
             || digits.find_first_not_of ("0123456789") != std::string::npos)
             continue;
@@ -316,7 +436,9 @@ void NamedLockFile::clearMovedAside (const juce::File& lockFile)
         const auto pid = (pid_t) std::stol (digits);
         // Moved aside (which sets its change time) by a process gone, or long ago.
         const auto movedMs = juce::Time::currentTimeMillis() - ((juce::int64) info.st_ctim.tv_sec * 1000 + info.st_ctim.tv_nsec / 1000000);
-        const bool moverGone = pid != ::getpid() && ::kill (pid, 0) != 0 && errno == ESRCH;
+        // Its pid is judged only where it names a process of this namespace and machine.
+        const bool ours = ! tag.empty() && movedBy == tag;
+        const bool moverGone = ours && pid != ::getpid() && ::kill (pid, 0) != 0 && errno == ESRCH;
         if (moverGone || movedMs > named_lock_file::kLeftOverAfterMs)
             ::unlink (path.toRawUTF8());
     }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
@@ -37,7 +38,8 @@ using LockCall = int (*) (int descriptor, int operation);
 enum class Blocker
 {
     none,
-    heldByACopy, // a running copy holds it (or waits for it)
+    heldByACopy, // a running copy holds it
+    aheadInLine, // a running copy waiting for it before this one (where locks work)
     cannotTell   // another user's file whose holder this copy cannot see: held until it is old
 };
 
@@ -94,8 +96,10 @@ void release (int descriptor, const juce::File& lockFile);
 
 #if ! JUCE_WINDOWS
 /** What a file made exclusively to be the lock (where the file system refuses locks), or a
-    turn for it, holds about its maker: pid, host and PID namespace. A pid names a process
-    only in its own namespace, so another copy judges it only where it was made in its own. */
+    turn for it, holds about its maker: pid, host, PID namespace and machine (the running
+    system's boot id). A pid names a process only in its own namespace of its own machine
+    (namespace numbers repeat from machine to machine), so another copy judges it only where
+    it was made in the same. */
 std::string makerText (long long pid);
 
 enum class Maker
@@ -107,8 +111,20 @@ enum class Maker
                // (written before namespaces were, or by a copy that could not read its own)
 };
 
-/** Who made the file whose text this is, as this process can tell. */
-Maker whoMade (const std::string& text);
+/** Who made the file whose text this is, as this process can tell; `pid`, where given,
+    gets the maker's pid when it is live. */
+Maker whoMade (const std::string& text, long long* pid = nullptr);
+
+/** The processes the kernel lists as holding a lock on this file (not those waiting for
+    one), as this process sees them (its own left out); none where it cannot tell. */
+std::vector<long long> lockHolders (const juce::File& file);
+
+/** Whether lockHolders() can list every holder: the kernel lists the locks of every
+    process only to a process in the first PID namespace. */
+bool listsEveryLockHolder();
+
+/** Whether the process is stopped (suspended, or held in a debugger). */
+bool isStopped (long long pid);
 
 /** Whether the error of a rename or of making a file says that the folder allows no change
     (no right to write into it, or a read-only file system). */
@@ -126,12 +142,15 @@ enum class Removal
 
 /** Removes the file judged left over by its `info`: moved aside under a name of this
     process first and checked to be that file, so that two copies removing it at once never
-    remove one another has just made. A file found live once moved goes back. */
+    remove one another has just made. A file found live once moved (`liveNow`, given its
+    new path) goes back. */
 Removal removeIfSame (const juce::String& path, const struct stat& info, const char* asideSuffix,
-                      bool (*liveNow) (const struct stat& moved) = nullptr);
+                      bool (*liveNow) (const juce::String& movedPath, const struct stat& moved) = nullptr);
 
 /** Removes what moves aside cut off by a kill left beside the lock file (its own and its
-    turn files'): only those whose process is gone, or that lie there for over a minute. */
+    turn files'): those of this PID namespace and machine whose process is gone, and any
+    that lie there for over a minute (a name that does not say whose it is, or says another
+    namespace's or machine's, is only judged so). */
 void clearMovedAside (const juce::File& lockFile);
 
 /** Tests only: the kernel's list of locks is read from this file; and a call after each

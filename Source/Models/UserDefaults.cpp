@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <mutex>
 #include <string_view>
@@ -512,7 +513,7 @@ private:
                 return -1;
             if (waiting != nullptr)
             {
-                waiting->blocker = NamedLockFile::Blocker::heldByACopy;
+                waiting->blocker = NamedLockFile::Blocker::aheadInLine;
                 waiting->turnAhead = 0;
             }
             if (lockWaiting (gate, LOCK_EX) != 0)
@@ -568,6 +569,8 @@ private:
                     break;
                 }
             }
+            else
+                removeLockFileLeftOver();
             if (waiting != nullptr)
             {
                 waiting->blocker = blocker;
@@ -612,7 +615,7 @@ private:
             blocker = makerOf (path, info);
             if (blocker != NamedLockFile::Blocker::none)
                 return State::heldElsewhere;
-            if (NamedLockFile::removeIfSame (path, info, ".stale") == NamedLockFile::Removal::forbidden)
+            if (NamedLockFile::removeIfSame (path, info, ".stale", madeByACopyThatMayRun) == NamedLockFile::Removal::forbidden)
             {
                 folderReadOnly = NamedLockFile::folderAllowsNoChange (errno); // the refused rename's
                 return State::notOurs;
@@ -693,14 +696,35 @@ private:
                     *ahead = other;
                 return true;
             }
-            (void) NamedLockFile::removeIfSame (path, info, ".stale");
+            (void) NamedLockFile::removeIfSame (path, info, ".stale", madeByACopyThatMayRun);
         }
         return false;
     }
 
+    /** Removes a lock file whose maker this copy can tell is gone, while a turn before its
+        own waits: the copy of that turn may be unable to tell (it runs in another PID
+        namespace, or on another machine) and would wait a minute for it, holding up every
+        copy behind it. That copy then goes on in its turn; a lock file whose maker runs, or
+        that this copy cannot tell either, stays. */
+    void removeLockFileLeftOver() const
+    {
+        const auto path = lockFile.getFullPathName();
+        struct stat info {};
+        if (::lstat (path.toRawUTF8(), &info) == 0 && makerOf (path, info) == NamedLockFile::Blocker::none)
+            (void) NamedLockFile::removeIfSame (path, info, ".stale", madeByACopyThatMayRun);
+    }
+
+    /** A lock or turn file judged left over and moved aside is judged again by what it says
+        now: another copy's file that took the name meanwhile (it may even have the same
+        inode number) goes back. */
+    static bool madeByACopyThatMayRun (const juce::String& movedPath, const struct stat& moved)
+    {
+        return makerOf (movedPath, moved) != NamedLockFile::Blocker::none;
+    }
+
     /** Who holds a lock or turn file: none once its maker is gone (its process no longer
         runs, seen in the PID namespace it was made in, or the file is older than a minute).
-        Where this copy cannot tell (made on another host or in another PID namespace, or not
+        Where this copy cannot tell (made on another host, machine or PID namespace, or not
         saying in which), it is held until it is older than a minute; a few seconds for a
         maker that cannot be read. */
     static NamedLockFile::Blocker makerOf (const juce::String& path, const struct stat& info)
@@ -747,6 +771,7 @@ struct UserDefaults::LockWaiter
     std::unique_ptr<FileChangeLock> lock; // once taken
     bool finished = false;
     bool tellDue = false;             // the changes have waited past the bound
+    bool told = false;                // the wait is told (or was before this worker)
     NamedLockFile::Waiting waiting;   // abandoned (stops a polling worker), and what blocks it
     juce::AsyncUpdater* owner = nullptr; // told once the lock is taken; none once abandoned
 };
@@ -756,23 +781,102 @@ namespace user_defaults
 // Every wait for the lock is told once it lasts this long.
 constexpr auto kTellWaitAfter = std::chrono::seconds (3);
 
+// A reason that names a file no longer there waits this long and is made again; past the
+// last of these looks the wait is told whatever it names (it is never silent).
+constexpr auto kLookAgainAfter = std::chrono::milliseconds (20);
+constexpr auto kLastLookAfter = std::chrono::milliseconds (500);
+
+/** Who holds up this copy, where it can be seen: the processes holding a lock on `file` as
+    the kernel lists them (where locks work), else the maker of `file` where it runs (where
+    the lock and turn files are the lock). */
+std::vector<long long> copiesHolding (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (file);
+    return {};
+#else
+    auto pids = NamedLockFile::lockHolders (file);
+    long long maker = 0;
+    if (pids.empty() && ! file.isDirectory()
+        && NamedLockFile::whoMade (file.loadFileAsString().toStdString(), &maker) == NamedLockFile::Maker::live && maker != ::getpid())
+        pids.push_back (maker);
+    return pids;
+#endif
+}
+
+juce::String processesNamed (const std::vector<long long>& pids)
+{
+    juce::StringArray numbers;
+    for (const auto pid : pids)
+        numbers.add (juce::String (pid));
+    return (pids.size() == 1 ? "process " : "processes ") + numbers.joinIntoString (", ");
+}
+
+/** "another running copy of the application (process 12)" and what it then does, with what
+    holds it where it is stopped: such a copy holds up the others until it goes on. */
+juce::String runningCopy (const std::vector<long long>& pids, const juce::String& doing)
+{
+    auto text = "another running copy of the application" + (pids.empty() ? juce::String() : " (" + processesNamed (pids) + ")") + " " + doing;
+    std::vector<long long> stopped;
+#if ! JUCE_WINDOWS
+    std::copy_if (pids.begin(), pids.end(), std::back_inserter (stopped), [] (long long pid) { return NamedLockFile::isStopped (pid); });
+#endif
+    if (! stopped.empty())
+        text << "; " << (stopped.size() == pids.size() ? juce::String (pids.size() == 1 ? "it" : "they") : processesNamed (stopped))
+             << (stopped.size() == 1 ? " is" : " are") << " stopped (suspended, or held in a debugger), and this change waits until "
+             << (stopped.size() == 1 ? "it goes on or quits" : "they go on or quit");
+    return text;
+}
+
+/** What a wait is told for, and whether it holds once made: a worker may have moved on
+    since it said what held it (the lock file let go of meanwhile). */
+struct WaitReason
+{
+    juce::String text;
+    bool holds = true;
+};
+
+/** Whether a lock file said to be held has a holder, where one can be looked for: its maker
+    runs (where the lock file is the lock), or the kernel lists the lock on it. */
+bool holderFound (const juce::File& lockFile, const std::vector<long long>& seen)
+{
+#if JUCE_WINDOWS
+    juce::ignoreUnused (lockFile, seen);
+    return true;
+#else
+    return ! seen.empty() || ! NamedLockFile::listsEveryLockHolder()
+        || NamedLockFile::whoMade (lockFile.loadFileAsString().toStdString()) == NamedLockFile::Maker::live;
+#endif
+}
+
 /** The one reason told for a lock this copy waits for: what it waits for itself, the lock
-    file or (where locks are refused) the turn file of a copy waiting before it. */
-juce::String lockReason (const juce::File& lockFile, NamedLockFile::Blocker blocker, unsigned long long turnAhead)
+    file, a copy before it in line (where locks work) or the turn file of a copy waiting
+    before it (where they are refused). It holds when the file it names is there once it is
+    made, and a lock file said to be held has a holder where one can be looked for. */
+WaitReason lockReason (const juce::File& lockFile, NamedLockFile::Blocker blocker, unsigned long long turnAhead)
 {
     const bool unseen = blocker == NamedLockFile::Blocker::cannotTell;
     const juce::String whyUnseen ("cannot be seen from here (it is another user's, made on another computer or in another PID namespace, "
                                   "or does not say by whom)");
     if (turnAhead != 0)
     {
-        const auto turnFile = names_in_text::isolated (turnFileOf (lockFile, turnAhead).getFullPathName());
-        return unseen ? "the turn file " + turnFile + " of a copy waiting for the lock before this one is there, and whether that copy still runs "
-                            + whyUnseen + "; the turn is passed over once it is a minute old, or once the file is removed"
-                      : "another running copy of the application waits for the lock before this one, and keeps the turn file " + turnFile;
+        const auto turnFile = turnFileOf (lockFile, turnAhead);
+        const auto turnName = names_in_text::isolated (turnFile.getFullPathName());
+        auto text = unseen ? "the turn file " + turnName + " of a copy waiting for the lock before this one is there, and whether that copy still runs "
+                                 + whyUnseen + "; the turn is passed over once it is a minute old, or once the file is removed"
+                           : runningCopy (copiesHolding (turnFile), "waits for the lock before this one, and keeps the turn file " + turnName);
+        return { std::move (text), turnFile.exists() };
     }
-    return "its lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " cannot be taken: "
-         + (unseen ? "whether a running copy holds it " + whyUnseen + "; it is taken over once it is old enough to be left over, or once it is removed"
-                   : juce::String ("another running copy of the application holds it"));
+    if (blocker == NamedLockFile::Blocker::aheadInLine)
+        return { runningCopy (copiesHolding (lockFile.getParentDirectory()), "waits for the lock before this one"), true };
+    const auto lockName = "its lock file " + names_in_text::isolated (lockFile.getFullPathName()) + " cannot be taken: ";
+    if (unseen)
+        return { lockName + "whether a running copy holds it " + whyUnseen + "; it is taken over once it is old enough to be left over, or once it is removed",
+                 lockFile.exists() };
+    const auto holders = copiesHolding (lockFile);
+    auto text = lockName + runningCopy (holders, "holds it");
+    const bool holds = holderFound (lockFile, holders) && lockFile.exists();
+    return { std::move (text), holds };
 }
 
 /** The reason told for another user's lock file that could neither be opened nor replaced. */
@@ -868,15 +972,20 @@ void UserDefaults::startWaiting()
         waitingSince = std::chrono::steady_clock::now();
     waiter = std::make_shared<LockWaiter>();
     waiter->owner = this;
-    // No wait is silent: past the bound the message thread tells why the change waits.
+    waiter->told = waitTold;
+    // No wait is silent: past the bound the message thread tells why the change waits (asked
+    // again shortly while what held the worker up has just gone).
     watcherThread = std::thread ([waiting = waiter, tellAt = *waitingSince + user_defaults::kTellWaitAfter]
     {
         std::unique_lock<std::mutex> guard (waiting->mutex);
-        if (waiting->arrived.wait_until (guard, tellAt, [&waiting] { return waiting->finished || waiting->waiting.abandoned; }))
-            return;
-        waiting->tellDue = true;
-        if (waiting->owner != nullptr)
-            waiting->owner->triggerAsyncUpdate();
+        for (auto next = tellAt;; next = std::chrono::steady_clock::now() + user_defaults::kLookAgainAfter)
+        {
+            if (waiting->arrived.wait_until (guard, next, [&waiting] { return waiting->finished || waiting->waiting.abandoned || waiting->told; }))
+                return;
+            waiting->tellDue = true;
+            if (waiting->owner != nullptr)
+                waiting->owner->triggerAsyncUpdate();
+        }
     });
     waiterThread = std::thread ([waiting = waiter, lockedFile = file, call = lockCall]
     {
@@ -930,23 +1039,36 @@ void UserDefaults::handleAsyncUpdate()
     auto blocker = NamedLockFile::Blocker::none;
     unsigned long long turnAhead = 0;
     bool tell = false;
+    const auto lockFile = file.getSiblingFile ("." + file.getFileName() + ".lock");
     if (waiter != nullptr)
     {
         const std::lock_guard<std::mutex> guard (waiter->mutex);
-        tell = std::exchange (waiter->tellDue, false) && ! waiter->finished;
+        tell = std::exchange (waiter->tellDue, false) && ! waiter->finished && ! waitTold;
         blocker = waiter->waiting.blocker;
         turnAhead = waiter->waiting.turnAhead;
     }
+    juce::String reason;
+    if (tell)
+    {
+        // A reason that no longer holds is made again shortly (the watcher asks again).
+        const auto made = user_defaults::lockReason (lockFile, blocker, turnAhead);
+        reason = made.text;
+        tell = made.holds || std::chrono::steady_clock::now() > *waitingSince + user_defaults::kTellWaitAfter + user_defaults::kLastLookAfter;
+    }
+    if (tell)
+    {
+        const std::lock_guard<std::mutex> guard (waiter->mutex);
+        waiter->told = true;
+        waiter->arrived.notify_all();
+    }
     if (tell && ! std::exchange (waitTold, true))
     {
-        const auto lockFile = file.getSiblingFile ("." + file.getFileName() + ".lock");
-        const auto reason = user_defaults::lockReason (lockFile, blocker, turnAhead);
-        VESK_LOG (LogError, "UserDefaults::saveToFile", "Changes of UserDefaults file %s wait for the lock: %s",
-                  file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
         if (onNotStored != nullptr)
             onNotStored ("A change of settings is not stored yet in " + names_in_text::isolated (file.getFullPathName()) + ": " + reason
                          + ". It is stored as soon as the lock can be taken; should the application quit first, "
                            "the change will not be there when it starts again.");
+        VESK_LOG (LogError, "UserDefaults::saveToFile", "Changes of UserDefaults file %s wait for the lock: %s",
+                  file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
     }
     saveWithArrivedLock();
     settleWaiting();

@@ -37,14 +37,17 @@ class FileChangeLock;
     changes are saved on the message thread, and the file is never replaced meanwhile.
     A copy stopped (SIGSTOP, a debugger) while it waits keeps its share of that folder lock,
     and so holds up every other copy's saves until it goes on: nothing is lost (quitting
-    copies tell what they could not store), and no simple way round it keeps the turns.
+    copies tell what they could not store, and a wait told names that copy as one before
+    it in line, stopped), and no simple way round it keeps the turns.
     Where the file system refuses locks, the lock file itself, made exclusively, is the
     lock; one left by a copy that is gone (no longer running, older than a minute, or
     holding no maker's name a few seconds after it was made) is taken over. Its maker is
-    named by pid, host and PID namespace: a pid is judged only where it was written, and a
-    file made on another host or in another PID namespace (or not saying which) counts as
-    held until it is a minute old. Waiters take turns there too, through numbered turn
-    files beside it (a waiter stopped for over a minute is passed over). A lock file this
+    named by pid, host, PID namespace and machine (the boot id): a pid is judged only where
+    it was written, and a file made on another host, machine or PID namespace (or not
+    saying which) counts as held until it is a minute old. Waiters take turns there too,
+    through numbered turn files beside it (a waiter stopped for over a minute is passed
+    over); a waiter that can tell the lock file's maker is gone removes it whatever turn
+    comes first, since the copy of that turn may be unable to tell and would wait a minute. A lock file this
     user may not open (another user's, left by a run as root) is replaced once no one holds
     it, where the folder allows; where this copy cannot tell whether someone holds it (a
     holder it cannot see, or a list of the kernel's locks that leaves out one of this
@@ -58,9 +61,9 @@ class FileChangeLock;
     merges and writes again under the lock anew. What remains is the moment between that
     check and the rename.
     No wait is silent: changes that wait for the lock for more than a few seconds are told
-    through onNotStored (the lock file, or the turn file ahead, named, and why this copy
-    waits for it), and are stored
-    once it can be. Hidden replacements left by saves cut off before their rename, and
+    through onNotStored, naming what holds this copy up (the lock file and the copy that
+    holds it, a copy before it in line, or the turn file ahead; a copy seen stopped is said
+    to be, and a file let go of meanwhile is never named), and are stored once it can be. Hidden replacements left by saves cut off before their rename, and
     files that a copy killed while moving a left-over lock or turn file aside left, are
     removed under the lock. Destroying the store gives changes still waiting up to 2 s
     more.

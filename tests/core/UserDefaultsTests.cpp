@@ -5,6 +5,7 @@
 #include "Models/OutsideJson.h"
 #include "Models/SafeFileWriting.h"
 #include "Models/UserDefaults.h"
+#include "UserDefaultsTestAccess.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -706,6 +707,22 @@ juce::String madeInAnotherPidNamespace (pid_t pid)
     return lines.joinIntoString ("\n");
 }
 
+/** What a copy on another machine of the same host name writes, in its PID namespace of
+    the same number (the first one has the same number everywhere); or, with `machine`
+    empty, what a copy wrote before makers named their machine. */
+juce::String madeOnAnotherMachine (pid_t pid, const juce::String& machine)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::String (NamedLockFile::makerText (pid)));
+    lines.removeEmptyStrings();
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].startsWith ("machine "))
+            lines.remove (i);
+    if (machine.isNotEmpty())
+        lines.add ("machine " + machine);
+    return lines.joinIntoString ("\n") + "\n";
+}
+
 /** Two copies, started together, each set `changes` keys of their own ("first 0",
     "second 0", ...) as fast as they can, each on a store that `prepare` has seen first.
     How many of those keys the file lacks at the end; `endedWell` tells whether both copies
@@ -818,15 +835,6 @@ TEST (UserDefaults, AReadRacingAReplacementReadsTheFileItOpened)
 }
 
 //==============================================================================
-/** Reaches the store's lock call: the file system's refusals are hard to come by. */
-class UserDefaultsTestAccess
-{
-public:
-    static void refuseLocks (UserDefaults& defaults)
-    {
-        defaults.lockCall = [] (int, int) { errno = ENOLCK; return -1; };
-    }
-};
 
 namespace
 {
@@ -1414,6 +1422,8 @@ TEST (UserDefaults, ALockFileLeftByACopyThatIsGoneIsTakenOver)
         { "made on another host, lately", "1 elsewhere.example", 5, false },
         { "made in another PID namespace by a pid that runs no process here", madeInAnotherPidNamespace (gone), 0, false },
         { "not saying its PID namespace, by a pid that runs no process here", juce::String (gone) + " " + juce::String (host), 0, false },
+        { "made on another machine of the same host name, by a pid that runs no process here", madeOnAnotherMachine (gone, "0123456789abcdef0123456789abcdef"), 0, false },
+        { "not saying its machine, by a pid that runs no process here", madeOnAnotherMachine (gone, {}), 0, false },
     };
     for (const auto& c : cases)
     {
@@ -2378,5 +2388,165 @@ TEST (UserDefaults, UnderRefusedLocksAWaitBehindATurnNamesTheTurnFile)
         ASSERT_TRUE (turnFile.deleteFile());
         EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, kOutKey) == "Out 1"; }));
         EXPECT_EQ (filesBeside (file), 1) << "no lock or turn file left behind";
+    }
+}
+
+//==============================================================================
+namespace
+{
+/** Whether the copy waits in line for the settings lock (or is about to): the kernel lists
+    its lock on the settings folder. */
+bool waitsInLine (pid_t copy, const juce::File& file)
+{
+    const auto holders = NamedLockFile::lockHolders (file.getParentDirectory());
+    return std::find (holders.begin(), holders.end(), (long long) copy) != holders.end();
+}
+} // namespace
+
+// Under working locks, a copy waiting in line that is stopped (suspended, or held in a
+// debugger) holds up the copies behind it once the holder has let go. The wait told names
+// that copy and says it is stopped; it names no lock file, since none is there.
+TEST (UserDefaults, AWaitBehindAStoppedWaiterNamesThatCopyAndNoLockFile)
+{
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set (kInKey, "In 1");
+    CopiesEndedAtExit started;
+
+    const auto holder = started (startHolderStoppedBeforeItsReplacement (file, kOutKey, "Out 1", false));
+    ASSERT_GT (holder, 0) << "stopped holding the lock";
+    const auto waiter = started (::fork());
+    if (waiter == 0)
+    {
+        UserDefaults defaults (file);
+        defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+        ::_exit (storeWaiting (defaults) ? 0 : 3);
+    }
+    ASSERT_GT (waiter, 0);
+    ASSERT_TRUE (testing_support::pumpUntil ([&file, waiter] { return waitsInLine (waiter, file); })) << "the waiter is in line";
+    ASSERT_EQ (::kill (waiter, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ (::waitpid (waiter, &status, WUNTRACED), waiter);
+    ASSERT_EQ (::kill (holder, SIGCONT), 0);
+    ASSERT_TRUE (endedWell (holder));
+    ASSERT_FALSE (lockFileOf (file).exists()) << "the holder let go";
+
+    UserDefaults defaults (file);
+    juce::StringArray told;
+    defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+    defaults.set ("Third", "3");
+    ASSERT_TRUE (testing_support::pumpUntil ([&told] { return ! told.isEmpty(); }));
+    EXPECT_FALSE (told[0].contains (lockFileOf (file).getFullPathName())) << told[0];
+    EXPECT_FALSE (told[0].contains ("holds it")) << told[0];
+    EXPECT_TRUE (told[0].contains ("waits for the lock before this one")) << told[0];
+    EXPECT_TRUE (told[0].contains ("process " + juce::String (waiter) + ")")) << told[0];
+    EXPECT_TRUE (told[0].contains ("is stopped")) << told[0];
+    EXPECT_EQ (onDisk (file, "Third"), "");
+
+    ASSERT_EQ (::kill (waiter, SIGCONT), 0);
+    EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, "Third") == "3" && onDisk (file, LastEnteredIPAddressUserDefaultsKey) == "10.0.0.7"; }));
+    EXPECT_TRUE (endedWell (waiter));
+    EXPECT_EQ (onDisk (file, kOutKey), "Out 1");
+    EXPECT_EQ (told.size(), 1) << told.joinIntoString ("\n");
+    EXPECT_EQ (filesBeside (file), 1) << "no lock or replacement left beside it";
+}
+
+// Under refused locks, the copy first in line runs in another PID namespace and cannot
+// tell whether the maker of the lock file runs. A copy that can tell its maker is gone is
+// not held a minute behind it: the dead file goes, the copy first in line goes on, and both
+// changes are stored. A file whose maker runs is never taken, whoever waits behind whom.
+TEST (UserDefaults, UnderRefusedLocksACopyThatCanTellALockFilesMakerIsGoneIsNotHeldBehindOneThatCannot)
+{
+    if (! canMakePidNamespaces())
+        GTEST_SKIP() << "no PID namespace could be made (that needs root, or user namespaces)";
+    const auto gone = ::fork();
+    if (gone == 0)
+        ::_exit (0);
+    ASSERT_TRUE (endedWell (gone));
+
+    for (const bool makerGone : { true, false })
+    {
+        SCOPED_TRACE (makerGone ? "its maker is gone" : "its maker runs");
+        TempFolder folder;
+        const auto file = defaultsFileIn (folder);
+        UserDefaults (file).set (kInKey, "In 1");
+        const auto lockFile = lockFileOf (file);
+        ASSERT_TRUE (lockFile.replaceWithText (NamedLockFile::makerText (makerGone ? gone : ::getpid()), false, false, "\n"));
+        // Young for as long as the test runs: nobody takes it over by its age.
+        ASSERT_TRUE (lockFile.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::hours (1)));
+        const auto lockInode = inodeOf (lockFile);
+        CopiesEndedAtExit started;
+
+        const auto blind = started (startInAnotherPidNamespace ([&file]
+        {
+            UserDefaults defaults (file);
+            UserDefaultsTestAccess::refuseLocks (defaults);
+            defaults.set (kOutKey, "Out 1");
+            return storeWaiting (defaults) ? 0 : 3;
+        }));
+        const auto firstTurn = file.getSiblingFile (".UserDefaults.json.lock.turn-1");
+        ASSERT_TRUE (testing_support::pumpUntil ([&firstTurn] { return firstTurn.existsAsFile(); })) << "the blind copy waits first in line";
+
+        UserDefaults defaults (file);
+        UserDefaultsTestAccess::refuseLocks (defaults);
+        juce::StringArray told;
+        defaults.onNotStored = [&told] (const juce::String& message) { told.add (message); };
+        defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+        if (makerGone)
+        {
+            const bool stored = testing_support::pumpUntil ([&file] { return onDisk (file, LastEnteredIPAddressUserDefaultsKey) == "10.0.0.7"; });
+            EXPECT_TRUE (stored) << "not held behind the copy that cannot tell";
+        }
+        else
+        {
+            ASSERT_TRUE (testing_support::pumpUntil ([&told] { return ! told.isEmpty(); })) << "the wait is told";
+            EXPECT_TRUE (lockFile.existsAsFile() && inodeOf (lockFile) == lockInode) << "the live maker's file stays";
+            EXPECT_EQ (onDisk (file, LastEnteredIPAddressUserDefaultsKey), "");
+            EXPECT_EQ (onDisk (file, kOutKey), "");
+            ASSERT_TRUE (lockFile.deleteFile());
+            EXPECT_TRUE (testing_support::pumpUntil ([&file] { return onDisk (file, LastEnteredIPAddressUserDefaultsKey) == "10.0.0.7"; }));
+        }
+        EXPECT_EQ (exitCodeOf (blind), 0) << "the blind copy goes on and stores its change";
+        EXPECT_EQ (onDisk (file, kOutKey), "Out 1");
+        EXPECT_EQ (onDisk (file, kInKey), "In 1");
+        EXPECT_EQ (filesBeside (file), 1) << "no lock, turn or replacement left beside it";
+    }
+}
+
+// Moved aside by a copy in another PID namespace or on another machine (its move may still
+// be under way): not cleared by a pid that names another process here, or none; such files
+// go once they lie there for over a minute. A name that does not say whose it is counts as
+// another's.
+TEST (UserDefaults, WhatACopyOfAnotherNamespaceOrMachineMovedAsideIsNotClearedByItsPid)
+{
+    const auto gone = ::fork();
+    if (gone == 0)
+        ::_exit (0);
+    ASSERT_TRUE (endedWell (gone));
+    const juce::String pid (gone);
+
+    TempFolder folder;
+    const auto file = defaultsFileIn (folder);
+    UserDefaults (file).set (kInKey, "In 1");
+    const juce::StringArray names {
+        ".UserDefaults.json.lock." + pid + ".stale",
+        ".UserDefaults.json.lock." + pid + ".left",
+        ".UserDefaults.json.lock.turn-3." + pid + ".stale",
+        ".UserDefaults.json.lock." + pid + "@0123456789abcdef.stale",
+        ".UserDefaults.json.lock.turn-3." + pid + "@0123456789abcdef.stale",
+    };
+    for (const auto& name : names)
+        ASSERT_TRUE (file.getSiblingFile (name).replaceWithText ("pid 1\n"));
+
+    for (const bool refused : { false, true })
+    {
+        SCOPED_TRACE (refused ? "locks refused" : "locks working");
+        UserDefaults defaults (file);
+        if (refused)
+            UserDefaultsTestAccess::refuseLocks (defaults);
+        defaults.set (kOutKey, refused ? "Out 2" : "Out 1");
+        ASSERT_EQ (onDisk (file, kOutKey), refused ? "Out 2" : "Out 1");
+        for (const auto& name : names)
+            EXPECT_TRUE (file.getSiblingFile (name).existsAsFile()) << name;
     }
 }
