@@ -254,12 +254,18 @@ TEST_F (MainWindowPictures, PagesDecodeTheirPicturesWhenFirstShown)
         controller.showElement (page);
         paint();
         if (page->getTitle() == "Preset Blender")
+        {
             EXPECT_EQ (decodedPictures ("blend_quadrant_").size(), 4);
+        }
         if (page->getTitle() == "Preset Manager")
+        {
             EXPECT_FALSE (decodedPictures ("icon_bank_").isEmpty());
+        }
         // Only the panels of the effects in use, not the backgrounds of all of them.
         if (page->getTitle() == "Effects")
+        {
             EXPECT_LE (decodedPictures ("effect_panel_").size(), 4) << decodedPictures ("effect_panel_").joinIntoString (", ");
+        }
     }
 }
 
