@@ -2,9 +2,11 @@
 
 #include "RootComponent.h"
 #include "Tabs/PresetManager/BankLibraryWatch.h"
+#include "UI/DrawnPictures.h"
 #include "UI/MessageBoxes.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
+#include "Vesk12Synth.h"
 
 MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
     : juce::DocumentWindow (name, juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false)
@@ -32,10 +34,22 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
         juce::DocumentWindow::addToDesktop();
     setVisible (true);
     MessageBoxes::setMainWindow (this);
+
+    // The synth model ticks 60 times a second anyway: the window's look at Xlib's queue
+    // rides on it rather than waking the program 100 times a second more.
+    if (auto* synth = Vesk12Synth::getInstance())
+    {
+        queuedEvents.stopOwnTimer();
+        synth->setAfterTick ([this] { queuedEvents.check(); });
+    }
 }
 
 MainWindow::~MainWindow()
 {
+    // The model outlives the window.
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->setAfterTick (nullptr);
+
     MessageBoxes::setMainWindow (nullptr);
 
     // The pages and their bindings go while the look-and-feel they may still point at
@@ -93,6 +107,12 @@ void MainWindow::resized()
     juce::DocumentWindow::resized();
     fitLimitsToFrame();
     holdContentMinimum();
+}
+
+void MainWindow::paintOverChildren (juce::Graphics& g)
+{
+    juce::DocumentWindow::paintOverChildren (g);
+    DrawnPictures::finishWholePaint (g, *this);
 }
 
 void MainWindow::moved()

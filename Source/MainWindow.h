@@ -51,6 +51,8 @@ public:
         once the window system has told it. */
     void resized() override;
     void moved() override;
+    /** Ends a paint of the whole window: pictures it did not draw are let go (DrawnPictures). */
+    void paintOverChildren (juce::Graphics& g) override;
 
     NavigationController& getNavigationController() const noexcept { return *navigationController; }
     RootComponent& getRootComponent() const noexcept { return *rootComponent; }

@@ -1,5 +1,6 @@
 #include "ProgramData.h"
 
+#include "Models/NamesInText.h"
 #include "Models/OutsideText.h"
 #include "Models/ValueNames.h"
 #include "SysexMessages.h"
@@ -231,6 +232,77 @@ std::string readableText (const std::uint8_t* bytes, std::size_t size)
 std::string programNameText (const std::uint8_t* field)
 {
     return readableText (field, programNameLength (field));
+}
+
+namespace
+{
+/** The text as it stands on screen, blanks at its end left out: what two forms of a name
+    must share to read alike. */
+juce::String shownWithoutPadding (const juce::String& text)
+{
+    return names_in_text::asShown (text).trimCharactersAtEnd (" ");
+}
+
+/** The Windows-1252 byte of the character (a C1 control stands for its own byte); none
+    for 0 and for a character that has none. */
+std::optional<std::uint8_t> windows1252ByteOf (juce::juce_wchar c)
+{
+    if ((c > 0 && c < 0x80) || (c >= 0xa0 && c <= 0xff) || (c >= 0x80 && c <= 0x9f))
+        return (std::uint8_t) c;
+    for (juce::juce_wchar byte = 0x80; byte <= 0x9f; ++byte)
+        if (c != 0xfffd && names_in_text::shownAs (byte) == c)
+            return (std::uint8_t) byte;
+    return std::nullopt;
+}
+
+/** What programNameText reads from a field holding the bytes, padded as a field is. */
+juce::String readBack (const std::string& bytes)
+{
+    std::array<std::uint8_t, kProgramNameSize> field;
+    field.fill ((std::uint8_t) ' ');
+    std::copy (bytes.begin(), bytes.end(), field.begin());
+    const auto text = programNameText (field.data());
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+} // namespace
+
+std::optional<std::string> programNameBytes (const juce::String& name)
+{
+    // Each character as it is shown (as an editor holds it), blanks at the end left to the
+    // padding of the field.
+    const auto text = names_in_text::editable (name).trimCharactersAtEnd (" ");
+    const auto wanted = shownWithoutPadding (text);
+
+    // UTF-8: every reader takes it so.
+    const auto utf8 = text.toStdString();
+    if (utf8.size() <= kProgramNameSize)
+        return utf8;
+
+    // A name of a Windows program's characters keeps fitting in one byte each, as it was
+    // written, unless those bytes would read as something else.
+    std::string bytes;
+    for (auto c : text)
+    {
+        const auto byte = windows1252ByteOf (c);
+        if (! byte || bytes.size() == kProgramNameSize)
+            return std::nullopt;
+        bytes.push_back ((char) *byte);
+    }
+    if (shownWithoutPadding (readBack (bytes)) != wanted)
+        return std::nullopt;
+    return bytes;
+}
+
+juce::String programNameForEditing (const juce::String& name)
+{
+    auto text = names_in_text::editable (name);
+    if (const auto unpadded = text.trimCharactersAtEnd (" "); unpadded.isNotEmpty())
+        text = unpadded;
+
+    // What could not be stored is not shown either: the user sees what will be kept.
+    while (text.isNotEmpty() && ! programNameBytes (text))
+        text = text.dropLastCharacters (1);
+    return text;
 }
 
 void programFromDeviceFormat (part_t& program) noexcept

@@ -4,6 +4,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,20 @@ std::string readableText (const std::uint8_t* bytes, std::size_t size);
 
 /** readableText of a name field's characters (programNameLength of them). */
 std::string programNameText (const std::uint8_t* field);
+
+/** The bytes a name field stores for a name the user left on screen, in a form that
+    programNameText reads back as the same name shown: each character as it is shown
+    (names_in_text::editable: a C1 control, read from a Windows program's byte, as that
+    byte's character, 0x92 as its apostrophe; a line end as a blank), as UTF-8 when that fits the 16 bytes, otherwise one byte per character
+    (Windows-1252) when every character has one and those bytes read back so. Blanks at
+    the end count as the padding they become. Nothing when the name fits neither way:
+    nothing of it is ever cut unseen. */
+std::optional<std::string> programNameBytes (const juce::String& name);
+
+/** The name a name field's editor opens on (name as read from the field): as an editor
+    holds it (names_in_text::editable), without the blanks that only pad the field (a name
+    of blanks alone keeps them), and no longer than programNameBytes can store. */
+juce::String programNameForEditing (const juce::String& name);
 
 /** Bytes 36 and 37 from the instrument's signed form to 0..48, in place. */
 void programFromDeviceFormat (part_t& program) noexcept;

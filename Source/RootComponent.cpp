@@ -8,6 +8,7 @@
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "Tabs/PresetManager/PresetManagerComponent.h"
 #include "Tabs/Settings/SettingsPageOverview.h"
+#include "UI/DrawnPictures.h"
 #include "UI/LayoutHelpers.h"
 #include "UI/MessageBoxes.h"
 #include "Vesk12Synth.h"
@@ -42,9 +43,8 @@ RootComponent::RootComponent()
 {
     setOpaque (true);
 
-    const auto side = juce::ImageCache::getFromMemory (BinaryData::side_strip_png, BinaryData::side_strip_pngSize);
     for (auto* strip : { &leftSide, &rightSide })
-        strip->setImage (side, juce::RectanglePlacement::stretchToFit);
+        strip->setImage (BinaryData::side_strip_png, BinaryData::side_strip_pngSize);
 
     addAndMakeVisible (leftSide);
     addAndMakeVisible (rightSide);
@@ -70,16 +70,49 @@ RootComponent::~RootComponent()
     if (auto* broadcaster = registeredWith.get())
         broadcaster->removeActionListener (this);
     // The pages outlive this object's members.
-    for (auto* editor : getInstrumentEditors())
-        editor->setComponentEffect (nullptr);
+    veils.clear();
 }
 
-void RootComponent::UnlinkedLook::applyEffect (juce::Image& image, juce::Graphics& g, float, float alpha)
+RootComponent::UnlinkedVeil::UnlinkedVeil (juce::Component& part) : covered (part)
 {
-    g.setOpacity (alpha);
-    g.drawImageAt (image, 0, 0);
-    g.setColour (juce::Colour (kBackgroundArgb).withAlpha ((1.0f - kUnlinkedAlpha) * alpha));
-    g.fillRect (image.getBounds());
+    setInterceptsMouseClicks (false, false);
+    setAlwaysOnTop (true);
+    covered.addAndMakeVisible (this);
+    setBounds (covered.getLocalBounds());
+    covered.addComponentListener (this);
+}
+
+RootComponent::UnlinkedVeil::~UnlinkedVeil()
+{
+    covered.removeComponentListener (this);
+    covered.removeChildComponent (this);
+}
+
+void RootComponent::UnlinkedVeil::paint (juce::Graphics& g)
+{
+    // As the part drawn at kUnlinkedAlpha over the window's background.
+    g.fillAll (juce::Colour (kBackgroundArgb).withAlpha (1.0f - kUnlinkedAlpha));
+}
+
+void RootComponent::UnlinkedVeil::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized)
+        setBounds (covered.getLocalBounds());
+}
+
+void RootComponent::UnlinkedVeil::componentChildrenChanged (juce::Component&)
+{
+    // Stays over parts the covered one adds later.
+    if (covered.getIndexOfChildComponent (this) != covered.getNumChildComponents() - 1)
+        toFront (false);
+}
+
+bool RootComponent::isShownUnlinked (const juce::Component& component)
+{
+    for (auto* child : component.getChildren())
+        if (dynamic_cast<const UnlinkedVeil*> (child) != nullptr && child->isVisible())
+            return true;
+    return false;
 }
 
 std::vector<juce::Component*> RootComponent::getInstrumentEditors() const
@@ -109,8 +142,10 @@ void RootComponent::showLinkState()
 {
     auto* synth = Vesk12Synth::getInstance();
     const bool linked = synth != nullptr && synth->takesEdits();
-    for (auto* editor : getInstrumentEditors())
-        editor->setComponentEffect (linked ? nullptr : &unlinkedLook);
+    veils.clear();
+    if (! linked)
+        for (auto* editor : getInstrumentEditors())
+            veils.push_back (std::make_unique<UnlinkedVeil> (*editor));
 }
 
 void RootComponent::actionListenerCallback (const juce::String& message)
@@ -176,6 +211,8 @@ void RootComponent::showChildElement (NavigationController::Element* child)
     }
 
     resized();
+    // The pictures of the page that went are let go once the window has drawn the new one.
+    DrawnPictures::sweepAfterWholePaint (*this);
 }
 
 void RootComponent::navigationControllerChanged()

@@ -2,6 +2,7 @@
 
 #include "Tabs/StatusBarComponent.h"
 #include "UI/NavigationController.h"
+#include "UI/VeskImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -70,17 +71,31 @@ public:
     void tellUnreadConnectionData();
     void actionListenerCallback (const juce::String& message) override;
 
+    /** True while the component is drawn darkened as a part that takes no edit. */
+    static bool isShownUnlinked (const juce::Component& component);
+
 private:
-    /** Draws a part as usual, then darkens it toward the window's background. */
-    class UnlinkedLook : public juce::ImageEffectFilter
+    /** Lies over a part, taking no clicks, and darkens it toward the window's background.
+        An overlay rather than a component effect: an effect draws the part into an image
+        of its own size first, on every paint. */
+    class UnlinkedVeil : public juce::Component,
+                         private juce::ComponentListener
     {
     public:
-        void applyEffect (juce::Image& image, juce::Graphics& g, float scaleFactor, float alpha) override;
+        explicit UnlinkedVeil (juce::Component& part);
+        ~UnlinkedVeil() override;
+        void paint (juce::Graphics& g) override;
+
+    private:
+        void componentMovedOrResized (juce::Component&, bool, bool wasResized) override;
+        void componentChildrenChanged (juce::Component&) override;
+
+        juce::Component& covered;
     };
 
-    UnlinkedLook unlinkedLook;
+    std::vector<std::unique_ptr<UnlinkedVeil>> veils;
     StatusBarComponent statusBar;
-    juce::ImageComponent leftSide, rightSide;
+    VeskImageComponent leftSide, rightSide;   // the side picture, stretched
     std::shared_ptr<NavigationController::Element> currentPage;
     juce::WeakReference<juce::ActionBroadcaster> registeredWith;   // the synth model heard, while it lives
 

@@ -98,6 +98,9 @@ void Vesk12Synth::timerCallback()
     // Another copy holds the ports: they are tried again now and then, never waited for.
     if (portPairHeldElsewhere && --ticksUntilPortPairRetry <= 0)
         startHandshake();
+
+    if (afterTick)
+        afterTick();
 }
 
 //==============================================================================

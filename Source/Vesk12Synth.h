@@ -515,6 +515,11 @@ public:
     void requestDeviceUuid();
     void requestCategoryStrings();
 
+    /** Work of the window that must be looked at often runs after each tick instead of on
+        a timer of its own, so an idle program wakes 60 times a second and no more. One
+        function at a time; an empty one removes it. Message thread. */
+    void setAfterTick (std::function<void()> work) { afterTick = std::move (work); }
+
 private:
     void timerCallback() override;
 
@@ -801,6 +806,7 @@ private:
     // The open pair's lock, held while this copy may link through it.
     std::unique_ptr<PortPairLock> portPairLock;
     bool portPairHeldElsewhere = false;
+    std::function<void()> afterTick;
     int ticksUntilPortPairRetry = 0;
     bool portPairLockFailureTold = false;
     std::shared_ptr<MidiOutputPort> midiOutput;         // guarded by sendLock

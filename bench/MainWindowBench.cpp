@@ -1,11 +1,19 @@
 // The window's content as the user sees it: building the root page with every page and
-// its bindings, and repainting the whole content at 1280 x 1000 with the first page shown
-// (the overview, once it is built: then this is the overview's full repaint).
+// its bindings, repainting the whole content at 1280 x 1000 with the first page shown
+// (the overview, once it is built: then this is the overview's full repaint), and showing
+// each page from the overview at 1024 x 656 (the content of the window at its opening
+// size) until it is painted, the page having been shown once before and the overview
+// drawn since (whatever the window lets go of a page it does not show is gone).
 #include "InMemoryMidiPorts.h"
 #include "RootComponent.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
+
+#if __has_include("UI/DrawnPictures.h")
+ #include "UI/DrawnPictures.h"
+ #define SORVANTA_BENCH_DRAWN_PICTURES 1
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -64,4 +72,42 @@ void WindowContentRepaint (benchmark::State& state)
     }
 }
 BENCHMARK (WindowContentRepaint)->Unit (benchmark::kMillisecond);
+
+void PageShown (benchmark::State& state)
+{
+    constexpr int kOpeningContentWidth = 1024, kOpeningContentHeight = 656 + NavigationController::defaultTabBarHeight;
+    WindowSetting setting;
+    auto root = std::make_shared<RootComponent>();
+    NavigationController controller (root);
+    controller.setSize (kOpeningContentWidth, kOpeningContentHeight);
+    juce::Image image (juce::Image::ARGB, kOpeningContentWidth, kOpeningContentHeight, true);
+    const auto paint = [&] {
+        juce::Graphics g (image);
+        controller.paintEntireComponent (g, true);
+    };
+    const auto& pages = root->getChildElements();
+    const auto page = pages.at ((std::size_t) state.range (0));
+    state.SetLabel (page->getTitle().toStdString());
+    controller.showElement (page);
+    paint();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        controller.showElement (pages.front());
+#if SORVANTA_BENCH_DRAWN_PICTURES
+        DrawnPictures::startWholePaint();
+        paint();
+        DrawnPictures::letGoOfUndrawn();
+#else
+        paint();
+#endif
+        state.ResumeTiming();
+
+        controller.showElement (page);
+        paint();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (PageShown)->DenseRange (1, 6)->Unit (benchmark::kMillisecond);
 } // namespace

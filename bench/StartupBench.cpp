@@ -1,9 +1,9 @@
 // What the user feels of the application as a whole, side by side with a bare JUCE window
 // of the same size: the time from exec to the first painted window, the peak resident
 // memory, the CPU used while the window sits idle for 10 s, the peak resident memory once
-// every page has been shown and painted, and the peak and current resident memory once the
-// panel of every effect type has been shown and painted and the overview shown again
-// (current: at the end of the idle time, by when pictures no widget holds are let go).
+// every page has been shown and painted, and the peak and current resident memory once every
+// page and the panel of every effect type have been shown and painted and the overview shown
+// again (current: at the end of the idle time).
 //
 // Each measurement runs in a fresh child process of this program (so start-up and peak
 // memory are the process's own), started as a real JUCE application. The parent notes the
@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWindowWidth = 1024;
 constexpr int kWindowHeight = 700;
-constexpr int kDefaultRuns = 3;
+constexpr int kDefaultRuns = 5;
 constexpr int kDefaultIdleSeconds = 10;
 
 int idleSeconds = kDefaultIdleSeconds;
@@ -127,7 +127,7 @@ enum class Tour
 {
     none,
     everyPage,  // each page shown and painted once, as a tab click would
-    everyEffect // the effects page, slot 1 given every effect type in turn, then the overview
+    everyEffect // every page, then the effects page with slot 1 given every effect type in turn, then the overview
 };
 
 /** The shipped application, measured, after its tour. */
@@ -142,9 +142,8 @@ public:
         measurement.windowShown();
         if (auto* window = getMainWindow(); window != nullptr && tour != Tour::none)
         {
-            if (tour == Tour::everyPage)
-                showEveryPage (*window);
-            else
+            showEveryPage (*window);
+            if (tour == Tour::everyEffect)
                 showEveryEffect (*window);
             measurement.startIdling();
         }
@@ -209,11 +208,15 @@ public:
 
     void initialise (const juce::String&) override
     {
-        window = std::make_unique<juce::DocumentWindow> ("Bare", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true);
+        // As JUCE's own application template makes its window, and as ours is made: the
+        // title bar chosen before the window is on the desktop (choosing it afterwards makes
+        // the native window twice).
+        window = std::make_unique<juce::DocumentWindow> ("Bare", juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false);
+        window->setUsingNativeTitleBar (true);
         window->setResizable (true, true);
         window->centreWithSize (kWindowWidth, kWindowHeight);
+        window->addToDesktop();
         window->setVisible (true);
-        window->setUsingNativeTitleBar (true);
         measurement.windowShown();
     }
 
@@ -376,9 +379,9 @@ int main (int argc, char* argv[])
                  bareCpu > 0.0 ? appCpu / bareCpu : 0.0);
     std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "peak resident memory, every page shown once",
                  bareMem / kbPerMiB, everyPageMem / kbPerMiB, everyPageMem / bareMem);
-    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "peak resident memory, every effect panel shown once",
+    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "peak resident memory, every page and effect panel",
                  bareMem / kbPerMiB, everyEffectPeak / kbPerMiB, everyEffectPeak / bareMem);
-    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "current resident memory, then the overview again",
+    std::printf ("| %-52s | %12.1f MiB | %6.1f MiB | %5.2fx |\n", "current resident memory, back on the overview",
                  bareCurrent / kbPerMiB, everyEffectCurrent / kbPerMiB, everyEffectCurrent / bareCurrent);
     return 0;
 }

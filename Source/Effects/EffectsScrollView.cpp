@@ -65,7 +65,12 @@ EffectsScrollView::EffectGroupComponent::EffectComponent::Thumbnail::Thumbnail (
 
 void EffectsScrollView::EffectGroupComponent::EffectComponent::Thumbnail::paint (juce::Graphics& g)
 {
-    if (const auto& image = picture.get(); image.isValid())
+    if (! picture.isValid())
+        return;
+
+    const auto placed = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                            .appliedTo (juce::Rectangle<int> (picture.getWidth(), picture.getHeight()), getLocalBounds());
+    if (const auto image = picture.drawnAt (g, placed); image.isValid())
     {
         g.setOpacity (1.0f);
         g.drawImage (image, getLocalBounds().toFloat(), juce::RectanglePlacement::centred);

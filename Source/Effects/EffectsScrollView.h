@@ -73,8 +73,8 @@ public:
                 ~Thumbnail() override = default;
 
                 /** The picture, decoded now if it was not yet; invalid for "None". */
-                const juce::Image& getImage() const { return picture.get(); }
-                bool isDecoded() const noexcept { return picture.isDecoded(); }
+                juce::Image getImage() const { return picture.get(); }
+                bool isDecoded() const { return picture.isDecoded(); }
 
                 void paint (juce::Graphics& g) override;
 

@@ -6,6 +6,7 @@
 #include "Effects/EffectTypeInfo.h"
 #include "Models/Bindings.h"
 #include "UI/LayoutHelpers.h"
+#include "UI/DrawnPictures.h"
 #include "UI/SharedPictures.h"
 #include "UI/TextSizingGroup.h"
 #include "Vesk12Synth.h"
@@ -88,7 +89,10 @@ void EffectsSectionComponent::EffectComponentHolder::setEffectComponent (std::sh
     // Panel pictures are large: those of the panel that went are freed now rather than when
     // the cache's timer comes, so a user trying type after type never holds them all.
     if (replaced)
+    {
         SharedPictures::forgetUnused();
+        DrawnPictures::sweepAfterWholePaint (*this);
+    }
 
     if (panel != nullptr)
     {

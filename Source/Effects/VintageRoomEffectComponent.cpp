@@ -205,7 +205,7 @@ VintageRoomEffectComponent::VintageRoomEffectComponent (int slot)
 
     freezeButton.setOffImage (BinaryData::effect_room_freeze_off_png, BinaryData::effect_room_freeze_off_pngSize);
     freezeButton.setOnImage (BinaryData::effect_room_freeze_on_png, BinaryData::effect_room_freeze_on_pngSize);
-    const auto& picture = freezeButton.getImageForState();
+    const auto picture = freezeButton.getPictureForState();   // its size, from the header
     freezeButton.setSize (picture.getWidth() / 2, picture.getHeight() / 2);
     addAndMakeVisible (freezeButton);
 

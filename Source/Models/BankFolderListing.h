@@ -9,8 +9,8 @@
 /** The bank files below a folder, found by walking it once: each file's name exactly as
     the file system holds it, its real path (links followed) and a readable form of both.
     A name that is not valid UTF-8 (a file copied from an older system, say) is listed
-    under its readable form, each byte that is no part of a character shown as U+FFFD;
-    the file is still reached through its own bytes. Any thread. */
+    under its readable form, each byte that starts no character read as its Latin-1
+    character; the file is still reached through its own bytes. Any thread. */
 namespace BankFolderListing
 {
 struct ListedFile

@@ -155,6 +155,17 @@ juce::String CaseFolding::fold (const juce::String& text)
     return folded;
 }
 
+juce::String CaseFolding::decomposed (const juce::String& text)
+{
+    case_folding::Characters characters;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        characters.push_back ((std::uint32_t) p.getAndAdvance());
+    juce::String out;
+    for (const auto c : case_folding::decomposed (characters))
+        out += juce::String::charToString ((juce::juce_wchar) c);
+    return out;
+}
+
 bool CaseFolding::sameIgnoringCase (const juce::String& a, const juce::String& b)
 {
     return a == b || fold (a) == fold (b);

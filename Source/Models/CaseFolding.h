@@ -11,6 +11,9 @@ namespace CaseFolding
 {
 /** The text's canonical caseless form. */
 juce::String fold (const juce::String& text);
+/** The text's full canonical decomposition, letter case kept: texts that differ only in
+    how their accented letters are composed become one. */
+juce::String decomposed (const juce::String& text);
 /** Whether the texts are the same once folded. */
 bool sameIgnoringCase (const juce::String& a, const juce::String& b);
 } // namespace CaseFolding

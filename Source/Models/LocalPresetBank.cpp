@@ -5,6 +5,7 @@
 #include "Continuation.h"
 #include "Logging.h"
 #include "NamesInText.h"
+#include "OutsideText.h"
 #include "Preset.h"
 #include "ProgramData.h"
 #include "SafeFileWriting.h"
@@ -93,6 +94,7 @@ struct BankListing
     std::vector<BankFolderListing::ListedFile> files; // in the listing's order
     std::vector<std::weak_ptr<LocalPresetBank>> banks; // one per file
     std::vector<std::pair<std::string, juce::int64>> folders; // each folder walked, with its change time
+    std::map<std::string, juce::String> tellingApart; // by disk path: what tells a name apart from one that reads alike
     std::uint64_t generation = 0;
     bool listed = false;
     bool unsure = false; // a folder changed so shortly before the walk that a change after it could carry the same time
@@ -122,6 +124,55 @@ struct BankListing
         return true;
     }
 };
+
+/** What a name looks like on screen (one that draws nothing, as its code points): two
+    names with the same look read alike. */
+juce::String lookOf (const juce::String& name)
+{
+    return CaseFolding::decomposed (names_in_text::asShown (names_in_text::shown (name)));
+}
+
+/** For each listed file whose name reads like another's, by its disk path, what tells it
+    apart (a sub-folder, a name that is not UTF-8, else a number), in words a user reads:
+    "in Old", "Latin-1 file name", "2". Files whose names read like no other's are left out. */
+std::map<std::string, juce::String> whatTellsApart (const std::vector<BankFolderListing::ListedFile>& files, const juce::File& folder)
+{
+    std::map<juce::String, std::vector<std::size_t>> byLook;
+    for (std::size_t n = 0; n < files.size(); ++n)
+        byLook[lookOf (files[n].name)].push_back (n);
+
+    std::map<std::string, juce::String> told;
+    for (const auto& [look, alike] : byLook)
+    {
+        if (alike.size() < 2)
+            continue;
+        const auto folderOf = [&] (std::size_t n) {
+            const auto parent = files[n].readable.getParentDirectory();
+            return parent == folder ? juce::String() : parent.getRelativePathFrom (folder);
+        };
+        const auto notUtf8 = [&] (std::size_t n) {
+            const auto name = std::filesystem::path (files[n].diskPath).filename().native();
+            return ! isStrictUtf8 (reinterpret_cast<const std::uint8_t*> (name.data()), name.size());
+        };
+        std::map<juce::String, int> seen; // what was told so far, and how often
+        for (const auto n : alike)
+        {
+            juce::StringArray parts;
+            const auto inFolder = folderOf (n);
+            const bool foldersDiffer = std::any_of (alike.begin(), alike.end(), [&] (std::size_t m) { return folderOf (m) != inFolder; });
+            if (foldersDiffer && inFolder.isNotEmpty())
+                parts.add ("in " + inFolder);
+            if (notUtf8 (n))
+                parts.add ("Latin-1 file name");
+            const auto count = ++seen[parts.joinIntoString (", ")];
+            if (count > 1)
+                parts.add (juce::String (count));
+            if (! parts.isEmpty())
+                told[files[n].diskPath] = parts.joinIntoString (", ");
+        }
+    }
+    return told;
+}
 
 /** A change time no later change can share, even on a file system that keeps times in
     whole seconds (or two): a folder changed within this of the walk is looked at again. */
@@ -388,13 +439,14 @@ bool decodeBankImage (const std::uint8_t* records, std::array<part_t, kProgramsP
 
 /** Why the bank cannot be written where its file's link leads (a sentence for the user),
     or empty when it is no link or its link leads to a file. */
-juce::String unreachableLinkFailure (const std::string& bankName, const juce::File& bankFile)
+juce::String unreachableLinkFailure (const std::string& bankName, const std::string& diskPath)
 {
-    const auto destination = destinationOfLinks (bankFile);
+    // The bank's own file, by its bytes: a link named like its readable form is another file.
+    const auto destination = destinationOfDiskLinks (diskPath);
     if (destination.reached)
         return {};
     return "The bank " + names_in_text::quoted (juce::String::fromUTF8 (bankName.c_str())) + " could not be written: its file is a link to "
-         + names_in_text::isolated (destination.target.getFullPathName()) + " which cannot be reached";
+         + names_in_text::isolated (BankFolderListing::readableText (destination.target)) + " which cannot be reached";
 }
 
 /** What the user is told when a read that no change of theirs asked for found the file
@@ -720,7 +772,7 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
 
     // A link whose target is away (a drive not mounted, a synchronised folder being moved)
     // keeps its place; the user hears where it leads.
-    if (const auto unreachable = unreachableLinkFailure (getName(), bankFile); unreachable.isNotEmpty())
+    if (const auto unreachable = unreachableLinkFailure (getName(), getDiskPath()); unreachable.isNotEmpty())
     {
         failure = unreachable;
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
@@ -840,7 +892,7 @@ std::string LocalPresetBank::catchUpWithFileLocked (bool& readAgainNow)
         return {};
 
     // A link that leads nowhere is told by the write, with where it leads.
-    if (unreachableLinkFailure (getName(), getFile()).isNotEmpty())
+    if (unreachableLinkFailure (getName(), getDiskPath()).isNotEmpty())
         return {};
 
     const auto current = currentImageOf (getDiskPath());
@@ -943,7 +995,7 @@ std::future<void> LocalPresetBank::changeProgram (std::uint8_t program, const ch
                 // The bank shows what its file holds: a change that could not be stored is undone.
                 programs.at (program) = before;
                 modified = wasModified;
-                const auto unreachable = unreachableLinkFailure (getName(), getFile());
+                const auto unreachable = unreachableLinkFailure (getName(), getDiskPath());
                 const auto now = currentImageOf (getDiskPath());
                 if (unreachable.isNotEmpty())
                     refusal = unreachable.toStdString();
@@ -1119,6 +1171,14 @@ std::optional<LocalPresetBank::Sighting> LocalPresetBank::sightFile() const
     return seen;
 }
 
+std::optional<LocalPresetBank::Sighting> LocalPresetBank::glanceAtFile() const
+{
+    const auto facts = factsOf (getDiskPath());
+    if (! facts)
+        return std::nullopt;
+    return Sighting { facts->size, facts->modified, {} };
+}
+
 bool LocalPresetBank::Sighting::stillHolds (const Sighting& now) const
 {
     if (size != now.size)
@@ -1190,6 +1250,11 @@ juce::String LocalPresetBank::keptNamePart (const juce::String& text, int charac
         bytesTaken += bytes;
     }
     return kept;
+}
+
+juce::String LocalPresetBank::nameForEditing (const juce::String& name)
+{
+    return keptNamePart (names_in_text::editable (name));
 }
 
 juce::String LocalPresetBank::legalBankName (const juce::String& requested)
@@ -1319,6 +1384,21 @@ void LocalPresetBank::forgetListing()
     listing.listed = false;
     listing.files.clear();
     listing.banks.clear();
+    listing.tellingApart.clear();
+}
+
+juce::String LocalPresetBank::nameTellingApart (const PresetBank& bank)
+{
+    const auto name = juce::String::fromUTF8 (bank.getName().c_str());
+    const auto* local = dynamic_cast<const LocalPresetBank*> (&bank);
+    if (local == nullptr)
+        return name;
+
+    auto& listing = BankListing::get();
+    const std::lock_guard<std::mutex> guard (listing.lock);
+    const auto told = listing.tellingApart.find (local->getDiskPath());
+    // A name that draws nothing keeps the code points it is shown by before what tells it apart.
+    return told == listing.tellingApart.end() ? name : names_in_text::shown (name) + " (" + told->second + ")";
 }
 
 bool LocalPresetBank::listingStillHolds()
@@ -1365,6 +1445,7 @@ std::vector<std::shared_ptr<LocalPresetBank>> LocalPresetBank::listBanks()
         listing.banks.assign (listing.files.size(), {});
         listing.folder = folderPath;
         listing.folders = std::move (walk.folders);
+        listing.tellingApart = whatTellsApart (listing.files, folder);
         listing.generation = generation;
         listing.listed = true;
         listing.unsure = std::any_of (listing.folders.begin(), listing.folders.end(), [startedAt] (const auto& entry) {

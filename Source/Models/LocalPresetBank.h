@@ -123,14 +123,18 @@ public:
     /** What the file holds now, looked at on its own (nothing is read into the bank, nothing
         told); nothing when it is gone. Any thread. */
     std::optional<Sighting> sightFile() const;
+    /** The size and time of the bank's own file (its bytes, never the readable form of its
+        name), its content left unread; nothing when it is gone. Any thread. */
+    std::optional<Sighting> glanceAtFile() const;
 
     /** Deletes the file; true when it no longer exists. The bank's programs can still be
         read from memory, but every change is refused from then on. */
     bool deleteFile();
 
     /** The bank's file; for a file whose name is not UTF-8, the readable form of its path
-        (each byte that is no part of a character shown as U+FFFD), which the bank's own
-        reads, writes, renames and deletes never use: they reach the file as it is named. */
+        (each byte that starts no character read as its Latin-1 character), which may name
+        another file or none: the bank's own reads, writes, renames, deletes and looks at
+        the file never use it, they reach the file as it is named. */
     juce::File getFile() const;
     /** True while a change is in memory that no completed write has put in the file. */
     bool isModified() const noexcept { return modified.load(); }
@@ -160,12 +164,19 @@ public:
         case), ordered by name as compareBankNames orders them (files of one name in
         different sub-folders by their paths); a file reached through several links is
         listed once, and links that lead back up the folder are not followed. A file whose
-        name is not UTF-8 is listed under the readable form of its name.
+        name is not UTF-8 is listed under the readable form of its name (a byte that starts
+        no character read as Latin-1), and reached by its own bytes.
 
         The folder is walked once and the listing kept, shared by every caller: it is
         walked again only when this process made, renamed or deleted a bank file, when
         one of the folders walked changed since, or when another bank folder is asked for. */
     static std::vector<std::shared_ptr<LocalPresetBank>> listBanks();
+    /** The bank's name as rows, headers and questions show it: its name, followed, for a
+        bank file whose name reads like another listed file's (a name that is not UTF-8 and
+        its UTF-8 twin, two sub-folders' files), by what tells it apart in brackets: the
+        sub-folder it is in ("in Old"), "Latin-1 file name", or a number. Every other name,
+        and a flash bank's, as it is. Looks at the kept listing only; any thread. */
+    static juce::String nameTellingApart (const PresetBank& bank);
     /** How many times the bank folder was walked so far. */
     static int timesListed();
     /** Drops the kept listing: the next listBanks walks the folder again. */
@@ -197,6 +208,11 @@ public:
     /** The characters of the text that a bank name keeps, in order, as many as fit the
         longest name given the room already taken (in characters and in UTF-8 bytes). */
     static juce::String keptNamePart (const juce::String& text, int charactersTaken = 0, int bytesTaken = 0);
+
+    /** The name a bank name's editor opens on: each character as an editor holds names
+        (names_in_text::editable: a C1 control as its Windows-1252 character), and only
+        what a file name keeps (keptNamePart), so the user sees what a rename would keep. */
+    static juce::String nameForEditing (const juce::String& name);
 
     /** The bank file bytes of the programs: record n is program n (device 0x7F, bank 0,
         format 7). */

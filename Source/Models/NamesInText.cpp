@@ -189,6 +189,16 @@ juce::juce_wchar shownAs (juce::juce_wchar c)
     return c;
 }
 
+juce::String asShown (const juce::String& text)
+{
+    juce::String out;
+    out.preallocateBytes (text.getNumBytesAsUTF8() + 8);
+    for (auto c : text)
+        if (const auto shown = shownAs (c); shown != shownAsNothing)
+            out << juce::String::charToString (shown);
+    return out;
+}
+
 bool drawsNothing (const juce::String& name)
 {
     for (auto c : name)
@@ -204,20 +214,72 @@ juce::String shown (const juce::String& name)
     return "\"" + inCodePoints (name) + "\"";
 }
 
-juce::String isolated (const juce::String& text)
+namespace
 {
-    // Text of the scripts before Hebrew holds nothing that reorders: it stands as it is.
-    bool reorders = false;
+/** Text of the scripts before Hebrew holds nothing that reorders. */
+bool reorders (const juce::String& text)
+{
     for (auto c : text)
-        reorders = reorders || c >= 0x590 || endsParagraph (c);
-    if (! reorders)
+        if (c >= 0x590 || endsParagraph (c))
+            return true;
+    return false;
+}
+
+/** The text as one isolate of its own, or as it is when nothing in it reorders. */
+juce::String isolatedWhole (const juce::String& text)
+{
+    if (! reorders (text))
         return text;
     return juce::String::charToString (firstStrongIsolate) + contained (text) + juce::String::charToString (popDirectionalIsolate);
+}
+} // namespace
+
+juce::String isolated (const juce::String& path)
+{
+    if (! reorders (path))
+        return path;
+
+    // Each part on its own: an override opened in a folder's name ends with that name.
+    constexpr juce::juce_wchar leftToRightIsolate = 0x2066;
+    const auto separator = juce::File::getSeparatorChar();
+    juce::String out = juce::String::charToString (leftToRightIsolate);
+    juce::String part;
+    for (auto c : path)
+    {
+        if (c == separator)
+        {
+            out << isolatedWhole (part) << juce::String::charToString (c);
+            part.clear();
+        }
+        else
+        {
+            part << juce::String::charToString (c);
+        }
+    }
+    return out + isolatedWhole (part) + juce::String::charToString (popDirectionalIsolate);
 }
 
 juce::String quoted (const juce::String& name)
 {
-    return "'" + isolated (name.isNotEmpty() && drawsNothing (name) ? inCodePoints (name) : name) + "'";
+    return "'" + isolatedWhole (name.isNotEmpty() && drawsNothing (name) ? inCodePoints (name) : name) + "'";
+}
+
+juce::String editable (const juce::String& name)
+{
+    juce::String out;
+    out.preallocateBytes (name.getNumBytesAsUTF8() + 8);
+    for (auto c : name)
+    {
+        const auto shown = shownAs (c);
+        // A one-line editor would break its line there, or drop the character unseen.
+        if ((endsParagraph (c) || c == 0x0b || c == 0x0c || c == 0x2028) && shown == c)
+            out << ' ';
+        else if (c >= 0x80 && c <= 0x9f && shown != 0xfffd)
+            out << juce::String::charToString (shown);
+        else
+            out << juce::String::charToString (c);
+    }
+    return out;
 }
 
 std::string quoted (const std::string& nameUtf8)

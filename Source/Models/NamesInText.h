@@ -30,6 +30,10 @@ constexpr juce::juce_wchar shownAsNothing = 0;
     itself. */
 juce::juce_wchar shownAs (juce::juce_wchar c);
 
+/** The text as it stands on screen: each character as shownAs says, those shown as
+    nothing left out. Two texts shown alike read alike. */
+juce::String asShown (const juce::String& text);
+
 /** The explicit direction controls: LRE, RLE, LRO, RLO open an embedding or override that
     PDF closes; LRI, RLI, FSI open an isolate that PDI closes. */
 constexpr juce::juce_wchar popDirectionalFormatting = 0x202c;
@@ -65,9 +69,17 @@ juce::String shown (const juce::String& name);
 juce::String quoted (const juce::String& name);
 std::string quoted (const std::string& nameUtf8);
 
-/** The text (a path, say) kept apart from the words around it as quoted () keeps a name,
-    without the quotes. */
-juce::String isolated (const juce::String& text);
+/** The path (or a file's name) kept apart from the words around it as quoted () keeps a
+    name, without the quotes: read left to right from part to part, each part between the
+    separators kept apart on its own, so that no control in a folder's name reaches the
+    parts after it. */
+juce::String isolated (const juce::String& path);
+
+/** The name as a one-line editor holds it for the user to change: each character that is
+    shown as another a user can type stands as that one (a C1 control as its Windows-1252
+    character), and a line or paragraph end, shown as a blank, as a blank. Every other
+    character stays as it is (the editor's font shows it as a row does). */
+juce::String editable (const juce::String& name);
 
 /** Whether the last letter in the text with a direction of its own is written right to
     left: where the reading of the text stops, as a mark added at its end would stand. */

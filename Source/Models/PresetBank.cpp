@@ -380,6 +380,13 @@ std::vector<std::shared_ptr<PresetBank>> PresetBank::getAllBanks()
 
 void setProgramName (const juce::String& name, part_t& program)
 {
+    // A name the user left on screen is stored as it reads there.
+    if (const auto bytes = programNameBytes (name))
+    {
+        setProgramName (*bytes, program);
+        return;
+    }
+
     std::fill_n (program.begin() + kProgramNameOffset, kProgramNameFieldSize, (std::uint8_t) ' ');
 
     const auto utf8 = name.toUTF8();

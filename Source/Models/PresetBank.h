@@ -308,10 +308,10 @@ private:
     PresetBank& operator= (const PresetBank&) = delete;
 };
 
-/** Writes a name into a program: bytes 223-239 become blanks, then as much of the name's
-    UTF-8 form as fits whole characters into 16 bytes is copied from byte 223 (no zero
-    byte is written, and a character that would not fit is left out entirely, so the
-    field always holds valid UTF-8). Tells nobody. The std::string form copies its bytes
+/** Writes a name into a program: bytes 223-239 become blanks, then the name from byte 223
+    (no zero byte is written): the juce::String form stores the name as it reads on screen
+    (programNameBytes); one that fits no form is cut to as much of its UTF-8 form as fits
+    whole characters into 16 bytes. Tells nobody. The std::string form copies its bytes
     as they stand up to its first zero byte, never through a juce::String, so that a name
     received from the instrument is stored as it was sent; a longer one is cut at the start
     of a character. */

@@ -92,6 +92,12 @@ LinkDestination destinationOfLinks (const juce::File& file)
     return { reached && place == file.getFullPathName().toStdString() ? file : juce::File (juce::String (place)), reached };
 }
 
+DiskLinkDestination destinationOfDiskLinks (const std::string& diskPath)
+{
+    const auto [place, reached] = safe_file_writing::diskDestinationOfLinks (diskPath);
+    return { place, reached };
+}
+
 bool writeWholeFile (const juce::File& file, const std::function<bool (juce::OutputStream&)>& write)
 {
     juce::int64 intended = 0;

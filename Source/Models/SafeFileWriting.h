@@ -26,6 +26,15 @@ struct LinkDestination
 };
 LinkDestination destinationOfLinks (const juce::File& file);
 
+/** destinationOfLinks for a file named byte for byte (a name that is not UTF-8, which a
+    juce::File cannot hold, among them): the links of that very file are followed. */
+struct DiskLinkDestination
+{
+    std::string target;
+    bool reached = true;
+};
+DiskLinkDestination destinationOfDiskLinks (const std::string& diskPath);
+
 /** Writes through `write` into the file, which must be empty or new, and flushes it to the
     disk. True only when every byte arrived: the stream's status is checked, and so is the
     size on disk, since JUCE's stream drops the error of a short write in its last flush

@@ -4,18 +4,17 @@
 #include "Models/ValueNames.h"
 #include "Tabs/SectionOptions.h"
 #include "UI/LayoutHelpers.h"
-#include "UI/TintedImages.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
 
-DCO1Section::WaveformButton::WaveformButton (const void* iconData, int iconSize)
+DCO1Section::WaveformButton::WaveformButton (const void* iconData, int iconSizeToUse) : iconSize (iconSizeToUse)
 {
     setIcon (iconData, iconSize);
     colourChanged();
 }
 
-const juce::Image& DCO1Section::WaveformButton::getIconForState() const noexcept
+const LazyPicture& DCO1Section::WaveformButton::getIconForState() const noexcept
 {
     return getToggleState() != getInvert() ? onFaceIcon : offFaceIcon;
 }
@@ -30,14 +29,18 @@ void DCO1Section::WaveformButton::paintButton (juce::Graphics& g, bool, bool)
 
     const auto area = scaleAroundCentre (getLocalBounds(), getIconScale(), getIconScale());
     const auto target = fitRectangleToAspectRatio ((float) icon.getWidth() / (float) icon.getHeight(), area);
-    g.drawImageWithin (icon, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
-                       juce::RectanglePlacement::stretchToFit, false);
+    const auto image = icon.drawnAt (g, target);
+    if (image.isValid())
+        g.drawImageWithin (image, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
+                           juce::RectanglePlacement::stretchToFit, false);
 }
 
 void DCO1Section::WaveformButton::colourChanged()
 {
+    // Tinted when drawn, at the size drawn.
     const auto tinted = [this] (int colourId) {
-        return getIcon().isValid() ? tintImage (getIcon(), findColour (colourId)) : juce::Image();
+        const auto& icon = getIconPicture();
+        return LazyPicture (icon.getData(), icon.getData() != nullptr ? iconSize : 0, findColour (colourId));
     };
     offFaceIcon = tinted (juce::TextButton::textColourOffId);
     onFaceIcon = tinted (juce::TextButton::textColourOnId);

@@ -30,14 +30,15 @@ public:
         WaveformButton (const void* iconData, int iconSize);
         ~WaveformButton() override = default;
 
-        /** The icon as drawn in the current toggle state. */
-        const juce::Image& getIconForState() const noexcept;
+        /** The icon as drawn in the current toggle state (tinted, made at the size drawn). */
+        const LazyPicture& getIconForState() const noexcept;
 
         void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
         void colourChanged() override;
 
     private:
-        juce::Image offFaceIcon, onFaceIcon;
+        int iconSize = 0;
+        LazyPicture offFaceIcon, onFaceIcon;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WaveformButton)
     };

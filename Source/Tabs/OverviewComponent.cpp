@@ -23,10 +23,9 @@ constexpr int compactDetail = 0;
 // ------------------------------------------------------------------ the holder
 OverviewComponent::HolderComp::HolderComp()
 {
-    const auto side = juce::ImageCache::getFromMemory (BinaryData::side_strip_png, BinaryData::side_strip_pngSize);
     for (auto* strip : { &leftSide, &rightSide })
     {
-        strip->setImage (side, juce::RectanglePlacement::stretchToFit);
+        strip->setImage (BinaryData::side_strip_png, BinaryData::side_strip_pngSize);
         addAndMakeVisible (*strip);
     }
 

@@ -7,6 +7,7 @@
 #include "UI/ResizableImage.h"
 #include "UI/SizedLODComponent.h"
 #include "UI/TextSizingGroup.h"
+#include "UI/VeskImageComponent.h"
 
 #include <memory>
 #include <vector>
@@ -62,7 +63,7 @@ public:
         void resized() override;
 
     private:
-        juce::ImageComponent leftSide, rightSide;
+        VeskImageComponent leftSide, rightSide;   // the side picture, stretched
         ResizableImage frame;
         juce::Image backgroundTile;
 

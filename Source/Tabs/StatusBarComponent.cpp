@@ -7,7 +7,7 @@
 #include "UI/BundledFonts.h"
 #include "UI/FittedFont.h"
 #include "UI/KeyboardController_fallback.h"
-#include "UI/Utf8ByteLimitFilter.h"
+#include "UI/ProgramNameFilter.h"
 #include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
 
@@ -180,7 +180,7 @@ StatusBarComponent::StatusBarComponent()
     // A name shown as its code points can be longer than the field at the smallest font.
     Vesk12LookAndFeel::endOverlongWordsInEllipsis (nameLabel);
     // The instrument stores 16 bytes of name: no more can be typed.
-    Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
+    ProgramNameFilter::applyTo (nameLabel);
     programNumberLabel.setBorderSize (kNameFieldRim);
     currentCaption.setText (kCurrentCaptionText, juce::dontSendNotification);
     voicesCaption.setText (kVoicesCaptionText, juce::dontSendNotification);
@@ -405,7 +405,10 @@ void StatusBarComponent::mouseDown (const juce::MouseEvent& event)
 
     // Only a name the user changed is sent: Escape, or a click elsewhere without typing,
     // must not write the name back (by then the instrument may hold another sound).
-    nameWhenEditingBegan = nameLabel.getText();
+    // The editor opens on the name as it reads on one line, without the blanks that pad its
+    // field.
+    nameWhenEditingBegan = programNameForEditing (nameLabel.getText());
+    nameLabel.setText (nameWhenEditingBegan, juce::dontSendNotification);
     juce::Component::SafePointer<StatusBarComponent> self (this);
     KeyboardController_fallback::getInstance().beginEditing (&nameLabel, [self] (const juce::String& text) {
         if (self == nullptr)

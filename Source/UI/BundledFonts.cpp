@@ -23,11 +23,161 @@
 
 namespace bundled_fonts
 {
+#if JUCE_LINUX || JUCE_BSD
+/** A compiled-in face read with a FreeType library of its own. JUCE's typeface from memory
+    would first list every font installed on the machine (opening each file), which costs
+    the start-up a tenth of a second for faces the window may never draw; those are read
+    when a character the bundled faces lack is first met. Glyphs, advances and kerning are
+    taken exactly as JUCE's FreeType typeface takes them, so text measures the same. The
+    bytes are the program's own and are not copied. */
+class BundledFace : public juce::CustomTypeface
+{
+public:
+    BundledFace (const char* data, int size)
+    {
+        if (FT_Init_FreeType (&library) != 0)
+        {
+            library = nullptr;
+            return;
+        }
+        if (FT_New_Memory_Face (library, reinterpret_cast<const FT_Byte*> (data), static_cast<FT_Long> (size), 0, &face) != 0)
+        {
+            face = nullptr;
+            return;
+        }
+        if (FT_Select_Charmap (face, ft_encoding_unicode) != 0)
+            FT_Set_Charmap (face, face->charmaps[0]);
+        setCharacteristics (face->family_name, face->style_name,
+                            (float) face->ascender / (float) (face->ascender - face->descender), L' ');
+    }
+
+    ~BundledFace() override
+    {
+        if (face != nullptr)
+            FT_Done_Face (face);
+        if (library != nullptr)
+            FT_Done_FreeType (library);
+    }
+
+    bool isValid() const noexcept { return face != nullptr; }
+
+    bool loadGlyphIfPossible (juce::juce_wchar character) override
+    {
+        const juce::ScopedLock sl (lock);
+        if (face == nullptr)
+            return false;
+
+        const auto glyphIndex = FT_Get_Char_Index (face, (FT_ULong) character);
+        if (FT_Load_Glyph (face, glyphIndex, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING) != 0
+            || face->glyph->format != ft_glyph_format_outline)
+            return false;
+
+        const auto scale = 1.0f / (float) (face->ascender - face->descender);
+        juce::Path shape;
+        if (! outlineToPath (face->glyph->outline, scale, shape))
+            return false;
+
+        addGlyph (character, shape, (float) face->glyph->metrics.horiAdvance * scale);
+        if ((face->face_flags & FT_FACE_FLAG_KERNING) != 0)
+            addKerningTo (character, glyphIndex);
+        return true;
+    }
+
+private:
+    static bool outlineToPath (const FT_Outline& outline, float scaleX, juce::Path& path)
+    {
+        const auto scaleY = -scaleX;
+        const auto* tags = outline.tags;
+        const auto* points = outline.points;
+        const auto at = [&] (int p) { return juce::Point<float> (scaleX * (float) points[p].x, scaleY * (float) points[p].y); };
+
+        for (int c = 0; c < outline.n_contours; ++c)
+        {
+            const int start = c == 0 ? 0 : outline.contours[c - 1] + 1;
+            const int end = outline.contours[c];
+
+            for (int p = start; p <= end; ++p)
+            {
+                const auto here = at (p);
+                if (p == start)
+                {
+                    if (FT_CURVE_TAG (tags[p]) == FT_Curve_Tag_Conic)
+                    {
+                        auto last = at (end);
+                        if (FT_CURVE_TAG (tags[end]) != FT_Curve_Tag_On)
+                            last = (here + last) * 0.5f;
+                        path.startNewSubPath (last);
+                    }
+                    else
+                    {
+                        path.startNewSubPath (here);
+                    }
+                }
+
+                if (FT_CURVE_TAG (tags[p]) == FT_Curve_Tag_On)
+                {
+                    if (p != start)
+                        path.lineTo (here);
+                }
+                else if (FT_CURVE_TAG (tags[p]) == FT_Curve_Tag_Conic)
+                {
+                    const int next = p == end ? start : p + 1;
+                    auto to = at (next);
+                    if (FT_CURVE_TAG (tags[next]) == FT_Curve_Tag_Conic)
+                        to = (here + to) * 0.5f;
+                    else
+                        ++p;
+                    path.quadraticTo (here, to);
+                }
+                else if (FT_CURVE_TAG (tags[p]) == FT_Curve_Tag_Cubic)
+                {
+                    const int next1 = p + 1;
+                    const int next2 = p == end - 1 ? start : p + 2;
+                    if (p >= end || FT_CURVE_TAG (tags[next1]) != FT_Curve_Tag_Cubic || FT_CURVE_TAG (tags[next2]) != FT_Curve_Tag_On)
+                        return false;
+                    path.cubicTo (here, at (next1), at (next2));
+                    p += 2;
+                }
+            }
+            path.closeSubPath();
+        }
+        return true;
+    }
+
+    void addKerningTo (juce::juce_wchar character, FT_UInt glyphIndex)
+    {
+        const auto height = (float) (face->ascender - face->descender);
+        FT_UInt rightGlyph = 0;
+        auto rightChar = FT_Get_First_Char (face, &rightGlyph);
+        while (rightGlyph != 0)
+        {
+            FT_Vector kerning;
+            if (FT_Get_Kerning (face, glyphIndex, rightGlyph, ft_kerning_unscaled, &kerning) == 0 && kerning.x != 0)
+                addKerningPair (character, (juce::juce_wchar) rightChar, (float) kerning.x / height);
+            rightChar = FT_Get_Next_Char (face, rightChar, &rightGlyph);
+        }
+    }
+
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE (BundledFace)
+};
+#endif
+
 juce::Typeface::Ptr load (const char* data, int size)
 {
-    auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
-    jassert (typeface != nullptr);   // the bundled files are ours; a failure is a build fault
+#if JUCE_LINUX || JUCE_BSD
+    auto* face = new BundledFace (data, size);
+    juce::Typeface::Ptr typeface (face);
+    jassert (face->isValid());   // the bundled files are ours; a failure is a build fault
     return typeface;
+#else
+    auto typeface = juce::Typeface::createSystemTypefaceFor (data, static_cast<size_t> (size));
+    jassert (typeface != nullptr);
+    return typeface;
+#endif
 }
 
 #if JUCE_LINUX || JUCE_BSD
@@ -1300,7 +1450,6 @@ public:
                                       BinaryData::dejavu_sans_ttfSize)),
           sansBold (new FaceWithFallback (load (BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize),
                                           BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize)),
-          display (load (BinaryData::dseg14_classic_ttf, BinaryData::dseg14_classic_ttfSize)),
           editingSans (new EditingFace (sans)),
           editingSansBold (new EditingFace (sansBold))
     {
@@ -1308,7 +1457,22 @@ public:
 
     ~Typefaces() override { clearSingletonInstance(); }
 
-    juce::Typeface::Ptr sans, sansBold, display, editingSans, editingSansBold;
+    /** The display face, read when first asked for: the first window shows none of it. */
+    juce::Typeface::Ptr getDisplay()
+    {
+        const juce::ScopedLock sl (displayLock);
+        if (display == nullptr)
+            display = load (BinaryData::dseg14_classic_ttf, BinaryData::dseg14_classic_ttfSize);
+        return display;
+    }
+
+    juce::Typeface::Ptr sans, sansBold, editingSans, editingSansBold;
+
+private:
+    juce::CriticalSection displayLock;
+    juce::Typeface::Ptr display;
+
+public:
 
     JUCE_DECLARE_SINGLETON (Typefaces, false)
 };
@@ -1317,6 +1481,12 @@ JUCE_IMPLEMENT_SINGLETON (Typefaces)
 } // namespace bundled_fonts
 
 using bundled_fonts::Typefaces;
+
+namespace
+{
+// The family the compiled-in display face names itself (its name table).
+const char* const displayFamilyName = "DSEG14 Classic";
+} // namespace
 
 juce::Typeface::Ptr BundledFonts::getSansSerif()
 {
@@ -1330,7 +1500,7 @@ juce::Typeface::Ptr BundledFonts::getSansSerifBold()
 
 juce::Typeface::Ptr BundledFonts::getDisplay()
 {
-    return Typefaces::getInstance()->display;
+    return Typefaces::getInstance()->getDisplay();
 }
 
 juce::Typeface::Ptr BundledFonts::typefaceForFont (const juce::Font& font)
@@ -1345,9 +1515,9 @@ juce::Typeface::Ptr BundledFonts::typefaceForFont (const juce::Font& font)
     if (sans != nullptr && name == bundled_fonts::EditingFace::nameFor (*sans))
         return font.isBold() ? Typefaces::getInstance()->editingSansBold : Typefaces::getInstance()->editingSans;
 
-    auto display = getDisplay();
-    if (display != nullptr && name == display->getName())
-        return display;
+    // Asked by name only: the face's own name is known without reading it.
+    if (name == displayFamilyName)
+        return getDisplay();
 
     return nullptr;
 }
@@ -1356,7 +1526,7 @@ juce::Font BundledFonts::forEditing (const juce::Font& font)
 {
     auto* typefaces = Typefaces::getInstance();
     const auto typeface = typefaceForFont (font);
-    if (typeface == nullptr || typeface == typefaces->display)
+    if (typeface == nullptr || typeface->getName() == displayFamilyName)
         return font;
 
     // Built from the typeface and never given style flags, which would drop it for a lookup

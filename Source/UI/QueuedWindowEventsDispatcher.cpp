@@ -71,7 +71,7 @@ void QueuedWindowEventsDispatcher::dispatchEventsGivenSoFar()
         dispatchQueuedEvents();
 }
 
-void QueuedWindowEventsDispatcher::timerCallback()
+void QueuedWindowEventsDispatcher::check()
 {
     if (dispatchPosted || ! eventsWaitInXlib())
         return;

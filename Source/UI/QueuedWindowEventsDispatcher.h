@@ -29,8 +29,14 @@ public:
         an answer already given must be able to change. Does nothing without X. */
     static void dispatchEventsGivenSoFar();
 
+    /** Looks at Xlib's queue now. An owner with a timer of its own at about this rate
+        calls it from there and stops this one's timer (stopOwnTimer), so the program
+        wakes once for both. */
+    void check();
+    void stopOwnTimer() { stopTimer(); }
+
 private:
-    void timerCallback() override;
+    void timerCallback() override { check(); }
 
     bool dispatchPosted = false;
     std::shared_ptr<bool> alive = std::make_shared<bool> (true);

@@ -17,15 +17,20 @@ void RenderCacheImageButton::setOnImage (const void* data, int size)
     repaint();
 }
 
-const juce::Image& RenderCacheImageButton::getImageForState() const
+LazyPicture RenderCacheImageButton::getPictureForState() const
 {
     const bool isOn = getToggleState() != invert;
     const bool down = getState() == juce::Button::buttonDown;
 
     if (isOn)
-        return down && onPressed.isValid() ? onPressed : on.get();
+        return down && onPressed.isValid() ? LazyPicture (onPressed) : on;
 
-    return down && offPressed.isValid() ? offPressed : off.get();
+    return down && offPressed.isValid() ? LazyPicture (offPressed) : off;
+}
+
+juce::Image RenderCacheImageButton::getImageForState() const
+{
+    return getPictureForState().get();
 }
 
 void RenderCacheImageButton::setInvert (bool shouldInvert)

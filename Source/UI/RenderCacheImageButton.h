@@ -24,7 +24,9 @@ public:
     /** The image for the current toggle state (inverted when the invert flag is set) and
         press state: on for selected, off for unselected; a pressed image without pixels
         falls back to its released one. It may hold no image, and then nothing is drawn. */
-    const juce::Image& getImageForState() const;
+    juce::Image getImageForState() const;
+    /** The same picture, to be drawn at the size it is shown. */
+    LazyPicture getPictureForState() const;
 
     void setInvert (bool shouldInvert);
     bool getInvert() const noexcept { return invert; }

@@ -1,6 +1,9 @@
 #include "ResizableImage.h"
 
+#include "DrawnPictures.h"
 #include "SharedPictures.h"
+
+#include <cmath>
 
 juce::Image decodePicture (const void* data, int size)
 {
@@ -9,6 +12,11 @@ juce::Image decodePicture (const void* data, int size)
 
 ResizableImage::ResizableImage (const juce::Image& imageToUse, Insets insetsToUse)
     : picture (imageToUse), insets (insetsToUse)
+{
+}
+
+ResizableImage::ResizableImage (const LazyPicture& pictureToUse, Insets insetsToUse)
+    : picture (pictureToUse), insets (insetsToUse)
 {
 }
 
@@ -90,20 +98,42 @@ void ResizableImage::draw (juce::Graphics& g, juce::Rectangle<int> area) const
 
 void ResizableImage::draw (juce::Graphics& g, int x, int y, int w, int h) const
 {
-    if (w <= 0 || h <= 0)
-        return;
-
-    const auto& image = picture.get();
-    if (! image.isValid())
+    if (w <= 0 || h <= 0 || ! picture.isValid())
         return;
 
     if (drawsStretched (drawMode, insets))
     {
-        g.drawImageWithin (image, x, y, w, h, juce::RectanglePlacement::stretchToFit, false);
+        const auto image = picture.drawnAt (g, { x, y, w, h });
+        if (image.isValid())
+            g.drawImageWithin (image, x, y, w, h, juce::RectanglePlacement::stretchToFit, false);
         return;
     }
 
-    for (const auto& p : computePieces (drawMode, insets, image.getWidth(), image.getHeight(), { x, y, w, h }))
+    // Shrunk so that one picture pixel is one screen pixel in the borders: the borders
+    // are drawn unscaled, and the edges and centre (uniform) stretch as before.
+    auto image = picture.drawnAt (0, 0);
+    auto drawnInsets = insets;
+    const int iw = picture.getWidth(), ih = picture.getHeight();
+    const float pixelScale = DrawnPictures::pixelScaleOf (g);
+    const int screenScale = juce::roundToInt (pixelScale);
+    const int s = juce::jmax (1, insets.scale);
+    const auto divides = [&] (int v) { return (v * screenScale) % s == 0; };
+    if (picture.getData() != nullptr && std::abs (pixelScale - (float) screenScale) < 0.001f && screenScale >= 1
+        && screenScale < s && divides (iw)
+        && divides (ih) && divides (insets.left) && divides (insets.right) && divides (insets.top) && divides (insets.bottom))
+    {
+        image = picture.drawnAt (iw * screenScale / s, ih * screenScale / s);
+        drawnInsets = { insets.left * screenScale / s, insets.right * screenScale / s, insets.top * screenScale / s,
+                        insets.bottom * screenScale / s, screenScale };
+    }
+    else if (! image.isValid() || image.getWidth() != iw)
+    {
+        image = picture.drawnAt (iw, ih);
+    }
+    if (! image.isValid())
+        return;
+
+    for (const auto& p : computePieces (drawMode, drawnInsets, image.getWidth(), image.getHeight(), { x, y, w, h }))
         g.drawImage (image,
                      p.destination.getX(), p.destination.getY(), p.destination.getWidth(), p.destination.getHeight(),
                      p.source.getX(), p.source.getY(), p.source.getWidth(), p.source.getHeight(),

@@ -50,6 +50,7 @@ public:
 
     ResizableImage() = default;
     ResizableImage (const juce::Image& image, Insets insets);
+    ResizableImage (const LazyPicture& picture, Insets insets);
 
     /** Takes the picture (decoded when first needed) and keeps the draw mode; insets at the
         default scale. */
@@ -65,15 +66,20 @@ public:
     Insets getInsets() const noexcept { return insets; }
     /** Height in picture pixels, without decoding. */
     int getImageHeight() const { return picture.getHeight(); }
-    /** The decoded image, shared with every other user of the picture: do not edit it. */
-    const juce::Image& getImage() const { return picture.get(); }
-    bool isDecoded() const noexcept { return picture.isDecoded(); }
+    /** The whole decoded image, shared with every other user of the picture: do not edit
+        it. Drawing does not use it (see draw). */
+    juce::Image getImage() const { return picture.get(); }
+    const LazyPicture& getPicture() const noexcept { return picture; }
+    bool isDecoded() const { return picture.isDecoded(); }
 
     /** Same picture (same bytes, or same image object) and the same five inset values; the
         draw mode is not compared. */
     bool operator== (const ResizableImage& other) const;
     bool operator!= (const ResizableImage& other) const { return ! operator== (other); }
 
+    /** Draws the picture made at the size the screen shows it: stretched, at the
+        destination's pixel size; nine-slice, at the scale that draws its borders pixel
+        for pixel (when the picture and its insets divide into it). */
     void draw (juce::Graphics& g, juce::Rectangle<int> area) const;
     void draw (juce::Graphics& g, int x, int y, int w, int h) const;
 

@@ -39,7 +39,8 @@ public:
 
     /** Sets the icon (decoded when first drawn); a null pointer removes it. Repaints. */
     void setIcon (const void* data, int size);
-    const juce::Image& getIcon() const { return icon.get(); }
+    juce::Image getIcon() const { return icon.get(); }
+    const LazyPicture& getIconPicture() const noexcept { return icon; }
 
     /** Share of the button's size (about its centre) that the icon may fill. Repaints. */
     void setIconScale (float newScale);

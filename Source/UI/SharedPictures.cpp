@@ -1,5 +1,7 @@
 #include "SharedPictures.h"
 
+#include "DrawnPictures.h"
+
 #include <BinaryData.h>
 
 #include <cstring>
@@ -74,7 +76,8 @@ juce::Point<int> SharedPictures::dimensionsOf (const void* data, int size)
 
 bool SharedPictures::isDecoded (const void* data)
 {
-    return isCompiledIn (data) && juce::ImageCache::getFromHashCode (imageCacheKey (data)).isValid();
+    return isCompiledIn (data)
+        && (juce::ImageCache::getFromHashCode (imageCacheKey (data)).isValid() || DrawnPictures::holds (data));
 }
 
 void SharedPictures::forgetUnused()

@@ -2,7 +2,6 @@
 
 #include "UI/FittedFont.h"
 #include "UI/LayoutHelpers.h"
-#include "UI/TintedImages.h"
 
 #include <BinaryData.h>
 
@@ -13,14 +12,16 @@ namespace
 constexpr int inset = StandardDropDownBox::frameInset;
 
 // Both frames are open towards the middle of the box, where the two halves meet.
-ResizableImage titleFrame (juce::Image picture)
+ResizableImage titleFrame (std::optional<juce::Colour> tint = std::nullopt)
 {
-    return ResizableImage (picture, { inset, inset, inset, 0, ResizableImage::defaultScale });
+    return ResizableImage (LazyPicture (BinaryData::dropdown_title_frame_png, BinaryData::dropdown_title_frame_pngSize, tint),
+                           { inset, inset, inset, 0, ResizableImage::defaultScale });
 }
 
-ResizableImage valueFrame (juce::Image picture)
+ResizableImage valueFrame (std::optional<juce::Colour> tint = std::nullopt)
 {
-    return ResizableImage (picture, { inset, inset, 0, inset, ResizableImage::defaultScale });
+    return ResizableImage (LazyPicture (BinaryData::dropdown_value_frame_png, BinaryData::dropdown_value_frame_pngSize, tint),
+                           { inset, inset, 0, inset, ResizableImage::defaultScale });
 }
 } // namespace
 
@@ -31,14 +32,12 @@ StandardDropDownBox::StandardDropDownBox()
     titleLabel.setJustificationType (juce::Justification::centred);
     titleLabel.setBorderSize (juce::BorderSize<int> (titleTopBorder, titleBorder, 0, titleBorder));
     titleLabel.setBufferedToImage (true);
-    titleLabel.setBackgroundImage (
-        titleFrame (decodePicture (BinaryData::dropdown_title_frame_png, BinaryData::dropdown_title_frame_pngSize)));
+    titleLabel.setBackgroundImage (titleFrame());
 
     valueLabel.setFont (juce::Font (labelFontHeight));
     valueLabel.setColour (juce::Label::textColourId, juce::Colours::black);
     valueLabel.setJustificationType (juce::Justification::centred);
-    valueLabel.setBackgroundImage (
-        valueFrame (decodePicture (BinaryData::dropdown_value_frame_png, BinaryData::dropdown_value_frame_pngSize)));
+    valueLabel.setBackgroundImage (valueFrame());
 
     // Above the box's button; both let clicks through to it.
     addAndMakeVisible (titleLabel);
@@ -47,10 +46,8 @@ StandardDropDownBox::StandardDropDownBox()
 
 void StandardDropDownBox::setTint (juce::Colour colour)
 {
-    titleLabel.setBackgroundImage (
-        titleFrame (loadTintedImage (BinaryData::dropdown_title_frame_png, BinaryData::dropdown_title_frame_pngSize, colour)));
-    valueLabel.setBackgroundImage (
-        valueFrame (loadTintedImage (BinaryData::dropdown_value_frame_png, BinaryData::dropdown_value_frame_pngSize, colour)));
+    titleLabel.setBackgroundImage (titleFrame (colour));
+    valueLabel.setBackgroundImage (valueFrame (colour));
 }
 
 void StandardDropDownBox::setTitleFont (const juce::Font& font)

@@ -25,33 +25,39 @@ const juce::Identifier showsNamesProperty ("showsNames");
 
 // Draws a picture into the rectangle of its own aspect ratio centred in the area scaled
 // about its centre: the icon of an image button and the overlay of a render-cache button.
-void drawCentredPicture (juce::Graphics& g, const juce::Image& picture, juce::Rectangle<int> bounds, float scale)
+void drawCentredPicture (juce::Graphics& g, const LazyPicture& picture, juce::Rectangle<int> bounds, float scale)
 {
     const auto area = scaleAroundCentre (bounds, scale, scale);
     const float ratio = static_cast<float> (picture.getWidth()) / static_cast<float> (picture.getHeight());
     const auto target = fitRectangleToAspectRatio (ratio, area);
-    g.drawImageWithin (picture, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
-                       juce::RectanglePlacement::stretchToFit, false);
+    const auto image = picture.drawnAt (g, target);
+    if (image.isValid())
+        g.drawImageWithin (image, target.getX(), target.getY(), target.getWidth(), target.getHeight(),
+                           juce::RectanglePlacement::stretchToFit, false);
 }
 
 void drawImageButtonBackground (juce::Graphics& g, ResizableImageButton& button)
 {
     button.getImageForState().draw (g, button.getLocalBounds());
 
-    if (button.getIcon().isValid())
-        drawCentredPicture (g, button.getIcon(), button.getLocalBounds(), button.getIconScale());
+    if (button.getIconPicture().isValid())
+        drawCentredPicture (g, button.getIconPicture(), button.getLocalBounds(), button.getIconScale());
 }
 
 void drawRenderCacheBackground (juce::Graphics& g, RenderCacheImageButton& button)
 {
-    const auto& image = button.getImageForState();
-    if (! image.isValid())
+    const auto picture = button.getPictureForState();
+    if (! picture.isValid())
         return;
 
-    g.drawImageWithin (image, 0, 0, button.getWidth(), button.getHeight(), button.getPlacement(), false);
+    const auto bounds = button.getLocalBounds();
+    const auto placed = button.getPlacement().appliedTo (juce::Rectangle<int> (picture.getWidth(), picture.getHeight()), bounds);
+    const auto image = picture.drawnAt (g, placed);
+    if (image.isValid())
+        g.drawImageWithin (image, 0, 0, button.getWidth(), button.getHeight(), button.getPlacement(), false);
 
     if (button.getOverlayImage().isValid())
-        drawCentredPicture (g, button.getOverlayImage(), button.getLocalBounds(), button.getOverlayScale());
+        drawCentredPicture (g, LazyPicture (button.getOverlayImage()), bounds, button.getOverlayScale());
 }
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "VeskImageComponent.h"
 
-#include "TintedImages.h"
 
 namespace
 {
@@ -19,10 +18,8 @@ void VeskImageComponent::setImage (const void* data, int size)
 
     if (data == nullptr)
         image = {};
-    else if (tinted)
-        image = LazyPicture (loadTintedImage (data, size, tintColour));
     else
-        image = LazyPicture (data, size);
+        image = LazyPicture (data, size, tinted ? std::optional<juce::Colour> (tintColour) : std::nullopt);
 
     repaint();
 }
@@ -63,14 +60,17 @@ void VeskImageComponent::setClipRectangle (juce::Rectangle<float> area)
 
 void VeskImageComponent::paint (juce::Graphics& g)
 {
-    const auto& picture = image.get();
-    if (! picture.isValid())
+    if (! image.isValid())
     {
         g.fillAll (noImageColour);
         return;
     }
 
     if (getWidth() < minimumPaintedSize || getHeight() < minimumPaintedSize)
+        return;
+
+    const auto picture = image.drawnAt (g, getLocalBounds());
+    if (! picture.isValid())
         return;
 
     if (clipped)

@@ -27,9 +27,10 @@ public:
     /** Size of the picture, without decoding it. */
     int getImageWidth() const { return image.getWidth(); }
     int getImageHeight() const { return image.getHeight(); }
-    /** The decoded image, shared with every other user of the picture: do not edit it. */
-    const juce::Image& getImage() const { return image.get(); }
-    bool isDecoded() const noexcept { return image.isDecoded(); }
+    /** The whole decoded image, shared with every other user of the picture: do not edit
+        it. Painting draws the picture made at the component's size instead. */
+    juce::Image getImage() const { return image.get(); }
+    bool isDecoded() const { return image.isDecoded(); }
 
     /** Width / height of the current picture; 0 when no picture was given or it did not
         decode (callers size themselves from it, and a zero height would give NaN). */

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -306,5 +307,60 @@ TEST (BankFolderListing, ReadableTextReadsEachByteThatIsNoPartOfACharacterAsLati
         SCOPED_TRACE (c.readable);
         EXPECT_EQ (BankFolderListing::readableText (c.bytes).toStdString(), c.readable);
     }
+}
+// A bank whose name is not UTF-8 is checked by its own file: a link that leads nowhere,
+// named as the bank's name reads, is another file and refuses nothing of the bank's.
+TEST (BankFolderListing, ABankWhoseNameIsNotUtf8IsCheckedByItsOwnFileNotALinkNamedLikeIt)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder().getFullPathName().toStdString();
+    ASSERT_TRUE (writeRawBankFile (folder + "/caf\xE9.syx", markedPrograms (10)));
+    fs::create_symlink (folder + "/nowhere/else.syx", folder + "/caf\xC3\xA9.syx");
+
+    auto bank = bankNamed ("caf\xC3\xA9");
+    ASSERT_NE (bank, nullptr);
+    EXPECT_TRUE (bank->glanceAtFile().has_value()) << "its own file is there";
+    auto written = bank->writePresetData (4, markedProgram (200));
+    ASSERT_TRUE (settles (written));
+    EXPECT_NO_THROW (written.get());
+    auto expected = markedPrograms (10);
+    expected[4] = markedProgram (200);
+    EXPECT_EQ (rawContentOf (folder + "/caf\xE9.syx"), imageOf (expected));
+    EXPECT_TRUE (fs::is_symlink (fs::symlink_status (folder + "/caf\xC3\xA9.syx"))) << "the link stays as it was";
+}
+
+// Names that read alike are told apart where they are shown, in words: the sub-folder a
+// file is in, a file name that is not UTF-8; every other name shows as it is.
+TEST (BankFolderListing, NamesThatReadAlikeAreToldApartAndEveryOtherNameShowsAsItIs)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder().getFullPathName().toStdString();
+    fs::create_directory (folder + "/Old");
+    ASSERT_TRUE (writeRawBankFile (folder + "/caf\xE9.syx", markedPrograms (10)));      // Latin-1
+    ASSERT_TRUE (writeRawBankFile (folder + "/caf\xC3\xA9.syx", markedPrograms (20)));  // UTF-8
+    ASSERT_TRUE (writeRawBankFile (folder + "/Old/caf\xC3\xA9.syx", markedPrograms (30)));
+    ASSERT_TRUE (writeRawBankFile (folder + "/Caf\xC3\xA9.syx", markedPrograms (40)));  // reads otherwise
+    ASSERT_TRUE (writeRawBankFile (folder + "/Plain.syx", markedPrograms (50)));
+    // Names that draw nothing are shown by their code points, which differ.
+    ASSERT_TRUE (writeRawBankFile (folder + "/\xE2\x80\xAA.syx", markedPrograms (60)));  // U+202A
+    ASSERT_TRUE (writeRawBankFile (folder + "/\xE2\x80\xAB.syx", markedPrograms (70)));  // U+202B
+
+    std::map<std::string, std::string> shownByContent;
+    for (const auto& bank : LocalPresetBank::listBanks())
+    {
+        auto first = bank->getPresetData (0);
+        ASSERT_TRUE (settles (first));
+        shownByContent[LocalPresetBank::nameTellingApart (*bank).toStdString()] = std::string (1, (char) first.get()[0]);
+    }
+    const auto seed = [] (int s) { return std::string (1, (char) markedProgram ((std::uint8_t) s)[0]); };
+    EXPECT_EQ (shownByContent, (std::map<std::string, std::string> {
+                                   { "caf\xC3\xA9 (Latin-1 file name)", seed (10) },
+                                   { "caf\xC3\xA9", seed (20) },
+                                   { "caf\xC3\xA9 (in Old)", seed (30) },
+                                   { "Caf\xC3\xA9", seed (40) },
+                                   { "Plain", seed (50) },
+                                   { "\xE2\x80\xAA", seed (60) },
+                                   { "\xE2\x80\xAB", seed (70) },
+                               }));
 }
 } // namespace bank_folder_listing_tests

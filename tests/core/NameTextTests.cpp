@@ -7,11 +7,14 @@
 
 #include "InstrumentMessages.h"
 #include "Models/FlashPresetBank.h"
+#include "Models/NamesInText.h"
+#include "UI/BundledFonts.h"
 #include "ProgramData.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 using namespace synth_testing;
 
@@ -144,4 +147,87 @@ TEST_F (NameText, EveryReaderHandsOnValidTextAndTheBytesStayAsTheyCame)
                                 static_cast<const char*> (image.getData()) + offset, kProgramDumpSize), 0)
             << nameCases[n].what;
     }
+}
+
+// A name the user edited is stored as it read on screen, with the user's edit: each
+// character as it was shown (a Windows program's 0x92 as its apostrophe), in a form the
+// field reads back as the same name: UTF-8 when it fits, one byte per character when only
+// that fits; nothing when neither does, so nothing is cut unseen.
+TEST (NameTextOf, AnEditedNameIsStoredAsItReadOnScreen)
+{
+    const auto text = [] (const char* utf8) { return juce::String::fromUTF8 (utf8); };
+    struct Case
+    {
+        const char* what;
+        juce::String edited;
+        std::optional<std::string> stored;
+    };
+    const Case cases[] {
+        { "plain", "Plain nameX", std::string ("Plain nameX") },
+        { "blanks at the end pad the field", "Pad   ", std::string ("Pad") },
+        { "a C1 control as the character it was shown as", text ("Don\xc2\x92t stopX"), std::string ("Don\xe2\x80\x99t stopX") },
+        { "the apostrophe typed", text ("Don\xe2\x80\x99t"), std::string ("Don\xe2\x80\x99t") },
+        { "Latin-1 too long for UTF-8 keeps one byte each", text ("\xc3\x89t\xc3\xa9 \xc3\xa0 Cr\xc3\xa8me br\xc3\xbb"),
+          std::string ("\xc9t\xe9 \xe0 Cr\xe8me br\xfb") },
+        { "Windows-1252 characters in one byte each", text ("\xe2\x80\x9cQuoted\xe2\x80\x9d caf\xc3\xa9 \xe2\x82\xac"),
+          std::string ("\x93Quoted\x94 caf\xe9 \x80") },
+        { "one byte each would read as UTF-8", text ("\xc3\x83\xc2\xa9\xc3\x83\xc2\xa9\xc3\x83\xc2\xa9\xc3\x83\xc2\xa9\xc3\x83"),
+          std::nullopt },
+        { "a character with no byte of its own", text ("\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9"),
+          std::nullopt },
+        { "too long", "A name longer than sixteen", std::nullopt },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto stored = programNameBytes (c.edited);
+        EXPECT_EQ (stored, c.stored);
+        if (! stored)
+            continue;
+        // Read back from the field, it is the name the user left.
+        part_t program {};
+        setProgramName (*stored, program);
+        const auto readBack = juce::String::fromUTF8 (programNameText (program.data() + kProgramNameOffset).c_str());
+        EXPECT_EQ (names_in_text::asShown (readBack).trimCharactersAtEnd (" "), names_in_text::editable (c.edited).trimCharactersAtEnd (" "));
+    }
+}
+
+// An editor opens on the name as it reads, without the blanks that only pad its field, on
+// one line, and no longer than the field can store.
+TEST (NameTextOf, AnEditorOpensOnTheNameAsItReadsWithoutItsPadding)
+{
+    const auto text = [] (const char* utf8) { return juce::String::fromUTF8 (utf8); };
+    const std::pair<juce::String, juce::String> cases[] {
+        { "Plain name      ", "Plain name" },
+        { "   Pad          ", "   Pad" },
+        { "                ", "                " }, // blanks alone stay
+        { text ("cr\r\nlf"), "cr  lf" },
+        { text ("Don\xc2\x92t stop"), text ("Don\xe2\x80\x99t stop") },
+        { text ("\xc3\x89t\xc3\xa9 \xc3\xa0 Cr\xc3\xa8me br\xc3\xbbl"), text ("\xc3\x89t\xc3\xa9 \xc3\xa0 Cr\xc3\xa8me br\xc3\xbbl") },
+        // UTF-8 with a C1 control and a letter Windows-1252 lacks: the apostrophe takes a byte more.
+        { text ("\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xc2\x92"), text ("\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9\xce\xa9") },
+    };
+    for (const auto& [name, opened] : cases)
+        EXPECT_EQ (programNameForEditing (name), opened) << name;
+}
+
+// A path in a sentence reads from part to part, each part kept to itself: an override
+// opened in a folder's name ends with that name, and the words around stay in order.
+TEST (NameTextOf, EachPartOfAPathInASentenceKeepsItsDirectionToItself)
+{
+    const auto rlo = juce::String::charToString (0x202e);
+    const juce::String hebrew = juce::String::fromUTF8 ("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d");
+    const std::pair<juce::String, juce::String> cases[] {
+        { "/home/" + rlo + "RLO dir/Second.syx", "Second.syx" },
+        { hebrew + "/ab/Second.syx", "/ab/Second.syx" },
+        { "/plain/Second.syx", "/plain/Second.syx" },
+    };
+    for (const auto& [path, inOrder] : cases)
+    {
+        const auto shown = BundledFonts::inReadingOrder ("The bank file " + names_in_text::isolated (path) + " could not be deleted.");
+        EXPECT_TRUE (shown.startsWith ("The bank file ")) << shown;
+        EXPECT_TRUE (shown.endsWith (" could not be deleted.")) << shown;
+        EXPECT_TRUE (shown.contains (inOrder)) << shown;
+    }
+    EXPECT_EQ (names_in_text::isolated ("/plain/Second.syx"), "/plain/Second.syx") << "a path that reorders nothing stands as it is";
 }

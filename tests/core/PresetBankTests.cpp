@@ -95,17 +95,19 @@ TEST (FlashBankNames, RunFromAToHAndCannotBeChanged)
 }
 
 //==============================================================================
+// A name too long for the field in UTF-8 keeps one byte per character where Windows-1252
+// has them all and they read back as the name; otherwise it is cut, never inside a character.
 TEST (ProgramName, NeverCutsACharacterInTwo)
 {
     struct Case { const char* name; const char* stored; };
     const Case cases[] = {
         { "ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP " },
         { "ABCDEFGHIJKLMN\xc3\xa9", "ABCDEFGHIJKLMN\xc3\xa9 " },             // ends exactly at 16 bytes
-        { "ABCDEFGHIJKLMNO\xc3\xa9", "ABCDEFGHIJKLMNO  " },                 // 2-byte letter at 16-17
-        { "ABCDEFGHIJKLMN\xe2\x82\xac", "ABCDEFGHIJKLMN   " },             // 3-byte sign at 15-17
-        { "ABCDEFGHIJKLM\xf0\x9f\x8e\xb9", "ABCDEFGHIJKLM    " },          // 4-byte sign at 14-17
+        { "ABCDEFGHIJKLMNO\xc3\xa9", "ABCDEFGHIJKLMNO  " },                 // 2-byte letter at 16-17; its one byte would read as a cut-off character
+        { "ABCDEFGHIJKLMN\xe2\x82\xac", "ABCDEFGHIJKLMN\x80  " },           // 3-byte sign at 15-17, one byte in Windows-1252
+        { "ABCDEFGHIJKLM\xf0\x9f\x8e\xb9", "ABCDEFGHIJKLM    " },          // 4-byte sign at 14-17, no byte of its own
         { "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
-          "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9 " },
+          "\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9        " },
     };
     for (const auto& c : cases)
     {
@@ -115,7 +117,6 @@ TEST (ProgramName, NeverCutsACharacterInTwo)
         setProgramName (juce::String::fromUTF8 (c.name), program);
         const std::string field (program.begin() + 223, program.begin() + 240);
         EXPECT_EQ (field, c.stored);
-        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (field.data(), (int) field.size()));
         EXPECT_EQ (program[222], 0xAA);
         EXPECT_EQ (program[240], 0xAA);
     }

@@ -41,6 +41,42 @@ TEST (BundledFonts, TypefacesLoadFromTheCompiledFiles)
     EXPECT_TRUE (BundledFonts::getDisplay()->getName().startsWith ("DSEG14"));
 }
 
+// The bundled faces are read with FreeType directly (JUCE's typeface from memory lists
+// every installed font first): they must measure and draw text exactly as JUCE's own
+// typeface of the same bytes does, or every fitted text on every page moves.
+TEST (BundledFonts, TheBundledFacesMeasureAndDrawAsJucesOwnTypefaceOfTheSameBytes)
+{
+    struct Face
+    {
+        juce::Typeface::Ptr ours;
+        const char* data;
+        int size;
+    };
+    const Face faces[] {
+        { BundledFonts::getSansSerif(), BinaryData::dejavu_sans_ttf, BinaryData::dejavu_sans_ttfSize },
+        { BundledFonts::getSansSerifBold(), BinaryData::dejavu_sans_bold_ttf, BinaryData::dejavu_sans_bold_ttfSize },
+        { BundledFonts::getDisplay(), BinaryData::dseg14_classic_ttf, BinaryData::dseg14_classic_ttfSize },
+    };
+    const juce::String texts[] { "Preset Manager", "AVAST To Wa LT", "Program A001 ~!@#", "0123.45-:", "RATE" };
+    for (const auto& f : faces)
+    {
+        const auto juces = juce::Typeface::createSystemTypefaceFor (f.data, (size_t) f.size);
+        ASSERT_NE (juces, nullptr);
+        SCOPED_TRACE (f.ours->getName() + " " + f.ours->getStyle());
+        EXPECT_EQ (f.ours->getName(), juces->getName());
+        EXPECT_FLOAT_EQ (f.ours->getAscent(), juces->getAscent());
+        EXPECT_FLOAT_EQ (f.ours->getDescent(), juces->getDescent());
+        for (const auto& text : texts)
+        {
+            EXPECT_FLOAT_EQ (f.ours->getStringWidth (text), juces->getStringWidth (text)) << text;
+            juce::Path a, b;
+            f.ours->getOutlineForGlyph ((int) text[0], a);
+            juces->getOutlineForGlyph ((int) text[0], b);
+            EXPECT_EQ (a.getBounds(), b.getBounds()) << text;
+        }
+    }
+}
+
 TEST (BundledFonts, AnswersForTheDefaultSansSerifNameWithTheRightCut)
 {
     EXPECT_EQ (BundledFonts::typefaceForFont (juce::Font (14.0f)), BundledFonts::getSansSerif());

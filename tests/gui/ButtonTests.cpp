@@ -258,7 +258,8 @@ TEST_F (Buttons, TheIconSitsInItsAspectRatioInsideTheScaledBounds)
     button.setIconScale (0.4f); // (30, 12, 40, 16): icon (42, 12, 16, 16)
     image = paintToImage (button);
     EXPECT_TRUE (near (image.getPixelAt (40, 20), standardOff));
-    EXPECT_LT (image.getPixelAt (44, 20).getPerceivedBrightness(), 0.3f);
+    // The gear made at 16 pixels averages each pixel's share of rim and face.
+    EXPECT_LT (image.getPixelAt (44, 20).getPerceivedBrightness(), 0.35f);
 
     button.setIcon (nullptr, 0);
     EXPECT_FALSE (button.getIcon().isValid());

@@ -12,6 +12,8 @@
 #include "EmulatedApplication.h"
 #include "MainWindow.h"
 #include "Models/FlashPresetBank.h"
+#include "Models/LocalPresetBank.h"
+#include "Models/NamesInText.h"
 #include "Models/PresetBank.h"
 #include "ProgramData.h"
 #include "RootComponent.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 using testing_support::pumpUntil;
@@ -41,6 +44,12 @@ protected:
     void SetUp() override
     {
         widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
+        start();
+    }
+
+    /** Starts the application as the tool does, linked to a new emulated instrument. */
+    void start()
+    {
         app = std::make_unique<EmulatedApplication>();
         app->getInstrument().withEmulator ([] (InstrumentEmulator& emulator) {
             auto& state = emulator.state();
@@ -396,6 +405,86 @@ TEST_F (MainWindowEndToEnd, TheTwoLibraryPagesNameTheBanksTheFolderHoldsAsTheUse
     widget_testing::closeMessageBoxes(); // the notice that another program changed the file
 }
 
+// A library of names a Windows program wrote (one byte per character, its 0x92 for an
+// apostrophe) edited and renamed through the window, then read back by a fresh start:
+// every name as the user left it on screen.
+TEST_F (MainWindowEndToEnd, NamesOfALatin1LibraryEditedAndRenamedReadBackAfterAFreshStartAsTheUserLeftThem)
+{
+    bank_testing::ScopedHome home;
+    const auto folder = home.bankFolder().getFullPathName().toStdString();
+    auto programs = bank_testing::markedPrograms (0);
+    const std::string fields[] { "\xc9t\xe9 \xe0 Cr\xe8me br\xfbl", "Don\x92t stop", "Plain name" };
+    for (std::size_t n = 0; n < std::size (fields); ++n)
+    {
+        std::fill_n (programs[n].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) ' ');
+        std::copy (fields[n].begin(), fields[n].end(), programs[n].begin() + kProgramNameOffset);
+    }
+    {
+        const auto image = LocalPresetBank::bankFileImage (programs);
+        std::ofstream out (folder + "/Caf\xe9 Cr\xe8me.syx", std::ios::binary);
+        out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+        ASSERT_TRUE (out.good());
+    }
+    const auto onScreen = [] (const juce::String& text) { return names_in_text::asShown (text.trimEnd()); };
+    const auto key = [] (int code) { return juce::KeyPress (code); };
+    const auto typed = [] (juce::juce_wchar c) { return juce::KeyPress (0, juce::ModifierKeys(), c); };
+    constexpr auto left = PresetManagerComponent::leftSide;
+    constexpr std::uint64_t fileRow = 8; // after the eight flash banks
+
+    auto* manager = &openPage<PresetManagerComponent> (1);
+    const auto nameOfRow = [&] (std::uint64_t row) {
+        auto* shown = manager->getPresetList (left).getRowComponent (row);
+        return shown != nullptr ? onScreen (shown->getNameLabel().getText()) : juce::String();
+    };
+    manager->getBankList (left).selectRow ({ 0, fileRow }, true);
+    ASSERT_TRUE (pumpUntil ([&] { return nameOfRow (2).isNotEmpty(); }));
+
+    // Each preset edited in its row's editor, by keys through the window.
+    const std::vector<juce::KeyPress> edits[] { { key (juce::KeyPress::endKey), key (juce::KeyPress::backspaceKey) },
+                                                { key (juce::KeyPress::endKey), typed ('X') },
+                                                { key (juce::KeyPress::endKey), typed ('X') } };
+    auto& presets = manager->getPresetList (left);
+    for (std::uint64_t n = 0; n < std::size (edits); ++n)
+    {
+        auto& label = presets.getRowComponent (n)->getNameLabel();
+        presets.rowLongPressed (&presets.getTable(), { 0, n }, label.getBounds().getCentre());
+        ASSERT_NE (label.getCurrentTextEditor(), nullptr) << "a long press on the name opens its editor";
+        auto keys = edits[n];
+        keys.push_back (key (juce::KeyPress::returnKey));
+        pressKeys (keys);
+        ASSERT_TRUE (pumpUntil ([&] { return ! label.isBeingEdited(); }));
+    }
+
+    // The bank renamed in its row's editor.
+    auto& banks = manager->getBankList (left);
+    banks.rowLongPressed (&banks.getTable(), { 0, fileRow }, {});
+    auto& cell = dynamic_cast<PresetBankTableViewComponent::Row&> (*banks.getTable().getRow (0, fileRow)).getCell();
+    ASSERT_NE (cell.getCurrentTextEditor(), nullptr) << "a long press on the bank opens its editor";
+    pressKeys ({ key (juce::KeyPress::endKey), typed ('s'), key (juce::KeyPress::returnKey) });
+    ASSERT_TRUE (pumpUntil ([&] { return ! cell.isBeingEdited(); }));
+
+    const juce::String expected[] { juce::String::fromUTF8 ("\xc3\x89t\xc3\xa9 \xc3\xa0 Cr\xc3\xa8me br\xc3\xbb"),
+                                    juce::String::fromUTF8 ("Don\xe2\x80\x99t stopX"), "Plain nameX" };
+    const auto bankName = juce::String::fromUTF8 ("Caf\xc3\xa9 Cr\xc3\xa8mes");
+    ASSERT_TRUE (pumpUntil ([&] { return nameOfRow (0) == expected[0] && nameOfRow (1) == expected[1] && nameOfRow (2) == expected[2]; }))
+        << nameOfRow (0) << " | " << nameOfRow (1) << " | " << nameOfRow (2);
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    EXPECT_TRUE (widget_testing::openMessageBoxes().empty());
+
+    // A fresh start reads the library as the user left it.
+    app->shutdown();
+    app.reset();
+    LocalPresetBank::forgetListing();
+    ASSERT_NO_FATAL_FAILURE (start());
+    manager = &openPage<PresetManagerComponent> (1);
+    auto& banksAgain = manager->getBankList (left);
+    ASSERT_EQ (banksAgain.getBanks().size(), fileRow + 1);
+    EXPECT_EQ (onScreen (LocalPresetBank::nameTellingApart (*banksAgain.getBanks()[fileRow])), bankName);
+    banksAgain.selectRow ({ 0, fileRow }, true);
+    EXPECT_TRUE (pumpUntil ([&] { return nameOfRow (0) == expected[0] && nameOfRow (1) == expected[1] && nameOfRow (2) == expected[2]; }))
+        << nameOfRow (0) << " | " << nameOfRow (1) << " | " << nameOfRow (2);
+}
+
 TEST_F (MainWindowEndToEnd, WholeWindowAtTwoSizesForAPersonToLookAt)
 {
     for (const auto& size : { juce::Point<int> (1024, 700), juce::Point<int> (1920, 1200) })
@@ -460,12 +549,12 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
 
     // What edits the instrument shows that it takes no edit; the port lists stay as they are.
     for (auto* editor : root.getInstrumentEditors())
-        EXPECT_NE (editor->getComponentEffect(), nullptr) << typeid (*editor).name();
-    EXPECT_EQ (connections.getComponentEffect(), nullptr);
+        EXPECT_TRUE (RootComponent::isShownUnlinked (*editor)) << typeid (*editor).name();
+    EXPECT_FALSE (RootComponent::isShownUnlinked (connections));
 
     // A drag on LFO 1 RATE is not taken: the fader keeps the instrument's value.
     openPage<OverviewComponent> (kOverviewTab);
-    EXPECT_NE (overview->getComponentEffect(), nullptr);
+    EXPECT_TRUE (RootComponent::isShownUnlinked (*overview));
     const auto centre = rate.getLocalBounds().getCentre();
     const bool vertical = rate.getHeight() >= rate.getWidth();
     const auto offset = vertical ? juce::Point<int> (0, -rate.getHeight() / 4) : juce::Point<int> (rate.getWidth() / 4, 0);
@@ -537,7 +626,7 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
 
     // And edits are taken again.
     openPage<OverviewComponent> (kOverviewTab);
-    EXPECT_EQ (overview->getComponentEffect(), nullptr);
+    EXPECT_FALSE (RootComponent::isShownUnlinked (*overview));
     dragAt (rate, centre, centre + offset);
     const int moved = rate.getValue();
     EXPECT_NE (moved, 90);

@@ -27,6 +27,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -162,6 +164,28 @@ protected:
             editor->keyPressed (juce::KeyPress (0, juce::ModifierKeys(), c));
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
         return pumpUntil ([&label] { return ! label.isBeingEdited(); });
+    }
+
+    /** A bank file named byte for byte (a name that is not UTF-8 among them); its path. */
+    std::string writeRawBank (const std::string& fileName, const bank_testing::Programs& programs)
+    {
+        const auto path = home->bankFolder().getFullPathName().toStdString() + "/" + fileName;
+        const auto image = LocalPresetBank::bankFileImage (programs);
+        std::ofstream out (path, std::ios::binary);
+        out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+        EXPECT_TRUE (out.good());
+        return path;
+    }
+
+    /** Key presses into the label's open editor, as typed: no text selected first. */
+    static bool pressInEditor (juce::Label& label, std::initializer_list<juce::KeyPress> keys)
+    {
+        auto* editor = label.getCurrentTextEditor();
+        if (editor == nullptr || ! pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }))
+            return false;
+        for (const auto& key : keys)
+            editor->keyPressed (key);
+        return true;
     }
 
     PresetTableViewComponent::Row& presetRow (Page::Side side, std::uint64_t row)
@@ -1247,6 +1271,168 @@ TEST_F (PresetManagerPage, ANameEditorClosedWithoutTypingLeavesTheFileAsItIsWhat
         EXPECT_EQ (banks.getSelectedBank()->getName(), "cr\r\nbank");
         EXPECT_TRUE (messageBoxes().empty());
     }
+}
+
+// An edited name stores what its editor showed with the user's edit, whatever form the name
+// was read from: a name a Windows program wrote in one byte per character keeps every letter
+// the user did not delete, its 0x92 stays the apostrophe that was shown, and the blanks that
+// pad a name leave room for a letter typed at its end.
+TEST_F (PresetManagerPage, AnEditedPresetNameStoresWhatItsEditorShowedWithTheUsersEdit)
+{
+    const auto key = [] (int code) { return juce::KeyPress (code); };
+    const auto typed = [] (juce::juce_wchar c) { return juce::KeyPress (0, juce::ModifierKeys(), c); };
+    struct Case
+    {
+        const char* what;
+        std::string field; // the name field's bytes, padded with blanks
+        std::initializer_list<juce::KeyPress> keys;
+        juce::String left; // what the user left on screen
+    };
+    const Case cases[] {
+        { "Latin-1, one letter deleted", "\xc9t\xe9 \xe0 Cr\xe8me br\xfbl", { key (juce::KeyPress::endKey), key (juce::KeyPress::backspaceKey) },
+          juce::String::fromUTF8 ("\xc3\x89t\xc3\xa9 \xc3\xa0 Cr\xc3\xa8me br\xc3\xbb") },
+        { "a Windows apostrophe, a letter typed", "Don\x92t stop", { key (juce::KeyPress::endKey), typed ('X') },
+          juce::String::fromUTF8 ("Don\xe2\x80\x99t stopX") },
+        { "padded with blanks, a letter typed", "Plain name", { key (juce::KeyPress::endKey), typed ('X') }, "Plain nameX" },
+    };
+    auto programs = bank_testing::markedPrograms (0);
+    for (std::size_t n = 0; n < std::size (cases); ++n)
+    {
+        std::fill_n (programs[n].begin() + kProgramNameOffset, kProgramNameSize, (std::uint8_t) ' ');
+        std::copy (cases[n].field.begin(), cases[n].field.end(), programs[n].begin() + kProgramNameOffset);
+    }
+    const auto file = home->bankFolder().getChildFile ("Names.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (file, programs));
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Names", true));
+    auto& list = page->getPresetList (Page::leftSide);
+
+    const auto onScreen = [] (const juce::String& text) { return names_in_text::asShown (text.trimEnd()); };
+    for (std::size_t n = 0; n < std::size (cases); ++n)
+    {
+        const auto& c = cases[n];
+        SCOPED_TRACE (c.what);
+        auto& name = presetRow (Page::leftSide, n).getNameLabel();
+        ASSERT_TRUE (pumpUntil ([&] { return name.getText().isNotEmpty(); }));
+        list.rowLongPressed (&list.getTable(), { 0, n }, name.getBounds().getCentre());
+        ASSERT_TRUE (pressInEditor (name, c.keys));
+        ASSERT_TRUE (pressInEditor (name, { key (juce::KeyPress::returnKey) }));
+        ASSERT_TRUE (pumpUntil ([&name] { return ! name.isBeingEdited(); }));
+
+        // Read back from the file by a bank of its own, as a fresh start reads it.
+        ASSERT_TRUE (pumpUntil ([&] { return Continuation::workerCount() == 0; }));
+        auto fresh = std::make_shared<LocalPresetBank> (file);
+        auto stored = fresh->getPresetName ((std::uint8_t) n);
+        ASSERT_TRUE (bank_testing::settles (stored));
+        const auto readBack = juce::String::fromUTF8 (stored.get().c_str());
+        EXPECT_EQ (onScreen (readBack), c.left) << codePoints (readBack);
+        for (auto ch : readBack)
+            EXPECT_FALSE (ch >= 0x80 && ch <= 0x9f) << "a control character stored: " << codePoints (readBack);
+        EXPECT_TRUE (pumpUntil ([&] { return onScreen (shownName (Page::leftSide, n)) == c.left; })) << codePoints (shownName (Page::leftSide, n));
+    }
+    EXPECT_TRUE (messageBoxes().empty());
+}
+
+// A bank file whose name is not UTF-8 is watched by its own file: another program's change
+// of it reaches its rows, whether or not a file whose name reads alike stands beside it.
+TEST_F (PresetManagerPage, ABankWhoseNameIsNotUtf8HasItsRowsFollowItsOwnFileAloneAndBesideATwin)
+{
+    for (const bool twin : { false, true })
+    {
+        SCOPED_TRACE (twin ? "beside a UTF-8 twin" : "alone");
+        home.reset();
+        home.emplace();
+        const auto latin1 = writeRawBank ("caf\xE9.syx", bank_testing::markedPrograms (10));
+        if (twin)
+            writeRawBank ("caf\xC3\xA9.syx", bank_testing::markedPrograms (30));
+        makePage();
+        showPageInWindow();
+        // Listed by name, then by the bytes of the name: the UTF-8 twin comes first.
+        selectBank (Page::leftSide, firstFileRow + (twin ? 1 : 0));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; })) << shownName (Page::leftSide, 3);
+        waitUntilOpened();
+
+        LinkTimings::setLibraryPollIntervalMs (20);
+        page->setVisible (false);
+        page->setVisible (true);
+        writeRawBank ("caf\xE9.syx", bank_testing::markedPrograms (100));
+        std::filesystem::last_write_time (latin1, std::filesystem::last_write_time (latin1) + std::chrono::seconds (5));
+        EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 103"; })) << shownName (Page::leftSide, 3);
+        LinkTimings::setLibraryPollIntervalMs (0);
+        dismissMessageBoxes(); // the notice that another program changed the file
+        page.reset();
+        window.reset();
+    }
+}
+
+// The Reset question of a bank whose name is not UTF-8 reads its own file, and names the
+// program that file holds now.
+TEST_F (PresetManagerPage, TheResetQuestionOfABankWhoseNameIsNotUtf8NamesWhatItsOwnFileHolds)
+{
+    const auto latin1 = writeRawBank ("caf\xE9.syx", bank_testing::markedPrograms (10));
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    selectBank (Page::rightSide, firstFileRow);
+    selectPreset (Page::rightSide, 1);
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 1) == "Marked 11"; }));
+    waitUntilOpened();
+    writeRawBank ("caf\xE9.syx", bank_testing::markedPrograms (100));
+
+    clickOn (page->getPresetButton (Page::rightSide, Page::resetPresetButton));
+    juce::AlertWindow* question = nullptr;
+    ASSERT_TRUE (pumpUntil ([&] {
+        for (auto* box : messageBoxes())
+            if (box->getName() == "Reset preset")
+                question = box;
+        return question != nullptr;
+    }));
+    EXPECT_EQ (widget_testing::titleAndMessage (*question),
+               juce::String::fromUTF8 ("Reset preset / Reset 'Marked 101' (program 2 of 'caf\xc3\xa9') to the default program? Its sound is lost."));
+}
+
+// Two bank files whose names read alike are told apart in their rows and in the questions
+// that name them; the one named as it reads shows its name as it is.
+TEST_F (PresetManagerPage, BankFilesWhoseNamesReadAlikeAreToldApartInTheirRowsAndQuestions)
+{
+    writeRawBank ("caf\xC3\xA9.syx", bank_testing::markedPrograms (30));
+    writeRawBank ("caf\xE9.syx", bank_testing::markedPrograms (10));
+    makePage();
+    showPageInWindow();
+    connectAndReshow();
+    const auto cafe = juce::String::fromUTF8 ("caf\xc3\xa9");
+    const auto latin1 = cafe + " (Latin-1 file name)";
+
+    for (auto side : { Page::leftSide, Page::rightSide })
+    {
+        auto& table = page->getBankList (side).getTable();
+        const auto rowText = [&] (std::uint64_t row) {
+            auto* shown = dynamic_cast<PresetBankTableViewComponent::Row*> (table.getRow (0, row).get());
+            return shown != nullptr ? shown->getCell().getText() : juce::String();
+        };
+        EXPECT_EQ (rowText (firstFileRow), cafe);
+        EXPECT_EQ (rowText (firstFileRow + 1), latin1);
+    }
+
+    // The Latin-1 one on the left, the other on the right: each question says which is which.
+    selectBank (Page::leftSide, firstFileRow + 1);
+    selectBank (Page::rightSide, firstFileRow);
+    settle();
+    EXPECT_EQ (page->getPresetHeader (Page::leftSide).getText(), latin1);
+    clickOn (page->getBankButton (Page::leftSide, Page::deleteBankButton));
+    EXPECT_EQ (awaitMessageBox(), "Delete bank / Delete the bank '" + latin1 + "'? Its file and all 128 presets in it will be gone for good.");
+    ASSERT_TRUE (answerMessageBox ("Cancel"));
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+    clickOn (page->getBankButton (Page::rightSide, Page::deleteBankButton));
+    EXPECT_EQ (awaitMessageBox(), "Delete bank / Delete the bank '" + cafe + "'? Its file and all 128 presets in it will be gone for good.");
+    ASSERT_TRUE (answerMessageBox ("Cancel"));
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
+    clickOn (page->getBankButton (Page::leftSide, Page::copyBankButton));
+    const auto copyQuestion = awaitMessageBox();
+    EXPECT_TRUE (copyQuestion.contains ("'" + latin1 + "'") && copyQuestion.contains ("'" + cafe + "'")) << copyQuestion;
+    ASSERT_TRUE (answerMessageBox ("Cancel"));
+    ASSERT_TRUE (pumpUntil ([&] { return messageBoxes().empty(); }));
 }
 
 TEST_F (PresetManagerPage, DuplicatesRenamesAndDeletesBankFiles)

@@ -1,7 +1,7 @@
-// Pictures are decoded once for the whole program and only when something shows them:
-// widgets showing the same picture share one image, widgets that are never painted decode
-// nothing, the main window decodes no picture of a page until that page is shown, and a
-// picture no widget holds any more is let go.
+// Pictures are decoded only when something shows them, at the size it shows them: widgets
+// showing the same picture at one size share one image, widgets that are never painted
+// decode nothing, the main window decodes no picture of a page until that page is shown,
+// and lets go of a page's pictures once another page is shown.
 #include "BindingAudit.h"
 #include "WidgetTestSupport.h"
 
@@ -14,6 +14,7 @@
 #include "UI/NavigationController.h"
 #include "UI/PictureCatalogue.h"
 #include "UI/RenderCacheImageButton.h"
+#include "UI/DrawnPictures.h"
 #include "UI/ResizableImageComponent.h"
 #include "UI/SharedPictures.h"
 #include "UI/StandardButton.h"
@@ -23,6 +24,8 @@
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -108,13 +111,23 @@ const std::vector<ShowerCase>& showerCases()
 }
 } // namespace
 
-TEST (SharedPictures, WidgetsShowingOnePictureShareOneDecodedImageDecodedOnFirstPaint)
+/** Lets go of every picture held for drawing and every whole decode no widget holds. */
+void forgetEveryPicture()
+{
+    DrawnPictures::setKeptWhenHidden (0);
+    DrawnPictures::startWholePaint();
+    DrawnPictures::letGoOfUndrawn();
+    DrawnPictures::setKeptWhenHidden (DrawnPictures::defaultKeptWhenHiddenBytes);
+    SharedPictures::forgetUnused();
+}
+
+TEST (SharedPictures, WidgetsShowingOnePictureShareOneImageMadeOnFirstPaintAtTheSizeDrawn)
 {
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
     for (const auto& c : showerCases())
     {
         SCOPED_TRACE (c.name);
-        SharedPictures::forgetUnused();
+        forgetEveryPicture();
         const auto bytes = bytesOf (c.file);
         ASSERT_NE (bytes.data, nullptr) << c.file;
         ASSERT_FALSE (SharedPictures::isDecoded (bytes.data)) << "still held from an earlier case";
@@ -128,16 +141,18 @@ TEST (SharedPictures, WidgetsShowingOnePictureShareOneDecodedImageDecodedOnFirst
         paintOf (*first.widget);
         paintOf (*second.widget);
         ASSERT_TRUE (SharedPictures::isDecoded (bytes.data));
-        const auto a = first.shown(), b = second.shown();
-        ASSERT_TRUE (a.isValid());
-        EXPECT_TRUE (a == b) << "one decoded image, not two copies of it";
-        EXPECT_TRUE (a == decodePicture (bytes.data, bytes.size));
+        EXPECT_EQ (DrawnPictures::heldCountOf (bytes.data), 1u) << "one image for both, not two copies of it";
+
+        // No more pixels than the widget shows.
+        EXPECT_LE (DrawnPictures::heldBytesOf (bytes.data), (std::size_t) (120 * 40 * 4)) << "made at the size drawn";
+        const auto whole = decodePicture (bytes.data, bytes.size);
+        EXPECT_TRUE (c.make (bytes).shown() == whole) << "the whole picture is still the shared decode";
     }
 }
 
 TEST (SharedPictures, SizesComeWithoutDecodingAndOnlyCompiledInBytesAreShared)
 {
-    SharedPictures::forgetUnused();
+    forgetEveryPicture();
     const auto panel = bytesOf ("effect_panel_vintage_pitch.png");
     VeskImageComponent view (panel.data, panel.size);
     EXPECT_EQ (view.getImageWidth(), 2000);
@@ -160,7 +175,7 @@ TEST (SharedPictures, SizesComeWithoutDecodingAndOnlyCompiledInBytesAreShared)
 
 TEST (SharedPictures, ForgettingKeepsWhatWidgetsStillShow)
 {
-    SharedPictures::forgetUnused();
+    forgetEveryPicture();
     const auto held = bytesOf ("blend_nub.png"), dropped = bytesOf ("blend_label.png");
     auto kept = decodePicture (held.data, held.size);
     decodePicture (dropped.data, dropped.size);
@@ -193,7 +208,15 @@ protected:
     {
         GlobalSynthFixture::SetUp();
         widget_testing::ignoreXErrorsAsAStandaloneApplicationDoes();
-        SharedPictures::forgetUnused();
+        forgetEveryPicture();
+        // What a page no longer shows goes at once, however little it is.
+        DrawnPictures::setKeptWhenHidden (0);
+    }
+
+    void TearDown() override
+    {
+        DrawnPictures::setKeptWhenHidden (DrawnPictures::defaultKeptWhenHiddenBytes);
+        GlobalSynthFixture::TearDown();
     }
 };
 
@@ -230,12 +253,14 @@ TEST_F (MainWindowPictures, PagesDecodeTheirPicturesWhenFirstShown)
     {
         controller.showElement (page);
         paint();
+        if (page->getTitle() == "Preset Blender")
+            EXPECT_EQ (decodedPictures ("blend_quadrant_").size(), 4);
+        if (page->getTitle() == "Preset Manager")
+            EXPECT_FALSE (decodedPictures ("icon_bank_").isEmpty());
+        // Only the panels of the effects in use, not the backgrounds of all of them.
+        if (page->getTitle() == "Effects")
+            EXPECT_LE (decodedPictures ("effect_panel_").size(), 4) << decodedPictures ("effect_panel_").joinIntoString (", ");
     }
-
-    EXPECT_EQ (decodedPictures ("blend_quadrant_").size(), 4);
-    EXPECT_FALSE (decodedPictures ("icon_bank_").isEmpty());
-    // Only the panels of the effects in use, not the backgrounds of all of them.
-    EXPECT_LE (decodedPictures ("effect_panel_").size(), 4) << decodedPictures ("effect_panel_").joinIntoString (", ");
 }
 
 //==============================================================================
@@ -257,12 +282,16 @@ TEST_F (MainWindowPictures, PicturesOfAPanelThatWentAreLetGo)
         }
         ASSERT_FALSE (decodedPictures ("effect_panel_").isEmpty()) << "the panels were painted";
 
+        // The page drawn whole without the panel lets go of what it no longer draws.
         receiveParameter (EffectParameterNumbers::type (0), fxNone);
+        DrawnPictures::startWholePaint();
+        paintOf (page);
+        DrawnPictures::letGoOfUndrawn();
         EXPECT_TRUE (decodedPictures ("effect_panel_").isEmpty()) << decodedPictures ("effect_panel_").joinIntoString (", ");
     }
 
-    // What the cache's timer does once pictures have lain unused for a while.
-    juce::ImageCache::releaseUnusedImages();
+    // What the window's next whole paint and the cache's timer do with pictures nothing draws.
+    forgetEveryPicture();
     EXPECT_TRUE (decodedPictures ("effect_").isEmpty()) << decodedPictures ("effect_").joinIntoString (", ");
 }
 
@@ -279,5 +308,136 @@ TEST_F (MainWindowPictures, ThePickersThumbnailsAreDecodedWhenItIsFirstShown)
 
     paintOf (page);
     EXPECT_FALSE (decodedPictures ("effect_thumbnail_").isEmpty());
+}
+
+//==============================================================================
+namespace
+{
+/** Mean of the absolute differences of all four channels, and the share of pixels where
+    some channel differs by more than a quarter of its range. */
+struct Difference
+{
+    double mean = 0.0;
+    double farShare = 0.0;
+};
+
+Difference differenceOf (const juce::Image& a, const juce::Image& b)
+{
+    Difference d;
+    if (a.getBounds() != b.getBounds())
+        return { 255.0, 1.0 };
+    long far = 0;
+    double total = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const int diffs[] = { std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) };
+            total += diffs[0] + diffs[1] + diffs[2] + diffs[3];
+            if (*std::max_element (std::begin (diffs), std::end (diffs)) > 64)
+                ++far;
+        }
+    const double pixels = (double) a.getWidth() * a.getHeight();
+    d.mean = total / (pixels * 4.0);
+    d.farShare = (double) far / pixels;
+    return d;
+}
+} // namespace
+
+// A picture made at the size it is drawn looks as the whole picture did when the renderer
+// scaled it down: the same shapes and colours, edges no softer than a pixel.
+TEST (DrawnPictures, APictureMadeAtItsDrawnSizeLooksAsTheWholeOneScaledDown)
+{
+    struct Case
+    {
+        const char* file;
+        ResizableImage::Insets insets;
+        int width, height;
+    };
+    const Case cases[] {
+        { "effect_panel_hall_1.png", PictureCatalogue::whole, 500, 139 },
+        { "blend_quadrant_2.png", PictureCatalogue::whole, 270, 270 },
+        { "side_strip.png", PictureCatalogue::whole, 20, 656 },
+        { "cell_selected.png", PictureCatalogue::all (32), 200, 45 },
+        { "blend_pad_frame.png", PictureCatalogue::sides (40, 40, 56, 40), 547, 607 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        const auto bytes = bytesOf (c.file);
+        const auto whole = decodePicture (bytes.data, bytes.size);
+        ASSERT_TRUE (whole.isValid());
+
+        // As drawn before: the whole decode, scaled by the renderer.
+        juce::Image before (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (before);
+            ResizableImage (whole, c.insets).draw (g, 0, 0, c.width, c.height);
+        }
+        juce::Image now (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (now);
+            makeResizableImage (bytes.data, bytes.size, c.insets.left, c.insets.right, c.insets.top, c.insets.bottom)
+                .draw (g, 0, 0, c.width, c.height);
+        }
+
+        const auto d = differenceOf (before, now);
+        EXPECT_LT (d.mean, 3.0);
+        EXPECT_LT (d.farShare, 0.01);
+    }
+}
+
+TEST (DrawnPictures, ShrinkingAveragesThePixelsEachTargetPixelCovers)
+{
+    // Two columns, black and white, to one pixel: their mean. Three to two: a third each side.
+    juce::Image stripes (juce::Image::ARGB, 3, 1, true);
+    stripes.setPixelAt (0, 0, juce::Colours::white);
+    stripes.setPixelAt (1, 0, juce::Colours::black);
+    stripes.setPixelAt (2, 0, juce::Colours::white);
+
+    const auto one = DrawnPictures::shrink (stripes, 1, 1);
+    EXPECT_NEAR (one.getPixelAt (0, 0).getRed(), 170, 1);
+    const auto two = DrawnPictures::shrink (stripes, 2, 1);
+    EXPECT_NEAR (two.getPixelAt (0, 0).getRed(), 170, 1);
+    EXPECT_NEAR (two.getPixelAt (1, 0).getRed(), 170, 1);
+    EXPECT_EQ (two.getPixelAt (1, 0).getAlpha(), 255);
+
+    // Never made larger than its pixels.
+    EXPECT_TRUE (DrawnPictures::shrink (stripes, 6, 2) == stripes);
+}
+
+// A page's pictures stayed decoded, at four times the screen's size, for as long as the
+// program ran once the page had been shown: the blend pad alone held 18.7 MB.
+TEST_F (MainWindowPictures, APagesPicturesAreLetGoWhenItIsHiddenAndDrawnAgainTheSameWhenShown)
+{
+    MainWindow window ("Sorvanta12", true);
+    auto& controller = window.getNavigationController();
+    const auto& pages = window.getRootComponent().getChildElements();
+    const auto blenderPage = pages.at (2);
+    ASSERT_EQ (blenderPage->getTitle(), "Preset Blender");
+
+    const auto paint = [&] {
+        juce::Image canvas (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
+        juce::Graphics g (canvas);
+        window.paintEntireComponent (g, true);
+        return canvas;
+    };
+
+    controller.showElement (blenderPage);
+    const auto shown = paint();
+    ASSERT_EQ (decodedPictures ("blend_quadrant_").size(), 4);
+    EXPECT_LT (DrawnPictures::heldBytesOf (bytesOf ("blend_quadrant_1.png").data), (std::size_t) 1080 * 1080 * 4 / 4)
+        << "made at the size the pad shows it";
+
+    controller.showElement (pages.front());
+    paint();
+    EXPECT_TRUE (decodedPictures ("blend_").isEmpty()) << decodedPictures ("blend_").joinIntoString (", ");
+
+    controller.showElement (blenderPage);
+    const auto again = paint();
+    EXPECT_EQ (decodedPictures ("blend_quadrant_").size(), 4);
+    const auto d = differenceOf (shown, again);
+    EXPECT_EQ (d.mean, 0.0) << "drawn again pixel for pixel as before";
 }
 } // namespace shared_picture_tests

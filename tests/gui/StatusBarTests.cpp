@@ -534,6 +534,41 @@ TEST_F (StatusBarEditing, ANameEditorClosedWithoutTypingSendsNothingWhateverTheN
     }
 }
 
+// The name editor holds the name on its one line as the field shows it (a line end as a
+// blank), and an edit is stored as the name read on screen: a Windows program's 0x92 stays
+// the apostrophe that was shown, never the control character U+0092.
+TEST_F (StatusBarEditing, TheNameEditorHoldsTheNameOnOneLineAndAnEditIsStoredAsItRead)
+{
+    connect();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    auto& name = bar->getNameLabel();
+    const auto load = [&] (const std::string& bytes) {
+        part_t program = Vesk12Synth::getDefaultProgram();
+        setProgramName (bytes, program);
+        synth->updateParams (program);
+        broadcast (Vesk12SynthEditBufferPresetNameChanged);
+    };
+
+    load ("cr\r\nlf");
+    window->clickAt (name.getBounds().getCentre());
+    auto* editor = name.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getText(), "cr  lf");
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! name.isBeingEdited(); }));
+
+    load ("Don\x92t stop");
+    window->clickAt (name.getBounds().getCentre());
+    editor = name.getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (pumpUntil ([editor] { return editor->hasKeyboardFocus (true); }));
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::endKey));
+    editor->keyPressed (juce::KeyPress (0, juce::ModifierKeys(), 'X'));
+    editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return ! name.isBeingEdited(); }));
+    EXPECT_EQ (synth->getEditBufferName().trimEnd(), juce::String::fromUTF8 ("Don\xe2\x80\x99t stopX"));
+}
+
 TEST_F (StatusBarEditing, RepliesNobodyAskedForAreToldInTheLogosPlaceUntilClickedAwayOrTheNextConnection)
 {
     const auto& notice = bar->getNoticeLabel();

@@ -15,6 +15,7 @@
 #include <Vesk12Synth.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,6 +236,42 @@ void paintHostileNames (juce::Graphics& g, juce::Rectangle<int> area, int deleti
     }
 }
 
+/** The page over bank files whose names read alike (a Latin-1 name, its UTF-8 twin, a
+    twin in a sub-folder), each told apart in its row, with the one in the sub-folder
+    selected on the left, the Latin-1 one on the right and, when asked, the question before it is deleted. */
+void paintNamesReadAlike (juce::Graphics& g, juce::Rectangle<int> area, bool deleting)
+{
+    ScopedWorld world;
+    world.writeBank ("Live Set");
+    world.writeBank (juce::String::fromUTF8 ("Caf\xc3\xa9 Cr\xc3\xa8me"));
+    const auto folder = LocalPresetBank::_localBankDirectory();
+    folder.getChildFile ("Old").createDirectory();
+    world.writeBank (juce::String::fromUTF8 ("Old/Caf\xc3\xa9 Cr\xc3\xa8me"));
+    {
+        // As an older system named it: one byte per letter.
+        const auto image = LocalPresetBank::bankFileImage ({});
+        std::ofstream out (folder.getFullPathName().toStdString() + "/Caf\xe9 Cr\xe8me.syx", std::ios::binary);
+        out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+    }
+
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    PresetManagerComponent page;
+    page.setBounds (area.withZeroOrigin());
+    page.getBankList (PresetManagerComponent::leftSide).selectRow ({ 0, 10 }, true); // the one in the sub-folder
+    auto& right = page.getBankList (PresetManagerComponent::rightSide);
+    right.selectRow ({ 0, 9 }, true); // the second of the three, by the bytes of its name
+    Snapshot::paintComponent (page, g, area);
+    if (deleting)
+    {
+        // As the page asks it.
+        const auto box = MessageBoxes::make ("Delete bank",
+                                             "Delete the bank " + names_in_text::quoted (LocalPresetBank::nameTellingApart (*right.getSelectedBank()))
+                                                 + "? Its file and all " + juce::String (kProgramsPerBank) + " presets in it will be gone for good.",
+                                             { "Delete", "Cancel" }, &page);
+        Snapshot::paintBoxOver (*box, g, area);
+    }
+}
+
 /** The page at the window's smallest size under the delete question asked again, after
     another program rewrote the bank file while the first one was open. */
 void paintDeleteAskedAgain (juce::Graphics& g, juce::Rectangle<int> area)
@@ -318,6 +355,10 @@ const bool PresetManagerSubjectsRegistered = [] {
         Snapshot::add ({ "page/preset-manager-hostile-question-" + std::to_string (n + 1),
                          "the question before the bank file of hostile name " + std::to_string (n + 1) + " is deleted, over the page",
                          800, 500, [n] (juce::Graphics& g, juce::Rectangle<int> area) { paintHostileNames (g, area, n); } });
+    Snapshot::add ({ "page/preset-manager-names-read-alike", "bank files whose names read alike (Latin-1, UTF-8, in a sub-folder), each told apart in its row",
+                     800, 500, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintNamesReadAlike (g, area, false); } });
+    Snapshot::add ({ "page/preset-manager-names-read-alike-question", "the question before the Latin-1 one of bank files whose names read alike is deleted, over the page",
+                     800, 500, [] (juce::Graphics& g, juce::Rectangle<int> area) { paintNamesReadAlike (g, area, true); } });
     Snapshot::add ({ "page/preset-manager-delete-asked-again", "the delete question asked again after another program rewrote the bank file, over the page",
                      800, 500, paintDeleteAskedAgain });
     Snapshot::add ({ "bank-list/name-editors", "bank rows named right to left and in other scripts: as listed, with the name editor open, with the caret at the end",

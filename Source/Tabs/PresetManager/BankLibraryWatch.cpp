@@ -39,10 +39,11 @@ void BankLibraryWatch::readAgainIfChanged (const std::shared_ptr<LocalPresetBank
 
 BankLibraryWatch::FileFacts BankLibraryWatch::factsOf (const LocalPresetBank& bank)
 {
-    const auto file = bank.getFile();
-    if (! file.existsAsFile())
+    // The bank's own file, by its bytes: the readable form of its name may name another.
+    const auto file = bank.glanceAtFile();
+    if (! file)
         return {};
-    return { file.getSize(), file.getLastModificationTime().toMilliseconds() };
+    return { file->size, file->modified / 1'000'000 };
 }
 
 void BankLibraryWatch::checkNow()

@@ -1,6 +1,7 @@
 #include "Tabs/PresetManager/PresetBankTableViewComponent.h"
 
 #include "Models/FlashPresetBank.h"
+#include "Models/LocalPresetBank.h"
 #include "Models/NamesInText.h"
 #include "Tabs/PresetManager/BankNameFilter.h"
 #include "UI/KeyboardController_fallback.h"
@@ -47,8 +48,13 @@ PresetBankTableViewComponent::Row::~Row()
 
 void PresetBankTableViewComponent::Row::setBank (std::shared_ptr<PresetBank> newBank)
 {
+    // The bank shown already: its name may need telling apart from one listed since.
     if (newBank == bank)
+    {
+        if (bank != nullptr)
+            showName();
         return;
+    }
 
     if (bank != nullptr)
         bank->removeListener (this);
@@ -89,7 +95,7 @@ void PresetBankTableViewComponent::Row::showName()
     auto area = cell.getBorderSize().subtractedFrom (cell.getLocalBounds());
     if (flashIcon.isVisible())
         area.setRight (flashIcon.getX());
-    const auto name = juce::String::fromUTF8 (bank->getName().c_str());
+    const auto name = LocalPresetBank::nameTellingApart (*bank);
     cell.setText (shownName (name, cell.getLookAndFeel().getLabelFont (cell), area), juce::dontSendNotification);
 }
 
@@ -105,9 +111,9 @@ bool PresetBankTableViewComponent::Row::isBeingEdited() const
 
 void PresetBankTableViewComponent::Row::showEditor()
 {
-    // The editor starts from the whole name, not the one cut to fit; it reports the text
-    // after a cancel too, and only a changed name is passed on.
-    const auto before = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : cell.getText();
+    // The editor starts from the whole name, not the one cut to fit, as its file will keep
+    // it; it reports the text after a cancel too, and only a changed name is passed on.
+    const auto before = bank != nullptr ? LocalPresetBank::nameForEditing (juce::String::fromUTF8 (bank->getName().c_str())) : cell.getText();
     cell.setText (before, juce::dontSendNotification);
     juce::Component::SafePointer<Row> self (this);
     editing().beginEditing (&cell, [self, before] (const juce::String& text) {

@@ -496,7 +496,7 @@ void PresetManagerComponent::showSelectedBank (Side side)
     if (bank != nullptr)
         bank->addListener (this);
 
-    pane.presetHeader.setTextShortenedToFit (bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String());
+    pane.presetHeader.setTextShortenedToFit (bank != nullptr ? LocalPresetBank::nameTellingApart (*bank) : juce::String());
     pane.presets.setBank (bank);
 
     // A file that cannot be read would show as empty rows: say so when it is opened (once
@@ -696,7 +696,7 @@ void PresetManagerComponent::deleteBank (std::shared_ptr<PresetBank> bank)
 void PresetManagerComponent::askToDeleteBank (std::shared_ptr<LocalPresetBank> bank, std::optional<LocalPresetBank::Sighting> asked,
                                               bool changedMeanwhile)
 {
-    const auto name = juce::String::fromUTF8 (bank->getName().c_str());
+    const auto name = LocalPresetBank::nameTellingApart (*bank);
     const auto opening = changedMeanwhile ? bankChangedSinceShown (name) : juce::String();
     askToConfirm ("Delete bank", opening + "Delete the bank " + names_in_text::quoted (name) + "? Its file and all " + juce::String (kProgramsPerBank)
                                      + " presets in it will be gone for good.",
@@ -725,8 +725,8 @@ void PresetManagerComponent::copyBank (std::shared_ptr<PresetBank> source, std::
 void PresetManagerComponent::askToCopyBank (std::shared_ptr<PresetBank> source, std::shared_ptr<PresetBank> destination,
                                             std::optional<LocalPresetBank::Sighting> asked, bool changedMeanwhile)
 {
-    const auto from = juce::String::fromUTF8 (source->getName().c_str());
-    const auto to = juce::String::fromUTF8 (destination->getName().c_str());
+    const auto from = LocalPresetBank::nameTellingApart (*source);
+    const auto to = LocalPresetBank::nameTellingApart (*destination);
     const juce::String where = isFlash (destination.get()) ? " on the instrument" : "";
     const auto opening = changedMeanwhile ? bankChangedSinceShown (to) : juce::String();
     askToConfirm ("Copy bank",
@@ -756,7 +756,7 @@ bool PresetManagerComponent::stillAsAsked (const std::shared_ptr<LocalPresetBank
         return true;
     if (! now)
     {
-        showError (title, "The bank " + names_in_text::quoted (juce::String::fromUTF8 (bank->getName().c_str()))
+        showError (title, "The bank " + names_in_text::quoted (LocalPresetBank::nameTellingApart (*bank))
                               + " is gone: another program deleted or moved its file. " + nothingDone);
         refreshBanks();
         return false;
@@ -912,7 +912,7 @@ void PresetManagerComponent::resetPreset (std::shared_ptr<Preset> preset)
         {
             // A file that is gone is not read for the question (the read would stop showing
             // the bank): the reset, bound to what the row shows, is refused saying why.
-            if (! local->getFile().existsAsFile())
+            if (! local->glanceAtFile())
             {
                 const auto shown = bank->heldProgram (preset->getIndex());
                 askToReset (preset, nameIn (shown), shown, false);
@@ -994,7 +994,7 @@ juce::String PresetManagerComponent::placeOf (const Preset& preset)
     const auto bank = preset.getBank();
     if (auto* flash = dynamic_cast<const FlashPresetBank*> (bank.get()))
         return FlashPresetBank::programPlace (flash->getBankIndex(), preset.getIndex());
-    const auto bankName = bank != nullptr ? juce::String::fromUTF8 (bank->getName().c_str()) : juce::String();
+    const auto bankName = bank != nullptr ? LocalPresetBank::nameTellingApart (*bank) : juce::String();
     return "program " + juce::String (preset.getIndex() + 1) + " of " + names_in_text::quoted (bankName);
 }
 

@@ -8,7 +8,7 @@
 #include "Tabs/PresetManager/UserCategoryNameFilter.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/MessageBoxes.h"
-#include "UI/Utf8ByteLimitFilter.h"
+#include "UI/ProgramNameFilter.h"
 #include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
 
@@ -56,9 +56,9 @@ PresetTableViewComponent::Row::Row (PresetTableViewComponent& ownerList)
     Vesk12LookAndFeel::endOverlongWordsInEllipsis (nameLabel);
     Vesk12LookAndFeel::showNames (nameLabel);
 
-    // Only what is stored can be typed: 16 bytes of UTF-8 in a program name, 7 one-byte
+    // Only what is stored can be typed: 16 bytes in a program name, 7 one-byte
     // characters in a category name.
-    Utf8ByteLimitFilter::applyTo (nameLabel, (int) kProgramNameSize);
+    ProgramNameFilter::applyTo (nameLabel);
     UserCategoryNameFilter::applyTo (categoryLabel, (int) kUserCategoryNameLength);
 
     const auto separator = pictureOf (BinaryData::list_separator_png, BinaryData::list_separator_pngSize);
@@ -92,15 +92,22 @@ bool PresetTableViewComponent::Row::isBeingEdited() const
 
 void PresetTableViewComponent::Row::showEditor()
 {
-    // The editor reports the text after a cancel too; only a changed name is passed on.
-    const auto before = nameLabel.getText();
+    // The editor opens on the name as it reads, without the blanks that pad its field, and
+    // reports the text after a cancel too; only a changed name is passed on, as the bytes
+    // that keep it as the user left it on screen.
+    const auto shown = nameLabel.getText();
+    const auto before = programNameForEditing (shown);
+    nameLabel.setText (before, juce::dontSendNotification);
     juce::Component::SafePointer<Row> self (this);
-    labelEditing().beginEditing (&nameLabel, [self, before] (const juce::String& text) {
+    labelEditing().beginEditing (&nameLabel, [self, shown, before] (const juce::String& text) {
         if (self == nullptr)
             return;
-        editEnded (self->nameLabel, self->nameWhileEditing, text != before);
-        if (text != before)
-            self->owner.notifyPresetNameEdited (*self, self->getIndexPath(), text.toStdString());
+        const auto stored = text != before ? programNameBytes (text) : std::nullopt;
+        if (! stored)
+            self->nameLabel.setText (shown, juce::dontSendNotification);
+        editEnded (self->nameLabel, self->nameWhileEditing, stored.has_value());
+        if (stored)
+            self->owner.notifyPresetNameEdited (*self, self->getIndexPath(), *stored);
     });
 }
 

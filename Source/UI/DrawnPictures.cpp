@@ -1,0 +1,373 @@
+#include "DrawnPictures.h"
+
+#include "TintedImages.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <BinaryData.h>
+
+#if defined(__GLIBC__)
+ #include <malloc.h>
+#endif
+#if JUCE_LINUX || JUCE_BSD
+ #include <sys/mman.h>
+ #include <unistd.h>
+#endif
+
+namespace drawn_pictures
+{
+// A picture's sizes are few (a widget in two places, a window being resized): past this
+// many the size drawn longest ago goes.
+constexpr std::size_t kSizesKeptPerPicture = 4;
+
+struct Key
+{
+    const void* data;
+    int size;
+    bool tinted;
+    juce::uint32 tint;
+    int width, height;
+
+    auto tied() const { return std::tie (data, size, tinted, tint, width, height); }
+    bool operator< (const Key& other) const { return tied() < other.tied(); }
+    bool samePicture (const Key& other) const
+    {
+        return data == other.data && size == other.size && tinted == other.tinted && tint == other.tint;
+    }
+};
+
+struct Entry
+{
+    juce::Image image;
+    juce::uint32 drawnIn = 0;   // the generation of the last draw
+    juce::uint64 lastUse = 0;   // order of use, for the sizes kept per picture
+};
+
+struct State
+{
+    std::map<Key, Entry> held;
+    juce::uint32 generation = 1;
+    juce::uint64 uses = 0;
+    bool sweepAsked = false;
+    std::size_t keptWhenHidden = DrawnPictures::defaultKeptWhenHiddenBytes;
+};
+
+std::size_t bytesOf (const juce::Image& image)
+{
+    return (std::size_t) image.getWidth() * (std::size_t) image.getHeight() * 4u;
+}
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+/** The pictures go with JUCE's other singletons at shutdown, before its leak checks run. */
+class HeldUntilShutdown : public juce::DeletedAtShutdown
+{
+public:
+    ~HeldUntilShutdown() override
+    {
+        state().held.clear();
+        made() = false;
+    }
+
+    static void ensure()
+    {
+        if (! std::exchange (made(), true))
+            new HeldUntilShutdown();
+    }
+
+private:
+    static bool& made()
+    {
+        static bool flag = false;
+        return flag;
+    }
+};
+
+/** The source intervals each target pixel covers along one axis, as (source index, weight)
+    runs; weights of one target pixel add up to source / target. */
+std::vector<std::vector<std::pair<int, float>>> coverage (int source, int target)
+{
+    std::vector<std::vector<std::pair<int, float>>> runs ((std::size_t) target);
+    const double ratio = (double) source / (double) target;
+    for (int t = 0; t < target; ++t)
+    {
+        const double start = t * ratio, end = (t + 1) * ratio;
+        for (int s = (int) std::floor (start); s < source && (double) s < end; ++s)
+        {
+            const double covered = std::min (end, (double) s + 1.0) - std::max (start, (double) s);
+            if (covered > 0.0)
+                runs[(std::size_t) t].emplace_back (s, (float) covered);
+        }
+    }
+    return runs;
+}
+
+void forgetSizesBeyondLimit (State& s, const Key& made)
+{
+    std::vector<std::map<Key, Entry>::iterator> sizes;
+    for (auto it = s.held.begin(); it != s.held.end(); ++it)
+        if (it->first.samePicture (made))
+            sizes.push_back (it);
+    while (sizes.size() > kSizesKeptPerPicture)
+    {
+        auto oldest = std::min_element (sizes.begin(), sizes.end(),
+                                        [] (auto a, auto b) { return a->second.lastUse < b->second.lastUse; });
+        s.held.erase (*oldest);
+        sizes.erase (oldest);
+    }
+}
+} // namespace drawn_pictures
+
+juce::Image DrawnPictures::shrink (const juce::Image& source, int width, int height)
+{
+    if (! source.isValid() || width <= 0 || height <= 0)
+        return {};
+    // An axis drawn at its size or larger keeps its pixels; the other is still shrunk.
+    width = std::min (width, source.getWidth());
+    height = std::min (height, source.getHeight());
+    if (width == source.getWidth() && height == source.getHeight())
+        return source;
+
+    const auto argb = source.convertedToFormat (juce::Image::ARGB);
+    const int sw = argb.getWidth(), sh = argb.getHeight();
+    const auto across = drawn_pictures::coverage (sw, width);
+    const auto down = drawn_pictures::coverage (sh, height);
+
+    // Each source row is averaged across once, then added to the target rows it covers.
+    std::vector<float> sums ((std::size_t) (width * height * 4), 0.0f);
+    std::vector<float> row ((std::size_t) (width * 4));
+    std::vector<std::vector<std::pair<int, float>>> rowsOfSource ((std::size_t) sh);
+    for (int t = 0; t < height; ++t)
+        for (const auto& [s, w] : down[(std::size_t) t])
+            rowsOfSource[(std::size_t) s].emplace_back (t, w);
+
+    const juce::Image::BitmapData in (argb, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < sh; ++y)
+    {
+        if (rowsOfSource[(std::size_t) y].empty())
+            continue;
+        const auto* line = in.getLinePointer (y);
+        for (int t = 0; t < width; ++t)
+        {
+            float b = 0, g = 0, r = 0, a = 0;
+            for (const auto& [s, w] : across[(std::size_t) t])
+            {
+                const auto* p = line + s * in.pixelStride;
+                b += w * p[0];
+                g += w * p[1];
+                r += w * p[2];
+                a += w * p[3];
+            }
+            auto* out = row.data() + t * 4;
+            out[0] = b, out[1] = g, out[2] = r, out[3] = a;
+        }
+        for (const auto& [t, w] : rowsOfSource[(std::size_t) y])
+        {
+            auto* target = sums.data() + (std::size_t) (t * width * 4);
+            for (int i = 0; i < width * 4; ++i)
+                target[i] += w * row[(std::size_t) i];
+        }
+    }
+
+    juce::Image result (juce::Image::ARGB, width, height, false);
+    const float area = (float) sw / (float) width * ((float) sh / (float) height);
+    juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* line = out.getLinePointer (y);
+        const auto* sum = sums.data() + (std::size_t) (y * width * 4);
+        for (int x = 0; x < width; ++x)
+        {
+            auto* p = line + x * out.pixelStride;
+            const auto value = [&] (int c) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (sum[x * 4 + c] / area)); };
+            const auto alpha = value (3);
+            // Premultiplied: no colour byte above its alpha.
+            p[0] = juce::jmin (value (0), alpha);
+            p[1] = juce::jmin (value (1), alpha);
+            p[2] = juce::jmin (value (2), alpha);
+            p[3] = alpha;
+        }
+    }
+    return result;
+}
+
+juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::Colour> tint, int width, int height)
+{
+    if (data == nullptr || size <= 0 || width <= 0 || height <= 0)
+        return {};
+
+    auto& s = drawn_pictures::state();
+    const drawn_pictures::Key key { data, size, tint.has_value(), tint ? tint->getARGB() : 0u, width, height };
+    if (auto found = s.held.find (key); found != s.held.end())
+    {
+        found->second.drawnIn = s.generation;
+        found->second.lastUse = ++s.uses;
+        return found->second.image;
+    }
+
+    // A whole decode another widget holds is used as it is; otherwise it lives only here.
+    auto whole = juce::ImageCache::getFromHashCode ((juce::int64) reinterpret_cast<juce::pointer_sized_int> (data));
+    if (! whole.isValid())
+        whole = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+    if (! whole.isValid())
+        return {};
+
+    auto picture = shrink (whole, width, height);
+    whole = {};
+    if (tint)
+        picture = tintImage (picture, *tint);
+
+    drawn_pictures::HeldUntilShutdown::ensure();
+    s.held[key] = { picture, s.generation, ++s.uses };
+    drawn_pictures::forgetSizesBeyondLimit (s, key);
+    return picture;
+}
+
+namespace drawn_pictures
+{
+/** The compiled-in pictures' bytes are read-only pages of the program's file: once decoded
+    they need not stay in the process's memory, and are read from the file again (the
+    system's cache, normally) when next decoded. */
+void handBackCompiledInBytes()
+{
+#if JUCE_LINUX || JUCE_BSD
+    static const auto range = [] {
+        std::uintptr_t low = UINTPTR_MAX, high = 0;
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            int size = 0;
+            if (const auto* bytes = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
+            {
+                low = std::min (low, reinterpret_cast<std::uintptr_t> (bytes));
+                high = std::max (high, reinterpret_cast<std::uintptr_t> (bytes) + (std::uintptr_t) size);
+            }
+        }
+        // Whole pages inside the resources only: the pages at either end hold other data.
+        const auto page = (std::uintptr_t) ::sysconf (_SC_PAGESIZE);
+        const auto start = (low + page - 1) / page * page, end = high / page * page;
+        return std::make_pair (start, end > start ? end : start);
+    }();
+    if (range.second > range.first)
+        ::madvise (reinterpret_cast<void*> (range.first), range.second - range.first, MADV_DONTNEED);
+#endif
+}
+} // namespace drawn_pictures
+
+float DrawnPictures::pixelScaleOf (juce::Graphics& g)
+{
+    return g.getInternalContext().getPhysicalPixelScaleFactor();
+}
+
+juce::Point<int> DrawnPictures::pixelSizeOf (juce::Graphics& g, juce::Rectangle<int> destination)
+{
+    const float scale = pixelScaleOf (g);
+    return { juce::roundToInt ((float) destination.getWidth() * scale), juce::roundToInt ((float) destination.getHeight() * scale) };
+}
+
+void DrawnPictures::startWholePaint()
+{
+    ++drawn_pictures::state().generation;
+}
+
+void DrawnPictures::letGoOfUndrawn()
+{
+    auto& s = drawn_pictures::state();
+    s.sweepAsked = false;
+
+    // The pictures drawn last before they went stay, up to a few megabytes: a large one
+    // takes a page change's worth of time to decode again (a blend pad quadrant, a panel).
+    std::vector<std::map<drawn_pictures::Key, drawn_pictures::Entry>::iterator> undrawn;
+    for (auto it = s.held.begin(); it != s.held.end(); ++it)
+        if (it->second.drawnIn != s.generation)
+            undrawn.push_back (it);
+    std::sort (undrawn.begin(), undrawn.end(), [] (auto a, auto b) { return a->second.lastUse > b->second.lastUse; });
+
+    std::size_t kept = 0;
+    bool any = false;
+    for (auto it : undrawn)
+    {
+        const auto bytes = drawn_pictures::bytesOf (it->second.image);
+        if (kept + bytes <= s.keptWhenHidden)
+        {
+            kept += bytes;
+            continue;
+        }
+        s.held.erase (it);
+        any = true;
+    }
+
+    if (! any)
+        return;
+#if defined(__GLIBC__)
+    // Freed pixels below the top of the heap stay with the process unless handed back.
+    malloc_trim (0);
+#endif
+    drawn_pictures::handBackCompiledInBytes();
+}
+
+void DrawnPictures::sweepAfterWholePaint (juce::Component& shownIn)
+{
+    auto& s = drawn_pictures::state();
+    startWholePaint();
+    s.sweepAsked = true;
+    if (auto* window = shownIn.getTopLevelComponent())
+        window->repaint();
+}
+
+void DrawnPictures::finishWholePaint (juce::Graphics& g, juce::Component& window)
+{
+    if (drawn_pictures::state().sweepAsked && g.getClipBounds().contains (window.getLocalBounds()))
+        letGoOfUndrawn();
+}
+
+void DrawnPictures::setKeptWhenHidden (std::size_t bytes)
+{
+    drawn_pictures::state().keptWhenHidden = bytes;
+}
+
+std::size_t DrawnPictures::heldCount()
+{
+    return drawn_pictures::state().held.size();
+}
+
+std::size_t DrawnPictures::heldBytes()
+{
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : drawn_pictures::state().held)
+        bytes += (std::size_t) (entry.image.getWidth() * entry.image.getHeight() * 4);
+    return bytes;
+}
+
+bool DrawnPictures::holds (const void* data)
+{
+    return heldCountOf (data) > 0;
+}
+
+std::size_t DrawnPictures::heldCountOf (const void* data)
+{
+    std::size_t count = 0;
+    for (const auto& [key, entry] : drawn_pictures::state().held)
+        count += key.data == data ? 1u : 0u;
+    return count;
+}
+
+std::size_t DrawnPictures::heldBytesOf (const void* data)
+{
+    std::size_t bytes = 0;
+    for (const auto& [key, entry] : drawn_pictures::state().held)
+        if (key.data == data)
+            bytes += (std::size_t) (entry.image.getWidth() * entry.image.getHeight() * 4);
+    return bytes;
+}

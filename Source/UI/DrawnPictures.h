@@ -1,0 +1,71 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <optional>
+
+/** Compiled-in pictures at the size they are drawn. The pictures are made at four times
+    the screen's resolution; decoded whole, a panel's background holds 4.4 MB where the
+    screen shows 0.3 MB of it. Here each picture is decoded, shrunk to the pixel size it is
+    drawn at (averaging the pixels each screen pixel covers, so it stays sharp and does not
+    shimmer), tinted if asked, and the whole decode let go. The same picture at the same
+    size is shared by every widget that draws it, and made again only when that size
+    changes.
+
+    What is kept is what the window shows: after a page change the window is painted whole
+    (sweepAfterWholePaint), and the pictures that paint did not draw are let go
+    (letGoOfUndrawn), but for the last drawn of them up to a small budget; the others are
+    made again when their page is shown. A picture drawn larger than its pixels is handed
+    over whole.
+
+    Message thread only (drawing and the sweep). */
+class DrawnPictures
+{
+public:
+    /** The picture at width x height pixels (whole when that is its size or larger),
+        tinted as TintedImages tints (each stored byte times the colour's component / 255)
+        when a tint is given. Invalid for no bytes or bytes that do not decode. */
+    static juce::Image get (const void* data, int size, std::optional<juce::Colour> tint, int width, int height);
+
+    /** Pixels of the screen per unit of the context's coordinates (2 on a doubled screen). */
+    static float pixelScaleOf (juce::Graphics& g);
+
+    /** The destination's size in pixels of the screen. */
+    static juce::Point<int> pixelSizeOf (juce::Graphics& g, juce::Rectangle<int> destination);
+
+    /** Marks every picture as not yet drawn: those not drawn before letGoOfUndrawn are let go. */
+    static void startWholePaint();
+    /** Lets go of the pictures not drawn since startWholePaint, but for those drawn last up
+        to the bytes kept when hidden, and gives the memory back to the system. */
+    static void letGoOfUndrawn();
+
+    /** How much of the pictures no longer drawn stays, those drawn last first: decoding a
+        large picture again takes longer than a frame, so a page shown again soon shows at
+        once. Enough for the blend pad at the window's opening size and a few panels. */
+    static constexpr std::size_t defaultKeptWhenHiddenBytes = 2u << 20;
+    static void setKeptWhenHidden (std::size_t bytes);
+
+    /** Asks for the top-level window of the component to be painted whole; once that paint
+        is over (see finishWholePaint) the pictures it did not draw are let go. */
+    static void sweepAfterWholePaint (juce::Component& shownIn);
+    /** Called by a top-level window at the end of its paint: lets go of what the paint did
+        not draw when a sweep was asked for and this paint covered the whole window. */
+    static void finishWholePaint (juce::Graphics& g, juce::Component& window);
+
+    /** How many pictures are held, and their bytes: for tests and the benchmarks. */
+    static std::size_t heldCount();
+    static std::size_t heldBytes();
+    /** True when the picture of these bytes is held at some size; how many sizes, and
+        their bytes. */
+    static bool holds (const void* data);
+    static std::size_t heldCountOf (const void* data);
+    static std::size_t heldBytesOf (const void* data);
+
+    /** The picture shrunk to width x height by averaging the source pixels each target
+        pixel covers (a box filter, fractions weighed). Upscaling is not done: a target
+        larger than the source on either axis gives the source. */
+    static juce::Image shrink (const juce::Image& source, int width, int height);
+
+    DrawnPictures() = delete;
+};
