@@ -634,8 +634,10 @@ std::future<void> LocalPresetBank::readIfNotRead()
         const std::lock_guard<std::recursive_mutex> io (self->ioLock);
         if (self->deleted)
             throw std::runtime_error ("The bank " + names_in_text::quoted (self->getName()) + " was deleted");
-        // Opened again after another program changed the file: the rows show it as it stands.
-        if (self->needsLoad || (! self->modified && self->changedSinceKnownLocked()))
+        // Opened again after another program changed or removed the file: the rows show it
+        // as it stands (a file that is gone is told as any unreadable one).
+        const bool gone = self->knownImage && ! factsOf (self->getDiskPath());
+        if (self->needsLoad || (! self->modified && (gone || self->changedSinceKnownLocked())))
         {
             self->needsLoad = true;
             self->readLocked();
@@ -1304,12 +1306,21 @@ juce::File LocalPresetBank::bankFolderPlace()
 
 juce::File LocalPresetBank::_localBankDirectory()
 {
+    // Asked at every look of a library page's poll: a fault is logged when it appears, not
+    // at every look while it lasts (whoever needs the folder tells the user why it failed).
+    static std::mutex faultLock;
+    static std::string faultyFolder; // guarded by faultLock: the folder whose fault was logged last
     const auto folder = bankFolderPlace();
+    const auto path = folder.getFullPathName().toStdString();
     if (! folder.isDirectory() && ! folder.createDirectory().wasOk())
     {
-        VESK_LOG (LogError, "LocalPresetBank::_localBankDirectory", "Failed to get a directory in which to store LocalPresetBank files");
+        const std::lock_guard<std::mutex> guard (faultLock);
+        if (std::exchange (faultyFolder, path) != path)
+            VESK_LOG (LogError, "LocalPresetBank::_localBankDirectory", "Failed to get a directory in which to store LocalPresetBank files");
         return {};
     }
+    const std::lock_guard<std::mutex> guard (faultLock);
+    faultyFolder.clear();
     return folder;
 }
 

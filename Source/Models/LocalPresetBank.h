@@ -134,10 +134,15 @@ public:
     /** The size and time of the bank's own file (its bytes, never the readable form of its
         name), its content left unread; nothing when it is gone. Any thread. */
     std::optional<Sighting> glanceAtFile() const;
+    /** The path of the file byte for byte, as the file system names it (the readable form
+        of a name that is not UTF-8 may name another file). Any thread. */
+    std::string getDiskPath() const;
 
     /** Deletes the file; true when it no longer exists. The bank's programs can still be
         read from memory, but every change is refused from then on. */
     bool deleteFile();
+    /** Whether this process deleted the file (or made another bank on its name). */
+    bool wasDeleted() const noexcept { return deleted.load(); }
 
     /** The bank's file; for a file whose name is not UTF-8, the readable form of its path
         (each byte that starts no character read as its Latin-1 character), which may name
@@ -299,8 +304,6 @@ private:
     std::future<void> changeProgram (std::uint8_t program, const char* caller, Change&& change);
     /** The file named byte for byte, shown as the readable form of that path. */
     void setDiskFile (const std::string& newDiskPath);
-    /** The path of the file byte for byte, as the file system names it. */
-    std::string getDiskPath() const;
     /** Whether the file's name is the one shown (it is valid UTF-8). */
     bool isNamedAsShown() const;
     /** The copy of the program that getPresetData hands out. Holds ioLock. */

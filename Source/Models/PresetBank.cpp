@@ -234,14 +234,14 @@ void PresetBank::notifyPresetChangeFailed (std::uint8_t n, const std::string& re
 
 namespace
 {
-std::function<void (const std::string&)>& changedOutsideTeller()
+std::function<void (const PresetBank&, const std::string&)>& changedOutsideTeller()
 {
-    static std::function<void (const std::string&)> teller;
+    static std::function<void (const PresetBank&, const std::string&)> teller;
     return teller;
 }
 } // namespace
 
-void PresetBank::setChangedOutsideTeller (std::function<void (const std::string& notice)> teller)
+void PresetBank::setChangedOutsideTeller (std::function<void (const PresetBank& bank, const std::string& notice)> teller)
 {
     changedOutsideTeller() = std::move (teller);
 }
@@ -252,7 +252,7 @@ void PresetBank::notifyChangedOutside (const std::string& notice)
         bank.listeners.call ([&bank, &notice] (Listener& l) { l.bankChangedOutside (&bank, notice); });
         // Told once, whoever listens: the read that found the change has cleared it.
         if (const auto teller = changedOutsideTeller())
-            teller (notice);
+            teller (bank, notice);
     });
 }
 

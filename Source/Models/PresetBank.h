@@ -219,7 +219,7 @@ public:
         for each change a read found, whichever view asked for the read (one that no view
         shows among them), after the bank's listeners heard bankChangedOutside. Nothing
         by default. Message thread. */
-    static void setChangedOutsideTeller (std::function<void (const std::string& notice)> teller);
+    static void setChangedOutsideTeller (std::function<void (const PresetBank& bank, const std::string& notice)> teller);
 
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }

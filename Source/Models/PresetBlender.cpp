@@ -77,12 +77,13 @@ void PresetBlender::setPreset (int corner, std::shared_ptr<Preset> preset)
         program = preset->getData();
 
     const auto previousBank = presets[c] != nullptr ? presets[c]->getBank() : nullptr;
+    banks[c] = preset != nullptr ? preset->getBank() : nullptr;
     presets[c] = std::move (preset);
     listenToCornerBanks (previousBank);
     sources[c].hasPreset = false; // the old program is not this preset's
     ++assignments[c];
     lossTold[c] = false;
-    fetching[c] = false;
+    fetching[c] = program.valid(); // told as on its way, not as lost, until it arrives
     fetchAgain[c] = false;
     refetching[c] = false;
     listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
@@ -442,7 +443,10 @@ void PresetBlender::actionListenerCallback (const juce::String& message)
         }
         catch (const DeallocatedPresetBankAccess&)
         {
+            continue;
         }
+        // Whoever shows the corner shows it on its way, no longer waiting for the link.
+        listeners.call ([c] (Listener& l) { l.cornerChanged (c); });
     }
 }
 

@@ -112,6 +112,8 @@ public:
     void update();
     /** True while a step waits for its corners' programs. */
     bool isStepPending() const noexcept { return checking || stepWanted; }
+    /** True while a program of the corner's preset is on its way. */
+    bool isFetching (std::size_t corner) const { return fetching.at (corner); }
     /** True while a program of any corner's preset is on its way. */
     bool isFetchingAny() const noexcept
     {
@@ -181,6 +183,9 @@ private:
     std::size_t effectsSource = 0;
     std::size_t nearestCorner = 0;
     std::array<std::shared_ptr<Preset>, kCornerCount> presets;
+    // A preset refers to its bank weakly: the corner keeps the bank, so that a bank file that
+    // leaves the lists (another program deleted it) is still looked at, and its loss told.
+    std::array<std::shared_ptr<PresetBank>, kCornerCount> banks;
     std::array<Source, kCornerCount> sources;
     std::array<std::uint64_t, kCornerCount> assignments {}; // counts the presets given to each corner
     std::array<bool, kCornerCount> lossTold {}; // the corner's loss was told; again only once it held its program again

@@ -127,11 +127,66 @@ bool mustNoticesWait()
     return MessageBoxes::isSomeoneTyping() || juce::Desktop::getInstance().getNumDraggingMouseSources() > 0;
 }
 
+/** A notice as it is told: what it says, what it is about. */
+struct Notice
+{
+    juce::String title, message;
+    juce::Component::SafePointer<juce::Component> concerning;
+    const void* subject = nullptr; // news of one subject joins its notice; none for the others
+};
+
+/** Joins the later news into the notice, as a paragraph of its own led by its title when
+    that differs from the notice's; nothing when the notice says it already. */
+bool join (Notice& notice, const juce::String& title, const juce::String& message)
+{
+    const auto said = message.trim();
+    if (said.isEmpty() || notice.message.contains (said))
+        return false;
+    auto paragraph = said;
+    if (title.isNotEmpty() && title != notice.title)
+        paragraph = title + (juce::String (".:!?").containsChar (title.getLastCharacter()) ? " " : ". ") + said;
+    notice.message = notice.message.trimEnd() + "\n\n" + paragraph;
+    return true;
+}
+
+/** The message as the box shows it, at the width the box gives its text. */
+juce::String shownMessage (const juce::String& title, const juce::String& message, juce::LookAndFeel& lookAndFeel)
+{
+    return shownInReadingOrder (message, lookAndFeel.getAlertWindowMessageFont(), textWidthOfBox (title, message, lookAndFeel));
+}
+
+/** The open notices that are about a subject, so that later news of it joins them. */
+struct OpenNotice
+{
+    Notice notice;
+    juce::Component::SafePointer<juce::AlertWindow> box;
+};
+std::vector<OpenNotice>& openNotices()
+{
+    static std::vector<OpenNotice> open; // message thread
+    return open;
+}
+
+/** The open notice about the subject, or null: one closed is forgotten. */
+OpenNotice* openNoticeAbout (const void* subject)
+{
+    auto& open = openNotices();
+    open.erase (std::remove_if (open.begin(), open.end(), [] (const OpenNotice& o) { return o.box == nullptr || ! o.box->isCurrentlyModal(); }),
+                open.end());
+    for (auto& o : open)
+        if (o.notice.subject == subject)
+            return &o;
+    return nullptr;
+}
+
 /** Opens a notice's box: in front of every box opened before it. */
-void openNotice (const juce::String& title, const juce::String& message, juce::Component* concerning)
+void openNotice (const Notice& notice)
 {
     ++noticesOpened;
-    MessageBoxes::make (title, message, { juce::translate ("OK") }, concerning).release()->enterModalState (true, nullptr, true);
+    auto* box = MessageBoxes::make (notice.title, notice.message, { juce::translate ("OK") }, notice.concerning.getComponent()).release();
+    box->enterModalState (true, nullptr, true);
+    if (notice.subject != nullptr)
+        openNotices().push_back ({ notice, box });
 }
 
 /** The notices told while the user types into an in-place editor: they open once the
@@ -147,9 +202,16 @@ class WaitingNotices : public juce::DeletedAtShutdown,
 public:
     ~WaitingNotices() override { clearSingletonInstance(); }
 
-    void add (const juce::String& title, const juce::String& message, juce::Component* concerning)
+    void add (const Notice& notice)
     {
-        waiting.push_back ({ title, message, concerning });
+        // News of a subject whose notice waits joins it, where it stands in the line.
+        for (auto& w : waiting)
+            if (notice.subject != nullptr && w.subject == notice.subject)
+            {
+                join (w, notice.title, notice.message);
+                return;
+            }
+        waiting.push_back (notice);
         startTimer (checkIntervalMs);
     }
 
@@ -163,19 +225,13 @@ public:
         stopTimer();
         const auto notices = std::exchange (waiting, {});
         for (const auto& notice : notices)
-            openNotice (notice.title, notice.message, notice.concerning.getComponent());
+            openNotice (notice);
         return (int) notices.size();
     }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (WaitingNotices)
 
 private:
-    struct Notice
-    {
-        juce::String title, message;
-        juce::Component::SafePointer<juce::Component> concerning;
-    };
-
     void timerCallback() override { openUnlessSomeoneTypes(); }
 
     static constexpr int checkIntervalMs = 50;
@@ -206,16 +262,32 @@ bool MessageBoxes::isSomeoneTyping()
 
 void MessageBoxes::tell (const juce::String& title, const juce::String& message, juce::Component* concerning)
 {
-    using message_boxes::WaitingNotices;
+    tellAbout (nullptr, title, message, concerning);
+}
+
+void MessageBoxes::tellAbout (const void* subject, const juce::String& title, const juce::String& message, juce::Component* concerning)
+{
+    using namespace message_boxes;
+    const Notice notice { title, message, concerning, subject };
+
+    // A box already open about it says the news too: a stack of boxes would each need
+    // their own OK, and say little more than the first.
+    if (auto* open = subject != nullptr ? openNoticeAbout (subject) : nullptr)
+    {
+        if (join (open->notice, title, message))
+            open->box->setMessage (shownMessage (open->notice.title, open->notice.message, open->box->getLookAndFeel()));
+        return;
+    }
+
     auto* waiting = WaitingNotices::getInstanceWithoutCreating();
-    if (message_boxes::mustNoticesWait() || (waiting != nullptr && ! waiting->isEmpty()))
+    if (mustNoticesWait() || (waiting != nullptr && ! waiting->isEmpty()))
     {
         // Behind the ones that wait, never in front of them.
-        WaitingNotices::getInstance()->add (title, message, concerning);
+        WaitingNotices::getInstance()->add (notice);
         WaitingNotices::getInstance()->openUnlessSomeoneTypes();
         return;
     }
-    message_boxes::openNotice (title, message, concerning);
+    openNotice (notice);
 }
 
 int MessageBoxes::openWaitingNotices()

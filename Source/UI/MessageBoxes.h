@@ -30,6 +30,13 @@ public:
         order they were told: one told while others wait opens after them, in front. */
     static void tell (const juce::String& title, const juce::String& message, juce::Component* concerning = nullptr);
 
+    /** tell, for news of one subject (a bank file, say), told in one box at a time: while a
+        notice about the same subject is open or waits, the message joins it as a paragraph
+        of its own (after its title when the titles differ; never a paragraph it holds
+        already) rather than opening a box of its own. A subject is only compared, never used. */
+    static void tellAbout (const void* subject, const juce::String& title, const juce::String& message,
+                           juce::Component* concerning = nullptr);
+
     /** Opens now the notices that waited for an in-place editor, in the order they were
         told, unless one is still open; how many opened. */
     static int openWaitingNotices();

@@ -3,6 +3,7 @@
 // Bank files for the tests: a home folder of the test's own (so the bank folder starts
 // empty) and bank files written from programs.
 
+#include "LinkTimings.h"
 #include "Models/LocalPresetBank.h"
 #include "ProgramData.h"
 #include "support/TestSupport.h"
@@ -86,6 +87,18 @@ inline bool blockFolder (const juce::File& folder, const juce::File& aside)
 {
     return folder.moveFileTo (aside) && folder.replaceWithText ("in the way");
 }
+
+/** Has the library pages look at the bank folder and their files every few milliseconds
+    while it lives (they only look when shown otherwise, as the tests run). */
+class ScopedLibraryPoll
+{
+public:
+    explicit ScopedLibraryPoll (int intervalMs = 20) { LinkTimings::setLibraryPollIntervalMs (intervalMs); }
+    ~ScopedLibraryPoll() { LinkTimings::setLibraryPollIntervalMs (0); }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ScopedLibraryPoll)
+};
 
 /** Waits for a future by pumping the message loop (its value may need the message thread). */
 template <typename T>

@@ -1059,6 +1059,35 @@ TEST (BankFolder, ThatCannotBeMadeCreatesNothing)
     EXPECT_TRUE (LocalPresetBank::listBanks().empty());
 }
 
+// A library page on the screen asks for the bank folder at every look of its poll: while the
+// folder is a file, its fault is logged once, not at every look, and again once it came back.
+TEST (BankFolder, AFaultThatLastsIsLoggedOnceAndAgainWhenItComesBack)
+{
+    ScopedHome home;
+    const auto folder = home.bankFolder();
+    testing_support::TempFolder aside;
+    CapturingLogger logger;
+    const auto faultsLogged = [&logger] {
+        int count = 0;
+        for (const auto& line : logger.lines())
+            count += line.endsWith ("Failed to get a directory in which to store LocalPresetBank files") ? 1 : 0;
+        return count;
+    };
+
+    ASSERT_TRUE (blockFolder (folder, aside.get().getChildFile ("banks")));
+    for (int look = 0; look < 5; ++look)
+        juce::ignoreUnused (LocalPresetBank::listingStillHolds()); // a look of the poll
+    EXPECT_EQ (faultsLogged(), 1);
+
+    ASSERT_TRUE (folder.deleteFile());
+    EXPECT_EQ (LocalPresetBank::_localBankDirectory(), folder) << "made again";
+    ASSERT_TRUE (folder.deleteRecursively() && folder.replaceWithText ("in the way again"));
+    for (int look = 0; look < 5; ++look)
+        EXPECT_EQ (LocalPresetBank::_localBankDirectory(), juce::File());
+    EXPECT_EQ (faultsLogged(), 2);
+    EXPECT_TRUE (folder.deleteFile());
+}
+
 //==============================================================================
 TEST (BankNames, OneRuleForEveryNameThatKeepsTheFileInTheFolder)
 {

@@ -40,6 +40,7 @@ constexpr int kKeysPerCopy = 16;
 constexpr long long kSeqsPerStart = 1000000000LL; // each start of a copy counts on from its own
 constexpr double kTellWithinMs = 3600;           // a wait told later is counted as late
 constexpr double kUntoldAfterMs = 4000;          // a wait this long not told at all is a failure
+constexpr double kLetGoMs = 100;                 // a wait that ends this soon after its tell was held up as told
 
 /** One line of what a copy says to the runner: a single write, whole in a pipe. */
 struct Report
@@ -134,15 +135,12 @@ int runCopy (const juce::File& file, int slot, long long firstSeq, bool refused,
         UserDefaultsTestAccess::refuseLocks (defaults);
     double startedAt = 0, toldAt = -1;
     juce::String toldFor;
+    bool doubted = false;
     defaults.onNotStored = [&] (const juce::String& message)
     {
         toldAt = nowMs();
         toldFor = message;
-        if (reasonHolds (file, message))
-            return;
-        Report report { Report::falseReason, slot };
-        std::snprintf (report.text, sizeof (report.text), "%s", message.toRawUTF8());
-        send (reports, report);
+        doubted = ! reasonHolds (file, message);
     };
 
     std::map<int, long long> confirmed;
@@ -154,6 +152,7 @@ int runCopy (const juce::File& file, int slot, long long firstSeq, bool refused,
         const int index = (int) (seq % kKeysPerCopy);
         startedAt = nowMs();
         toldAt = -1;
+        doubted = false;
         const auto stopsBefore = continued;
         defaults.set (keyOf (slot, index), juce::String (seq));
         if (random.nextInt (4) == 0)
@@ -161,6 +160,14 @@ int runCopy (const juce::File& file, int slot, long long firstSeq, bool refused,
         if (! testing_support::pumpUntil ([&defaults] { return ! defaults.hasWaitingChanges(); }, 10 * 60 * 1000))
             return 3;
 
+        // What held the copy up may have let go between the tell and the look after it;
+        // a reason that did not hold while the wait went on is false.
+        if (doubted && nowMs() - toldAt > kLetGoMs)
+        {
+            Report report { Report::falseReason, slot };
+            std::snprintf (report.text, sizeof (report.text), "%s", toldFor.toRawUTF8());
+            send (reports, report);
+        }
         confirmed[index] = seq;
         Report report { Report::stored, slot, seq, nowMs() - startedAt, toldAt < 0 ? -1 : toldAt - startedAt, continued != stopsBefore ? 1 : 0 };
         if (toldAt >= 0)

@@ -10,7 +10,9 @@
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
 
+#include "LinkTimings.h"
 #include "Models/Continuation.h"
+#include "Models/FlashPresetBank.h"
 #include "Models/Preset.h"
 #include "Models/PresetBlender.h"
 #include "RootComponent.h"
@@ -393,39 +395,36 @@ TEST (BlenderPad, APadOfSixtyPixelsOrLessTakesNoPress)
 // corners still need one, numbered as the pad shows them.
 TEST (BlenderPad, TheHintNamesTheCornersThatStillNeedAPreset)
 {
+    using Need = Pad::CornerNeed;
+    constexpr auto none = Need::nothing, preset = Need::preset, link = Need::link, arrival = Need::arrival, readable = Need::readable;
     struct Case
     {
-        std::array<bool, 4> empty;
+        std::array<Need, 4> needs;
         const char* hint;
     };
     const Case cases[] = {
-        { { false, false, false, false }, "" },
-        { { true, true, true, true }, "Put a preset on every corner to blend" },
-        { { false, true, false, false }, "Put a preset on corner 2 to blend" },
-        { { false, false, true, true }, "Put a preset on corners 3 and 4 to blend" },
-        { { true, false, true, true }, "Put a preset on corners 1, 3 and 4 to blend" },
+        { { none, none, none, none }, "" },
+        { { preset, preset, preset, preset }, "Put a preset on every corner to blend" },
+        { { none, preset, none, none }, "Put a preset on corner 2 to blend" },
+        { { none, none, preset, preset }, "Put a preset on corners 3 and 4 to blend" },
+        { { preset, none, preset, preset }, "Put a preset on corners 1, 3 and 4 to blend" },
+        // A corner that holds a preset whose program waits for the instrument needs no preset.
+        { { link, none, none, none }, "Corner 1 waits for the instrument's link to blend" },
+        { { link, link, none, none }, "Corners 1 and 2 wait for the instrument's link to blend" },
+        { { link, none, preset, preset }, "Put a preset on corners 3 and 4 to blend; corner 1 waits for the instrument's link" },
+        // Nor does one whose program could not be had, or is on its way: it says so.
+        { { readable, readable, none, none }, "The presets of corners 1 and 2 could not be read" },
+        { { none, none, none, readable }, "The preset of corner 4 could not be read" },
+        { { arrival, none, none, none }, "The preset of corner 1 is on its way" },
+        { { link, readable, preset, arrival },
+          "Put a preset on corner 3 to blend; the preset of corner 2 could not be read; corner 1 waits for the instrument's link; "
+          "the preset of corner 4 is on its way" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ (Pad::hintFor (c.empty), c.hint);
-
-    // A corner that holds a preset whose program waits for the instrument needs no preset.
-    struct Waiting
-    {
-        std::array<bool, 4> empty, waiting;
-        const char* hint;
-    };
-    const Waiting waitingCases[] = {
-        { { true, false, false, false }, { true, false, false, false }, "Corner 1 waits for the instrument's link to blend" },
-        { { true, true, false, false }, { true, true, false, false }, "Corners 1 and 2 wait for the instrument's link to blend" },
-        { { true, false, true, true }, { true, false, false, false },
-          "Put a preset on corners 3 and 4 to blend; corner 1 waits for the instrument's link" },
-        { { false, false, false, false }, { true, false, false, false }, "" }, // a corner with its program waits for nothing
-    };
-    for (const auto& c : waitingCases)
-        EXPECT_EQ (Pad::hintFor (c.empty, c.waiting), c.hint);
+        EXPECT_EQ (Pad::hintFor (c.needs), c.hint);
 
     // The hint is centred in the area and holds its wrapped lines, however narrow the pad.
-    const auto text = Pad::hintFor ({ true, true, true, true });
+    const auto text = Pad::hintFor ({ Pad::CornerNeed::preset, Pad::CornerNeed::preset, Pad::CornerNeed::preset, Pad::CornerNeed::preset });
     for (const auto& area : { juce::Rectangle<int> (0, 30, 547, 547), juce::Rectangle<int> (0, 30, 200, 200) })
     {
         const auto hint = Pad::hintBoundsFor (area, text);
@@ -512,6 +511,148 @@ TEST_F (BlenderPage, CornersWhoseBankFileIsMovedAwayAreToldEmptyWithTheReason)
     widget_testing::closeMessageBoxes();
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_TRUE (pad().isCornerEmpty (k));
+}
+
+// Another program deletes the bank files of corners while the pad lies still: the page looks
+// at the corners' files as at the listed one's, tells the corners empty with the reason (in
+// the listed bank's box when it is theirs), and the pad says why they do not blend; an
+// unlink and relink changes none of that.
+TEST_F (BlenderPage, CornersWhoseBankFileIsDeletedAreToldWithoutADragAndThePadSaysWhy)
+{
+    const auto corners = home->bankFolder().getChildFile ("Corners.syx");
+    const auto bass = home->bankFolder().getChildFile ("Bass.syx");
+    ASSERT_TRUE (bank_testing::writeBankFile (bass, bank_testing::markedPrograms (60)));
+    page->setVisible (false);
+    page->setVisible (true);
+    assignCorners ({ 0, 1 });
+    ASSERT_TRUE (page->getBankList().selectBankNamed ("Bass", true));
+    assignCorners ({ 2, 3 });
+    ASSERT_TRUE (page->getBankList().selectBankNamed ("Corners", true));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    bank_testing::ScopedLibraryPoll poll;
+    page->setVisible (false);
+    page->setVisible (true); // the poll starts with the page shown
+
+    // A bank no longer listed: its corners alone tell.
+    ASSERT_TRUE (bass.deleteFile());
+    ASSERT_TRUE (pumpUntil ([&] { return ! widget_testing::openMessageBoxes().empty(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! blender().isFetchingAny() && Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    auto boxes = widget_testing::openMessageBoxes();
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (widget_testing::titleAndMessage (*boxes.front()),
+               "Corners 3 and 4 are empty / The bank 'Bass' could not be read: its file is missing. Put another preset on them to blend.");
+    widget_testing::closeMessageBoxes();
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ (pad().isCornerEmpty (k), k >= 2) << k;
+    EXPECT_EQ (pad().getHint().getText(), "The presets of corners 3 and 4 could not be read");
+
+    // The listed bank: the list moves on, and the same box tells of its corners.
+    ASSERT_TRUE (corners.deleteFile());
+    ASSERT_TRUE (pumpUntil ([&] { return pad().isCornerEmpty (0) && pad().isCornerEmpty (1); }));
+    ASSERT_TRUE (pumpUntil ([&] {
+        boxes = widget_testing::openMessageBoxes();
+        return boxes.size() == 1 && widget_testing::titleAndMessage (*boxes.front()).contains ("Corners 1 and 2");
+    })) << (boxes.empty() ? juce::String ("no box") : widget_testing::titleAndMessage (*boxes.front()));
+    EXPECT_EQ (widget_testing::titleAndMessage (*boxes.front()),
+               "Bank file changed / The bank file 'Corners' is gone: another program renamed, moved or deleted it. The blender now shows "
+               "'Synth Bank H'.\n\nCorners 1 and 2 are empty. The bank 'Corners' could not be read: its file is missing. Put another "
+               "preset on them to blend.");
+    widget_testing::closeMessageBoxes();
+    EXPECT_EQ (page->getPresetHeader().getText(), "Synth Bank H");
+
+    // Unlinked and linked again: bank files' corners wait for no link, and none is lit without its program.
+    const auto expectCornersAsTheyAre = [&] {
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            EXPECT_TRUE (pad().isCornerEmpty (k)) << k;
+            EXPECT_TRUE (pad().getLabel (k).getText().isEmpty()) << k << ": " << pad().getLabel (k).getText();
+        }
+        EXPECT_EQ (pad().getHint().getText(), "The presets of corners 1, 2, 3 and 4 could not be read");
+    };
+    expectCornersAsTheyAre();
+    synth->setOutputDeviceByName ("None", false);
+    ASSERT_TRUE (pumpUntil ([&] { return synth->getConnectionState() == ConnectionState::Disconnected; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    expectCornersAsTheyAre();
+    synth->setOutputDeviceByName (instrument->getName(), false);
+    ASSERT_TRUE (pumpUntil ([&] { return synth->isConnected(); }));
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    expectCornersAsTheyAre();
+    EXPECT_TRUE (widget_testing::openMessageBoxes().empty()) << "told once";
+}
+
+// A corner of the instrument's whose program could not be read while the link is up does
+// not wait for the link: the pad says it could not be read; unlinked, it waits for the link,
+// and once linked again it fills.
+TEST_F (BlenderPage, OnlyAnInstrumentsCornerWaitsForTheLinkAndOnlyWhileItIsDown)
+{
+    assignCorners ({ 0, 1, 2 });
+    {
+        const LinkTimings::ScopedOverride timings { LinkTimings::deviceScanIntervalMs(), 300 };
+        instrument->withEmulator ([] (InstrumentEmulator& e) { e.setSilent (true); });
+        blender().setPreset (3, synth->getFlashPresetBank (1)->getPreset (4));
+        EXPECT_EQ (pad().getHint().getText(), "The preset of corner 4 is on its way");
+        ASSERT_TRUE (pumpUntil ([&] { return ! blender().isFetchingAny(); }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        instrument->withEmulator ([] (InstrumentEmulator& e) { e.setSilent (false); });
+    }
+    ASSERT_TRUE (synth->isConnected());
+    EXPECT_EQ (pad().getHint().getText(), "The preset of corner 4 could not be read");
+
+    synth->setOutputDeviceByName ("None", false);
+    ASSERT_TRUE (pumpUntil ([&] { return synth->getConnectionState() == ConnectionState::Disconnected; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (pad().getHint().getText(), "Corner 4 waits for the instrument's link to blend");
+
+    synth->setOutputDeviceByName (instrument->getName(), false);
+    ASSERT_TRUE (pumpUntil ([&] { return blender().hasEveryCorner(); }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_FALSE (pad().getHint().isVisible()) << pad().getHint().getText();
+    EXPECT_FALSE (pad().isCornerEmpty (3));
+}
+
+// Saves of a corner's bank file found while the pad is held wait for its release, and are
+// told then in one box.
+TEST_F (BlenderPage, SavesFoundWhileThePadIsHeldAreToldInOneBoxOnItsRelease)
+{
+    assignCorners ({ 0, 1, 2, 3 });
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto& area = pad().getArea();
+    driver->down (onPad ({ area.getX() + 80, area.getY() + 80 }));
+
+    // Other programs of the file change; the corners' stay.
+    const auto file = home->bankFolder().getChildFile ("Corners.syx");
+    const auto bank = LocalPresetBank::forFile (file);
+    for (const int marker : { 99, 98 })
+    {
+        auto programs = bank_testing::markedPrograms (0);
+        for (std::size_t k = 0; k < 4; ++k)
+            programs[k] = cornerProgram (k);
+        programs[10] = bank_testing::markedProgram ((std::uint8_t) marker);
+        ASSERT_TRUE (bank_testing::writeBankFile (file, programs));
+        driver->drag (onPad ({ area.getX() + 80 + marker, area.getY() + 100 }));
+        auto program = bank->getPresetData (10);
+        ASSERT_TRUE (bank_testing::settles (program));
+        ASSERT_EQ (program.get()[0], marker);
+        ASSERT_TRUE (pumpUntil ([&] { return ! blender().isStepPending() && Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_TRUE (widget_testing::openMessageBoxes().empty()) << "a box over the held pad";
+    }
+
+    driver->up (onPad ({ area.getX() + 120, area.getY() + 100 }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! widget_testing::openMessageBoxes().empty(); }));
+    ASSERT_TRUE (pumpUntil ([&] { return ! blender().isStepPending() && Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto boxes = widget_testing::openMessageBoxes();
+    ASSERT_EQ (boxes.size(), 1u);
+    EXPECT_EQ (widget_testing::titleAndMessage (*boxes.front()),
+               "Bank file changed / The bank file 'Corners' was changed by another program since it was opened; the bank shows the "
+               "file's presets as they stand.");
+    widget_testing::closeMessageBoxes();
 }
 
 TEST_F (BlenderPage, CornerButtonsAssignTheSelectedPresetAndClearTheCornerWithoutOne)

@@ -31,6 +31,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <thread>
@@ -111,6 +112,7 @@ protected:
     void TearDown() override
     {
         dismissMessageBoxes();
+        poll.reset();
         page.reset();
         window.reset();
         testing_support::pumpFor (20); // completions that find the page gone
@@ -241,6 +243,27 @@ protected:
         waitUntilOpened();
     }
 
+    /** The page looks at the folder and at the files it shows every few milliseconds from now
+        on, as it does every second in use. */
+    void startPolling()
+    {
+        poll.emplace();
+        page->setVisible (false);
+        page->setVisible (true); // the poll starts with the page shown
+    }
+
+    /** A page in a window showing the bank on the left, opened (program 3 named as given),
+        and polling. */
+    void showPolling (const std::string& bank, const juce::String& programThreeName)
+    {
+        makePage();
+        showPageInWindow();
+        ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed (bank, true));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == programThreeName; }));
+        waitUntilOpened();
+        startPolling();
+    }
+
     void selectBank (Page::Side side, std::uint64_t row) { page->getBankList (side).selectRow ({ 0, row }, true); }
     void selectPreset (Page::Side side, std::uint64_t row) { page->getPresetList (side).selectRow ({ 0, row }, true); }
 
@@ -280,8 +303,14 @@ protected:
     bool answerMessageBox (const juce::String& buttonText)
     {
         if (! pumpUntil ([&] { return ! messageBoxes().empty(); }))
+        {
+            ADD_FAILURE() << "no box opened to answer '" << buttonText << "'";
             return false;
-        return widget_testing::clickBoxButton (*messageBoxes().front(), buttonText, lastBoxClick);
+        }
+        if (widget_testing::clickBoxButton (*messageBoxes().front(), buttonText, lastBoxClick))
+            return true;
+        ADD_FAILURE() << "the box open has no button '" << buttonText << "': " << widget_testing::titleAndMessage (*messageBoxes().front());
+        return false;
     }
 
     /** What another program does to a bank file while the user is asked about it. */
@@ -365,6 +394,7 @@ protected:
 
     std::optional<bank_testing::ScopedHome> home;
     std::optional<widget_testing::ScopedVeskLookAndFeel> lookAndFeel;
+    std::optional<bank_testing::ScopedLibraryPoll> poll;
     std::unique_ptr<Page> page;
     std::unique_ptr<widget_testing::DesktopWindow> window;
     juce::int64 lastBoxClick = 0;
@@ -1130,6 +1160,7 @@ TEST_F (PresetManagerPage, APresetCopyRefusedByABankNoLongerShownIsToldOnce)
     ASSERT_TRUE (rightBanks.selectBankNamed ("Mine", true));
     selectPreset (Page::rightSide, 2);
     ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 2) == "Marked 22"; }));
+    waitUntilOpened(); // the page's own read of the file must not meet the blocked folder
     ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), home->bankFolder().getChildFile ("aside")));
 
     // The flash program is on its way when the destination's pane moves to another bank.
@@ -1526,6 +1557,14 @@ TEST_F (PresetManagerPage, ShownAgainItListsTheFolderAsItIsAndTheShownBanksAsThe
     ASSERT_TRUE (other.deleteFile());
     writeBank ("Brand New", 30);
     page->setVisible (true);
+    juce::StringArray told;
+    for (auto* box : messageBoxes())
+        told.add (widget_testing::titleAndMessage (*box));
+    told.sort (false);
+    EXPECT_EQ (told.joinIntoString (" | "), "Bank file changed / The bank file 'Other' is gone: another program renamed, moved or deleted it. "
+                                            "The right pane now shows 'Brand New'. | Bank file changed / The bank file 'Zed Plain' is gone: "
+                                            "another program renamed, moved or deleted it. The left pane now shows 'Moved'.");
+    dismissMessageBoxes();
     for (auto side : { Page::leftSide, Page::rightSide })
     {
         EXPECT_EQ (listed (side), "Brand New, Moved");
@@ -1574,6 +1613,136 @@ TEST_F (PresetManagerPage, ABankDeletedByAnotherProgramWhileThePageIsShownLeaves
     EXPECT_EQ (page->getPresetList (Page::leftSide).getBank(), page->getBankList (Page::leftSide).getSelectedBank());
 }
 
+// Another program saves a shown bank file again and again (a sync tool, another editor): the
+// rows follow every save, and the user is told in one box, not in one box per save.
+TEST_F (PresetManagerPage, ABankFileSavedAgainAndAgainIsToldInOneBox)
+{
+    const auto file = writeBank ("Mine", 10);
+    ASSERT_NO_FATAL_FAILURE (showPolling ("Mine", "Marked 13"));
+
+    const juce::String told = "Bank file changed / The bank file 'Mine' was changed by another program since it was opened; "
+                              "the bank shows the file's presets as they stand.";
+    auto time = file.getLastModificationTime();
+    for (const int seed : { 100, 110, 120 })
+    {
+        ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms ((std::uint8_t) seed)));
+        time = time + juce::RelativeTime::seconds (2); // seen whatever times the file system keeps
+        ASSERT_TRUE (file.setLastModificationTime (time));
+        ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked " + juce::String (seed + 3); }));
+        ASSERT_TRUE (pumpUntil ([&] { return ! messageBoxes().empty(); }));
+    }
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (dismissedMessageBox(), told);
+
+    // Once it is closed, the next save is told again.
+    ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (50)));
+    ASSERT_TRUE (file.setLastModificationTime (time + juce::RelativeTime::seconds (2)));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 53"; }));
+    EXPECT_EQ (dismissedMessageBox(), told);
+}
+
+// Another program saves a shown file again within the second of the page's last look, the
+// same size, and puts the file's time back as it was: the rows still show what it holds.
+TEST_F (PresetManagerPage, ASaveOfTheSameSizeWithinTheSameSecondIsSeen)
+{
+    const auto file = writeBank ("Mine", 10);
+    ASSERT_NO_FATAL_FAILURE (showPolling ("Mine", "Marked 13"));
+
+    // Written into the same file (no new one moved over it), its time set back to the nanosecond.
+    namespace fs = std::filesystem;
+    const fs::path path (file.getFullPathName().toStdString());
+    const auto time = fs::last_write_time (path);
+    const auto image = LocalPresetBank::bankFileImage (bank_testing::markedPrograms (100));
+    {
+        std::fstream out (path, std::ios::in | std::ios::out | std::ios::binary);
+        out.write (static_cast<const char*> (image.getData()), (std::streamsize) image.getSize());
+        ASSERT_TRUE (out.good());
+    }
+    fs::last_write_time (path, time);
+    ASSERT_EQ (fs::last_write_time (path), time);
+    ASSERT_EQ (bank_testing::contentOf (file), image);
+
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 103"; })) << shownName (Page::leftSide, 3);
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank file 'Mine' was changed by another program since it was opened; "
+                                      "the bank shows the file's presets as they stand.");
+}
+
+// Another program renames, moves or deletes the bank a pane shows: the pane moves on to
+// another bank and says why, once for both panes.
+TEST_F (PresetManagerPage, APaneWhoseBankAnotherProgramTookAwaySaysSoWhenItMovesOn)
+{
+    testing_support::TempFolder elsewhere;
+    struct Case
+    {
+        const char* what;
+        bool bothPanes;
+        std::function<bool (const juce::File&)> takeAway;
+        juce::String told;
+    };
+    const juce::String gone = "Bank file changed / The bank file 'Mine' is gone: another program renamed, moved or deleted it. ";
+    const Case cases[] = {
+        { "renamed", false, [] (const juce::File& f) { return f.moveFileTo (f.getSiblingFile ("Zeta.syx")); },
+          gone + "The left pane now shows 'Other'." },
+        { "moved away", false, [&] (const juce::File& f) { return f.moveFileTo (elsewhere.get().getChildFile ("Mine.syx")); },
+          gone + "The left pane now shows 'Other'." },
+        { "deleted", true, [] (const juce::File& f) { return f.deleteFile(); }, gone + "Both panes now show 'Other'." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        home.reset();
+        home.emplace();
+        writeBank ("Lead", 30);
+        const auto mine = writeBank ("Mine", 10);
+        writeBank ("Other", 20);
+        ASSERT_NO_FATAL_FAILURE (showSideBySide ("Mine", 3, "Marked 13", c.bothPanes ? "Mine" : "Other", 3, c.bothPanes ? "Marked 13" : "Marked 23"));
+        startPolling();
+
+        ASSERT_TRUE (c.takeAway (mine));
+        EXPECT_EQ (dismissedMessageBox(), c.told);
+        for (auto side : { Page::leftSide, Page::rightSide })
+        {
+            EXPECT_EQ (page->getPresetHeader (side).getText(), "Other");
+            EXPECT_EQ (page->getPresetList (side).getBank(), page->getBankList (side).getSelectedBank());
+        }
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        EXPECT_TRUE (messageBoxes().empty()) << "told once";
+        poll.reset();
+        page.reset();
+        window.reset();
+    }
+}
+
+// Another program overwrites a shown bank file with bytes that are no bank: the user is told
+// why the rows are empty when the page finds it, once, and the file is left as it is.
+TEST_F (PresetManagerPage, AShownBankFileOverwrittenWithWhatIsNoBankIsToldOnceWithTheReason)
+{
+    const auto file = writeBank ("Mine", 10);
+    ASSERT_NO_FATAL_FAILURE (showSideBySide ("Mine", 3, "Marked 13", "Mine", 4, "Marked 14"));
+    startPolling();
+
+    juce::MemoryBlock noise (1000, false);
+    juce::Random random (110);
+    random.fillBitsRandomly (noise.getData(), noise.getSize());
+    ASSERT_TRUE (file.replaceWithData (noise.getData(), noise.getSize()));
+    EXPECT_EQ (dismissedMessageBox(), "Bank file changed / The bank 'Mine' could not be read: its file is 1000 bytes long instead of 37248. "
+                                      "Another program changed the file; it is left as it is, and the bank shows no presets until its "
+                                      "file holds a bank again.");
+    EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3).isEmpty() && shownName (Page::rightSide, 4).isEmpty(); }));
+
+    // Polled on (a bank made meanwhile is listed), shown again: nothing more is told.
+    writeBank ("Later", 40);
+    ASSERT_TRUE (pumpUntil ([&] { return page->getBankList (Page::leftSide).getBanks().size() == firstFileRow + 2; }));
+    page->setVisible (false);
+    page->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_TRUE (messageBoxes().empty()) << "told once";
+    EXPECT_TRUE (bank_testing::contentOf (file) == noise) << "the file is left as it is";
+}
+
 // A name another bank file has gets a number, and the user hears which; a name of its own,
 // or the bank's own in other letters, is taken without a word.
 TEST_F (PresetManagerPage, ARenameGivenANumberSaysSo)
@@ -1605,6 +1774,23 @@ TEST_F (PresetManagerPage, ARenameGivenANumberSaysSo)
         }
         EXPECT_TRUE (messageBoxes().empty());
     }
+}
+
+/** Whether, among the open boxes, one says exactly this; any other must be the notice that
+    the pane's bank file is gone. */
+bool toldAmongNotices (const std::function<std::vector<juce::AlertWindow*>()>& boxes, const juce::String& told)
+{
+    if (! pumpUntil ([&] {
+            for (auto* box : boxes())
+                if (widget_testing::titleAndMessage (*box) == told)
+                    return true;
+            return false;
+        }))
+        return false;
+    for (auto* box : boxes())
+        if (widget_testing::titleAndMessage (*box) != told && box->getName() != "Bank file changed")
+            return false;
+    return true;
 }
 
 /** The library poll at a short interval while it lives, started at once. */
@@ -1687,8 +1873,10 @@ TEST_F (PresetManagerPage, ABankNameEditorRenamesOnlyTheBankItWasOpenedForWhatev
         const auto renamed = home->bankFolder().getChildFile ("Renamed.syx");
         if (c.movedAway)
         {
-            EXPECT_EQ (dismissedMessageBox(),
-                       "Couldn't rename bank / The bank 'Kk' is gone: another program deleted or moved its file. Nothing was renamed.");
+            // Beside the notice that the pane's bank is gone, if it showed it.
+            EXPECT_TRUE (toldAmongNotices ([this] { return messageBoxes(); },
+                                           "Couldn't rename bank / The bank 'Kk' is gone: another program deleted or moved its file. Nothing was renamed."));
+            dismissMessageBoxes();
             EXPECT_FALSE (renamed.exists());
             EXPECT_EQ (bank_testing::contentOf (lead1), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20)));
             EXPECT_EQ (bank_testing::contentOf (movedTo), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (10)));
@@ -1752,8 +1940,9 @@ TEST_F (PresetManagerPage, APresetNameEditorRenamesOnlyThePresetItWasOpenedForWh
         setProgramName (std::string ("Renamed"), renamedPrograms[4]);
         if (movedAway)
         {
-            EXPECT_EQ (dismissedMessageBox(),
-                       "Couldn't rename preset / The bank 'lead1' is gone: another program deleted or moved its file. Nothing was renamed.");
+            EXPECT_TRUE (toldAmongNotices ([this] { return messageBoxes(); },
+                                           "Couldn't rename preset / The bank 'lead1' is gone: another program deleted or moved its file. Nothing was renamed."));
+            dismissMessageBoxes();
             EXPECT_EQ (bank_testing::contentOf (movedTo), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (20)));
             EXPECT_EQ (bank_testing::contentOf (other), LocalPresetBank::bankFileImage (bank_testing::markedPrograms (40)));
             EXPECT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 4) == "Marked 44"; })) << "the row shows its own preset";
@@ -2726,6 +2915,7 @@ TEST_F (PresetManagerPage, ABankCopyThatCannotBeSavedIsToldAndNeverShownInTheDes
 
     const auto sub = file.getParentDirectory();
     const auto aside = home->bankFolder().getChildFile ("aside");
+    waitUntilOpened(); // the page's own read of the file must not meet the blocked folder
     ASSERT_TRUE (bank_testing::blockFolder (sub, aside));
     click (page->getBankButton (Page::leftSide, Page::copyBankButton));
     ASSERT_TRUE (answerMessageBox ("Replace"));
@@ -2747,6 +2937,7 @@ TEST_F (PresetManagerPage, ABankRenameThatFailsIsToldAndTheRowShowsTheRealName)
     auto& banks = page->getBankList (Page::leftSide);
     ASSERT_TRUE (banks.selectBankNamed ("Mine", true));
     ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
+    waitUntilOpened(); // the page's own read of the file must not meet the blocked folder
     ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), home->bankFolder().getChildFile ("aside")));
 
     const auto path = banks.getSelectedIndexPath();
@@ -2954,6 +3145,7 @@ TEST_F (PresetManagerPage, ABankCopyFromFlashThatTheFileCannotTakeSaysWhatFailed
     selectBank (Page::leftSide, 0);
     ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Mine", true));
     ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::rightSide, 4) == "Marked 24"; }));
+    waitUntilOpened(); // the page's own read of the file must not meet the blocked folder
     ASSERT_TRUE (bank_testing::blockFolder (file.getParentDirectory(), home->bankFolder().getChildFile ("aside")));
 
     // The instrument answered every read: the file refused, and that is what is told.

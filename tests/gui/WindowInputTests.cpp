@@ -732,6 +732,10 @@ TEST_F (WindowInput, ClosingTheWindowStoresTheNameBeingTyped)
         }
         app->quits = 0;
         auto& page = show<Page>();
+        // The bank the case before left shown went with its file: the page says so first.
+        page.setVisible (false);
+        page.setVisible (true);
+        widget_testing::closeMessageBoxes();
         window().toFront (true);
         auto& newBank = page.getBankButton (Page::leftSide, Page::newBankButton);
         clickAt (newBank, newBank.getLocalBounds().getCentre());

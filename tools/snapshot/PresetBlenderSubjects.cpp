@@ -7,6 +7,7 @@
 
 #include <InMemoryMidiPorts.h>
 #include <Tabs/PresetBlender/PresetBlenderComponent.h>
+#include <UI/MessageBoxes.h>
 #include <Vesk12Synth.h>
 
 namespace preset_blender_subjects
@@ -78,7 +79,8 @@ void paintNamedPage (juce::Graphics& g, Area area, const char* const (&cornerNam
         auto& button = page.getCornerButton (k);
         button.setButtonText (PresetBlenderDisplayComponent::fittedCornerName (juce::String::fromUTF8 (cornerNames[k]),
                                                                                button.getFont(), button.getTextArea()));
-        pad.setCornerEmpty (k, juce::String::fromUTF8 (cornerNames[k]).isEmpty());
+        pad.setCornerNeed (k, juce::String::fromUTF8 (cornerNames[k]).isEmpty() ? PresetBlenderDisplayComponent::CornerNeed::preset
+                                                                                : PresetBlenderDisplayComponent::CornerNeed::nothing);
     }
     Vesk12Synth::getInstance()->getPresetBlender().setEffectsSource (1);
     const auto padArea = pad.getArea();
@@ -92,27 +94,49 @@ void paintPage (juce::Graphics& g, Area area)
     paintNamedPage (g, area, cornerNames, presetNames);
 }
 
-/** The pad alone at the smallest window's size, two corners needing a preset and one
-    waiting for the instrument's link: the longest hint the pad says. */
+/** The pad alone at the smallest window's size, two corners needing a preset, one whose
+    preset could not be read and one waiting for the instrument's link: the longest hint the
+    pad says. */
 void paintWaitingPad (juce::Graphics& g, Area area)
 {
+    using Need = PresetBlenderDisplayComponent::CornerNeed;
     Snapshot::ScopedLookAndFeel lookAndFeel;
     PresetBlenderDisplayComponent pad;
     pad.setBounds (area.withZeroOrigin());
-    pad.setCornerEmpty (0, true, true);
-    pad.setCornerEmpty (2, true);
-    pad.setCornerEmpty (3, true);
+    pad.setCornerNeed (0, Need::link);
+    pad.setCornerNeed (1, Need::readable);
+    pad.setCornerNeed (2, Need::preset);
+    pad.setCornerNeed (3, Need::preset);
     Snapshot::paintComponent (pad, g, area);
 }
 
+/** The notice of a listed bank file another program deleted, with the corners that took their
+    presets from it joined to it as the page tells them (one box for one bank), over the page. */
+void paintBankGone (juce::Graphics& g, Area area)
+{
+    paintNamedPage (g, area, cornerNames, presetNames);
+    Snapshot::ScopedLookAndFeel lookAndFeel;
+    juce::Component page;
+    page.setBounds (area.withZeroOrigin());
+    const auto box = MessageBoxes::make ("Bank file changed",
+                                         "The bank file 'Pads and Strings' is gone: another program renamed, moved or deleted it. The "
+                                         "blender now shows 'Synth Bank H'.\n\nCorners 1, 2 and 4 are empty. The bank 'Pads and "
+                                         "Strings' could not be read: its file is missing. Put another preset on them to blend.",
+                                         { "OK" }, &page);
+    Snapshot::paintBoxOver (*box, g, area);
+}
+
 const bool PresetBlenderSubjectsRegistered = [] {
-    Snapshot::add ({ "pad/hint-waiting", "PresetBlenderDisplayComponent at its smallest: corners 3 and 4 empty, corner 1 waiting for the link",
+    Snapshot::add ({ "pad/hint-waiting", "PresetBlenderDisplayComponent at its smallest: corners 3 and 4 empty, corner 2 unreadable, corner 1 waiting for the link",
                      330, 390, paintWaitingPad });
     Snapshot::add ({ "page/preset-blender",
                      "PresetBlenderComponent at the window's default content size: three corners named, the third empty, FX 2 on",
                      984, 616, paintPage });
     Snapshot::add ({ "page/preset-blender-right-to-left", "PresetBlenderComponent with corners and presets named in Hebrew (with points), Arabic and Korean",
                      984, 616, [] (juce::Graphics& g, Area area) { paintNamedPage (g, area, otherCornerNames, otherPresetNames); } });
+    Snapshot::add ({ "page/preset-blender-bank-gone",
+                     "the one box telling of a listed bank file another program deleted and of the corners it leaves empty, over the page",
+                     760, 416, paintBankGone });
     Snapshot::add ({ "page/preset-blender-small", "PresetBlenderComponent at the window's smallest content size", 760, 416,
                      paintPage });
     Snapshot::add ({ "page/preset-blender-long-names",

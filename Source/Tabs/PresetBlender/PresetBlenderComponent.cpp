@@ -92,7 +92,7 @@ PresetBlenderComponent::Layout PresetBlenderComponent::layoutFor (juce::Rectangl
 //==============================================================================
 PresetBlenderComponent::PresetBlenderComponent()
     : background (PageParts::backgroundTile()),
-      actions (*this, { [this] { renewBanks(); }, {} })
+      actions (*this, { [this] (bool) { renewBanks(); }, {} })
 {
     setOpaque (true);
     setTitle ("Preset Blender");
@@ -145,13 +145,24 @@ PresetBlenderComponent::PresetBlenderComponent()
     BankLibraryWatch::Callbacks watched;
     watched.isShowing = [this] { return isShowing(); };
     watched.shownBanks = [this] {
+        // The corners' banks are looked at as the listed one is: a corner whose file another
+        // program removed or spoiled is told without waiting for a blend.
         std::vector<std::shared_ptr<LocalPresetBank>> shown;
         if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (presetList.getBank()))
             shown.push_back (std::move (local));
+        for (const auto& bank : cornerBanks())
+            shown.push_back (bank);
         return shown;
     };
     watched.folderChanged = [this] { renewBanks(); };
-    watched.fileChanged = BankLibraryWatch::readAgainIfChanged;
+    watched.fileChanged = [this] (const std::shared_ptr<LocalPresetBank>& bank) {
+        // A corner's bank that can no longer be read is told with its corners (cornerLost).
+        const auto corners = cornerBanks();
+        if (std::find (corners.begin(), corners.end(), bank) != corners.end())
+            BankLibraryWatch::readAgainIfChanged (bank);
+        else
+            BankLibraryWatch::readAgainAndTellIfUnreadable (bank, this);
+    };
     libraryWatch = std::make_unique<BankLibraryWatch> (std::move (watched));
 }
 
@@ -314,6 +325,22 @@ void PresetBlenderComponent::cornerLost (std::size_t corner, std::string reason)
     });
 }
 
+const PresetBank* PresetBlenderComponent::bankOfAll (const std::vector<std::pair<std::size_t, juce::String>>& corners) const
+{
+    // News of one bank file is told in that bank's box (which may be open already).
+    const PresetBank* shared = nullptr;
+    for (const auto& [corner, reason] : corners)
+    {
+        const auto* b = blender();
+        const auto preset = b != nullptr ? b->getPreset (corner) : nullptr;
+        const auto bank = preset != nullptr ? preset->getBank() : nullptr;
+        if (bank == nullptr || (shared != nullptr && shared != bank.get()))
+            return nullptr;
+        shared = bank.get();
+    }
+    return shared;
+}
+
 void PresetBlenderComponent::tellLostCorners (int timesWaited)
 {
     // Corners whose programs are still on their way are waited for a little, so that the
@@ -342,15 +369,33 @@ void PresetBlenderComponent::tellLostCorners (int timesWaited)
     const auto last = numbers[numbers.size() - 1];
     numbers.remove (numbers.size() - 1);
     const auto which = one ? "Corner " + last + " is empty" : "Corners " + numbers.joinIntoString (", ") + " and " + last + " are empty";
-    MessageBoxes::tell (which, reasons.joinIntoString (" ") + " Put another preset on " + (one ? "the corner" : "them") + " to blend.", this);
+    MessageBoxes::tellAbout (bankOfAll (lost), which, reasons.joinIntoString (" ") + " Put another preset on " + (one ? "the corner" : "them") + " to blend.",
+                             this);
 }
 
 void PresetBlenderComponent::showCornerState (std::size_t corner)
 {
+    pad.setCornerNeed (corner, needOf (corner));
+}
+
+PresetBlenderDisplayComponent::CornerNeed PresetBlenderComponent::needOf (std::size_t corner) const
+{
+    using Need = PresetBlenderDisplayComponent::CornerNeed;
     const auto* b = blender();
-    const bool empty = b == nullptr || ! b->getSource (corner).hasPreset;
-    // A preset given while the program could not be had waits for the link, not for the user.
-    pad.setCornerEmpty (corner, empty, empty && b != nullptr && b->getPreset (corner) != nullptr);
+    const auto preset = b != nullptr ? b->getPreset (corner) : nullptr;
+    if (preset == nullptr)
+        return Need::preset;
+    if (b->getSource (corner).hasPreset)
+        return Need::nothing;
+    if (b->isFetching (corner))
+        return Need::arrival;
+    // Only the instrument's presets wait for its link; a bank file's that could not be read
+    // waits for nothing but another preset.
+    const auto bank = preset->getBank();
+    const auto* synth = Vesk12Synth::getInstance();
+    if (bank != nullptr && ! bank->isLocal() && (synth == nullptr || ! synth->isConnected()))
+        return Need::link;
+    return Need::readable;
 }
 
 //==============================================================================
@@ -377,9 +422,24 @@ void PresetBlenderComponent::blendEnded (PresetBlenderDisplayComponent*)
 }
 
 //==============================================================================
+std::vector<std::shared_ptr<LocalPresetBank>> PresetBlenderComponent::cornerBanks() const
+{
+    std::vector<std::shared_ptr<LocalPresetBank>> banks;
+    if (const auto* b = blender())
+        for (std::size_t k = 0; k < kCornerCount; ++k)
+            if (const auto preset = b->getPreset (k))
+                if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (preset->getBank());
+                    local != nullptr && std::find (banks.begin(), banks.end(), local) == banks.end())
+                    banks.push_back (std::move (local));
+    return banks;
+}
+
 void PresetBlenderComponent::renewBanks()
 {
-    bankList.setBanks (PresetBank::getAllBanks());
+    const auto shownBefore = presetList.getBank();
+    const auto banks = PresetBank::getAllBanks();
+    bankList.setBanks (banks);
+    tellIfTakenAway (shownBefore, banks);
 
     // The flash banks come back as the same objects, which tells the preset list nothing:
     // it fills its rows again itself, or keeps the names that failed before the link was up.
@@ -396,14 +456,32 @@ void PresetBlenderComponent::renewBanks()
     }
 }
 
+void PresetBlenderComponent::tellIfTakenAway (const std::shared_ptr<PresetBank>& shownBefore,
+                                              const std::vector<std::shared_ptr<PresetBank>>& banks)
+{
+    // Another program renamed, moved or deleted the listed bank's file: the list moved on,
+    // and says why (a bank this page's user deleted elsewhere needs no word).
+    const auto local = std::dynamic_pointer_cast<LocalPresetBank> (shownBefore);
+    if (! isShowing() || local == nullptr || local->wasDeleted() || std::find (banks.begin(), banks.end(), shownBefore) != banks.end())
+        return;
+    PageParts::tellBankFileGone (*local, "The blender now shows " + PageParts::quotedBankName (bankList.getSelectedBank().get()) + ".",
+                                 this);
+}
+
 void PresetBlenderComponent::actionListenerCallback (const juce::String& message)
 {
     if (message != Vesk12SynthConnectionStateChange)
         return;
 
+    // A corner of the instrument's that lacks its program waits for the link while it is
+    // down; once it is up, the blender fetches it and tells (cornerChanged).
     auto* synth = Vesk12Synth::getInstance();
     if (synth == nullptr || ! synth->isConnected())
+    {
+        for (std::size_t k = 0; k < kCornerCount; ++k)
+            showCornerState (k);
         return;
+    }
 
     // The corners' names that could not be read without the link are asked for again.
     const auto* b = blender();

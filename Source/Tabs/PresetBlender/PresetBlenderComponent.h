@@ -97,6 +97,15 @@ public:
 private:
     void assignSelectedPreset (std::size_t corner);
     void showCornerState (std::size_t corner);
+    /** What the corner needs before it blends. */
+    PresetBlenderDisplayComponent::CornerNeed needOf (std::size_t corner) const;
+    /** The bank files the corners' presets come from, each once. */
+    std::vector<std::shared_ptr<LocalPresetBank>> cornerBanks() const;
+    /** Says why the list no longer shows the bank it showed, when another program took its
+        file away (it is not among the banks listed now). */
+    void tellIfTakenAway (const std::shared_ptr<PresetBank>& shownBefore, const std::vector<std::shared_ptr<PresetBank>>& banks);
+    /** The one bank every one of the corners takes its preset from; null when they are several. */
+    const PresetBank* bankOfAll (const std::vector<std::pair<std::size_t, juce::String>>& corners) const;
     /** The corner's quadrant label and button name its preset as it stands; empty without one. */
     void showCornerName (std::size_t corner);
     /** The corner button shows its name fitted to its text area. */

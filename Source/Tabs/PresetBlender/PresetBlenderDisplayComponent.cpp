@@ -73,14 +73,15 @@ PresetBlenderDisplayComponent::Layout PresetBlenderDisplayComponent::layoutFor (
     return layout;
 }
 
-juce::String PresetBlenderDisplayComponent::hintFor (const std::array<bool, kCornerCount>& empty,
-                                                     const std::array<bool, kCornerCount>& waiting)
+juce::String PresetBlenderDisplayComponent::hintFor (const std::array<CornerNeed, kCornerCount>& needs)
 {
-    juce::StringArray needing, waitingNumbers;
-    for (std::size_t k = 0; k < kCornerCount; ++k)
-        if (empty[k])
-            (waiting[k] ? waitingNumbers : needing).add (juce::String ((int) k + 1));
-
+    const auto cornersNeeding = [&needs] (CornerNeed need) {
+        juce::StringArray numbers;
+        for (std::size_t k = 0; k < kCornerCount; ++k)
+            if (needs[k] == need)
+                numbers.add (juce::String ((int) k + 1));
+        return numbers;
+    };
     // "1", "1 and 2", "1, 3 and 4"
     const auto listed = [] (juce::StringArray numbers) {
         if (numbers.size() < 2)
@@ -90,18 +91,38 @@ juce::String PresetBlenderDisplayComponent::hintFor (const std::array<bool, kCor
         return numbers.joinIntoString (", ") + " and " + last;
     };
 
-    juce::String hint;
-    if (needing.size() == (int) kCornerCount)
-        hint = "Put a preset on every corner to blend";
-    else if (! needing.isEmpty())
-        hint = "Put a preset on corner" + juce::String (needing.size() > 1 ? "s " : " ") + listed (needing) + " to blend";
-
-    if (! waitingNumbers.isEmpty())
+    // One clause per need, what the user can do first; "to blend" ends the first clause when
+    // it says what to do or wait for.
+    struct Clause
     {
-        const bool one = waitingNumbers.size() == 1;
-        const auto waits = (one ? "orner " : "orners ") + listed (waitingNumbers) + (one ? " waits" : " wait")
-                         + " for the instrument's link";
-        hint = hint.isEmpty() ? "C" + waits + " to blend" : hint + "; c" + waits;
+        juce::String text;
+        bool takesPurpose;
+    };
+    std::vector<Clause> clauses;
+    if (const auto numbers = cornersNeeding (CornerNeed::preset); numbers.size() == (int) kCornerCount)
+        clauses.push_back ({ "put a preset on every corner", true });
+    else if (! numbers.isEmpty())
+        clauses.push_back ({ "put a preset on corner" + juce::String (numbers.size() > 1 ? "s " : " ") + listed (numbers), true });
+    if (const auto numbers = cornersNeeding (CornerNeed::readable); ! numbers.isEmpty())
+        clauses.push_back ({ (numbers.size() > 1 ? "the presets of corners " : "the preset of corner ") + listed (numbers) + " could not be read",
+                             false });
+    if (const auto numbers = cornersNeeding (CornerNeed::link); ! numbers.isEmpty())
+        clauses.push_back ({ (numbers.size() > 1 ? "corners " : "corner ") + listed (numbers) + (numbers.size() > 1 ? " wait" : " waits")
+                                 + " for the instrument's link",
+                             true });
+    if (const auto numbers = cornersNeeding (CornerNeed::arrival); ! numbers.isEmpty())
+        clauses.push_back ({ (numbers.size() > 1 ? "the presets of corners " : "the preset of corner ") + listed (numbers)
+                                 + (numbers.size() > 1 ? " are on their way" : " is on its way"),
+                             false });
+
+    juce::String hint;
+    for (std::size_t i = 0; i < clauses.size(); ++i)
+    {
+        const auto& clause = clauses[i];
+        if (i == 0)
+            hint = clause.text.substring (0, 1).toUpperCase() + clause.text.substring (1) + (clause.takesPurpose ? " to blend" : "");
+        else
+            hint << "; " << clause.text;
     }
     return hint;
 }
@@ -241,20 +262,19 @@ void PresetBlenderDisplayComponent::showName (std::size_t corner)
                    juce::dontSendNotification);
 }
 
-void PresetBlenderDisplayComponent::setCornerEmpty (std::size_t corner, bool empty, bool waitingForInstrument)
+void PresetBlenderDisplayComponent::setCornerNeed (std::size_t corner, CornerNeed need)
 {
     if (corner >= kCornerCount)
         return;
 
-    quadrants[corner]->setAlpha (empty ? kEmptyCornerAlpha : 1.0f);
-    emptyCorners[corner] = empty;
-    waitingCorners[corner] = empty && waitingForInstrument;
+    quadrants[corner]->setAlpha (need != CornerNeed::nothing ? kEmptyCornerAlpha : 1.0f);
+    cornerNeeds[corner] = need;
     showHint();
 }
 
 void PresetBlenderDisplayComponent::showHint()
 {
-    const auto text = hintFor (emptyCorners, waitingCorners);
+    const auto text = hintFor (cornerNeeds);
     hint.setText (text, juce::dontSendNotification);
     hint.setBounds (hintBoundsFor (area, text));
     hint.setVisible (text.isNotEmpty());

@@ -38,6 +38,16 @@ public:
     static constexpr int kHintMaximumWidth = 360;
     static constexpr int kHintMargin = 10;
 
+    /** What a corner needs before the pad blends, as the hint tells it. */
+    enum class CornerNeed
+    {
+        nothing,  // it holds its preset's program
+        preset,   // it has no preset
+        link,     // its preset is the instrument's, and the instrument is not linked
+        arrival,  // its preset's program is on its way
+        readable  // its preset's program could not be had (its bank file gone or spoiled, say)
+    };
+
     /** Told of the presses on the pad, in pad order: started, moved any number of times,
         ended. */
     class Listener
@@ -73,19 +83,17 @@ public:
     };
     static Layout layoutFor (juce::Rectangle<int> bounds);
 
-    /** The position (each coordinate held to 0..1) of a point in the pad's coordinates, or
-        nothing when the area leaves the nub no room to move along an axis: such a pad
-        blends nothing. */
-    /** What the pad needs before it blends, for the corners that lack their program (corner
-        order); empty when none does. The corners are numbered from 1, as the pad shows them.
-        A corner that holds a preset whose program waits for the instrument (waitingCorners)
-        is said to wait for it, not to need a preset. */
-    static juce::String hintFor (const std::array<bool, kCornerCount>& emptyCorners,
-                                 const std::array<bool, kCornerCount>& waitingCorners = {});
+    /** What the pad needs before it blends, for the corners that lack their program, by what
+        each needs; empty when none needs anything. The corners are numbered from 1, as the
+        pad shows them. */
+    static juce::String hintFor (const std::array<CornerNeed, kCornerCount>& needs);
     /** The hint's bounds: centred in the area, as wide as it may be and as high as its text
         wrapped at that width needs. */
     static juce::Rectangle<int> hintBoundsFor (juce::Rectangle<int> area, const juce::String& text);
 
+    /** The position (each coordinate held to 0..1) of a point in the pad's coordinates, or
+        nothing when the area leaves the nub no room to move along an axis: such a pad
+        blends nothing. */
     static std::optional<juce::Point<float>> positionAt (juce::Point<int> point, juce::Rectangle<int> area,
                                                          int nubWidth, int nubHeight);
     /** The nub's bounds for a position: its centre follows the position and it stays in the area. */
@@ -113,9 +121,8 @@ public:
     const juce::String& getQuadrantName (std::size_t corner) const { return names.at (corner); }
 
     /** Draws the corner's quadrant faded while the corner lacks its program, and says over
-        the pad which corners still need a preset: the pad blends only once all four have
-        theirs. */
-    void setCornerEmpty (std::size_t corner, bool empty, bool waitingForInstrument = false);
+        the pad what the corners still need: the pad blends only once all four have theirs. */
+    void setCornerNeed (std::size_t corner, CornerNeed need);
     bool isCornerEmpty (std::size_t corner) const { return quadrants.at (corner)->getAlpha() < 1.0f; }
 
     int getNubSize() const noexcept { return nubWidth; }
@@ -152,8 +159,7 @@ private:
     juce::Point<float> position;
     ResizableImageComponent frame;
     ResizableImageLabel hint;
-    std::array<bool, kCornerCount> emptyCorners {};
-    std::array<bool, kCornerCount> waitingCorners {};
+    std::array<CornerNeed, kCornerCount> cornerNeeds {};
     juce::ListenerList<Listener> listeners;
     bool held = false;
     // Counts the texts given to each label, so a name that arrives late is dropped.

@@ -2,8 +2,16 @@
 
 #include "LinkTimings.h"
 #include "Models/Continuation.h"
+#include "Tabs/PageParts.h"
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#if ! JUCE_WINDOWS
+ #include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -11,6 +19,38 @@ std::vector<BankLibraryWatch*>& liveWatches()
 {
     static std::vector<BankLibraryWatch*> watches; // message thread
     return watches;
+}
+
+/** Now on the clock file times are kept in. */
+juce::int64 nowInNanoseconds()
+{
+    return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
+               std::filesystem::file_time_type::clock::now().time_since_epoch())
+        .count();
+}
+
+/** The entry of the bank among files looked at, or their end. */
+template <typename Entries>
+auto lookedAtEntryOf (Entries& entries, const std::shared_ptr<LocalPresetBank>& bank)
+{
+    return std::find_if (entries.begin(), entries.end(), [&bank] (const auto& entry) { return entry.first.lock() == bank; });
+}
+
+/** The sentence of the failure being handled, or empty. */
+juce::String currentFailureText()
+{
+    try
+    {
+        throw;
+    }
+    catch (const std::exception& e)
+    {
+        return juce::String::fromUTF8 (e.what());
+    }
+    catch (...)
+    {
+    }
+    return {};
 }
 } // namespace
 
@@ -37,13 +77,88 @@ void BankLibraryWatch::readAgainIfChanged (const std::shared_ptr<LocalPresetBank
         Continuation::then<void> (bank->readIfNotRead(), [] {}, [] {}, Continuation::deliverOnWorkerThread);
 }
 
-BankLibraryWatch::FileFacts BankLibraryWatch::factsOf (const LocalPresetBank& bank)
+void BankLibraryWatch::readAgainAndTellIfUnreadable (const std::shared_ptr<LocalPresetBank>& bank, juce::Component* concerning)
+{
+    if (bank == nullptr)
+        return;
+    const std::weak_ptr<LocalPresetBank> weak (bank);
+    const juce::Component::SafePointer<juce::Component> where (concerning);
+    Continuation::then<void> (
+        bank->readIfNotRead(), [] {},
+        [weak, where] {
+            // The reason is taken here, where the failure is at hand.
+            const auto reason = currentFailureText();
+            juce::MessageManager::callAsync ([weak, where, reason] {
+                if (const auto unreadable = weak.lock(); unreadable != nullptr && reason.isNotEmpty())
+                    PageParts::tellBankFileNews (*unreadable,
+                                                 reason.trimCharactersAtEnd (".") + ". Another program changed the file; it is left as it is, and the "
+                                                 "bank shows no presets until its file holds a bank again.",
+                                                 where.getComponent());
+            });
+        },
+        Continuation::deliverOnWorkerThread);
+}
+
+bool BankLibraryWatch::FileFacts::sameAs (const FileFacts& other) const
+{
+    if (size != other.size || modified != other.modified || statusChanged != other.statusChanged || device != other.device
+        || inode != other.inode)
+        return false;
+    return ! content || ! other.content || *content == *other.content;
+}
+
+BankLibraryWatch::FileFacts BankLibraryWatch::factsOf (const LocalPresetBank& bank, bool withContent)
 {
     // The bank's own file, by its bytes: the readable form of its name may name another.
-    const auto file = bank.glanceAtFile();
-    if (! file)
+    return factsAt (bank.getDiskPath(), withContent);
+}
+
+BankLibraryWatch::FileFacts BankLibraryWatch::factsAt (const std::string& path, bool withContent)
+{
+    FileFacts facts;
+#if JUCE_WINDOWS
+    // No status change time nor inode to be had: the modification time (in 100 ns steps) and
+    // the bytes of a file changed lately tell.
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path native (juce::String::fromUTF8 (path.c_str()).toWideCharPointer());
+    if (! fs::is_regular_file (native, failed) || failed)
         return {};
-    return { file->size, file->modified / 1'000'000 };
+    facts.size = (juce::int64) fs::file_size (native, failed);
+    const auto time = fs::last_write_time (native, failed);
+    facts.modified = failed ? 0 : (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count();
+    facts.statusChanged = facts.modified;
+#else
+    struct stat seen {};
+    if (::stat (path.c_str(), &seen) != 0 || ! S_ISREG (seen.st_mode))
+        return {};
+    constexpr juce::int64 perSecond = 1'000'000'000LL;
+ #if JUCE_MAC
+    const auto& modifiedAt = seen.st_mtimespec;
+    const auto& changedAt = seen.st_ctimespec;
+ #else
+    const auto& modifiedAt = seen.st_mtim;
+    const auto& changedAt = seen.st_ctim;
+ #endif
+    facts.size = (juce::int64) seen.st_size;
+    facts.modified = (juce::int64) modifiedAt.tv_sec * perSecond + (juce::int64) modifiedAt.tv_nsec;
+    facts.statusChanged = (juce::int64) changedAt.tv_sec * perSecond + (juce::int64) changedAt.tv_nsec;
+    facts.device = (std::uint64_t) seen.st_dev;
+    facts.inode = (std::uint64_t) seen.st_ino;
+#endif
+
+    // Only a bank file's bytes are worth keeping: a file of another size reads as nothing,
+    // whatever it holds.
+    facts.unsure = nowInNanoseconds() - std::max (facts.modified, facts.statusChanged) < kUnsureNanoseconds;
+    if ((withContent || facts.unsure) && facts.size == (juce::int64) LocalPresetBank::kBankFileSize)
+    {
+        juce::MemoryBlock bytes ((size_t) facts.size, false);
+        std::ifstream in (path, std::ios::binary);
+        in.read (static_cast<char*> (bytes.getData()), (std::streamsize) bytes.getSize());
+        if (in.gcount() == (std::streamsize) bytes.getSize())
+            facts.content = std::move (bytes);
+    }
+    return facts;
 }
 
 void BankLibraryWatch::checkNow()
@@ -58,23 +173,40 @@ void BankLibraryWatch::checkNow()
     else
         stopTimer();
 
-    if (! LocalPresetBank::listingStillHolds())
-        callbacks.folderChanged();
-
-    // A file first seen now is only remembered: the page read it when it showed it.
+    // The files are looked at before the folder: a file found gone has left the folder too,
+    // so the page lists the folder again (and says what went) before it hears of the file.
     std::vector<std::pair<std::weak_ptr<LocalPresetBank>, FileFacts>> seen;
     for (const auto& bank : callbacks.shownBanks())
     {
-        if (bank == nullptr)
+        if (bank == nullptr || lookedAtEntryOf (seen, bank) != seen.end())
             continue;
-        const auto facts = factsOf (*bank);
-        const auto before = std::find_if (lastSeen.begin(), lastSeen.end(), [&bank] (const auto& entry) { return entry.first.lock() == bank; });
-        const bool changed = before != lastSeen.end() && ! (before->second == facts);
-        seen.emplace_back (bank, facts);
-        if (changed)
-            callbacks.fileChanged (bank);
+        const auto before = lookedAtEntryOf (lastSeen, bank);
+        seen.emplace_back (bank, factsOf (*bank, before != lastSeen.end() && before->second.content.has_value()));
     }
-    lastSeen = std::move (seen);
+
+    if (! LocalPresetBank::listingStillHolds())
+        callbacks.folderChanged();
+
+    // A file first seen now (shown since the folder was listed again, say) is only
+    // remembered: the page read it when it showed it.
+    std::vector<std::pair<std::weak_ptr<LocalPresetBank>, FileFacts>> remembered;
+    std::vector<std::shared_ptr<LocalPresetBank>> changed;
+    for (const auto& bank : callbacks.shownBanks())
+    {
+        if (bank == nullptr || lookedAtEntryOf (remembered, bank) != remembered.end())
+            continue;
+        const auto looked = lookedAtEntryOf (seen, bank);
+        auto facts = looked != seen.end() ? std::move (looked->second) : factsOf (*bank, false);
+        if (const auto before = lookedAtEntryOf (lastSeen, bank); looked != seen.end() && before != lastSeen.end() && ! before->second.sameAs (facts))
+            changed.push_back (bank);
+        if (! facts.unsure)
+            facts.content.reset(); // the facts alone tell the next save
+        remembered.emplace_back (bank, std::move (facts));
+    }
+    lastSeen = std::move (remembered);
+
+    for (const auto& bank : changed)
+        callbacks.fileChanged (bank);
 }
 
 void BankLibraryWatch::timerCallback()

@@ -306,7 +306,7 @@ void LibraryActions::newBank (ShowBank show)
             return;
         }
 
-        self->callbacks.listBanksAgain();
+        self->callbacks.listBanksAgain (true);
         show (bank);
     });
 }
@@ -346,7 +346,7 @@ void LibraryActions::duplicateBank (std::shared_ptr<PresetBank> source, ShowBank
                 if (self == nullptr)
                     return;
                 self->hideProgress();
-                self->callbacks.listBanksAgain();
+                self->callbacks.listBanksAgain (true);
                 show (copy);
             },
             [self, source, copy] (std::exception_ptr failure) {
@@ -384,7 +384,7 @@ void LibraryActions::askToDeleteBank (std::shared_ptr<LocalPresetBank> bank, Sig
                       if (! bank->deleteFile())
                           tell (title, "The bank file " + names_in_text::isolated (bank->getFile().getFullPathName())
                                            + " could not be deleted.");
-                      callbacks.listBanksAgain();
+                      callbacks.listBanksAgain (true);
                   });
 }
 
@@ -431,7 +431,7 @@ bool LibraryActions::stillAsAsked (const std::shared_ptr<LocalPresetBank>& bank,
     if (! now)
     {
         tell (title, bankGoneText (*bank, nothingDone));
-        callbacks.listBanksAgain();
+        callbacks.listBanksAgain (false); // that was just said
         return false;
     }
     // Asked again once the bank shows what its file holds now (the change told first).
@@ -808,7 +808,7 @@ void LibraryActions::renameBank (std::shared_ptr<PresetBank> bank, bool listed, 
         juce::WeakReference<LibraryActions> self (this);
         juce::MessageManager::callAsync ([self] {
             if (self != nullptr)
-                self->callbacks.listBanksAgain();
+                self->callbacks.listBanksAgain (true);
         });
     }
     catch (const std::logic_error&)
@@ -928,7 +928,7 @@ void LibraryActions::importFiles (const juce::StringArray& files, ShowBank show)
         }
     }
 
-    callbacks.listBanksAgain();
+    callbacks.listBanksAgain (true);
     if (firstImported != nullptr)
         show (firstImported);
     if (! rejected.isEmpty())

@@ -35,8 +35,8 @@ public:
     struct Callbacks
     {
         /** An action made, renamed or deleted a bank file, or found one gone: the page lists
-            the bank folder again. */
-        std::function<void()> listBanksAgain;
+            the bank folder again; told false when the user was just told what went away. */
+        std::function<void (bool tellWhatWentAway)> listBanksAgain;
         /** A whole bank was copied: the page shows the programs of the banks it shows as
             they are now. */
         std::function<void()> bankReplaced;

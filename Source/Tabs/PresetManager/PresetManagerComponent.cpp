@@ -126,7 +126,7 @@ std::array<PresetManagerComponent::PaneLayout, 2> PresetManagerComponent::layout
 
 //==============================================================================
 PresetManagerComponent::PresetManagerComponent()
-    : actions (*this, { [this] { refreshBanks(); }, [this] { showReplacedBanks(); } })
+    : actions (*this, { [this] (bool tellWhatWentAway) { refreshBanks (tellWhatWentAway); }, [this] { showReplacedBanks(); } })
 {
     setOpaque (true);
     setTitle ("Preset Manager");
@@ -210,7 +210,7 @@ PresetManagerComponent::PresetManagerComponent()
         return shown;
     };
     watched.folderChanged = [this] { refreshBanks(); };
-    watched.fileChanged = BankLibraryWatch::readAgainIfChanged;
+    watched.fileChanged = [this] (const std::shared_ptr<LocalPresetBank>& bank) { BankLibraryWatch::readAgainAndTellIfUnreadable (bank, this); };
     libraryWatch = std::make_unique<BankLibraryWatch> (std::move (watched));
 }
 
@@ -240,7 +240,7 @@ PresetManagerComponent::Side PresetManagerComponent::sideOf (const void* part) c
 //==============================================================================
 // Banks and selections
 
-void PresetManagerComponent::refreshBanks()
+void PresetManagerComponent::refreshBanks (bool tellWhatWentAway)
 {
     // A bank file's object lives on while a pane holds it, so each pane finds its bank again
     // wherever new files put it in the list, and keeps showing it and its selected preset.
@@ -264,16 +264,45 @@ void PresetManagerComponent::refreshBanks()
     }
 
     // A pane whose bank is gone from the list (its file was deleted) moves on to what its
-    // bank list now selects.
+    // bank list now selects; when another program took the file away, the pane says why.
+    std::array<std::shared_ptr<LocalPresetBank>, 2> takenAway;
     for (auto side : { leftSide, rightSide })
     {
-        if (panes[side].presets.getBank() != panes[side].banks.getSelectedBank())
-        {
-            closePopups();
-            showSelectedBank (side);
-        }
+        const auto before = panes[side].presets.getBank();
+        if (before == panes[side].banks.getSelectedBank())
+            continue;
+        if (auto local = std::dynamic_pointer_cast<LocalPresetBank> (before);
+            local != nullptr && ! local->wasDeleted() && std::find (banks.begin(), banks.end(), before) == banks.end())
+            takenAway[side] = std::move (local);
+        closePopups();
+        showSelectedBank (side);
     }
     updateBankButtons();
+    if (tellWhatWentAway)
+        tellBanksTakenAway (takenAway);
+}
+
+void PresetManagerComponent::tellBanksTakenAway (const std::array<std::shared_ptr<LocalPresetBank>, 2>& takenAway)
+{
+    // Said to the user looking at the page, not to a page being put away or taken down.
+    if (! isShowing())
+        return;
+    const auto nowShown = [this] (Side side) { return PageParts::quotedBankName (panes[side].presets.getBank().get()); };
+    const auto& left = takenAway[leftSide];
+    const auto& right = takenAway[rightSide];
+    if (left != nullptr && left == right)
+    {
+        const bool same = panes[leftSide].presets.getBank() == panes[rightSide].presets.getBank();
+        PageParts::tellBankFileGone (*left, same ? "Both panes now show " + nowShown (leftSide) + "."
+                                                 : "The left pane now shows " + nowShown (leftSide) + ", the right pane "
+                                                       + nowShown (rightSide) + ".",
+                                     this);
+        return;
+    }
+    if (left != nullptr)
+        PageParts::tellBankFileGone (*left, "The left pane now shows " + nowShown (leftSide) + ".", this);
+    if (right != nullptr)
+        PageParts::tellBankFileGone (*right, "The right pane now shows " + nowShown (rightSide) + ".", this);
 }
 
 void PresetManagerComponent::showReplacedBanks()

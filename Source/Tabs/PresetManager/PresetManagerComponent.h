@@ -171,7 +171,12 @@ private:
         int shownCategory = noCategory; // what the instrument or file last said, to go back to after a refusal
     };
 
-    void refreshBanks();
+    /** Lists the banks again; a pane whose bank file another program took away moves on and,
+        unless the user was told already, says so. */
+    void refreshBanks (bool tellWhatWentAway = true);
+    /** Tells of the banks whose files another program took away while a pane showed them
+        (left pane's, right pane's), and what each pane shows now. */
+    void tellBanksTakenAway (const std::array<std::shared_ptr<LocalPresetBank>, 2>& takenAway);
     /** A whole bank was copied: both preset lists and the categories shown ask again. */
     void showReplacedBanks();
     /** Shows a bank an action made in the pane. */
