@@ -81,9 +81,14 @@ void PageShown (benchmark::State& state)
     NavigationController controller (root);
     controller.setSize (kOpeningContentWidth, kOpeningContentHeight);
     juce::Image image (juce::Image::ARGB, kOpeningContentWidth, kOpeningContentHeight, true);
+    // As the window paints: a page change asks for a whole paint, at whose end the pictures
+    // it did not draw are let go.
     const auto paint = [&] {
         juce::Graphics g (image);
         controller.paintEntireComponent (g, true);
+#if SORVANTA_BENCH_DRAWN_PICTURES
+        DrawnPictures::finishWholePaint (g, controller);
+#endif
     };
     const auto& pages = root->getChildElements();
     const auto page = pages.at ((std::size_t) state.range (0));
@@ -95,19 +100,17 @@ void PageShown (benchmark::State& state)
     {
         state.PauseTiming();
         controller.showElement (pages.front());
-#if SORVANTA_BENCH_DRAWN_PICTURES
-        DrawnPictures::startWholePaint();
         paint();
-        DrawnPictures::letGoOfUndrawn();
-#else
-        paint();
-#endif
         state.ResumeTiming();
 
         controller.showElement (page);
         paint();
         benchmark::ClobberMemory();
     }
+#if SORVANTA_BENCH_DRAWN_PICTURES
+    // What the sweep at the end of the last showing left.
+    state.counters["pictures_held_MB"] = (double) DrawnPictures::heldBytes() / (1 << 20);
+#endif
 }
 BENCHMARK (PageShown)->DenseRange (1, 6)->Unit (benchmark::kMillisecond);
 } // namespace
