@@ -1,5 +1,6 @@
 #include "BundledFonts.h"
 
+#include "FaceKerning.h"
 #include "Models/NamesInText.h"
 
 #include <BinaryData.h>
@@ -53,6 +54,7 @@ public:
 
     ~BundledFace() override
     {
+        kerning.reset();
         if (face != nullptr)
             FT_Done_Face (face);
         if (library != nullptr)
@@ -146,20 +148,18 @@ private:
 
     void addKerningTo (juce::juce_wchar character, FT_UInt glyphIndex)
     {
+        // Read when the first glyph is: the face's map and pairs serve every glyph after it.
+        if (kerning == nullptr)
+            kerning = std::make_unique<FaceKerning> (face);
+
         const auto height = (float) (face->ascender - face->descender);
-        FT_UInt rightGlyph = 0;
-        auto rightChar = FT_Get_First_Char (face, &rightGlyph);
-        while (rightGlyph != 0)
-        {
-            FT_Vector kerning;
-            if (FT_Get_Kerning (face, glyphIndex, rightGlyph, ft_kerning_unscaled, &kerning) == 0 && kerning.x != 0)
-                addKerningPair (character, (juce::juce_wchar) rightChar, (float) kerning.x / height);
-            rightChar = FT_Get_Next_Char (face, rightChar, &rightGlyph);
-        }
+        for (const auto& pair : kerning->pairsAfter (glyphIndex))
+            addKerningPair (character, pair.right, (float) pair.amount / height);
     }
 
     FT_Library library = nullptr;
     FT_Face face = nullptr;
+    std::unique_ptr<FaceKerning> kerning;   // guarded by the lock, as the face is
     juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (BundledFace)
