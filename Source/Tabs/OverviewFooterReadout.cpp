@@ -1,5 +1,6 @@
 #include "Tabs/OverviewFooterReadout.h"
 
+#include "UI/BundledFonts.h"
 #include "UI/TextSizingGroup.h"
 #include "UI/Vesk12LookAndFeel.h"
 
@@ -14,6 +15,13 @@ juce::BorderSize<int> textBorder()
              OverviewFooterReadout::valueTextBorder, OverviewFooterReadout::valueTextMargin };
 }
 
+/** Whether the label leaves its text less than no height: then no text fits it at any
+    width, since even a text of no lines needs a height of zero. */
+bool hasNoRoomForText (juce::Rectangle<int> label)
+{
+    return textBorder().subtractedFrom (label).getHeight() < 0;
+}
+
 bool fitsLegibly (const juce::String& text, juce::Rectangle<int> label)
 {
     return OverviewFooterReadout::fittedFontHeight (text, label) > 0.0f;
@@ -23,8 +31,21 @@ bool fitsLegibly (const juce::String& text, juce::Rectangle<int> label)
     is drawn whole at the font height; 0 when none is. */
 int narrowestFor (const juce::String& text, juce::Rectangle<int> bounds, float height)
 {
-    for (int width = 1; width <= bounds.getWidth(); ++width)
-        if (Vesk12LookAndFeel::layOutText (text, juce::Font (height), textBorder().subtractedFrom (bounds.withWidth (width))).fits())
+    if (hasNoRoomForText (bounds))
+        return 0;
+
+    // Each word stands whole on some line, and a line is at least as wide as its words:
+    // no label narrower than the widest word and the margins can hold the text.
+    const juce::Font font (height);
+    auto words = Vesk12LookAndFeel::splitIntoWords (text);
+    words.removeEmptyStrings (true);
+    int narrowest = 1;
+    for (const auto& word : words)
+        narrowest = juce::jmax (narrowest, static_cast<int> (BundledFonts::widthInReadingOrder (font, word))
+                                               + textBorder().getLeftAndRight());
+
+    for (int width = narrowest; width <= bounds.getWidth(); ++width)
+        if (Vesk12LookAndFeel::layOutText (text, font, textBorder().subtractedFrom (bounds.withWidth (width))).fits())
             return width;
     return 0;
 }
@@ -108,6 +129,8 @@ void OverviewFooterReadout::valueChanged()
 float OverviewFooterReadout::fittedFontHeight (const juce::String& text, juce::Rectangle<int> label)
 {
     constexpr float step = 0.5f;
+    if (hasNoRoomForText (label))
+        return 0.0f;
     const auto area = textBorder().subtractedFrom (label);
     for (float height = fontHeight; height >= legibleTextHeight; height -= step)
         if (Vesk12LookAndFeel::layOutText (text, juce::Font (height), area).fits())
@@ -135,7 +158,7 @@ OverviewFooterReadout::Layout OverviewFooterReadout::layoutFor (juce::Rectangle<
         if (needed == 0)
             continue;
         // 0 when the usual font does not fit at any width: then the legible width is tried.
-        const int neededForUsualFont = narrowestFor (valueForms[form], bounds, fontHeight);
+        const int neededForUsualFont = form == shortest ? narrowestFor (valueForms[form], bounds, fontHeight) : needed;
         for (const int valueWidth : { juce::jmax (share, neededForUsualFont, needed), juce::jmax (share, needed), needed })
         {
             const auto titleArea = bounds.withWidth (width - valueWidth);
@@ -170,9 +193,16 @@ juce::StringArray OverviewFooterReadout::valueForms() const
 
 void OverviewFooterReadout::layOutLabels()
 {
-    const auto forms = valueForms();
-    const auto layout = layoutFor (getLocalBounds(), titleLabel.getText(), forms);
-    valueLabel.setText (forms[layout.valueForm], juce::dontSendNotification);
+    LayoutInputs inputs { getLocalBounds(), titleLabel.getText(), valueForms() };
+    // The labels show this layout already: the search would find the same again.
+    if (inputs == laidOutFor)
+        return;
+
+    // Without a size (while the sections build and bind it) nothing fits: no search needed
+    // to know that; resized lays it out.
+    const auto layout = hasNoRoomForText (inputs.bounds) ? Layout { {}, {}, false, false, false, 0 }
+                                                         : layoutFor (inputs.bounds, inputs.title, inputs.valueForms);
+    valueLabel.setText (inputs.valueForms[layout.valueForm], juce::dontSendNotification);
     valueLabel.setBounds (layout.value);
     titleLabel.setBounds (layout.title);
     valueLabel.setVisible (layout.valueShown);
@@ -183,6 +213,7 @@ void OverviewFooterReadout::layOutLabels()
         const float height = fittedFontHeight (label->getText(), label->getBounds());
         label->setFont (juce::Font (height > 0.0f ? height : legibleTextHeight));
     }
+    laidOutFor = std::move (inputs);
 }
 
 void OverviewFooterReadout::resized()

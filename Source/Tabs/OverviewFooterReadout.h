@@ -4,6 +4,7 @@
 #include "Models/Vesk12ControlComponent.h"
 #include "UI/ResizableImageLabel.h"
 
+#include <optional>
 #include <vector>
 
 /** One labelled value of the overview footer's summaries: a caption on the dark summary
@@ -80,10 +81,25 @@ private:
     /** The value's text and its shorter form, if it has one. */
     juce::StringArray valueForms() const;
 
+    /** What a layout depends on: the same again gives the same layout. */
+    struct LayoutInputs
+    {
+        juce::Rectangle<int> bounds;
+        juce::String title;
+        juce::StringArray valueForms;
+
+        bool operator== (const LayoutInputs& other) const
+        {
+            return bounds == other.bounds && title == other.title && valueForms == other.valueForms;
+        }
+    };
+
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;
     ValueMapper<unsigned char, float> valueMapper;
     std::vector<juce::String> shortValueTexts;
+    /** The inputs of the layout the labels show; none before the first. */
+    std::optional<LayoutInputs> laidOutFor;
     bool lit = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverviewFooterReadout)

@@ -11,6 +11,7 @@
 #include "Effects/EffectSection.h"
 #include "Tabs/DCO1Section.h"
 #include "Tabs/OverviewComponent.h"
+#include "Tabs/OverviewFooterReadout.h"
 #include "Tabs/SectionComponent.h"
 #include "Tabs/SectionGridLayout.h"
 #include "UI/LayoutHelpers.h"
@@ -279,6 +280,67 @@ TEST_F (OverviewFooterBound, ClicksOnTheSummariesChangeNothing)
     EXPECT_TRUE (sentChannelMessages().empty());
     EXPECT_EQ (synth->getParameter (155), 1);
     EXPECT_EQ (synth->getParameter (117), 0);
+}
+
+namespace
+{
+/** Whether the readout shows what its layout gives for its size and its texts now: each
+    label where the layout puts it, the value in the chosen form, both texts at the height
+    they fit. */
+void expectLaidOutForItsTexts (const OverviewFooterReadout& readout, const juce::String& title, const juce::StringArray& forms)
+{
+    const auto layout = OverviewFooterReadout::layoutFor (readout.getLocalBounds(), title, forms);
+    EXPECT_EQ (readout.getTitleLabel().getText(), title);
+    EXPECT_EQ (readout.getValueLabel().getText(), forms[layout.valueForm]);
+    EXPECT_EQ (readout.getTitleLabel().getBounds(), layout.title);
+    EXPECT_EQ (readout.getValueLabel().getBounds(), layout.value);
+    EXPECT_EQ (readout.getTitleLabel().isVisible(), layout.titleShown);
+    EXPECT_EQ (readout.getValueLabel().isVisible(), layout.valueShown);
+    for (const auto* label : { &readout.getTitleLabel(), &readout.getValueLabel() })
+    {
+        const auto fitted = OverviewFooterReadout::fittedFontHeight (label->getText(), label->getBounds());
+        EXPECT_FLOAT_EQ (label->getFont().getHeight(), fitted > 0.0f ? fitted : legibleTextHeight) << label->getText();
+    }
+}
+} // namespace
+
+// A readout lays itself out for its size and texts whichever came first, and again after
+// each change of either: never the layout of an earlier size or text.
+TEST (OverviewFooterReadout, ShowsTheLayoutOfItsPresentSizeAndTexts)
+{
+    widget_testing::ScopedVeskLookAndFeel lookAndFeel;
+    OverviewFooterReadout readout;
+    readout.setRange ((unsigned char) 0, (unsigned char) 2, (unsigned char) 0);
+    readout.getValueMapper().setValueList ({ "Off", "Key & Loop On", "Up" });
+    readout.setShortValueTexts ({ "", "Key & Loop", "" });
+    readout.setTitle ("Key\nLoop");
+    readout.setValue ((unsigned char) 1, juce::dontSendNotification);
+
+    const juce::StringArray keyAndLoop { "Key & Loop On", "Key & Loop" };
+    const struct
+    {
+        const char* step;
+        std::function<void()> change;
+        const char* title;
+        juce::StringArray forms;
+    } steps[] {
+        { "sized after its texts", [&] { readout.setBounds (0, 0, 60, 28); }, "Key\nLoop", keyAndLoop },  // the short form
+        { "a shorter title", [&] { readout.setTitle ("A"); }, "A", keyAndLoop },                            // the full form
+        { "another value", [&] { readout.setValue ((unsigned char) 2, juce::dontSendNotification); }, "A", { "Up" } },
+        { "narrower", [&] { readout.setSize (40, 28); }, "A", { "Up" } },
+        { "a longer title", [&] { readout.setTitle ("Sync"); }, "Sync", { "Up" } },                          // stacked
+        { "a short form given", [&] { readout.setShortValueTexts ({ "", "", "U" }); }, "Sync", { "Up", "U" } }, // side by side
+        { "too low for text", [&] { readout.setSize (60, 12); }, "Sync", { "Up", "U" } },
+        { "without a size", [&] { readout.setSize (0, 0); }, "Sync", { "Up", "U" } },
+        { "a value while without a size", [&] { readout.setValue ((unsigned char) 0, juce::dontSendNotification); }, "Sync", { "Off" } },
+        { "sized again", [&] { readout.setSize (40, 28); }, "Sync", { "Off" } },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.step);
+        step.change();
+        expectLaidOutForItsTexts (readout, step.title, step.forms);
+    }
 }
 
 // ------------------------------------------------------------------ page layout
