@@ -97,21 +97,21 @@ void StandardDropDownBox::layOutLabels()
     valueLabel.setBounds (bottom);
 
     if (! titleFontFromGroup)
-        titleLabel.setFont (juce::Font (grownFontHeight (titleLabel, juce::StringArray (getTitle()))));
+        titleLabel.setFont (juce::Font (grownFontHeight (titleLabel, {}, getTitle())));
     fitValueFont();
 }
 
 void StandardDropDownBox::fitValueFont()
 {
-    // Sized for every option, so the font stays put while the user steps through them.
-    auto texts = getOptions();
-    texts.add (valueLabel.getText());
-    const float height = grownFontHeight (valueLabel, texts);
+    // Sized for every option, so the font stays put while the user steps through them (and
+    // for the text shown, which may name none). The options are not copied for it: the
+    // binding calls this for every value the box is given.
+    const float height = grownFontHeight (valueLabel, getOptions(), valueLabel.getText());
     if (valueLabel.getFont().getHeight() != height)
         valueLabel.setFont (juce::Font (height));
 }
 
-float StandardDropDownBox::grownFontHeight (const juce::Label& label, const juce::StringArray& texts)
+float StandardDropDownBox::grownFontHeight (const juce::Label& label, const juce::StringArray& texts, const juce::String& lastText)
 {
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
     // A line stays a pixel lower than its area, as text sizing groups keep it.
@@ -120,7 +120,11 @@ float StandardDropDownBox::grownFontHeight (const juce::Label& label, const juce
         return labelFontHeight;
 
     float height = largest;
-    for (const auto& text : texts)
+    const auto lowerFor = [&] (const juce::String& text) {
         height = juce::jmin (height, fittedFontHeight (text, area.getWidth() - 1, height, labelFontHeight));
+    };
+    for (const auto& text : texts)
+        lowerFor (text);
+    lowerFor (lastText);
     return juce::jmax (labelFontHeight, height);
 }

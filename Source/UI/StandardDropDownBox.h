@@ -66,8 +66,9 @@ private:
     void fitValueFont();
 
     /** The font of the share of the label's text height, at least labelFontHeight, lowered
-        until each text fits the width on one line (never below labelFontHeight). */
-    static float grownFontHeight (const juce::Label& label, const juce::StringArray& texts);
+        until each of the texts, then the last text, fits the width on one line (never below
+        labelFontHeight). */
+    static float grownFontHeight (const juce::Label& label, const juce::StringArray& texts, const juce::String& lastText);
 
     ResizableImageLabel titleLabel;
     ResizableImageLabel valueLabel;
