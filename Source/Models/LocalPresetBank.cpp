@@ -3,6 +3,7 @@
 #include "BankFolderListing.h"
 #include "CaseFolding.h"
 #include "Continuation.h"
+#include "DiskFileFacts.h"
 #include "Logging.h"
 #include "NamesInText.h"
 #include "OutsideText.h"
@@ -191,46 +192,15 @@ void bankFilesChanged()
     ++BankListing::changes();
 }
 
-/** The size and change time of the file named byte for byte; nullopt when it is no file. */
-struct DiskFileFacts
-{
-    juce::int64 size = 0;
-    juce::int64 modified = 0;
-};
-std::optional<DiskFileFacts> factsOf (const std::string& diskPath)
-{
-    namespace fs = std::filesystem;
-    std::error_code failed;
-    const fs::path path (diskPath);
-    if (! fs::is_regular_file (path, failed) || failed)
-        return std::nullopt;
-    const auto size = fs::file_size (path, failed);
-    if (failed)
-        return std::nullopt;
-    const auto time = fs::last_write_time (path, failed);
-    return DiskFileFacts { (juce::int64) size,
-                           failed ? 0 : (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count() };
-}
-
-bool loadDiskFile (const std::string& diskPath, std::size_t size, juce::MemoryBlock& data)
-{
-    std::ifstream in (diskPath, std::ios::binary);
-    if (! in)
-        return false;
-    data.setSize (size, false);
-    in.read (static_cast<char*> (data.getData()), (std::streamsize) size);
-    return in.gcount() == (std::streamsize) size;
-}
-
 /** What the file named byte for byte holds now: nullopt when it is no file at all; an
     empty block when it is not of a bank file's size or cannot be read. */
 std::optional<juce::MemoryBlock> currentImageOf (const std::string& diskPath)
 {
-    const auto facts = factsOf (diskPath);
+    const auto facts = DiskFileFacts::of (diskPath);
     if (! facts)
         return std::nullopt;
     juce::MemoryBlock data;
-    if (facts->size != (juce::int64) LocalPresetBank::kBankFileSize || ! loadDiskFile (diskPath, LocalPresetBank::kBankFileSize, data))
+    if (facts->size != (juce::int64) LocalPresetBank::kBankFileSize || ! readDiskFile (diskPath, LocalPresetBank::kBankFileSize, data))
         data.reset();
     return data;
 }
@@ -532,7 +502,7 @@ void LocalPresetBank::readLocked()
     // The size comes from the file system: a file of another size is never read, however
     // large it is, and is reported once until it changes.
     const auto path = getDiskPath();
-    const auto facts = factsOf (path);
+    const auto facts = DiskFileFacts::of (path);
     const bool exists = facts.has_value();
     const FileState state { exists ? facts->size : 0, exists ? facts->modified : 0 };
     if (! exists || state.size != (juce::int64) kBankFileSize)
@@ -551,7 +521,7 @@ void LocalPresetBank::readLocked()
     rejectedState.reset();
 
     juce::MemoryBlock data;
-    if (! loadDiskFile (path, kBankFileSize, data))
+    if (! readDiskFile (path, kBankFileSize, data))
     {
         noteUnreadableLocked();
         throw std::runtime_error (couldNotBeRead + "its file could not be opened");
@@ -636,7 +606,7 @@ std::future<void> LocalPresetBank::readIfNotRead()
             throw std::runtime_error ("The bank " + names_in_text::quoted (self->getName()) + " was deleted");
         // Opened again after another program changed or removed the file: the rows show it
         // as it stands (a file that is gone is told as any unreadable one).
-        const bool gone = self->knownImage && ! factsOf (self->getDiskPath());
+        const bool gone = self->knownImage && ! DiskFileFacts::of (self->getDiskPath());
         if (self->needsLoad || (! self->modified && (gone || self->changedSinceKnownLocked())))
         {
             self->needsLoad = true;
@@ -784,7 +754,7 @@ bool LocalPresetBank::writeLocked (juce::String& failure, bool keepOutsideChange
     // A file this bank read or wrote and that is gone now was deleted or moved by someone
     // else: it is not made again behind their back.
     const auto path = getDiskPath();
-    if (knownImage && ! factsOf (path))
+    if (knownImage && ! DiskFileFacts::of (path))
     {
         failure = "The bank file " + names_in_text::isolated (bankFile.getFullPathName()) + " is gone: another program deleted or moved it; it is not made again";
         VESK_LOG (LogError, "LocalPresetBank::writeFile", "%s", failure.toRawUTF8());
@@ -1164,11 +1134,11 @@ void LocalPresetBank::rename (std::string requested)
 std::optional<LocalPresetBank::Sighting> LocalPresetBank::sightFile() const
 {
     const auto path = getDiskPath();
-    const auto facts = factsOf (path);
+    const auto facts = DiskFileFacts::of (path);
     if (! facts)
         return std::nullopt;
     Sighting seen { facts->size, facts->modified, {} };
-    if (facts->size == (juce::int64) kBankFileSize && ! loadDiskFile (path, kBankFileSize, seen.content))
+    if (facts->size == (juce::int64) kBankFileSize && ! readDiskFile (path, kBankFileSize, seen.content))
         seen.content.reset();
     return seen;
 }
@@ -1195,7 +1165,7 @@ void LocalPresetBank::checkStillAsSighted (const std::optional<Sighting>& seen)
 
 std::optional<LocalPresetBank::Sighting> LocalPresetBank::glanceAtFile() const
 {
-    const auto facts = factsOf (getDiskPath());
+    const auto facts = DiskFileFacts::of (getDiskPath());
     if (! facts)
         return std::nullopt;
     return Sighting { facts->size, facts->modified, {} };

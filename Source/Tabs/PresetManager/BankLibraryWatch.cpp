@@ -2,16 +2,12 @@
 
 #include "LinkTimings.h"
 #include "Models/Continuation.h"
+#include "Models/DiskFileFacts.h"
 #include "Tabs/PageParts.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-
-#if ! JUCE_WINDOWS
- #include <sys/stat.h>
-#endif
 
 namespace
 {
@@ -115,49 +111,28 @@ BankLibraryWatch::FileFacts BankLibraryWatch::factsOf (const LocalPresetBank& ba
 
 BankLibraryWatch::FileFacts BankLibraryWatch::factsAt (const std::string& path, bool withContent)
 {
-    FileFacts facts;
 #if JUCE_WINDOWS
-    // No status change time nor inode to be had: the modification time (in 100 ns steps) and
-    // the bytes of a file changed lately tell.
-    namespace fs = std::filesystem;
-    std::error_code failed;
-    const fs::path native (juce::String::fromUTF8 (path.c_str()).toWideCharPointer());
-    if (! fs::is_regular_file (native, failed) || failed)
-        return {};
-    facts.size = (juce::int64) fs::file_size (native, failed);
-    const auto time = fs::last_write_time (native, failed);
-    facts.modified = failed ? 0 : (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (time.time_since_epoch()).count();
-    facts.statusChanged = facts.modified;
+    const std::filesystem::path native (juce::String::fromUTF8 (path.c_str()).toWideCharPointer());
 #else
-    struct stat seen {};
-    if (::stat (path.c_str(), &seen) != 0 || ! S_ISREG (seen.st_mode))
-        return {};
-    constexpr juce::int64 perSecond = 1'000'000'000LL;
- #if JUCE_MAC
-    const auto& modifiedAt = seen.st_mtimespec;
-    const auto& changedAt = seen.st_ctimespec;
- #else
-    const auto& modifiedAt = seen.st_mtim;
-    const auto& changedAt = seen.st_ctim;
- #endif
-    facts.size = (juce::int64) seen.st_size;
-    facts.modified = (juce::int64) modifiedAt.tv_sec * perSecond + (juce::int64) modifiedAt.tv_nsec;
-    facts.statusChanged = (juce::int64) changedAt.tv_sec * perSecond + (juce::int64) changedAt.tv_nsec;
-    facts.device = (std::uint64_t) seen.st_dev;
-    facts.inode = (std::uint64_t) seen.st_ino;
+    const std::filesystem::path native (path);
 #endif
+    const auto seen = DiskFileFacts::of (native);
+    if (! seen)
+        return {};
+    FileFacts facts;
+    facts.size = seen->size;
+    facts.modified = seen->modified;
+    facts.statusChanged = seen->statusChanged;
+    facts.device = seen->device;
+    facts.inode = seen->inode;
 
     // Only a bank file's bytes are worth keeping: a file of another size reads as nothing,
     // whatever it holds.
     facts.unsure = nowInNanoseconds() - std::max (facts.modified, facts.statusChanged) < kUnsureNanoseconds;
-    if ((withContent || facts.unsure) && facts.size == (juce::int64) LocalPresetBank::kBankFileSize)
-    {
-        juce::MemoryBlock bytes ((size_t) facts.size, false);
-        std::ifstream in (path, std::ios::binary);
-        in.read (static_cast<char*> (bytes.getData()), (std::streamsize) bytes.getSize());
-        if (in.gcount() == (std::streamsize) bytes.getSize())
-            facts.content = std::move (bytes);
-    }
+    juce::MemoryBlock bytes;
+    if ((withContent || facts.unsure) && facts.size == (juce::int64) LocalPresetBank::kBankFileSize
+        && readDiskFile (path, LocalPresetBank::kBankFileSize, bytes))
+        facts.content = std::move (bytes);
     return facts;
 }
 
