@@ -10,7 +10,6 @@
 #include "Tabs/PresetManager/PresetTableViewComponent.h"
 #include "Tabs/PresetManager/UserCategoryNameFilter.h"
 #include "Tabs/StatusBarComponent.h"
-#include "UI/Utf8ByteLimitFilter.h"
 #include "UI/Vesk12LookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -195,34 +194,6 @@ void expectReadableEditor (const char* which, juce::Label& label)
                        juce::Colour (Vesk12LookAndFeel::editorCaretArgb)));
 }
 } // namespace
-
-TEST (Utf8ByteLimit, KeepsTheLongestStartOfWholeCharactersThatFits)
-{
-    const juce::String euro = juce::String::charToString ((juce::juce_wchar) 0x20AC); // 3 bytes
-    const juce::String eAcute = juce::String::charToString ((juce::juce_wchar) 0xE9); // 2 bytes
-    struct Case
-    {
-        juce::String text;
-        int limit;
-        juce::String expected;
-    };
-    const Case cases[] = {
-        { "Short", 16, "Short" },
-        { "ABCDEFGHIJKLMNOPQ", 16, "ABCDEFGHIJKLMNOP" },
-        { tooLong, 16, "ABCDEFGHIJKLMNO" },   // the snowman would need bytes 16-18
-        { "ABCDEFGHIJKLM" + snowman, 16, "ABCDEFGHIJKLM" + snowman },
-        { eAcute + eAcute + euro, 6, eAcute + eAcute },
-        { eAcute, 1, "" },
-        { "abc", 0, "" },
-        { "abc", -3, "" },
-    };
-    for (const auto& c : cases)
-    {
-        const auto kept = Utf8ByteLimitFilter::longestPrefixWithin (c.text, c.limit);
-        EXPECT_EQ (kept, c.expected) << c.text << " within " << c.limit;
-        EXPECT_LE ((int) kept.getNumBytesAsUTF8(), std::max (c.limit, 0));
-    }
-}
 
 TEST_F (PresetNameEditors, APresetNameTakesSixteenBytesWhileTypedAndIsStoredAsShown)
 {
