@@ -33,10 +33,25 @@ FaceKerning::FaceKerning (FT_FaceRec_* faceToRead) : face (faceToRead)
     if (! tableRead)
         return;
 
+    // The map walked once, in character order; then its characters grouped by glyph.
+    std::vector<std::pair<juce::juce_wchar, FT_UInt>> map;
+    map.reserve (static_cast<std::size_t> (face->num_glyphs));
     FT_UInt glyph = 0;
     for (auto c = FT_Get_First_Char (face, &glyph); glyph != 0; c = FT_Get_Next_Char (face, c, &glyph))
-        charactersByGlyph.emplace_back (glyph, static_cast<juce::juce_wchar> (c));
-    std::sort (charactersByGlyph.begin(), charactersByGlyph.end());
+        map.emplace_back (static_cast<juce::juce_wchar> (c), glyph);
+
+    const auto glyphs = static_cast<std::size_t> (face->num_glyphs);
+    firstCharacterOf.assign (glyphs + 2, 0);
+    for (const auto& entry : map)
+        if (entry.second < glyphs)
+            ++firstCharacterOf[entry.second + 2];
+    for (std::size_t g = 2; g < firstCharacterOf.size(); ++g)
+        firstCharacterOf[g] += firstCharacterOf[g - 1];
+    characters.resize (map.size());
+    for (const auto& entry : map)
+        if (entry.second < glyphs)
+            characters[firstCharacterOf[entry.second + 1]++] = entry.first;
+    firstCharacterOf.pop_back();
 }
 
 bool FaceKerning::readKernTable()
@@ -91,10 +106,10 @@ std::vector<FaceKerning::Pair> FaceKerning::pairsAfter (unsigned int leftGlyph) 
         FT_Vector kerning;
         if (FT_Get_Kerning (face, leftGlyph, listed->second, FT_KERNING_UNSCALED, &kerning) != 0 || kerning.x == 0)
             continue;
-        const auto characters = std::lower_bound (charactersByGlyph.begin(), charactersByGlyph.end(),
-                                                  std::make_pair (listed->second, juce::juce_wchar {}));
-        for (auto c = characters; c != charactersByGlyph.end() && c->first == listed->second; ++c)
-            pairs.push_back ({ c->second, static_cast<long> (kerning.x) });
+        const auto right = static_cast<std::size_t> (listed->second);
+        if (right + 1 < firstCharacterOf.size())
+            for (auto c = firstCharacterOf[right]; c < firstCharacterOf[right + 1]; ++c)
+                pairs.push_back ({ characters[c], static_cast<long> (kerning.x) });
     }
     std::sort (pairs.begin(), pairs.end(), [] (const Pair& a, const Pair& b) { return a.right < b.right; });
     return pairs;

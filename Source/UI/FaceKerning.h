@@ -47,8 +47,10 @@ private:
 
     FT_FaceRec_* face;
     bool tableRead = false;
-    /** (glyph, character) for every character of the map, by glyph, then character. */
-    std::vector<std::pair<unsigned int, juce::juce_wchar>> charactersByGlyph;
+    /** The characters of the map by glyph, each glyph's in character order: glyph g's are
+        characters[firstCharacterOf[g] .. firstCharacterOf[g + 1]). */
+    std::vector<std::size_t> firstCharacterOf;
+    std::vector<juce::juce_wchar> characters;
     /** (left glyph, right glyph) of every pair the table lists, sorted, each once. */
     std::vector<std::pair<unsigned int, unsigned int>> listedPairs;
 };
