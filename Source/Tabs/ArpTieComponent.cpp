@@ -38,7 +38,10 @@ ArpTieComponent::Layout ArpTieComponent::computeLayout (juce::Rectangle<int> bou
         // The columns differ by a pixel at most; the last is the narrowest.
         const auto textArea = juce::BorderSize<int> (VeskButton::defaultTextInset).subtractedFrom (layout.buttons.back());
         const float tallest = juce::jmin (numberFontHeight, (float) textArea.getHeight());
-        layout.numberFont = fittedFontHeight (widestNumber(), textArea.getWidth(), tallest, smallestNumberFontHeight);
+        // No number fits a button without room for text (one not laid out yet): measuring
+        // the numbers would not change that.
+        if (textArea.getWidth() > 0 && tallest >= smallestNumberFontHeight)
+            layout.numberFont = fittedFontHeight (widestNumber(), textArea.getWidth(), tallest, smallestNumberFontHeight);
     }
 
     return layout;
