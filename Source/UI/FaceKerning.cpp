@@ -36,21 +36,29 @@ FaceKerning::FaceKerning (FT_FaceRec_* faceToRead) : face (faceToRead)
     // The map walked once, in character order; then its characters grouped by glyph.
     std::vector<std::pair<juce::juce_wchar, FT_UInt>> map;
     map.reserve (static_cast<std::size_t> (face->num_glyphs));
+    const auto glyphs = static_cast<std::size_t> (face->num_glyphs);
     FT_UInt glyph = 0;
     for (auto c = FT_Get_First_Char (face, &glyph); glyph != 0; c = FT_Get_Next_Char (face, c, &glyph))
+    {
+        // A map naming glyphs beyond the face's is left to the walk, which asks about them too.
+        if (glyph >= glyphs)
+        {
+            tableRead = false;
+            listedPairs.clear();
+            return;
+        }
         map.emplace_back (static_cast<juce::juce_wchar> (c), glyph);
+    }
 
-    const auto glyphs = static_cast<std::size_t> (face->num_glyphs);
+    // Counted by glyph, then each glyph's characters put in place in the map's order.
     firstCharacterOf.assign (glyphs + 2, 0);
     for (const auto& entry : map)
-        if (entry.second < glyphs)
-            ++firstCharacterOf[entry.second + 2];
+        ++firstCharacterOf[entry.second + 2];
     for (std::size_t g = 2; g < firstCharacterOf.size(); ++g)
         firstCharacterOf[g] += firstCharacterOf[g - 1];
     characters.resize (map.size());
     for (const auto& entry : map)
-        if (entry.second < glyphs)
-            characters[firstCharacterOf[entry.second + 1]++] = entry.first;
+        characters[firstCharacterOf[entry.second + 1]++] = entry.first;
     firstCharacterOf.pop_back();
 }
 
