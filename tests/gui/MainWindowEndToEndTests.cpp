@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
 #include <vector>
 
@@ -190,10 +191,13 @@ TEST_F (MainWindowEndToEnd, ConnectsAndTheStatusBarShowsTheInstrumentsProgramAnd
     EXPECT_TRUE (synth->getUserDefaults().get (MidiInputDeviceUserDefaultsKey).isEmpty());
     EXPECT_TRUE (synth->getUserDefaults().get (MidiOutputDeviceUserDefaultsKey).isEmpty());
 
-    // The window opens on the first page with its tab selected.
+    // The window opens on the first page with its tab selected, and builds no other.
     auto& root = window().getRootComponent();
-    EXPECT_EQ (root.getCurrentPage(), root.getChildElements().front());
+    ASSERT_NE (root.getCurrentPage(), nullptr);
+    EXPECT_EQ (root.getCurrentPage(), root.builtPageAt (0));
     EXPECT_TRUE (window().getNavigationController().getTabBar().getTab (0)->getToggleState());
+    for (std::size_t index = 1; index < root.getChildElements().size(); ++index)
+        EXPECT_EQ (root.builtPageAt (index), nullptr) << root.getChildElements()[index]->getTitle();
 }
 
 TEST_F (MainWindowEndToEnd, PortsChosenInTheToolAreItsOwnAndNeverTheUsersSettings)
@@ -352,18 +356,12 @@ TEST_F (MainWindowEndToEnd, TheTwoLibraryPagesNameTheBanksTheFolderHoldsAsTheUse
     ASSERT_TRUE (bank_testing::writeBankFile (other, bank_testing::markedPrograms (20)));
 
     auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    std::shared_ptr<NavigationController::Element> managerPage, blenderPage;
-    for (const auto& page : window().getRootComponent().getChildElements())
-    {
-        if (dynamic_cast<PresetManagerComponent*> (page.get()) != nullptr)
-            managerPage = page;
-        if (dynamic_cast<PresetBlenderComponent*> (page.get()) != nullptr)
-            blenderPage = page;
-    }
-    ASSERT_NE (managerPage, nullptr);
-    ASSERT_NE (blenderPage, nullptr);
-    auto& manager = dynamic_cast<PresetManagerComponent&> (*managerPage);
-    auto& blender = dynamic_cast<PresetBlenderComponent&> (*blenderPage);
+    auto& root = window().getRootComponent();
+    // The tabs' elements: showing one builds its page the first time.
+    const auto managerPage = root.getChildElements().at (RootComponent::indexOfPage<PresetManagerComponent>());
+    const auto blenderPage = root.getChildElements().at (RootComponent::indexOfPage<PresetBlenderComponent>());
+    auto& manager = root.getPage<PresetManagerComponent>();
+    auto& blender = root.getPage<PresetBlenderComponent>();
 
     const auto namesIn = [] (const PresetBankTableViewComponent& list) {
         juce::StringArray names;
