@@ -63,9 +63,13 @@ SettingsConnectionComponent::SettingsConnectionComponent()
     if (synth != nullptr)
     {
         synth->addActionListener (this);
-        // Tells every listener of the watcher at once, this tab included: the lists fill
-        // and select the open ports.
-        synth->getDeviceWatcher().addListener (this, true);
+        // The lists fill and select the open ports. Told to this tab alone: the watcher
+        // would tell every listener that each listed device was added, and the synth model
+        // would open a saved port that is closed just because the tab was built.
+        auto& watcher = synth->getDeviceWatcher();
+        watcher.addListener (this, false);
+        midiInputDevicesChanged (watcher.getInputDevices(), {});
+        midiOutputDevicesChanged (watcher.getOutputDevices(), {});
         synth->getFirmwareReleaseLookUp().addListener (this);
     }
     else
