@@ -1,5 +1,7 @@
 #include "UI/PageSlot.h"
 
+#include <utility>
+
 PageSlot::PageSlot (const juce::String& title, Factory factoryToUse, BuiltCallback builtCallback)
     : factory (std::move (factoryToUse)), built (std::move (builtCallback))
 {

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Tabs/EnvelopeValueDisplay.h"
+#include "Tabs/OverviewComponent.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "UI/LEDButton.h"
 #include "UI/NavigationController.h"
@@ -148,6 +149,15 @@ TEST_F (RootPage, ShowingAPageHidesTheOthersAndAForeignElementHidesAll)
     ASSERT_TRUE (widget_testing::handlePostedMessages());
     EXPECT_EQ (root->builtPageAt (0), first);
     EXPECT_EQ (root->getCurrentPage(), fifth);
+
+    // Showing a page reaches the page itself, as the page alone: the overview lets go of its zoom.
+    auto& overview = dynamic_cast<OverviewComponent&> (*first);
+    controller.showElement (root->getChildElements()[0]);
+    overview.setZoomedSection (overview.getSections()[2]);
+    ASSERT_NE (overview.getZoomedSection(), nullptr);
+    controller.showElement (root->getChildElements()[0]);
+    EXPECT_EQ (overview.getZoomedSection(), nullptr);
+    controller.showElement (root->getChildElements()[4]);
 
     // Not one of its pages: every page hidden, the current one kept.
     NavigationController::Element stranger;
