@@ -765,23 +765,23 @@ TEST_F (MainWindowEndToEnd, APageFirstShownWhileUnlinkedIsVeiledAtOnceAndUnveile
     ASSERT_TRUE (widget_testing::handlePostedMessages());
     ASSERT_TRUE (RootComponent::isShownUnlinked (*root.getCurrentPage())) << "the overview, built at start";
 
-    using Parts = std::vector<juce::Component*>;
+    using Components = std::vector<juce::Component*>;
     const auto page = [&root] (std::size_t tab) { return root.builtPageAt (tab).get(); };
     const auto settings = [&page] { return &dynamic_cast<SettingsPageOverview&> (*page (6)); };
     const auto blender = [&page] { return &dynamic_cast<PresetBlenderComponent&> (*page (2)); };
     struct Veiled
     {
         std::size_t tab;
-        std::function<Parts()> veiled, clear;
+        std::function<Components()> veiled, clear;
     };
     const Veiled pages[] = {
-        { 1, [] { return Parts {}; }, [&] { return Parts { page (1) }; } },
-        { 2, [&] { return Parts { &blender()->getPad() }; }, [&] { return Parts { page (2), &blender()->getBankList() }; } },
-        { 3, [&] { return Parts { page (3) }; }, [] { return Parts {}; } },
-        { 4, [&] { return Parts { page (4) }; }, [] { return Parts {}; } },
-        { 5, [&] { return Parts { page (5) }; }, [] { return Parts {}; } },
-        { 6, [&] { return Parts { &settings()->getRoutingTab(), &settings()->getMiscTab() }; },
-          [&] { return Parts { page (6), &settings()->getConnectionsTab() }; } },
+        { 1, [] { return Components {}; }, [&] { return Components { page (1) }; } },
+        { 2, [&] { return Components { &blender()->getPad() }; }, [&] { return Components { page (2), &blender()->getBankList() }; } },
+        { 3, [&] { return Components { page (3) }; }, [] { return Components {}; } },
+        { 4, [&] { return Components { page (4) }; }, [] { return Components {}; } },
+        { 5, [&] { return Components { page (5) }; }, [] { return Components {}; } },
+        { 6, [&] { return Components { &settings()->getRoutingTab(), &settings()->getMiscTab() }; },
+          [&] { return Components { page (6), &settings()->getConnectionsTab() }; } },
     };
     for (const auto& p : pages)
     {
