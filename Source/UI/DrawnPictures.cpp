@@ -1,5 +1,6 @@
 #include "DrawnPictures.h"
 
+#include "SharedPictures.h"
 #include "TintedImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,8 +36,9 @@ struct Key
     bool tinted;
     juce::uint32 tint;
     int width, height;
+    int cutsEvery;
 
-    auto tied() const { return std::tie (data, size, tinted, tint, width, height); }
+    auto tied() const { return std::tie (data, size, tinted, tint, width, height, cutsEvery); }
     bool operator< (const Key& other) const { return tied() < other.tied(); }
     bool samePicture (const Key& other) const
     {
@@ -203,13 +205,48 @@ juce::Image DrawnPictures::shrink (const juce::Image& source, int width, int hei
     return result;
 }
 
-juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::Colour> tint, int width, int height)
+PictureVariants::Source DrawnPictures::sourceFor (const void* data, int size, int width, int height, int cutsEvery)
+{
+    const PictureVariants::Source own { data, size, {}, 1 };
+    const auto& smaller = PictureVariants::smallerSourcesOf (data);
+    if (smaller.empty())
+        return own;
+
+    // A variant pixel that straddles a cut would blend a border into the edge beside it.
+    const auto master = cutsEvery > 0 ? SharedPictures::dimensionsOf (data, size) : juce::Point<int>();
+    const auto keepsCuts = [&] (const PictureVariants::Source& v) {
+        return cutsEvery <= 0
+            || (cutsEvery % v.divisor == 0 && master.x % v.divisor == 0 && master.y % v.divisor == 0);
+    };
+    for (const auto& variant : smaller)
+        if (variant.pixels.x >= width && variant.pixels.y >= height && keepsCuts (variant))
+            return variant;
+    return own;
+}
+
+namespace drawn_pictures
+{
+juce::Image shrunkFromSmallestSource (const void* data, int size, int width, int height, int cutsEvery)
+{
+    const auto source = DrawnPictures::sourceFor (data, size, width, height, cutsEvery);
+    // A whole decode another widget holds is used as it is; otherwise it lives only here.
+    juce::Image whole;
+    if (source.data == data)
+        whole = juce::ImageCache::getFromHashCode ((juce::int64) reinterpret_cast<juce::pointer_sized_int> (data));
+    if (! whole.isValid())
+        whole = juce::ImageFileFormat::loadFrom (source.data, (size_t) source.size);
+    return DrawnPictures::shrink (whole, width, height);
+}
+} // namespace drawn_pictures
+
+juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::Colour> tint, int width, int height,
+                                int cutsEvery)
 {
     if (data == nullptr || size <= 0 || width <= 0 || height <= 0)
         return {};
 
     auto& s = drawn_pictures::state();
-    const drawn_pictures::Key key { data, size, tint.has_value(), tint ? tint->getARGB() : 0u, width, height };
+    const drawn_pictures::Key key { data, size, tint.has_value(), tint ? tint->getARGB() : 0u, width, height, cutsEvery };
     if (auto found = s.held.find (key); found != s.held.end())
     {
         found->second.drawnIn = s.generation;
@@ -217,17 +254,11 @@ juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::
         return found->second.image;
     }
 
-    // A whole decode another widget holds is used as it is; otherwise it lives only here.
-    auto whole = juce::ImageCache::getFromHashCode ((juce::int64) reinterpret_cast<juce::pointer_sized_int> (data));
-    if (! whole.isValid())
-        whole = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-    if (! whole.isValid())
+    // Each tint of a size is made from the one untinted copy of that size, held beside it.
+    auto picture = tint ? tintImage (get (data, size, std::nullopt, width, height, cutsEvery), *tint)
+                        : drawn_pictures::shrunkFromSmallestSource (data, size, width, height, cutsEvery);
+    if (! picture.isValid())
         return {};
-
-    auto picture = shrink (whole, width, height);
-    whole = {};
-    if (tint)
-        picture = tintImage (picture, *tint);
 
     drawn_pictures::HeldUntilShutdown::ensure();
     s.held[key] = { picture, s.generation, ++s.uses };

@@ -394,6 +394,85 @@ TEST (DrawnPictures, APictureMadeAtItsDrawnSizeLooksAsTheWholeOneScaledDown)
     }
 }
 
+namespace
+{
+/** The largest difference of one channel between two images of one size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return largest;
+}
+} // namespace
+
+// A picture drawn small is made from the smallest compiled-in copy that has the pixels it is
+// drawn with (a quarter, a half of the picture's, or its own), and looks as the picture
+// itself shrunk to that size.
+TEST (DrawnPictures, ASizeIsMadeFromTheSmallestSourceWithItsPixels)
+{
+    struct Case
+    {
+        const char* file;
+        int width, height;
+        int cutsEvery;
+        int divisor;   // of the source expected: 4 quarter, 2 half, 1 the picture itself
+    };
+    const Case cases[] {
+        // 1080 x 1080: half 540, quarter 270.
+        { "blend_quadrant_3.png", 200, 200, 0, 4 },     // below the quarter
+        { "blend_quadrant_3.png", 270, 270, 0, 4 },     // the quarter itself
+        { "blend_quadrant_3.png", 271, 120, 0, 2 },     // one side past the quarter
+        { "blend_quadrant_3.png", 400, 333, 0, 2 },     // between quarter and half
+        { "blend_quadrant_3.png", 540, 540, 0, 2 },     // the half itself
+        { "blend_quadrant_3.png", 900, 541, 0, 1 },     // between half and picture
+        { "blend_quadrant_3.png", 1080, 1080, 0, 1 },   // the picture
+        { "blend_quadrant_3.png", 1300, 1100, 0, 1 },   // larger: the picture whole
+        // 2001 x 555: the variants are rounded up, 1001 x 278 and 501 x 139.
+        { "effect_panel_hall_1.png", 501, 139, 0, 4 },
+        { "effect_panel_hall_1.png", 501, 140, 0, 2 },
+        { "effect_panel_hall_1.png", 1002, 278, 0, 1 },
+        // 80 x 180, cut into nine slices: a smaller source only where none of its pixels
+        // straddles a cut, or a border would take in some of the edge beside it.
+        { "cell_selected.png", 20, 45, 4, 4 },   // borders pixel for pixel on a screen of scale 1
+        { "cell_selected.png", 40, 90, 2, 2 },   // and of scale 2
+        { "cell_selected.png", 13, 30, 6, 2 },   // cut every 6: not at whole quarter pixels
+        { "cell_selected.png", 26, 60, 3, 1 },   // cut every 3: not at whole half pixels
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.file) + " at " + juce::String (c.width) + " x " + juce::String (c.height)
+                      + ", cut every " + juce::String (c.cutsEvery));
+        const auto bytes = bytesOf (c.file);
+        const auto source = DrawnPictures::sourceFor (bytes.data, bytes.size, c.width, c.height, c.cutsEvery);
+        EXPECT_EQ (source.divisor, c.divisor);
+
+        const auto master = juce::ImageFileFormat::loadFrom (bytes.data, (size_t) bytes.size);
+        const auto expected = DrawnPictures::shrink (master, c.width, c.height);
+        const auto drawn = DrawnPictures::get (bytes.data, bytes.size, std::nullopt, c.width, c.height, c.cutsEvery);
+        ASSERT_EQ (drawn.getBounds(), expected.getBounds());
+        if (source.divisor == 1 || source.pixels == juce::Point<int> (c.width, c.height))
+        {
+            // The very shrink, but for the variant's trip through a PNG file, which stores
+            // colours unpremultiplied: a premultiplied byte comes back up to 2 lower.
+            EXPECT_LE (largestDifference (drawn, expected), 2);
+        }
+        else
+        {
+            // Shrunk twice: a target pixel takes in the whole of the source pixels it only
+            // partly covers, so a hard edge softens by less than one source pixel. The same
+            // picture to the eye; no pixel a quarter of the range off (29 at most here).
+            EXPECT_LT (differenceOf (drawn, expected).mean, 0.5);
+            EXPECT_LE (largestDifference (drawn, expected), 64);
+        }
+    }
+}
+
 TEST (DrawnPictures, ShrinkingAveragesThePixelsEachTargetPixelCovers)
 {
     // Two columns, black and white, to one pixel: their mean. Three to two: a third each side.

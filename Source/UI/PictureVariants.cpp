@@ -1,0 +1,68 @@
+#include "PictureVariants.h"
+
+#include "SharedPictures.h"
+
+#include <BinaryData.h>
+
+#include <map>
+
+namespace PictureVariants
+{
+juce::String fileNameOf (juce::StringRef masterFile, const Kind& kind)
+{
+    const juce::String file (masterFile);
+    return file.upToLastOccurrenceOf (".", false, false) + "." + kind.suffix + "."
+           + file.fromLastOccurrenceOf (".", false, false);
+}
+
+juce::Point<int> sizeOf (juce::Point<int> masterSize, int divisor)
+{
+    const auto divided = [divisor] (int side) { return juce::jmax (1, (side + divisor - 1) / divisor); };
+    return { divided (masterSize.x), divided (masterSize.y) };
+}
+
+namespace
+{
+using Table = std::map<const void*, std::vector<Source>>;
+
+/** Every master's variants, found by the names the compiled-in files were given. */
+Table buildTable()
+{
+    std::map<juce::String, Source> byFileName;
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        const auto* name = BinaryData::namedResourceList[i];
+        int size = 0;
+        if (const auto* bytes = BinaryData::getNamedResource (name, size))
+            byFileName[BinaryData::getNamedResourceOriginalFilename (name)] = { bytes, size, {}, 1 };
+    }
+
+    Table table;
+    for (const auto& [file, master] : byFileName)
+    {
+        std::vector<Source> smaller;
+        for (const auto& kind : kinds)   // smallest first
+        {
+            const auto found = byFileName.find (fileNameOf (file, kind));
+            if (found == byFileName.end())
+                continue;
+            auto variant = found->second;
+            variant.pixels = SharedPictures::dimensionsOf (variant.data, variant.size);
+            variant.divisor = kind.divisor;
+            smaller.push_back (variant);
+        }
+        if (! smaller.empty())
+            table.emplace (master.data, std::move (smaller));
+    }
+    return table;
+}
+} // namespace
+
+const std::vector<Source>& smallerSourcesOf (const void* masterData)
+{
+    static const Table table = buildTable();
+    static const std::vector<Source> none;
+    const auto found = table.find (masterData);
+    return found != table.end() ? found->second : none;
+}
+} // namespace PictureVariants
