@@ -218,8 +218,13 @@ PictureVariants::Source DrawnPictures::sourceFor (const void* data, int size, in
         return cutsEvery <= 0
             || (cutsEvery % v.divisor == 0 && master.x % v.divisor == 0 && master.y % v.divisor == 0);
     };
+    // Shrinking a copy that is itself shrunk takes in the whole of the copy's pixels that a
+    // drawn pixel only partly covers: with fewer than two of them per drawn pixel, letters
+    // and thin lines come out visibly softer than from the picture itself. A copy of just
+    // the drawn size is that very shrink.
+    const auto sharpEnough = [] (int source, int drawn) { return source == drawn || source >= 2 * drawn; };
     for (const auto& variant : smaller)
-        if (variant.pixels.x >= width && variant.pixels.y >= height && keepsCuts (variant))
+        if (sharpEnough (variant.pixels.x, width) && sharpEnough (variant.pixels.y, height) && keepsCuts (variant))
             return variant;
     return own;
 }

@@ -28,8 +28,8 @@ class DrawnPictures
 public:
     /** The picture at width x height pixels (whole when that is its size or larger),
         tinted as TintedImages tints (each stored byte times the colour's component / 255)
-        when a tint is given. Made from the smallest compiled-in source that has at least
-        those pixels (see sourceFor); every tint of one size is made from one shrunk copy.
+        when a tint is given. Made from the smallest compiled-in source that keeps it sharp
+        (see sourceFor); every tint of one size is made from one shrunk copy.
         cutsEvery: the caller cuts the picture into pieces at multiples of this many of its
         pixels (nine-slice borders drawn pixel for pixel); 0 for no cuts. Invalid for no
         bytes or bytes that do not decode. */
@@ -37,9 +37,10 @@ public:
                             int cutsEvery = 0);
 
     /** What get makes width x height from: the smallest of the picture's variants (see
-        PictureVariants) that is at least that size on both axes and, when the picture is
-        cut every cutsEvery pixels, whose pixels each lie within one piece; else the
-        picture's own bytes. */
+        PictureVariants) that has, on each axis, exactly that many pixels or at least twice
+        as many (so the result is as sharp as from the picture itself) and, when the
+        picture is cut every cutsEvery pixels, whose pixels each lie within one piece; else
+        the picture's own bytes. */
     static PictureVariants::Source sourceFor (const void* data, int size, int width, int height, int cutsEvery = 0);
 
     /** Pixels of the screen per unit of the context's coordinates (2 on a doubled screen). */
