@@ -57,8 +57,10 @@ public:
 
     /** How much of the pictures no longer drawn stays, those drawn last first: decoding a
         large picture again takes longer than a frame, so a page shown again soon shows at
-        once. Enough for the blend pad at the window's opening size and a few panels. */
-    static constexpr std::size_t defaultKeptWhenHiddenBytes = 2u << 20;
+        once. Enough for the blend pad at the window's opening size (about 1.1 MB, whose
+        quadrants take 25 ms to make again even from their half-size copies); the other
+        pages' pictures come from small copies quickly enough to be made again. */
+    static constexpr std::size_t defaultKeptWhenHiddenBytes = 1280u << 10;
     static void setKeptWhenHidden (std::size_t bytes);
 
     /** Asks for the top-level window of the component to be painted whole; once that paint
