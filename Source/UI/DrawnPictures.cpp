@@ -207,26 +207,27 @@ juce::Image DrawnPictures::shrink (const juce::Image& source, int width, int hei
 
 PictureVariants::Source DrawnPictures::sourceFor (const void* data, int size, int width, int height, int cutsEvery)
 {
-    const PictureVariants::Source own { data, size, {}, 1 };
-    const auto& smaller = PictureVariants::smallerSourcesOf (data);
-    if (smaller.empty())
-        return own;
+    const auto& copies = PictureVariants::smallerCopiesOf (data);
+    if (copies.empty())
+        return { data, size, {}, 1 };
 
-    // A variant pixel that straddles a cut would blend a border into the edge beside it.
-    const auto master = cutsEvery > 0 ? SharedPictures::dimensionsOf (data, size) : juce::Point<int>();
-    const auto keepsCuts = [&] (const PictureVariants::Source& v) {
-        return cutsEvery <= 0
-            || (cutsEvery % v.divisor == 0 && master.x % v.divisor == 0 && master.y % v.divisor == 0);
+    const auto master = SharedPictures::dimensionsOf (data, size);
+    // A copy's pixel that straddles a cut would blend a border into the edge beside it.
+    const auto keepsCuts = [&] (int divisor) {
+        return cutsEvery <= 0 || (cutsEvery % divisor == 0 && master.x % divisor == 0 && master.y % divisor == 0);
     };
     // Shrinking a copy that is itself shrunk takes in the whole of the copy's pixels that a
     // drawn pixel only partly covers: with fewer than two of them per drawn pixel, letters
     // and thin lines come out visibly softer than from the picture itself. A copy of just
     // the drawn size is that very shrink.
     const auto sharpEnough = [] (int source, int drawn) { return source == drawn || source >= 2 * drawn; };
-    for (const auto& variant : smaller)
-        if (sharpEnough (variant.pixels.x, width) && sharpEnough (variant.pixels.y, height) && keepsCuts (variant))
-            return variant;
-    return own;
+    for (const auto& copy : copies)
+    {
+        const auto pixels = PictureVariants::sizeOf (master, copy.divisor);
+        if (sharpEnough (pixels.x, width) && sharpEnough (pixels.y, height) && keepsCuts (copy.divisor))
+            return { copy.data, copy.size, pixels, copy.divisor };
+    }
+    return { data, size, master, 1 };
 }
 
 namespace drawn_pictures

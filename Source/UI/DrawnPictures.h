@@ -40,7 +40,7 @@ public:
         PictureVariants) that has, on each axis, exactly that many pixels or at least twice
         as many (so the result is as sharp as from the picture itself) and, when the
         picture is cut every cutsEvery pixels, whose pixels each lie within one piece; else
-        the picture's own bytes. */
+        the picture's own bytes (their pixel size left 0 x 0 when they have no copies). */
     static PictureVariants::Source sourceFor (const void* data, int size, int width, int height, int cutsEvery = 0);
 
     /** Pixels of the screen per unit of the context's coordinates (2 on a doubled screen). */

@@ -1,7 +1,5 @@
 #include "PictureVariants.h"
 
-#include "SharedPictures.h"
-
 #include <BinaryData.h>
 
 #include <map>
@@ -23,34 +21,27 @@ juce::Point<int> sizeOf (juce::Point<int> masterSize, int divisor)
 
 namespace
 {
-using Table = std::map<const void*, std::vector<Source>>;
+using Table = std::map<const void*, std::vector<Copy>>;
 
 /** Every master's variants, found by the names the compiled-in files were given. */
 Table buildTable()
 {
-    std::map<juce::String, Source> byFileName;
+    std::map<juce::String, Copy> byFileName;
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
         const auto* name = BinaryData::namedResourceList[i];
         int size = 0;
         if (const auto* bytes = BinaryData::getNamedResource (name, size))
-            byFileName[BinaryData::getNamedResourceOriginalFilename (name)] = { bytes, size, {}, 1 };
+            byFileName[BinaryData::getNamedResourceOriginalFilename (name)] = { bytes, size, 1 };
     }
 
     Table table;
     for (const auto& [file, master] : byFileName)
     {
-        std::vector<Source> smaller;
+        std::vector<Copy> smaller;
         for (const auto& kind : kinds)   // smallest first
-        {
-            const auto found = byFileName.find (fileNameOf (file, kind));
-            if (found == byFileName.end())
-                continue;
-            auto variant = found->second;
-            variant.pixels = SharedPictures::dimensionsOf (variant.data, variant.size);
-            variant.divisor = kind.divisor;
-            smaller.push_back (variant);
-        }
+            if (const auto found = byFileName.find (fileNameOf (file, kind)); found != byFileName.end())
+                smaller.push_back ({ found->second.data, found->second.size, kind.divisor });
         if (! smaller.empty())
             table.emplace (master.data, std::move (smaller));
     }
@@ -58,10 +49,10 @@ Table buildTable()
 }
 } // namespace
 
-const std::vector<Source>& smallerSourcesOf (const void* masterData)
+const std::vector<Copy>& smallerCopiesOf (const void* masterData)
 {
     static const Table table = buildTable();
-    static const std::vector<Source> none;
+    static const std::vector<Copy> none;
     const auto found = table.find (masterData);
     return found != table.end() ? found->second : none;
 }

@@ -30,8 +30,21 @@ juce::String fileNameOf (juce::StringRef masterFile, const Kind& kind);
 /** The variant's size in pixels: each side of the master divided, rounded up, at least 1. */
 juce::Point<int> sizeOf (juce::Point<int> masterSize, int divisor);
 
-/** One compiled-in picture that shows a master: its bytes, its pixel size, and how many
-    master pixels one of its pixels stands for (1 for the master itself). */
+/** A compiled-in copy of a master: its bytes, and how many master pixels a side of one of
+    its pixels stands for. */
+struct Copy
+{
+    const void* data = nullptr;
+    int size = 0;
+    int divisor = 1;
+};
+
+/** The smaller copies of the compiled-in master whose bytes start at data, smallest first;
+    empty for other bytes or a master compiled in without its copies. Reads none of their
+    bytes: a copy's pixel size is sizeOf the master's. */
+const std::vector<Copy>& smallerCopiesOf (const void* masterData);
+
+/** What a picture is drawn from: a copy of it (divisor 2 or 4) or itself (divisor 1). */
 struct Source
 {
     const void* data = nullptr;
@@ -39,8 +52,4 @@ struct Source
     juce::Point<int> pixels;
     int divisor = 1;
 };
-
-/** The smaller sources of the compiled-in master whose bytes start at data, smallest
-    first; empty for other bytes or a master compiled in without its variants. */
-const std::vector<Source>& smallerSourcesOf (const void* masterData);
 } // namespace PictureVariants
