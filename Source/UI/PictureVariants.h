@@ -8,9 +8,9 @@
 /** The smaller copies compiled in beside every catalogue picture: the master shrunk
     (DrawnPictures::shrink) to a half and to a quarter of its pixels, rounded up, written by
     tools/artwork as "<name>.half.png" and "<name>.quarter.png". A picture drawn small is
-    decoded from the smallest of them that still has the pixels it is drawn with, which
-    costs a fraction of decoding the master. Callers keep naming the master: the variants
-    are found from the master's bytes.
+    decoded from the smallest of them that keeps it as sharp (DrawnPictures::sourceFor),
+    which costs a fraction of decoding the master. Callers keep naming the master: the
+    copies are found from the master's bytes.
 
     The table is built once from BinaryData's list; any thread after that (constant data). */
 namespace PictureVariants
