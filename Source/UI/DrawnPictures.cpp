@@ -323,7 +323,7 @@ void DrawnPictures::letGoOfUndrawn()
     auto& s = drawn_pictures::state();
     s.sweepAsked = false;
 
-    // The pictures drawn last before they went stay, up to the budget: a large one
+    // The pictures drawn last before they went stay, up to a few megabytes: a large one
     // takes a page change's worth of time to decode again (a blend pad quadrant, a panel).
     std::vector<std::map<drawn_pictures::Key, drawn_pictures::Entry>::iterator> undrawn;
     for (auto it = s.held.begin(); it != s.held.end(); ++it)

@@ -57,10 +57,12 @@ public:
 
     /** How much of the pictures no longer drawn stays, those drawn last first: decoding a
         large picture again takes longer than a frame, so a page shown again soon shows at
-        once. Enough for the blend pad at the window's opening size (about 1.1 MB, whose
-        quadrants take 25 ms to make again even from their half-size copies); the other
-        pages' pictures come from small copies quickly enough to be made again. */
-    static constexpr std::size_t defaultKeptWhenHiddenBytes = 1280u << 10;
+        once. Enough for the blend pad (1 MB at the window's opening size) until the window
+        is about a third larger. Its half-size copies make it again in 25 ms only while a
+        quadrant is drawn at 270 pixels or less; larger, it comes from the whole pictures
+        again (100 ms each), so a smaller budget would slow the blender in windows a
+        little larger than the opening size. */
+    static constexpr std::size_t defaultKeptWhenHiddenBytes = 2u << 20;
     static void setKeptWhenHidden (std::size_t bytes);
 
     /** Asks for the top-level window of the component to be painted whole; once that paint
