@@ -36,9 +36,10 @@ public:
         content (none with the operating system's title bar). */
     static SizeLimits limitsFor (juce::BorderSize<int> frame, juce::BorderSize<int> contentBorder);
 
-    /** Builds the root page and every page (which bind to the synth model) and shows
-        the window centred at its default size, with the operating system's title bar from
-        the start: its native window is made once. Message boxes stand over it while it exists. */
+    /** Builds the root page with its tabs and the first page (the others are built when
+        first shown; pages bind to the synth model) and shows the window centred at its
+        default size, with the operating system's title bar from the start: its native
+        window is made once. Message boxes stand over it while it exists. */
     MainWindow (const juce::String& name, bool addToDesktop);
     /** The pages go first, then the look-and-feel stops being the default and goes. */
     ~MainWindow() override;

@@ -15,12 +15,16 @@
 
 #include <BinaryData.h>
 
+#include <typeinfo>
+
 namespace
 {
 template <typename Page>
-std::shared_ptr<NavigationController::Element> makePage (const juce::String&)
+RootComponent::PageEntry row (const char* title)
 {
-    return std::make_shared<Page>();
+    return { title, std::type_index (typeid (Page)), [] (const juce::String&) -> std::shared_ptr<NavigationController::Element> {
+                return std::make_shared<Page>();
+            } };
 }
 } // namespace
 
@@ -28,15 +32,25 @@ const std::vector<RootComponent::PageEntry>& RootComponent::pageTable()
 {
     // Tab order.
     static const std::vector<PageEntry> table {
-        { "Overview",          makePage<OverviewComponent> },
-        { "Preset Manager",    makePage<PresetManagerComponent> },
-        { "Preset Blender",    makePage<PresetBlenderComponent> },
-        { "Effects",           makePage<EffectsSectionComponent> },
-        { "Control Sequencer", makePage<ControlSequencerComponent> },
-        { "Arpeggiator",       makePage<ArpeggiatorComponent> },
-        { "Settings",          makePage<SettingsPageOverview> },
+        row<OverviewComponent> ("Overview"),
+        row<PresetManagerComponent> ("Preset Manager"),
+        row<PresetBlenderComponent> ("Preset Blender"),
+        row<EffectsSectionComponent> ("Effects"),
+        row<ControlSequencerComponent> ("Control Sequencer"),
+        row<ArpeggiatorComponent> ("Arpeggiator"),
+        row<SettingsPageOverview> ("Settings"),
     };
     return table;
+}
+
+std::size_t RootComponent::indexOfPage (std::type_index type)
+{
+    const auto& table = pageTable();
+    for (std::size_t index = 0; index < table.size(); ++index)
+        if (table[index].type == type)
+            return index;
+    jassertfalse; // no row builds that class
+    return table.size();
 }
 
 RootComponent::RootComponent()
@@ -50,12 +64,10 @@ RootComponent::RootComponent()
     addAndMakeVisible (rightSide);
     addAndMakeVisible (statusBar);
 
+    // Only the tabs at start: a page costs its time and memory when it is first shown.
     for (const auto& entry : pageTable())
-        addChildElement (entry.factory (entry.title));
-
-    // Pages stay hidden until they are shown.
-    for (const auto& page : getChildElements())
-        addChildComponent (page.get());
+        addChildElement (std::make_shared<PageSlot> (entry.title, entry.factory,
+                                                     [this] (NavigationController::Element& page) { pageBuilt (page); }));
 
     if (auto* synth = Vesk12Synth::getInstance())
     {
@@ -115,35 +127,63 @@ bool RootComponent::isShownUnlinked (const juce::Component& component)
     return false;
 }
 
+PageSlot& RootComponent::slotAt (std::size_t index) const
+{
+    // Every child element is a slot: the constructor adds nothing else.
+    return static_cast<PageSlot&> (*getChildElements().at (index));
+}
+
+std::shared_ptr<NavigationController::Element> RootComponent::pageAt (std::size_t index)
+{
+    return index < getChildElements().size() ? slotAt (index).getPage() : nullptr;
+}
+
+std::shared_ptr<NavigationController::Element> RootComponent::builtPageAt (std::size_t index) const
+{
+    return index < getChildElements().size() ? slotAt (index).getBuiltPage() : nullptr;
+}
+
+void RootComponent::pageBuilt (NavigationController::Element& page)
+{
+    // Hidden until shown; under the veils' rule from its first paint.
+    addChildComponent (page);
+    if (! isLinked())
+        for (auto* editor : editorsOf (page))
+            veils.push_back (std::make_unique<UnlinkedVeil> (*editor));
+}
+
+std::vector<juce::Component*> RootComponent::editorsOf (NavigationController::Element& page)
+{
+    if (auto* settings = dynamic_cast<SettingsPageOverview*> (&page))
+        return { &settings->getRoutingTab(), &settings->getMiscTab() };
+    if (auto* blender = dynamic_cast<PresetBlenderComponent*> (&page))
+        return { &blender->getPad() };
+    if (dynamic_cast<PresetManagerComponent*> (&page) != nullptr)
+        return {};
+    // Every other page edits the sound in the instrument.
+    return { &page };
+}
+
 std::vector<juce::Component*> RootComponent::getInstrumentEditors() const
 {
     std::vector<juce::Component*> editors;
-    for (const auto& page : getChildElements())
-    {
-        if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))
-        {
-            editors.push_back (&settings->getRoutingTab());
-            editors.push_back (&settings->getMiscTab());
-        }
-        else if (auto* blender = dynamic_cast<PresetBlenderComponent*> (page.get()))
-        {
-            editors.push_back (&blender->getPad());
-        }
-        else if (dynamic_cast<PresetManagerComponent*> (page.get()) == nullptr)
-        {
-            // Every other page edits the sound in the instrument.
-            editors.push_back (page.get());
-        }
-    }
+    for (std::size_t index = 0; index < getChildElements().size(); ++index)
+        if (const auto page = builtPageAt (index))
+            for (auto* editor : editorsOf (*page))
+                editors.push_back (editor);
     return editors;
+}
+
+bool RootComponent::isLinked() const
+{
+    auto* synth = Vesk12Synth::getInstance();
+    return synth != nullptr && synth->takesEdits();
 }
 
 void RootComponent::showLinkState()
 {
-    auto* synth = Vesk12Synth::getInstance();
-    const bool linked = synth != nullptr && synth->takesEdits();
     veils.clear();
-    if (! linked)
+    if (! isLinked())
         for (auto* editor : getInstrumentEditors())
             veils.push_back (std::make_unique<UnlinkedVeil> (*editor));
 }
@@ -202,13 +242,17 @@ void RootComponent::resized()
 
 void RootComponent::showChildElement (NavigationController::Element* child)
 {
-    for (const auto& page : getChildElements())
-    {
-        const bool chosen = page.get() == child;
-        page->setVisible (chosen);
-        if (chosen)
-            currentPage = page;
-    }
+    // The chosen page is built on its first showing, before the others are hidden.
+    std::shared_ptr<NavigationController::Element> chosen;
+    for (std::size_t index = 0; index < getChildElements().size(); ++index)
+        if (getChildElements()[index].get() == child)
+            chosen = pageAt (index);
+
+    for (std::size_t index = 0; index < getChildElements().size(); ++index)
+        if (const auto page = builtPageAt (index))
+            page->setVisible (page == chosen);
+    if (chosen != nullptr)
+        currentPage = chosen;
 
     resized();
     // The pictures of the page that went are let go once the window has drawn the new one.

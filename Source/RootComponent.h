@@ -2,17 +2,23 @@
 
 #include "Tabs/StatusBarComponent.h"
 #include "UI/NavigationController.h"
+#include "UI/PageSlot.h"
 #include "UI/VeskImageComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <typeindex>
 #include <vector>
 
 /** The root page under the tab bar: the status bar and two side strips around whichever
-    of the seven pages is shown. The pages are built once, from pageTable(), and only
-    shown or hidden afterwards. Message thread only. */
+    of the seven pages is shown. Its child elements are the seven rows of pageTable(), as
+    slots (PageSlot) that make the tabs from the start; a page is built the first time it
+    is shown or asked for (pageAt), and only shown or hidden afterwards. A page built while
+    no instrument is linked is veiled at once, as those built before it are. A page is a
+    child component of the root itself, never of its slot. Message thread only. */
 class RootComponent : public NavigationController::Element,
                       public juce::ActionListener
 {
@@ -28,16 +34,22 @@ public:
     static constexpr juce::uint32 kBackgroundArgb = 0xff333333; // (51, 51, 51)
 
     /** Builds one page; the title is the row's, for pages that take it from the table. */
-    using PageFactory = std::function<std::shared_ptr<NavigationController::Element> (const juce::String& title)>;
+    using PageFactory = PageSlot::Factory;
 
     struct PageEntry
     {
         juce::String title;
+        std::type_index type; // the class the factory builds
         PageFactory factory;
     };
 
     /** The seven pages in tab order, so that a test can build any one of them. */
     static const std::vector<PageEntry>& pageTable();
+    /** The row of the table that builds pages of this class; asserts, and gives the
+        table's size, for a class no row builds. */
+    static std::size_t indexOfPage (std::type_index type);
+    template <typename Page>
+    static std::size_t indexOfPage() { return indexOfPage (std::type_index (typeid (Page))); }
 
     /** The strips of the root page for its bounds: the side pictures at the full height,
         the status bar across the top between them, the page below it. */
@@ -60,10 +72,22 @@ public:
     void navigationControllerChanged() override;
 
     StatusBarComponent& getStatusBar() noexcept { return statusBar; }
+    /** The page shown last (it is hidden while an element that is no page is shown); null
+        before any page was shown. */
     std::shared_ptr<NavigationController::Element> getCurrentPage() const { return currentPage; }
 
-    /** The pages and parts of pages that edit the instrument (not the connection controls,
-        the bank files or the blender's choice of presets). */
+    /** The page of the table's row, built now (hidden) when it was not yet; null for a row
+        that does not exist. Showing it is the navigation controller's business, with the
+        row's child element. */
+    std::shared_ptr<NavigationController::Element> pageAt (std::size_t index);
+    /** The page of the row if it was built; null otherwise. */
+    std::shared_ptr<NavigationController::Element> builtPageAt (std::size_t index) const;
+    /** pageAt for the row of the page class. */
+    template <typename Page>
+    Page& getPage() { return dynamic_cast<Page&> (*pageAt (indexOfPage<Page>())); }
+
+    /** The pages built so far and the parts of them that edit the instrument (not the
+        connection controls, the bank files or the blender's choice of presets). */
     std::vector<juce::Component*> getInstrumentEditors() const;
     /** Darkens the instrument's editors while no instrument is linked. */
     void showLinkState();
@@ -92,6 +116,13 @@ private:
 
         juce::Component& covered;
     };
+
+    PageSlot& slotAt (std::size_t index) const;
+    /** A page just built becomes a hidden child, veiled at once while nothing is linked. */
+    void pageBuilt (NavigationController::Element& page);
+    /** The page's parts that edit the instrument (see getInstrumentEditors). */
+    static std::vector<juce::Component*> editorsOf (NavigationController::Element& page);
+    bool isLinked() const;
 
     std::vector<std::unique_ptr<UnlinkedVeil>> veils;
     StatusBarComponent statusBar;

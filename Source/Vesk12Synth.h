@@ -5,6 +5,7 @@
 #include "MidiSessionHost.h"
 #include "Models/CloudInterface/CloudInterface.h"
 #include "Models/CloudInterface/ProductKey.h"
+#include "Models/FirmwareReleaseLookUp.h"
 #include "Models/PresetBlender.h"
 #include "Models/TimedPromise.h"
 #include "Models/UserDefaults.h"
@@ -371,6 +372,8 @@ public:
     PresetBlender& getPresetBlender() noexcept { return presetBlender; }
     MidiSessionHost& getMidiSessionHost() noexcept { return sessionHost; }
     CloudInterface& getCloudInterface() noexcept { return cloudInterface; }
+    /** The look-up of a newer firmware release on each connection. */
+    FirmwareReleaseLookUp& getFirmwareReleaseLookUp() noexcept { return firmwareReleaseLookUp; }
     const std::array<juce::Colour, kModSlots>& getModSlotColours() const noexcept { return modSlotColours; }
 
     // ---- reception
@@ -893,6 +896,7 @@ private:
     ConnectedMidiDeviceWatcher deviceWatcher;
     MidiSessionHost sessionHost;
     CloudInterface cloudInterface;
+    FirmwareReleaseLookUp firmwareReleaseLookUp { *this }; // after the cloud client it listens to
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vesk12Synth)
 };

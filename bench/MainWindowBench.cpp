@@ -1,9 +1,10 @@
-// The window's content as the user sees it: building the root page with every page and
-// its bindings, repainting the whole content at 1280 x 1000 with the first page shown
-// (the overview, once it is built: then this is the overview's full repaint), and showing
-// each page from the overview at 1024 x 656 (the content of the window at its opening
-// size) until it is painted, the page having been shown once before and the overview
-// drawn since (whatever the window lets go of a page it does not show is gone).
+// The window's content as the user sees it: building the root page with its tabs and the
+// first page (the overview, the only one built before it is shown), repainting the whole
+// content at 1280 x 1000 with the overview shown, and showing each page from the overview
+// at 1024 x 656 (the content of the window at its opening size) until it is painted: the
+// first time (the page built, laid out and painted), and again, the page having been shown
+// once before and the overview drawn since (whatever the window lets go of a page it does
+// not show is gone).
 #include "InMemoryMidiPorts.h"
 #include "RootComponent.h"
 #include "UI/NavigationController.h"
@@ -17,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <memory>
 
 namespace
@@ -113,4 +115,41 @@ void PageShown (benchmark::State& state)
 #endif
 }
 BENCHMARK (PageShown)->DenseRange (1, 6)->Unit (benchmark::kMillisecond);
+
+void PageFirstShown (benchmark::State& state)
+{
+    constexpr int kOpeningContentWidth = 1024, kOpeningContentHeight = 656 + NavigationController::defaultTabBarHeight;
+    WindowSetting setting;
+    juce::Image image (juce::Image::ARGB, kOpeningContentWidth, kOpeningContentHeight, true);
+    const auto paint = [&image] (NavigationController& controller) {
+        juce::Graphics g (image);
+        controller.paintEntireComponent (g, true);
+#if SORVANTA_BENCH_DRAWN_PICTURES
+        DrawnPictures::finishWholePaint (g, controller);
+#endif
+    };
+    const auto index = (std::size_t) state.range (0);
+    state.SetLabel (RootComponent::pageTable().at (index).title.toStdString());
+
+    for (auto _ : state)
+    {
+        // A window that has shown only the overview: the page is built by its showing.
+        state.PauseTiming();
+        auto root = std::make_shared<RootComponent>();
+        auto controller = std::make_unique<NavigationController> (root);
+        controller->setSize (kOpeningContentWidth, kOpeningContentHeight);
+        paint (*controller);
+        state.ResumeTiming();
+
+        controller->showElement (root->getChildElements().at (index));
+        paint (*controller);
+        benchmark::ClobberMemory();
+
+        state.PauseTiming();
+        controller.reset();
+        root.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (PageFirstShown)->DenseRange (1, 6)->Unit (benchmark::kMillisecond);
 } // namespace

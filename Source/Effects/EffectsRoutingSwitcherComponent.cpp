@@ -2,6 +2,7 @@
 
 #include "UI/LayoutHelpers.h"
 #include "UI/TextSizingGroup.h"
+#include "UI/Vesk12LookAndFeel.h"
 
 #include <BinaryData.h>
 
@@ -95,8 +96,9 @@ void EffectsRoutingSwitcherComponent::paint (juce::Graphics& g)
 
     g.setColour (titleColour);
     g.setFont (fontOf (titleFontRows));
-    g.drawText (titleFor (getValue()), area.withTrimmedLeft (titleLeft * scale).withHeight (titleBandHeight * scale),
-                juce::Justification::centredLeft, false);
+    Vesk12LookAndFeel::drawLineOfText (g, titleFor (getValue()),
+                                       area.withTrimmedLeft (titleLeft * scale).withHeight (titleBandHeight * scale),
+                                       juce::Justification::centredLeft, false);
 
     g.setFont (fontOf (slotFontRows));
     for (int slot = 0; slot < slotCount; ++slot)
@@ -110,7 +112,7 @@ void EffectsRoutingSwitcherComponent::paint (juce::Graphics& g)
         g.fillRoundedRectangle (box, boxCorner * scale);
         g.setColour (rimColour);
         g.drawRoundedRectangle (box.reduced (rim / 2.0f), boxCorner * scale, rim);
-        g.drawText ("FX" + juce::String (slot + 1), box, juce::Justification::centred, false);
+        Vesk12LookAndFeel::drawLineOfText (g, "FX" + juce::String (slot + 1), box, juce::Justification::centred, false);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DrawnPictures.h"
 
+#include "HeapHandBack.h"
 #include "SharedPictures.h"
 #include "TintedImages.h"
 
@@ -15,9 +16,6 @@
 
 #include <BinaryData.h>
 
-#if defined(__GLIBC__)
- #include <malloc.h>
-#endif
 #if JUCE_LINUX || JUCE_BSD
  #include <sys/mman.h>
  #include <unistd.h>
@@ -322,6 +320,8 @@ void DrawnPictures::letGoOfUndrawn()
 {
     auto& s = drawn_pictures::state();
     s.sweepAsked = false;
+    // What the page change frees after this paint is given back once the window is quiet.
+    HeapHandBack::onceQuiet();
 
     // The pictures drawn last before they went stay, up to a few megabytes: a large one
     // takes a page change's worth of time to decode again (a blend pad quadrant, a panel).
@@ -347,10 +347,7 @@ void DrawnPictures::letGoOfUndrawn()
 
     if (! any)
         return;
-#if defined(__GLIBC__)
-    // Freed pixels below the top of the heap stay with the process unless handed back.
-    malloc_trim (0);
-#endif
+    HeapHandBack::now();
     drawn_pictures::handBackCompiledInBytes();
 }
 

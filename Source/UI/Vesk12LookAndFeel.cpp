@@ -275,6 +275,20 @@ std::vector<Vesk12LookAndFeel::WrappedLine> Vesk12LookAndFeel::wrapTextIntoLines
     return lines;
 }
 
+void Vesk12LookAndFeel::drawLineOfText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                                        juce::Justification justification, bool useEllipsesIfTooBig)
+{
+    if (text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+        return;
+
+    // As Graphics::drawText arranges the line.
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (g.getCurrentFont(), text, 0.0f, 0.0f, area.getWidth(), useEllipsesIfTooBig);
+    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                               justification);
+    arrangement.draw (g);
+}
+
 void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<WrappedLine>& lines, const juce::Font& font,
                                           juce::Rectangle<int> area, juce::Justification justification, Overlong overlong)
 {
@@ -321,7 +335,8 @@ void Vesk12LookAndFeel::drawWrappedLines (juce::Graphics& g, const std::vector<W
             default:                                         break;
         }
 
-        g.drawText (shown, x, top + k * lineHeight, width, lineHeight, juce::Justification::centred, true);
+        drawLineOfText (g, shown, juce::Rectangle<int> (x, top + k * lineHeight, width, lineHeight).toFloat(),
+                        juce::Justification::centred, true);
     }
 }
 
@@ -449,7 +464,7 @@ void Vesk12LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& b
             g.setGradientFill (juce::ColourGradient (foreground.contrasting (1.0f), barEnd - 0.5f, 0.0f,
                                                      background.contrasting (1.0f), barEnd + 0.5f, 0.0f, false));
         }
-        g.drawText (textToShow, 0, 0, width, height, juce::Justification::centred, false);
+        drawLineOfText (g, textToShow, juce::Rectangle<int> (width, height).toFloat(), juce::Justification::centred, false);
     }
 }
 

@@ -102,6 +102,12 @@ public:
                                   juce::Rectangle<int> area, juce::Justification justification,
                                   Overlong overlong = Overlong::overflow);
 
+    /** Draws one line of text in the area as Graphics::drawText does, glyph for glyph, but
+        without JUCE's cache of the last 128 texts drawn: each entry keeps room for 128
+        glyphs, close to a megabyte held for texts laid out again in microseconds. */
+    static void drawLineOfText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                                juce::Justification justification, bool useEllipsesIfTooBig);
+
     /** Makes the label show its text as a name is shown (names_in_text::shown): a name that
         draws nothing (blanks, controls, marks alone) is drawn quoted, as its code points, so
         that it is seen. Other labels draw such a text as the nothing it is. */

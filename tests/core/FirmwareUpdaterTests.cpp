@@ -99,6 +99,20 @@ protected:
         recorder = std::make_unique<ActionRecorder> (*updater);
     }
 
+    /** Links the instrument. Every connection looks the latest release up (the synth
+        model's look-up): it ends here, so that only the updater's exchanges follow. */
+    void connect()
+    {
+        const auto before = cloud.getRequests().size();
+        LinkFixture::connect();
+        auto& client = synth->getCloudInterface();
+        ASSERT_TRUE (pumpUntil ([&] {
+            const bool answered = client.hasLatestFirmware (synth->getProductKey())
+                               || synth->getFirmwareReleaseLookUp().getFailure().isNotEmpty();
+            return cloud.getRequests().size() > before && answered && client.getNumActiveTasks() == 0;
+        }));
+    }
+
     void connectAndStart()
     {
         connect();
@@ -311,15 +325,16 @@ TEST_F (UpdaterFixture, AFileLargerThanTheReleaseGivesIsCutOffAndNeverLoaded)
 TEST_F (UpdaterFixture, DownloadFailuresEndTheUpdate)
 {
     prepare (firmwareFile (2));
-    connect();
 
-    // No token after the last attempt.
+    // No token after the last attempt (nor for the connection's look-up before).
     cloud.setTokenStatus (403);
+    connect();
+    const int tokenRequests = cloud.countRequests ("/api/v1/auth/tokens");
     makeUpdater();
     updater->start();
     ASSERT_TRUE (pumpUntil ([&] { return ended(); }));
     EXPECT_EQ (updater->getError(), FirmwareUpdater::Error::DownloadFailed);
-    EXPECT_EQ (cloud.countRequests ("/api/v1/auth/tokens"), FirmwareUpdater::kDownloadAttempts);
+    EXPECT_EQ (cloud.countRequests ("/api/v1/auth/tokens") - tokenRequests, FirmwareUpdater::kDownloadAttempts);
 
     // The file is not there.
     cloud.setTokenMode (FakeCloud::TokenMode::Correct);

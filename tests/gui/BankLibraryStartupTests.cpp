@@ -1,5 +1,6 @@
-// A library of bank files at start-up: the bank folder is walked once for the main window
-// and both pages that list banks, and showing those pages walks it no more.
+// A library of bank files and the window's start: the bank folder is not walked before a
+// page that lists banks is shown, then once for both of them, and showing them again walks
+// it no more.
 #include "BindingAudit.h"
 #include "WidgetTestSupport.h"
 #include "core/BankTestSupport.h"
@@ -47,29 +48,28 @@ protected:
 };
 } // namespace
 
-TEST_F (BankLibraryWindow, TheFolderIsWalkedOnceForTheWindowAndBothBankPagesAndNotAgainWhenTheyAreShown)
+TEST_F (BankLibraryWindow, TheFolderIsWalkedWhenABankPageIsFirstShownOnceForBothAndNotAgain)
 {
     const auto before = LocalPresetBank::timesListed();
     MainWindow window ("Sorvanta12", true);
     widget_testing::handlePostedMessages();
-    EXPECT_EQ (LocalPresetBank::timesListed() - before, 1);
+    EXPECT_EQ (LocalPresetBank::timesListed() - before, 0) << "walked for a window that shows no bank";
 
-    const auto& pages = window.getRootComponent().getChildElements();
-    auto* manager = dynamic_cast<PresetManagerComponent*> (pages[1].get());
-    auto* blender = dynamic_cast<PresetBlenderComponent*> (pages[2].get());
-    ASSERT_NE (manager, nullptr);
-    ASSERT_NE (blender, nullptr);
     const auto listed = (std::size_t) (8 + kBankFiles);
-    EXPECT_EQ (manager->getBankList (PresetManagerComponent::leftSide).getBanks().size(), listed);
-    EXPECT_EQ (manager->getBankList (PresetManagerComponent::rightSide).getBanks().size(), listed);
-    EXPECT_EQ (blender->getBankList().getBanks().size(), listed);
-
-    for (std::size_t tab : { 1u, 2u, 1u, 0u })
+    auto& root = window.getRootComponent();
+    for (std::size_t tab : { 1u, 2u, 1u, 0u, 2u })
     {
         window.getNavigationController().getTabBar().getTab (tab)->triggerClick();
         widget_testing::handlePostedMessages();
+        EXPECT_EQ (LocalPresetBank::timesListed() - before, 1) << "after tab " << tab;
     }
-    EXPECT_TRUE (manager->getBankList (PresetManagerComponent::leftSide).selectBankNamed ("Bank 39", false));
+
+    auto& manager = root.getPage<PresetManagerComponent>();
+    auto& blender = root.getPage<PresetBlenderComponent>();
+    EXPECT_EQ (manager.getBankList (PresetManagerComponent::leftSide).getBanks().size(), listed);
+    EXPECT_EQ (manager.getBankList (PresetManagerComponent::rightSide).getBanks().size(), listed);
+    EXPECT_EQ (blender.getBankList().getBanks().size(), listed);
+    EXPECT_TRUE (manager.getBankList (PresetManagerComponent::leftSide).selectBankNamed ("Bank 39", false));
     EXPECT_EQ (LocalPresetBank::timesListed() - before, 1);
 }
 } // namespace bank_library_startup_tests

@@ -18,6 +18,7 @@
 
 #include <cxxabi.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -76,6 +77,15 @@ protected:
 
     MainWindow& window() { return *app->getMainWindow(); }
 
+    /** Shows the page of this class as a click on its tab does (built on its first showing). */
+    template <typename Page>
+    Page& showPage()
+    {
+        auto& root = window().getRootComponent();
+        window().getNavigationController().showElement (root.getChildElements().at (RootComponent::indexOfPage<Page>()));
+        return root.getPage<Page>();
+    }
+
     /** Lets the replies to what a page asked for when shown arrive and be shown: waits until
         every reply on its way has been handled by the model (on its own tick, which a slow
         machine may not have reached yet) and handling asked for nothing more. */
@@ -99,10 +109,12 @@ protected:
     void visitEveryView (const std::function<void (juce::Component& view, const juce::String& where)>& visit)
     {
         auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-        for (const auto& page : window().getRootComponent().getChildElements())
+        auto& root = window().getRootComponent();
+        for (std::size_t index = 0; index < root.getChildElements().size(); ++index)
         {
-            navigation.showElement (page);
+            navigation.showElement (root.getChildElements()[index]);
             settle();
+            const auto page = root.pageAt (index);
             const auto title = page->getTitle();
 
             if (auto* settings = dynamic_cast<SettingsPageOverview*> (page.get()))

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -261,6 +262,56 @@ TEST_F (FirmwareOffer, TheButtonShowsOnlyForANewerReleaseWhileConnected)
         tab.reset();
         window.reset();
         ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
+    }
+}
+
+// The look-up runs on every connection whether or not the tab exists: a tab built after it
+// ended shows what it found from its first paint, why there is no offer or the offer.
+TEST_F (FirmwareOffer, ATabBuiltAfterTheLookUpShowsWhatItFoundAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> arrange;
+        bool offered;
+        const char* line;
+    };
+    // The failure first: a release known from before would still be offered after it.
+    const Case cases[] = {
+        { "a failed look-up", [&] { cloud.setLatestReply (500, "{}"); }, false,
+          "Couldn't check for firmware: the service answered with an error (500)." },
+        { "a newer release", [&] { offer ("1.2.4"); }, true, "" },
+    };
+    const auto lookUps = [&] {
+        int count = 0;
+        for (const auto& request : cloud.getRequests())
+            if (request.path.contains ("/latest"))
+                ++count;
+        return count;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.arrange();
+        const int before = lookUps();
+        connect();
+        ASSERT_TRUE (pumpUntil ([&] { return lookUps() > before; })) << "no look-up without the tab";
+        ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
+        settle();
+
+        window = std::make_unique<widget_testing::DesktopWindow> (juce::Rectangle<int> { 40, 40, 1000, 620 });
+        tab = std::make_unique<Tab>();
+        window->addAndMakeVisible (*tab);
+        tab->setBounds (window->getLocalBounds());
+        EXPECT_EQ (tab->getFirmwareButton().isVisible(), c.offered);
+        EXPECT_EQ (tab->getFirmwareStatus().isVisible(), ! c.offered);
+        EXPECT_EQ (tab->getFirmwareStatus().getText(), c.line);
+
+        synth->setInputDeviceByName ("None", false);
+        ASSERT_TRUE (pumpUntil ([&] { return ! synth->isConnected(); }));
+        window->removeChildComponent (tab.get());
+        tab.reset();
+        window.reset();
     }
 }
 

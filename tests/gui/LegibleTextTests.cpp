@@ -535,14 +535,6 @@ protected:
     {
         check (TextWalk { view, where, sizeName (size) + ", " + where, offenders, seen }, view);
     }
-
-    std::shared_ptr<NavigationController::Element> pageOfType (const std::function<bool (NavigationController::Element&)>& isIt)
-    {
-        for (const auto& page : window().getRootComponent().getChildElements())
-            if (isIt (*page))
-                return page;
-        return nullptr;
-    }
 };
 
 // The recorder the walks read through: a text's capitals as high as the font's, times every
@@ -708,13 +700,9 @@ TEST_F (LegibleTextGrowingWindow, EveryPageAtEverySizeDrawsItsTextsWholeAndHighE
 TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
 {
     juce::StringArray offenders;
-    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    const auto effectsPage = pageOfType ([] (auto& page) { return dynamic_cast<EffectsSectionComponent*> (&page) != nullptr; });
-    const auto overviewPage = pageOfType ([] (auto& page) { return dynamic_cast<OverviewComponent*> (&page) != nullptr; });
-    ASSERT_NE (effectsPage, nullptr);
-    ASSERT_NE (overviewPage, nullptr);
-    auto& effects = dynamic_cast<EffectsSectionComponent&> (*effectsPage);
-    auto& footerEffects = dynamic_cast<OverviewComponent&> (*overviewPage).getFooter().getEffectSection();
+    auto& root = window().getRootComponent();
+    auto& effects = root.getPage<EffectsSectionComponent>();
+    auto& footerEffects = root.getPage<OverviewComponent>().getFooter().getEffectSection();
 
     for (const auto& size : kSizes)
     {
@@ -736,12 +724,12 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
                         return false;
                 return true;
             };
-            navigation.showElement (overviewPage);
+            showPage<OverviewComponent>();
             ASSERT_TRUE (pumpUntil (namesTheType)) << name;
             settle();
             check (footerEffects, size, "footer with " + name, offenders);
 
-            navigation.showElement (effectsPage);
+            showPage<EffectsSectionComponent>();
             effects.selectSlot (0);
             ASSERT_TRUE (pumpUntil ([&] {
                 const auto& panel = effects.getHolder().getEffectComponent();
@@ -758,10 +746,10 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
                 settle();
                 ASSERT_EQ (panel->getPage(), page) << name;
                 const auto where = name + " page " + juce::String (page + 1);
-                TextWalk walk { *effectsPage, where, sizeName (size) + ", " + where, offenders };
+                TextWalk walk { effects, where, sizeName (size) + ", " + where, offenders };
                 walk.lowerFloorFrom = &effects.getHolder();
                 walk.lowerFloor = size.smallestPanelCapitalHeight;
-                check (walk, *effectsPage);
+                check (walk, effects);
 
                 const auto panelToRoot = toAncestor (*panel, *window().getContentComponent());
                 if (size.smallestDigitHeight > 0.0f)
@@ -784,21 +772,10 @@ TEST_F (LegibleText, EveryEffectPanelAtEverySizeDrawsItsTextsWholeAndHighEnough)
 // must reach the same height as any text, or the routing shows as legible text instead.
 TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)
 {
-    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    auto& root = window().getRootComponent();
-    OverviewComponent* overview = nullptr;
-    for (const auto& page : root.getChildElements())
-    {
-        if (auto* found = dynamic_cast<OverviewComponent*> (page.get()))
-        {
-            overview = found;
-            navigation.showElement (page);
-        }
-    }
-    ASSERT_NE (overview, nullptr);
+    auto& overview = showPage<OverviewComponent>();
     settle();
 
-    auto& routing = overview->getFooter().getEffectSection().getRoutingSection();
+    auto& routing = overview.getFooter().getEffectSection().getRoutingSection();
     for (const auto& size : kSizes)
     {
         SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
@@ -834,12 +811,8 @@ TEST_F (LegibleText, FooterShowsTheRoutingLegiblyAtEverySize)
 TEST_F (LegibleText, TheEffectsPageShowsItsRoutingLegiblyAtEverySize)
 {
     using Switcher = EffectsRoutingSwitcherComponent;
-    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    const auto effectsPage = pageOfType ([] (auto& page) { return dynamic_cast<EffectsSectionComponent*> (&page) != nullptr; });
-    ASSERT_NE (effectsPage, nullptr);
-    navigation.showElement (effectsPage);
+    auto& selector = showPage<EffectsSectionComponent>().getRightSection().getRoutingSelector();
     settle();
-    auto& selector = dynamic_cast<EffectsSectionComponent&> (*effectsPage).getRightSection().getRoutingSelector();
 
     for (const auto& size : kSizes)
     {
@@ -925,13 +898,7 @@ TEST_F (LegibleFirmwareText, TheFirmwareOfferAndDialogAtEverySizeDrawTheirTextsW
 {
     using State = FirmwareUpdater::State;
     juce::StringArray offenders;
-    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    std::shared_ptr<NavigationController::Element> settingsPage;
-    for (const auto& page : window().getRootComponent().getChildElements())
-        if (dynamic_cast<SettingsPageOverview*> (page.get()) != nullptr)
-            settingsPage = page;
-    ASSERT_NE (settingsPage, nullptr);
-    auto& settings = dynamic_cast<SettingsPageOverview&> (*settingsPage);
+    auto& settings = window().getRootComponent().getPage<SettingsPageOverview>();
     auto& tab = settings.getConnectionsTab();
     auto& instrument = app->getInstrument();
 
@@ -939,22 +906,22 @@ TEST_F (LegibleFirmwareText, TheFirmwareOfferAndDialogAtEverySizeDrawTheirTextsW
     for (const auto& size : kSizes)
     {
         window().setSize (size.width, size.height);
-        navigation.showElement (settingsPage);
+        showPage<SettingsPageOverview>();
         settings.tabClicked (&settings.getTabBar(), 0);
         reconnect();
         ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareStatus().isShowing(); }));
-        check (*settingsPage, size, "look-up failed", offenders);
+        check (settings, size, "look-up failed", offenders);
     }
 
     offer();
     for (const auto& size : kSizes)
     {
         window().setSize (size.width, size.height);
-        navigation.showElement (settingsPage);
+        showPage<SettingsPageOverview>();
         settings.tabClicked (&settings.getTabBar(), 0);
         reconnect();
         ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareButton().isShowing(); }));
-        check (*settingsPage, size, "offer", offenders);
+        check (settings, size, "offer", offenders);
 
         // Ready, then asking whether to stop part way, then stopped.
         instrument.withEmulator ([] (InstrumentEmulator& e) { e.stallFirmwareAfter ((int) e.getFirmwareMessages().size() + 2); });
@@ -987,7 +954,7 @@ TEST_F (LegibleFirmwareText, TheFirmwareOfferAndDialogAtEverySizeDrawTheirTextsW
         dialog->getActionButton().triggerClick();
         ASSERT_TRUE (pumpUntil ([&] { return tab.getFirmwareDialog() == nullptr && ! tab.hasRetiredFirmwareDialog(); }));
         ASSERT_TRUE (tab.getFirmwareStatus().isShowing());
-        check (*settingsPage, size, "restart", offenders);
+        check (settings, size, "restart", offenders);
     }
 
     EXPECT_TRUE (offenders.isEmpty()) << offenders.size() << " texts too low or cut:\n"

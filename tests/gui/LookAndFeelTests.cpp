@@ -254,6 +254,42 @@ TEST_F (LookAndFeel, TextOfOnlyBlanksDrawsNothing)
     EXPECT_TRUE (isBlank (image));
 }
 
+TEST_F (LookAndFeel, ALineOfTextIsDrawnPixelForPixelAsGraphicsDrawsIt)
+{
+    struct Case
+    {
+        const char* text;
+        juce::Rectangle<float> area;
+        juce::Justification justification;
+        bool ellipsis;
+    };
+    const Case cases[] {
+        { "Cutoff", { 3.0f, 2.0f, 90.0f, 24.0f }, juce::Justification::centred, true },
+        { "Resonance amount", { 0.5f, 4.25f, 60.0f, 20.0f }, juce::Justification::centredLeft, true },   // ends in an ellipsis
+        { "Resonance amount", { 0.5f, 4.25f, 60.0f, 20.0f }, juce::Justification::centredRight, false }, // runs over
+        { "FX3", { 10.0f, 10.0f, 40.0f, 18.0f }, juce::Justification::topRight, false },
+        { "", { 0.0f, 0.0f, 40.0f, 18.0f }, juce::Justification::centred, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::Image drawn (juce::Image::ARGB, 100, 30, true), expected (juce::Image::ARGB, 100, 30, true);
+        {
+            juce::Graphics g (drawn);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            Vesk12LookAndFeel::drawLineOfText (g, c.text, c.area, c.justification, c.ellipsis);
+        }
+        {
+            juce::Graphics g (expected);
+            g.setColour (juce::Colours::white);
+            g.setFont (font);
+            g.drawText (c.text, c.area, c.justification, c.ellipsis);
+        }
+        EXPECT_TRUE (samePixels (drawn, expected));
+    }
+}
+
 //==============================================================================
 TEST_F (LookAndFeel, LabelsFillTheirBackgroundDrawTextAndOutlineAndFadeWhenDisabled)
 {

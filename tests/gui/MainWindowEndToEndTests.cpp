@@ -10,13 +10,19 @@
 #include "Models/Continuation.h"
 #include "AppConstants.h"
 #include "EmulatedApplication.h"
+#include "Effects/EffectModels.h"
+#include "Effects/EffectTypeInfo.h"
+#include "Effects/EffectsSectionComponent.h"
 #include "MainWindow.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/LocalPresetBank.h"
 #include "Models/NamesInText.h"
 #include "Models/PresetBank.h"
+#include "Models/VersionNumber.h"
 #include "ProgramData.h"
 #include "RootComponent.h"
+#include "Tabs/ArpeggiatorComponent.h"
+#include "Tabs/ControlSequencerComponent.h"
 #include "Tabs/LFOSection.h"
 #include "Tabs/OverviewComponent.h"
 #include "Tabs/PresetBlender/PresetBlenderComponent.h"
@@ -28,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using testing_support::pumpUntil;
@@ -190,10 +199,13 @@ TEST_F (MainWindowEndToEnd, ConnectsAndTheStatusBarShowsTheInstrumentsProgramAnd
     EXPECT_TRUE (synth->getUserDefaults().get (MidiInputDeviceUserDefaultsKey).isEmpty());
     EXPECT_TRUE (synth->getUserDefaults().get (MidiOutputDeviceUserDefaultsKey).isEmpty());
 
-    // The window opens on the first page with its tab selected.
+    // The window opens on the first page with its tab selected, and builds no other.
     auto& root = window().getRootComponent();
-    EXPECT_EQ (root.getCurrentPage(), root.getChildElements().front());
+    ASSERT_NE (root.getCurrentPage(), nullptr);
+    EXPECT_EQ (root.getCurrentPage(), root.builtPageAt (0));
     EXPECT_TRUE (window().getNavigationController().getTabBar().getTab (0)->getToggleState());
+    for (std::size_t index = 1; index < root.getChildElements().size(); ++index)
+        EXPECT_EQ (root.builtPageAt (index), nullptr) << root.getChildElements()[index]->getTitle();
 }
 
 TEST_F (MainWindowEndToEnd, PortsChosenInTheToolAreItsOwnAndNeverTheUsersSettings)
@@ -352,18 +364,12 @@ TEST_F (MainWindowEndToEnd, TheTwoLibraryPagesNameTheBanksTheFolderHoldsAsTheUse
     ASSERT_TRUE (bank_testing::writeBankFile (other, bank_testing::markedPrograms (20)));
 
     auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    std::shared_ptr<NavigationController::Element> managerPage, blenderPage;
-    for (const auto& page : window().getRootComponent().getChildElements())
-    {
-        if (dynamic_cast<PresetManagerComponent*> (page.get()) != nullptr)
-            managerPage = page;
-        if (dynamic_cast<PresetBlenderComponent*> (page.get()) != nullptr)
-            blenderPage = page;
-    }
-    ASSERT_NE (managerPage, nullptr);
-    ASSERT_NE (blenderPage, nullptr);
-    auto& manager = dynamic_cast<PresetManagerComponent&> (*managerPage);
-    auto& blender = dynamic_cast<PresetBlenderComponent&> (*blenderPage);
+    auto& root = window().getRootComponent();
+    // The tabs' elements: showing one builds its page the first time.
+    const auto managerPage = root.getChildElements().at (RootComponent::indexOfPage<PresetManagerComponent>());
+    const auto blenderPage = root.getChildElements().at (RootComponent::indexOfPage<PresetBlenderComponent>());
+    auto& manager = root.getPage<PresetManagerComponent>();
+    auto& blender = root.getPage<PresetBlenderComponent>();
 
     const auto namesIn = [] (const PresetBankTableViewComponent& list) {
         juce::StringArray names;
@@ -632,5 +638,173 @@ TEST_F (MainWindowEndToEnd, WithoutALinkedInstrumentEditsAreNotTakenAndTheWindow
     EXPECT_NE (moved, 90);
     EXPECT_TRUE (pumpUntil ([&] { return emulatorParameter (rateParameter) == moved; }))
         << "the instrument holds " << emulatorParameter (rateParameter) << ", the fader " << moved;
+}
+//==============================================================================
+// Pages are built when first shown. What came to be held before then is what a page shows
+// from its first paint, as a page built at start and kept up to date since would show it.
+
+TEST_F (MainWindowEndToEnd, APageFirstShownLateShowsWhatTheInstrumentAndTheModelHoldNow)
+{
+    auto& root = window().getRootComponent();
+    bank_testing::ScopedHome home;
+    ASSERT_TRUE (bank_testing::writeBankFile (home.bankFolder().getChildFile ("Late Bank.syx"), bank_testing::markedPrograms (30)));
+
+    // A resync brings what the instrument tells of itself: another model (one without
+    // WiFi) and a user category name.
+    constexpr int kModelWithoutWiFi = 3;
+    app->getInstrument().withEmulator ([] (InstrumentEmulator& emulator) {
+        emulator.state().firmwareVersion[kFirmwareModelIndexOffset] = (std::uint8_t) kModelWithoutWiFi;
+        setUserCategoryNameInBlock (emulator.state().userCategories, "Keys", 13);
+    });
+    synth->startHandshake();
+    ASSERT_TRUE (pumpUntil ([this] { return synth->isConnected() && getConnectedModelIndex() == kModelWithoutWiFi
+                                            && synth->getCategoryName (13) == "Keys"; }));
+
+    // Then the front panel moves what each page shows, and the blender takes its effects
+    // from another corner.
+    constexpr int kUsbControllers = 315, kNrpn = 2;
+    const std::pair<int, int> moves[] = {
+        { EffectParameterNumbers::type (0), fxPhaser },
+        { EffectParameterNumbers::routing, 2 },
+        { ControlSequencerComponent::lengthParameter, 9 },
+        { ControlSequencerComponent::slewParameter, 99 },
+        { ArpeggiatorComponent::modeParameter, 3 },
+        { ArpeggiatorComponent::rateParameter, 77 },
+        { kUsbControllers, kNrpn },
+        { MiscSettingsComponent::kPedalParameter, 4 },
+    };
+    for (const auto& [number, value] : moves)
+        app->getInstrument().frontPanelChange (number, value);
+    ASSERT_TRUE (pumpUntil ([&] {
+        for (const auto& [number, value] : moves)
+            if (synth->getParameter (number) != value)
+                return false;
+        return true;
+    }));
+    synth->getPresetBlender().setEffectsSource (2);
+    // And the device watcher has listed the instrument's ports.
+    synth->getDeviceWatcher().scanNow();
+    ASSERT_TRUE (pumpUntil ([this] { return synth->getDeviceWatcher().getInputDevices().contains (EmulatedApplication::kInstrumentName); }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+
+    const auto lists = [] (const PresetBankTableViewComponent& list, const juce::String& name) {
+        for (const auto& bank : list.getBanks())
+            if (juce::String::fromUTF8 (bank->getName().c_str()) == name)
+                return true;
+        return false;
+    };
+    struct ShownLate
+    {
+        std::size_t tab;
+        std::function<void()> expectShown; // after a click on the tab
+    };
+    const ShownLate pages[] = {
+        { 1, [&] {
+             auto& manager = openPage<PresetManagerComponent> (1);
+             for (auto side : { PresetManagerComponent::leftSide, PresetManagerComponent::rightSide })
+             {
+                 EXPECT_TRUE (lists (manager.getBankList (side), "Late Bank"));
+                 EXPECT_EQ (manager.getCategoryBox (side).getOptions()[13], "Keys");
+             }
+         } },
+        { 2, [&] {
+             auto& blender = openPage<PresetBlenderComponent> (2);
+             EXPECT_TRUE (lists (blender.getBankList(), "Late Bank"));
+             for (std::size_t corner = 0; corner < PresetBlenderComponent::kCornerCount; ++corner)
+                 EXPECT_EQ (blender.getEffectsButton (corner).getToggleState(), corner == 2) << "corner " << corner;
+         } },
+        { 3, [&] {
+             auto& effects = openPage<EffectsSectionComponent> (3);
+             EXPECT_EQ (effects.getItem (0).getTitleLabel().getText(), EffectModels::getEffectWithFxType (fxPhaser).getName());
+             ASSERT_NE (effects.getHolder().getEffectComponent(), nullptr);
+             EXPECT_EQ (effects.getHolder().getEffectComponent()->getModel().type, fxPhaser);
+             EXPECT_FALSE (effects.getPicker().isVisible());
+             EXPECT_EQ (effects.getRightSection().getRoutingSelector().getValue(), 2);
+         } },
+        { 4, [&] {
+             auto& sequencer = openPage<ControlSequencerComponent> (4);
+             EXPECT_EQ (sequencer.getLengthBox().getValue(), 9);
+             EXPECT_EQ (sequencer.getSlewFader().getValue(), 99);
+         } },
+        { 5, [&] {
+             auto& arpeggiator = openPage<ArpeggiatorComponent> (5);
+             EXPECT_EQ (arpeggiator.getModeBox().getValue(), 3);
+             EXPECT_EQ (arpeggiator.getRateFader().getValue(), 77);
+         } },
+        { 6, [&] {
+             auto& settings = openPage<SettingsPageOverview> (6);
+             auto& connections = settings.getConnectionsTab();
+             EXPECT_EQ (connections.getInputList().getSelectedItem(), EmulatedApplication::kInstrumentName);
+             EXPECT_EQ (connections.getConnectionTypeBox().getText(), synth->midiInterfaceTypeString());
+             EXPECT_EQ (connections.getInformationBox (SettingsConnectionComponent::hostVersionBox).getText(),
+                        firmwareVersionText (synth->getFirmwareVersionData(), kFirmwareHostText));
+             auto& routing = settings.getRoutingTab();
+             EXPECT_EQ (routing.getBox (SettingsRoutingComponent::usbInterface, SettingsRoutingComponent::controllerModeBox).getValue(), kNrpn);
+             for (auto* part : routing.getWiFiGroup())
+                 EXPECT_FALSE (part->isEnabled()) << "the model has no WiFi";
+             EXPECT_EQ (settings.getMiscTab().getPedalBox().getValue(), 4);
+         } },
+    };
+    for (const auto& page : pages)
+    {
+        SCOPED_TRACE (root.getChildElements().at (page.tab)->getTitle());
+        ASSERT_EQ (root.builtPageAt (page.tab), nullptr) << "built before it was shown";
+        page.expectShown();
+        EXPECT_FALSE (RootComponent::isShownUnlinked (*root.getCurrentPage()));
+    }
+    widget_testing::closeMessageBoxes();
+}
+
+// A page first shown while no instrument is linked is veiled at once where it edits the
+// instrument, as the pages built before it are; when the link comes back, every veil goes.
+TEST_F (MainWindowEndToEnd, APageFirstShownWhileUnlinkedIsVeiledAtOnceAndUnveiledWithTheLink)
+{
+    auto& root = window().getRootComponent();
+    synth->setInputDeviceByName (SettingsConnectionComponent::kNoDeviceText, false);
+    ASSERT_TRUE (pumpUntil ([this] { return ! synth->isConnected(); }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    ASSERT_TRUE (RootComponent::isShownUnlinked (*root.getCurrentPage())) << "the overview, built at start";
+
+    using Components = std::vector<juce::Component*>;
+    const auto page = [&root] (std::size_t tab) { return root.builtPageAt (tab).get(); };
+    const auto settings = [&page] { return &dynamic_cast<SettingsPageOverview&> (*page (6)); };
+    const auto blender = [&page] { return &dynamic_cast<PresetBlenderComponent&> (*page (2)); };
+    struct Veiled
+    {
+        std::size_t tab;
+        std::function<Components()> veiled, clear;
+    };
+    const Veiled pages[] = {
+        { 1, [] { return Components {}; }, [&] { return Components { page (1) }; } },
+        { 2, [&] { return Components { &blender()->getPad() }; }, [&] { return Components { page (2), &blender()->getBankList() }; } },
+        { 3, [&] { return Components { page (3) }; }, [] { return Components {}; } },
+        { 4, [&] { return Components { page (4) }; }, [] { return Components {}; } },
+        { 5, [&] { return Components { page (5) }; }, [] { return Components {}; } },
+        { 6, [&] { return Components { &settings()->getRoutingTab(), &settings()->getMiscTab() }; },
+          [&] { return Components { page (6), &settings()->getConnectionsTab() }; } },
+    };
+    for (const auto& p : pages)
+    {
+        SCOPED_TRACE (root.getChildElements().at (p.tab)->getTitle());
+        ASSERT_EQ (page (p.tab), nullptr) << "built before it was shown";
+        auto* button = window().getNavigationController().getTabBar().getTab (p.tab);
+        ASSERT_NE (button, nullptr);
+        clickAt (*button, button->getLocalBounds().getCentre());
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
+        ASSERT_NE (page (p.tab), nullptr);
+        ASSERT_EQ (root.getCurrentPage().get(), page (p.tab));
+        for (auto* part : p.veiled())
+            EXPECT_TRUE (RootComponent::isShownUnlinked (*part)) << typeid (*part).name();
+        for (auto* part : p.clear())
+            EXPECT_FALSE (RootComponent::isShownUnlinked (*part)) << typeid (*part).name();
+    }
+
+    synth->setInputDeviceByName (EmulatedApplication::kInstrumentName, false);
+    ASSERT_TRUE (pumpUntil ([this] { return synth->isConnected(); }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    const auto editors = root.getInstrumentEditors();
+    EXPECT_EQ (editors.size(), 7u) << "the overview, the pad, three pages and two settings tabs";
+    for (auto* editor : editors)
+        EXPECT_FALSE (RootComponent::isShownUnlinked (*editor)) << typeid (*editor).name();
 }
 } // namespace

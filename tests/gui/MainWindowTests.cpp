@@ -9,6 +9,8 @@
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "Tabs/EnvelopeValueDisplay.h"
+#include "Tabs/OverviewComponent.h"
+#include "Tabs/PresetBlender/PresetBlenderComponent.h"
 #include "UI/LEDButton.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -18,6 +20,7 @@
 #include <dlfcn.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iostream>
@@ -82,21 +85,24 @@ protected:
     widget_testing::ScopedVeskLookAndFeel lookAndFeel;
 };
 
-TEST_F (RootPage, BeforeAnyPageIsShownOnlyThePicturesAndTheStatusBarAreLaidOut)
+TEST_F (RootPage, BeforeAnyPageIsShownOnlyThePicturesAndTheStatusBarAreLaidOutAndNoPageIsBuilt)
 {
     RootComponent root;
     root.setSize (1000, 600);
 
     EXPECT_EQ (root.getCurrentPage(), nullptr);
     EXPECT_EQ (root.getStatusBar().getBounds(), juce::Rectangle<int> (20, 0, 960, 40));
-    ASSERT_EQ (root.getChildElements().size(), 7u);
-    for (const auto& page : root.getChildElements())
+    // The tabs' elements are there, each with its row's title; none is on the screen.
+    ASSERT_EQ (root.getChildElements().size(), RootComponent::pageTable().size());
+    for (std::size_t index = 0; index < root.getChildElements().size(); ++index)
     {
-        EXPECT_FALSE (page->isVisible()) << page->getTitle();
-        EXPECT_TRUE (page->getBounds().isEmpty()) << page->getTitle();
-        EXPECT_EQ (page->getParentComponent(), &root);
-        EXPECT_EQ (page->getParentElement(), &root);
+        const auto& element = root.getChildElements()[index];
+        EXPECT_EQ (element->getTitle(), RootComponent::pageTable()[index].title);
+        EXPECT_EQ (element->getParentElement(), &root);
+        EXPECT_EQ (element->getParentComponent(), nullptr) << element->getTitle();
+        EXPECT_EQ (root.builtPageAt (index), nullptr) << element->getTitle();
     }
+    EXPECT_EQ (root.getNumChildComponents(), 3) << "the side pictures and the status bar";
 
     // The root paints itself opaque in its own grey under the strips.
     EXPECT_TRUE (root.isOpaque());
@@ -115,25 +121,65 @@ TEST_F (RootPage, ShowingAPageHidesTheOthersAndAForeignElementHidesAll)
     EXPECT_EQ (tabTitles (controller), juce::StringArray ({ "Overview", "Preset Manager", "Preset Blender", "Effects",
                                                             "Control Sequencer", "Arpeggiator", "Settings" }));
     EXPECT_EQ (selectedTab (controller), 0);
-    const auto& pages = root->getChildElements();
-    EXPECT_EQ (root->getCurrentPage(), pages[0]);
-    EXPECT_EQ (pages[0]->getBounds(), juce::Rectangle<int> (20, 40, 984, 572));   // 656 less the 44 of the tabs, less 40
+    const auto first = root->builtPageAt (0);
+    ASSERT_NE (first, nullptr);
+    EXPECT_EQ (root->getCurrentPage(), first);
+    EXPECT_EQ (first->getParentComponent(), root.get());
+    EXPECT_EQ (first->getBounds(), juce::Rectangle<int> (20, 40, 984, 572));   // 656 less the 44 of the tabs, less 40
+    for (std::size_t i = 1; i < root->getChildElements().size(); ++i)
+        EXPECT_EQ (root->builtPageAt (i), nullptr) << "built before it was shown: " << root->getChildElements()[i]->getTitle();
 
-    // A click on a tab shows that page alone, laid out in the page area.
+    // A click on a tab builds that page and shows it alone, laid out in the page area.
     controller.getTabBar().getTab (4)->triggerClick();
     ASSERT_TRUE (widget_testing::handlePostedMessages());
     EXPECT_EQ (selectedTab (controller), 4);
-    EXPECT_EQ (root->getCurrentPage(), pages[4]);
-    for (std::size_t i = 0; i < pages.size(); ++i)
-        EXPECT_EQ (pages[i]->isVisible(), i == 4) << pages[i]->getTitle();
-    EXPECT_EQ (pages[4]->getBounds(), RootComponent::layoutFor (root->getLocalBounds()).page);
+    const auto fifth = root->builtPageAt (4);
+    ASSERT_NE (fifth, nullptr);
+    EXPECT_EQ (fifth->getTitle(), "Control Sequencer");
+    EXPECT_EQ (root->getCurrentPage(), fifth);
+    EXPECT_TRUE (fifth->isVisible());
+    EXPECT_FALSE (first->isVisible());
+    EXPECT_EQ (fifth->getBounds(), RootComponent::layoutFor (root->getLocalBounds()).page);
+    for (std::size_t i : { 1u, 2u, 3u, 5u, 6u })
+        EXPECT_EQ (root->builtPageAt (i), nullptr) << root->getChildElements()[i]->getTitle();
+
+    // Hidden and shown again, each page is the one built first.
+    controller.getTabBar().getTab (0)->triggerClick();
+    controller.getTabBar().getTab (4)->triggerClick();
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    EXPECT_EQ (root->builtPageAt (0), first);
+    EXPECT_EQ (root->getCurrentPage(), fifth);
+
+    // Showing a page reaches the page itself, as the page alone: the overview lets go of its zoom.
+    auto& overview = dynamic_cast<OverviewComponent&> (*first);
+    controller.showElement (root->getChildElements()[0]);
+    overview.setZoomedSection (overview.getSections()[2]);
+    ASSERT_NE (overview.getZoomedSection(), nullptr);
+    controller.showElement (root->getChildElements()[0]);
+    EXPECT_EQ (overview.getZoomedSection(), nullptr);
+    controller.showElement (root->getChildElements()[4]);
 
     // Not one of its pages: every page hidden, the current one kept.
     NavigationController::Element stranger;
     root->showChildElement (&stranger);
-    for (const auto& page : pages)
-        EXPECT_FALSE (page->isVisible()) << page->getTitle();
-    EXPECT_EQ (root->getCurrentPage(), pages[4]);
+    EXPECT_FALSE (first->isVisible());
+    EXPECT_FALSE (fifth->isVisible());
+    EXPECT_EQ (root->getCurrentPage(), fifth);
+}
+
+TEST_F (RootPage, APageAskedForIsBuiltHiddenOnceAndFoundByItsClass)
+{
+    RootComponent root;
+    root.setSize (1000, 600);
+
+    auto& blender = root.getPage<PresetBlenderComponent>();
+    EXPECT_EQ (RootComponent::indexOfPage<PresetBlenderComponent>(), 2u);
+    EXPECT_EQ (root.builtPageAt (2).get(), &blender);
+    EXPECT_EQ (root.pageAt (2).get(), &blender);
+    EXPECT_EQ (blender.getParentComponent(), &root);
+    EXPECT_FALSE (blender.isVisible());
+    EXPECT_EQ (root.getCurrentPage(), nullptr) << "built, not shown";
+    EXPECT_EQ (root.pageAt (7), nullptr);
 }
 
 //==============================================================================
@@ -452,18 +498,20 @@ TEST_F (MainWindowFixture, ClosedAfterEveryPageHasPaintedThePagesGoBeforeTheLook
 
         // Every page carries a lamp button that holds on to the shared look-and-feel, as
         // a lamp button's hidden inner button does once painted under another one.
-        for (const auto& page : window.getRootComponent().getChildElements())
+        auto& root = window.getRootComponent();
+        for (std::size_t index = 0; index < root.getChildElements().size(); ++index)
         {
+            const auto page = root.pageAt (index);
             auto button = std::make_unique<LEDButton>();
             button->setButtonText ("Lamp");
             button->setLookAndFeel (&juce::LookAndFeel::getDefaultLookAndFeel());
             lampButtons.push_back (std::make_unique<OwnedByPage> (*page, std::move (button)));
         }
 
-        for (const auto& page : window.getRootComponent().getChildElements())
+        for (std::size_t index = 0; index < root.getChildElements().size(); ++index)
         {
-            controller.showElement (page);
-            ASSERT_TRUE (page->isVisible());
+            controller.showElement (root.getChildElements()[index]);
+            ASSERT_TRUE (root.builtPageAt (index)->isVisible());
             juce::Image image (juce::Image::ARGB, window.getWidth(), window.getHeight(), true);
             juce::Graphics g (image);
             window.paintEntireComponent (g, true);

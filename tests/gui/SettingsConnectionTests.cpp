@@ -211,6 +211,30 @@ TEST_F (ConnectionsTab, TheNetworkControlsStaySwitchedOff)
     EXPECT_GT (tab->getInformationBox (Tab::appVersionBox).getTitleLabel().getFont().getHeight(), 1.0f);
 }
 
+// The settings page is built when first shown, often long after the ports were listed:
+// the tab lists them at once, and its building opens no port. A saved port that would not
+// open stays closed until its device comes back or the user chooses it.
+TEST_F (ConnectionsTab, ATabBuiltAfterThePortsWereListedShowsThemAndOpensNone)
+{
+    saveNames (instrument->getName());
+    const auto devices = instrument->getDevices();
+    ports->setRefusesToOpen (devices.input.identifier, true);
+    synth->getDeviceWatcher().scanNow();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getDeviceWatcher().getInputDevices().contains (instrument->getName()); }));
+    ASSERT_TRUE (widget_testing::handlePostedMessages());
+    ASSERT_FALSE (synth->isMidiInputOpen()) << "the saved input refused to open";
+    ports->setRefusesToOpen (devices.input.identifier, false);
+
+    Tab late;
+    late.setSize (1000, 620);
+    for (auto* list : { &late.getInputList(), &late.getOutputList() })
+        EXPECT_EQ (itemsOf (*list), "None|" + instrument->getName());
+    EXPECT_EQ (selectedOf (late.getInputList()), "None");
+    EXPECT_EQ (selectedOf (late.getOutputList()), instrument->getName());
+    testing_support::pumpFor (50);
+    EXPECT_FALSE (synth->isMidiInputOpen()) << "building the tab opened the saved input";
+}
+
 TEST_F (ConnectionsTab, ADestroyedTabHearsNothingMore)
 {
     // The tab lives in storage that is scribbled over once it is destroyed: a registry that

@@ -67,24 +67,18 @@ protected:
     SettingsConnectionComponent& showConnectionsTab()
     {
         auto& window = *app->getMainWindow();
-        for (const auto& element : window.getRootComponent().getChildElements())
-        {
-            if (auto* page = dynamic_cast<SettingsPageOverview*> (element.get()))
-            {
-                window.getNavigationController().showElement (element);
-                widget_testing::handlePostedMessages();
-                auto& tab = page->getConnectionsTab();
-                // Once the device watcher has listed the instrument.
-                const auto listed = [] (const ListComponent& list) {
-                    const auto& items = list.getItems();
-                    return std::find (items.begin(), items.end(), juce::String (EmulatedApplication::kInstrumentName)) != items.end();
-                };
-                if (! pumpUntil ([&] { return listed (tab.getInputList()) && listed (tab.getOutputList()); }))
-                    throw std::logic_error ("the instrument is not listed");
-                return tab;
-            }
-        }
-        throw std::logic_error ("no settings page");
+        auto& root = window.getRootComponent();
+        window.getNavigationController().showElement (root.getChildElements().at (RootComponent::indexOfPage<SettingsPageOverview>()));
+        widget_testing::handlePostedMessages();
+        auto& tab = root.getPage<SettingsPageOverview>().getConnectionsTab();
+        // Once the device watcher has listed the instrument.
+        const auto listed = [] (const ListComponent& list) {
+            const auto& items = list.getItems();
+            return std::find (items.begin(), items.end(), juce::String (EmulatedApplication::kInstrumentName)) != items.end();
+        };
+        if (! pumpUntil ([&] { return listed (tab.getInputList()) && listed (tab.getOutputList()); }))
+            throw std::logic_error ("the instrument is not listed");
+        return tab;
     }
 
     /** Chooses the item in the list, as a click on its row does. */

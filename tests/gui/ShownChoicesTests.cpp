@@ -215,19 +215,12 @@ TEST_F (ShownChoices, EverySettingsTabInTheSmallestWindowNamesEveryValueAndChoic
     constexpr WindowSize smallest { 800, 500 };
     floor = 7.0f;
     window().setSize (smallest.width, smallest.height);
-    auto& navigation = dynamic_cast<NavigationController&> (*window().getContentComponent());
-    for (const auto& page : window().getRootComponent().getChildElements())
+    auto& settings = showPage<SettingsPageOverview>();
+    for (std::size_t tab = 0; tab < 3; ++tab)
     {
-        auto* settings = dynamic_cast<SettingsPageOverview*> (page.get());
-        if (settings == nullptr)
-            continue;
-        navigation.showElement (page);
-        for (std::size_t tab = 0; tab < 3; ++tab)
-        {
-            settings->tabClicked (&settings->getTabBar(), tab);
-            settle();
-            check (*page, smallest, page->getTitle() + " tab " + juce::String ((int) tab + 1), omissions);
-        }
+        settings.tabClicked (&settings.getTabBar(), tab);
+        settle();
+        check (settings, smallest, settings.getTitle() + " tab " + juce::String ((int) tab + 1), omissions);
     }
 
     EXPECT_TRUE (omissions.isEmpty()) << omissions.size() << " values or choice names not shown readably:\n"

@@ -80,16 +80,10 @@ protected:
     template <typename PageType>
     PageType& show()
     {
-        for (const auto& element : window().getRootComponent().getChildElements())
-        {
-            if (auto* page = dynamic_cast<PageType*> (element.get()))
-            {
-                window().getNavigationController().showElement (element);
-                widget_testing::handlePostedMessages();
-                return *page;
-            }
-        }
-        throw std::logic_error ("no such page");
+        auto& root = window().getRootComponent();
+        window().getNavigationController().showElement (root.getChildElements().at (RootComponent::indexOfPage<PageType>()));
+        widget_testing::handlePostedMessages();
+        return root.getPage<PageType>();
     }
 
     /** A click through the window's peer, as the window system delivers it. */

@@ -134,21 +134,15 @@ void paintPage (std::size_t pageIndex, juce::Graphics& g, Area area, bool link =
 void paintEffectPanel (int type, int panelPage, juce::Graphics& g, Area area)
 {
     paintLinkedWindow (g, area, [type, panelPage] (RootComponent& root, NavigationController& controller, ScopedLinkedWorld& world) {
-        for (const auto& element : root.getChildElements())
-        {
-            auto* effects = dynamic_cast<EffectsSectionComponent*> (element.get());
-            if (effects == nullptr)
-                continue;
-
-            controller.showElement (element);
-            for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
-                world.frontPanelChange (EffectParameterNumbers::type (slot), type);
-            world.settle();
-            effects->selectSlot (0);
-            if (const auto& panel = effects->getHolder().getEffectComponent())
-                effects->getRightSection().getPageSelector().setValue ((unsigned char) juce::jmin (panelPage, panel->getNumPages() - 1),
-                                                                       juce::sendNotificationSync);
-        }
+        controller.showElement (root.getChildElements().at (RootComponent::indexOfPage<EffectsSectionComponent>()));
+        auto& effects = root.getPage<EffectsSectionComponent>();
+        for (int slot = 0; slot < EffectParameterNumbers::slotCount; ++slot)
+            world.frontPanelChange (EffectParameterNumbers::type (slot), type);
+        world.settle();
+        effects.selectSlot (0);
+        if (const auto& panel = effects.getHolder().getEffectComponent())
+            effects.getRightSection().getPageSelector().setValue ((unsigned char) juce::jmin (panelPage, panel->getNumPages() - 1),
+                                                                  juce::sendNotificationSync);
     });
 }
 

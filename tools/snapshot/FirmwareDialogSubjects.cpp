@@ -224,19 +224,10 @@ void paintWindow (juce::Graphics& g, juce::Rectangle<int> area, WindowShows show
     NavigationController controller (root);
     controller.setBounds (area.withZeroOrigin());
 
-    SettingsPageOverview* settings = nullptr;
-    for (const auto& page : root->getChildElements())
-        if (auto* found = dynamic_cast<SettingsPageOverview*> (page.get()))
-        {
-            settings = found;
-            controller.showElement (page);
-        }
-    auto& tab = settings->getConnectionsTab();
+    controller.showElement (root->getChildElements().at (RootComponent::indexOfPage<SettingsPageOverview>()));
+    auto& tab = root->getPage<SettingsPageOverview>().getConnectionsTab();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (300); // the device lists
-    // The look-up runs when the instrument tells its versions: reconnect with the tab up.
-    Vesk12Synth::getInstance()->startHandshake();
-    pumpUntil ([] { return Vesk12Synth::getInstance()->isConnected(); });
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // its messages
+    // The synth model looked the release up when the rig's instrument told its versions.
     if (shows == WindowShows::lookUpFailed)
         pumpUntil ([&tab] { return tab.getFirmwareStatus().isVisible(); });
     else

@@ -63,10 +63,14 @@ SettingsConnectionComponent::SettingsConnectionComponent()
     if (synth != nullptr)
     {
         synth->addActionListener (this);
-        // Tells every listener of the watcher at once, this tab included: the lists fill
-        // and select the open ports.
-        synth->getDeviceWatcher().addListener (this, true);
-        synth->getCloudInterface().addListener (this);
+        // The lists fill and select the open ports. Told to this tab alone: the watcher
+        // would tell every listener that each listed device was added, and the synth model
+        // would open a saved port that is closed just because the tab was built.
+        auto& watcher = synth->getDeviceWatcher();
+        watcher.addListener (this, false);
+        midiInputDevicesChanged (watcher.getInputDevices(), {});
+        midiOutputDevicesChanged (watcher.getOutputDevices(), {});
+        synth->getFirmwareReleaseLookUp().addListener (this);
     }
     else
     {
@@ -142,6 +146,8 @@ SettingsConnectionComponent::SettingsConnectionComponent()
                 firmwareStatus, 1, 14, 20, 1, kCellPadding);
 
     updateConnectionInformation();
+    // A tab built after the look-up ended offers its release (or says why there is none) at once.
+    updateFirmwareUpdateButton();
 }
 
 SettingsConnectionComponent::~SettingsConnectionComponent()
@@ -152,7 +158,7 @@ SettingsConnectionComponent::~SettingsConnectionComponent()
     {
         synth->removeActionListener (this);
         synth->getDeviceWatcher().removeListener (this);
-        synth->getCloudInterface().removeListener (this);
+        synth->getFirmwareReleaseLookUp().removeListener (this);
         if (kNetworkControlsEnabled)
             synth->getMidiSessionHost().removeListener (this);
     }
@@ -259,46 +265,17 @@ void SettingsConnectionComponent::actionListenerCallback (const juce::String& me
         // The instrument has told its version again (restarted or not): offer what is newer.
         sentAwaitingRestart.reset();
         updateSynthInformation();
-        queryLatestFirmware();
         updateFirmwareUpdateButton();
     }
     else if (message == Vesk12SynthConnectionStateChange)
     {
-        // The link went down or is being set up again (a resync): the next connection asks
-        // again. Judged by the message, not by the state now: heard late, the handshake may
-        // be over already, but its version is told after this message.
         updateConnectionInformation();
-        firmwareQueried = false;
-        firmwareCheckError.clear();
         updateFirmwareUpdateButton();
     }
 }
 
-void SettingsConnectionComponent::queryLatestFirmware()
+void SettingsConnectionComponent::firmwareLookUpChanged()
 {
-    auto* synth = Vesk12Synth::getInstance();
-    if (synth == nullptr || firmwareQueried || ! synth->isConnected())
-        return;
-    auto& cloud = synth->getCloudInterface();
-    if (! cloud.isConfigured())
-        return;
-
-    firmwareQueried = true;
-    cloud.checkLatestFirmware (synth->getProductKey(), kFirmwareQueryTokenAttempts);
-}
-
-void SettingsConnectionComponent::latestFirmwareReceived (ProductKey, FirmwareUpdateMetadata)
-{
-    firmwareCheckError.clear();
-    updateFirmwareUpdateButton();
-}
-
-void SettingsConnectionComponent::latestFirmwareCheckFailed (ProductKey key, juce::String error)
-{
-    auto* synth = Vesk12Synth::getInstance();
-    if (synth == nullptr || ! (key == synth->getProductKey()) || ! synth->isConnected())
-        return;
-    firmwareCheckError = error.isNotEmpty() ? error : juce::String ("unknown");
     updateFirmwareUpdateButton();
 }
 
@@ -326,11 +303,13 @@ juce::String SettingsConnectionComponent::firmwareCheckFailedText (const juce::S
 
 void SettingsConnectionComponent::updateFirmwareStatus()
 {
+    auto* synth = Vesk12Synth::getInstance();
+    const auto failure = synth != nullptr ? synth->getFirmwareReleaseLookUp().getFailure() : juce::String();
     juce::String text;
     if (sentAwaitingRestart.has_value())
         text = restartToInstallText (*sentAwaitingRestart);
-    else if (firmwareCheckError.isNotEmpty() && ! firmwareButton->isVisible()) // a release known before still stands
-        text = firmwareCheckFailedText (firmwareCheckError);
+    else if (failure.isNotEmpty() && ! firmwareButton->isVisible()) // a release known before still stands
+        text = firmwareCheckFailedText (failure);
 
     if (text != firmwareStatus.getText())
     {

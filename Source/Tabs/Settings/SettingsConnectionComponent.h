@@ -3,6 +3,7 @@
 #include "ConnectedMidiDeviceWatcher.h"
 #include "MidiSessionHost.h"
 #include "Models/CloudInterface/CloudInterface.h"
+#include "Models/FirmwareReleaseLookUp.h"
 #include "Models/VersionNumber.h"
 #include "Tabs/Settings/FirmwareUpdateComponent.h"
 #include "UI/GridLayout.h"
@@ -30,17 +31,17 @@
     through its action messages and the device watcher. The network MIDI controls are
     built but stay switched off.
 
-    It also offers a newer firmware release for the connected instrument: once per
-    connection, when the instrument's versions arrive, it asks the cloud client for the
-    latest release and shows "Firmware Update Available" when that is newer; the button
-    opens the firmware update dialog. After an update the instrument restarts; the link
-    comes back through "Resync" or when the port returns, never on its own from here.
-    A finished update is not offered again until the instrument next reports its version:
-    a line under the versions says it must be restarted to install the new firmware. The
-    same line says when the look-up failed, and why.
+    It also offers a newer firmware release for the connected instrument: it shows
+    "Firmware Update Available" when the release that the synth model's look-up brought
+    (FirmwareReleaseLookUp, once per connection) is newer; the button opens the firmware
+    update dialog. After an update the instrument restarts; the link comes back through
+    "Resync" or when the port returns, never on its own from here. A finished update is
+    not offered again until the instrument next reports its version: a line under the
+    versions says it must be restarted to install the new firmware. The same line says
+    when the look-up failed, and why. Built at any time, it shows all of this as it stands.
 
-    Message thread only. Joins the synth model, its device watcher, its cloud client and
-    both lists when built (nothing without a synth model) and leaves them all when
+    Message thread only. Joins the synth model, its device watcher, its firmware look-up
+    and both lists when built (nothing without a synth model) and leaves them all when
     destroyed. */
 class SettingsConnectionComponent : public juce::Component,
                                     public TableViewComponent::Listener,
@@ -48,7 +49,7 @@ class SettingsConnectionComponent : public juce::Component,
                                     public ConnectedMidiDeviceWatcher::Listener,
                                     public juce::Button::Listener,
                                     public MidiSessionHost::Listener,
-                                    public CloudInterface::Listener
+                                    public FirmwareReleaseLookUp::Listener
 {
 public:
     /** The network MIDI controls (instrument address, session toggle). There is no network
@@ -76,9 +77,6 @@ public:
     /** A version the link cannot tell. */
     static constexpr const char* kUnknownText = "-";
     static constexpr const char* kNoDeviceText = "None";
-
-    /** Token exchanges the firmware query may make before it gives up. */
-    static constexpr int kFirmwareQueryTokenAttempts = 3;
 
     static constexpr int kGridColumns = 22;
     static constexpr int kGridRows = 15;
@@ -148,12 +146,10 @@ public:
     void buttonClicked (juce::Button* button) override;
     void sessionConnected() override;
     void sessionDisconnected() override;
-    void latestFirmwareReceived (ProductKey key, FirmwareUpdateMetadata release) override;
-    void latestFirmwareCheckFailed (ProductKey key, juce::String error) override;
+    void firmwareLookUpChanged() override;
 
 private:
     void showSessionState();
-    void queryLatestFirmware();
     void updateFirmwareStatus();
     /** The versions' titles, the firmware button's text and the firmware line, fitted to
         where they now lie. */
@@ -176,14 +172,10 @@ private:
     SliderBackgroundLabel firmwareStatus;
     // The version sent by a finished update, until the instrument reports its version again.
     std::optional<VersionNumber> sentAwaitingRestart;
-    // Why this connection's look-up failed; empty when it did not.
-    juce::String firmwareCheckError;
     std::unique_ptr<FirmwareUpdateComponent> dialog;
     TextSizingGroup<juce::Label> titleSizing;
     // A closed dialog waits here until its own click has unwound, then goes.
     std::unique_ptr<FirmwareUpdateComponent> retiredDialog;
-    // Whether the current connection has asked for the latest release.
-    bool firmwareQueried = false;
     juce::WeakReference<SettingsConnectionComponent>::Master masterReference;
     friend class juce::WeakReference<SettingsConnectionComponent>;
 

@@ -186,6 +186,9 @@ SettingsRoutingComponent::SettingsRoutingComponent()
                 bindings.push_back (synth->bindButton (kSwitches[s].parameter, &switches[s]));
     }
     bindings.push_back (synth->bindControl<int> (kBoxes[kDeviceIdBoxIndex].parameter, &boxes[kDeviceIdBoxIndex]));
+
+    // Built after the instrument named its model, the tab shows it as one built before does.
+    showWiFiGroup();
 }
 
 SettingsRoutingComponent::~SettingsRoutingComponent()
@@ -229,11 +232,16 @@ void SettingsRoutingComponent::resized()
 void SettingsRoutingComponent::actionListenerCallback (const juce::String& message)
 {
     if (message == ConnectedHardwareChangedMessageID)
-        showWiFiGroup (connectedModelHasWiFi());
+        showWiFiGroup();
 }
 
-void SettingsRoutingComponent::showWiFiGroup (bool available)
+void SettingsRoutingComponent::showWiFiGroup()
 {
+    // The model is known from the instrument's firmware reply, which a link that went takes
+    // with it: only a named model without WiFi takes the group away.
+    const auto* synth = Vesk12Synth::getInstance();
+    const bool named = synth != nullptr && synth->getFirmwareVersionData() != FirmwareVersionBlock {};
+    const bool available = ! named || connectedModelHasWiFi();
     for (auto* component : getWiFiGroup())
     {
         component->setEnabled (available);

@@ -19,7 +19,8 @@ class Binding;
 /** The "Routing" tab of the settings page: for each of the instrument's three MIDI
     interfaces (sockets, USB, WiFi) how controllers and program changes travel, its
     channels and its thru paths, and the instrument's device ID. Every control is bound to
-    its global parameter; the WiFi group is dimmed while the connected model has no WiFi.
+    its global parameter; the WiFi group is dimmed while the instrument has named a model
+    without WiFi (until then nothing says it lacks one), from the moment the tab is built.
 
     Message thread only. Binds through Vesk12Synth::getInstance() when it is built; without
     a synth model it shows its controls unbound. */
@@ -83,12 +84,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** On "ConnectedHardwareChangedMessageID": enables the WiFi group at full opacity when
-        the connected model has WiFi, else disables and dims it. */
+    /** On "ConnectedHardwareChangedMessageID": enables the WiFi group at full opacity unless
+        the instrument has named a model without WiFi, else disables and dims it. */
     void actionListenerCallback (const juce::String& message) override;
 
 private:
-    void showWiFiGroup (bool available);
+    void showWiFiGroup();
 
     juce::Image background;
     // "Routing", "MIDI Settings", "USB Settings", "WIFI Settings", "Device ID"
