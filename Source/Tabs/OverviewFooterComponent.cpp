@@ -32,10 +32,9 @@ OverviewFooterComponent::OverviewFooterComponent()
 {
     setOpaque (true);
 
-    const auto separator = juce::ImageCache::getFromMemory (BinaryData::footer_separator_png, BinaryData::footer_separator_pngSize);
     for (auto& s : separators)
     {
-        s.setImage (separator, juce::RectanglePlacement::stretchToFit);
+        s.setImage (BinaryData::footer_separator_png, BinaryData::footer_separator_pngSize);
         s.setInterceptsMouseClicks (false, false);
         addAndMakeVisible (s);
     }

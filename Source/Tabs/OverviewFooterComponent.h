@@ -3,6 +3,7 @@
 #include "Effects/EffectSection.h"
 #include "Tabs/OverviewFooterSections.h"
 #include "UI/ResizableImage.h"
+#include "UI/VeskImageComponent.h"
 
 #include <array>
 
@@ -36,7 +37,7 @@ public:
     ArpeggiatorSection& getArpeggiatorSection() noexcept { return arpeggiatorSection; }
     ControlSequencerSection& getControlSequencerSection() noexcept { return controlSequencerSection; }
     EffectSection& getEffectSection() noexcept { return effectSection; }
-    const juce::ImageComponent& getSeparator (int index) const noexcept { return separators[(std::size_t) index]; }
+    const VeskImageComponent& getSeparator (int index) const noexcept { return separators[(std::size_t) index]; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -45,7 +46,7 @@ private:
     ArpeggiatorSection arpeggiatorSection;
     ControlSequencerSection controlSequencerSection;
     EffectSection effectSection;
-    std::array<juce::ImageComponent, 2> separators;
+    std::array<VeskImageComponent, 2> separators;
     ResizableImage frame;
     juce::Image texture;
 

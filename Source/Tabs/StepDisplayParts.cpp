@@ -14,9 +14,9 @@ struct Bytes
     int size;
 };
 
-ResizableImage cached (Bytes bytes, ResizableImage::Insets insets)
+ResizableImage pictureOf (Bytes bytes, ResizableImage::Insets insets)
 {
-    return ResizableImage (juce::ImageCache::getFromMemory (bytes.data, bytes.size), insets);
+    return ResizableImage (LazyPicture (bytes.data, bytes.size), insets);
 }
 
 Bytes barBytes (int style, BarPart part)
@@ -46,10 +46,10 @@ ResizableImage barPicture (int style, int level, BarPart part)
     {
         const Bytes flat = style == yellowStyle ? Bytes { BinaryData::step_flat_white_png, BinaryData::step_flat_white_pngSize }
                                                 : Bytes { BinaryData::step_flat_grey_png, BinaryData::step_flat_grey_pngSize };
-        return cached (flat, { 0, 0, 0, 0, ResizableImage::defaultScale });
+        return pictureOf (flat, { 0, 0, 0, 0, ResizableImage::defaultScale });
     }
 
-    return cached (barBytes (style, part), { barSideInset, barSideInset, 0, 0, ResizableImage::defaultScale });
+    return pictureOf (barBytes (style, part), { barSideInset, barSideInset, 0, 0, ResizableImage::defaultScale });
 }
 
 void applyBarPictures (int style, int level, ResizableImageComponent& top, ResizableImageComponent& middle,
@@ -67,7 +67,7 @@ void applyBarPictures (int style, int level, ResizableImageComponent& top, Resiz
 
 ResizableImage readoutPicture()
 {
-    return cached ({ BinaryData::readout_png, BinaryData::readout_pngSize },
+    return pictureOf ({ BinaryData::readout_png, BinaryData::readout_pngSize },
                    { readoutInset, readoutInset, readoutInset, readoutInset, ResizableImage::defaultScale });
 }
 
@@ -77,10 +77,10 @@ ResizableImage backgroundPicture (int level)
     constexpr int frameInset = 4;
 
     if (level == 0)
-        return cached ({ BinaryData::arp_background_small_png, BinaryData::arp_background_small_pngSize },
+        return pictureOf ({ BinaryData::arp_background_small_png, BinaryData::arp_background_small_pngSize },
                        { frameInset, frameInset, frameInset, frameInset, ResizableImage::defaultScale });
 
-    return cached ({ BinaryData::arp_background_png, BinaryData::arp_background_pngSize },
+    return pictureOf ({ BinaryData::arp_background_png, BinaryData::arp_background_pngSize },
                    { panelSide, panelSide, 0, panelSide, ResizableImage::defaultScale });
 }
 

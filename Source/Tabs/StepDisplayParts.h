@@ -7,8 +7,8 @@
 
 /** What the arpeggiator's and the control sequencer's step displays share: the step bar
     pictures, the read-out and background pictures, the way 32 steps share a width and the
-    grid lines behind a bar. Decoded pictures come from JUCE's image cache, so 64 bars do
-    not decode the same bytes 64 times. Message thread only. */
+    grid lines behind a bar. The pictures are drawn through DrawnPictures, so 64 bars share
+    one image of each size drawn, and it goes when no page draws it. Message thread only. */
 namespace StepDisplayParts
 {
 constexpr int stepCount = 32;

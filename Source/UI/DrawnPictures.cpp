@@ -1,6 +1,7 @@
 #include "DrawnPictures.h"
 
 #include "HeapHandBack.h"
+#include "SharedPictures.h"
 #include "TintedImages.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,8 +34,9 @@ struct Key
     bool tinted;
     juce::uint32 tint;
     int width, height;
+    int cutsEvery;
 
-    auto tied() const { return std::tie (data, size, tinted, tint, width, height); }
+    auto tied() const { return std::tie (data, size, tinted, tint, width, height, cutsEvery); }
     bool operator< (const Key& other) const { return tied() < other.tied(); }
     bool samePicture (const Key& other) const
     {
@@ -201,13 +203,54 @@ juce::Image DrawnPictures::shrink (const juce::Image& source, int width, int hei
     return result;
 }
 
-juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::Colour> tint, int width, int height)
+PictureVariants::Source DrawnPictures::sourceFor (const void* data, int size, int width, int height, int cutsEvery)
+{
+    const auto& copies = PictureVariants::smallerCopiesOf (data);
+    if (copies.empty())
+        return { data, size, {}, 1 };
+
+    const auto master = SharedPictures::dimensionsOf (data, size);
+    // A copy's pixel that straddles a cut would blend a border into the edge beside it.
+    const auto keepsCuts = [&] (int divisor) {
+        return cutsEvery <= 0 || (cutsEvery % divisor == 0 && master.x % divisor == 0 && master.y % divisor == 0);
+    };
+    // Shrinking a copy that is itself shrunk takes in the whole of the copy's pixels that a
+    // drawn pixel only partly covers: with fewer than two of them per drawn pixel, letters
+    // and thin lines come out visibly softer than from the picture itself. A copy of just
+    // the drawn size is that very shrink.
+    const auto sharpEnough = [] (int source, int drawn) { return source == drawn || source >= 2 * drawn; };
+    for (const auto& copy : copies)
+    {
+        const auto pixels = PictureVariants::sizeOf (master, copy.divisor);
+        if (sharpEnough (pixels.x, width) && sharpEnough (pixels.y, height) && keepsCuts (copy.divisor))
+            return { copy.data, copy.size, pixels, copy.divisor };
+    }
+    return { data, size, master, 1 };
+}
+
+namespace drawn_pictures
+{
+juce::Image shrunkFromSmallestSource (const void* data, int size, int width, int height, int cutsEvery)
+{
+    const auto source = DrawnPictures::sourceFor (data, size, width, height, cutsEvery);
+    // A whole decode another widget holds is used as it is; otherwise it lives only here.
+    juce::Image whole;
+    if (source.data == data)
+        whole = juce::ImageCache::getFromHashCode ((juce::int64) reinterpret_cast<juce::pointer_sized_int> (data));
+    if (! whole.isValid())
+        whole = juce::ImageFileFormat::loadFrom (source.data, (size_t) source.size);
+    return DrawnPictures::shrink (whole, width, height);
+}
+} // namespace drawn_pictures
+
+juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::Colour> tint, int width, int height,
+                                int cutsEvery)
 {
     if (data == nullptr || size <= 0 || width <= 0 || height <= 0)
         return {};
 
     auto& s = drawn_pictures::state();
-    const drawn_pictures::Key key { data, size, tint.has_value(), tint ? tint->getARGB() : 0u, width, height };
+    const drawn_pictures::Key key { data, size, tint.has_value(), tint ? tint->getARGB() : 0u, width, height, cutsEvery };
     if (auto found = s.held.find (key); found != s.held.end())
     {
         found->second.drawnIn = s.generation;
@@ -215,17 +258,11 @@ juce::Image DrawnPictures::get (const void* data, int size, std::optional<juce::
         return found->second.image;
     }
 
-    // A whole decode another widget holds is used as it is; otherwise it lives only here.
-    auto whole = juce::ImageCache::getFromHashCode ((juce::int64) reinterpret_cast<juce::pointer_sized_int> (data));
-    if (! whole.isValid())
-        whole = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-    if (! whole.isValid())
+    // Each tint of a size is made from the one untinted copy of that size, held beside it.
+    auto picture = tint ? tintImage (get (data, size, std::nullopt, width, height, cutsEvery), *tint)
+                        : drawn_pictures::shrunkFromSmallestSource (data, size, width, height, cutsEvery);
+    if (! picture.isValid())
         return {};
-
-    auto picture = shrink (whole, width, height);
-    whole = {};
-    if (tint)
-        picture = tintImage (picture, *tint);
 
     drawn_pictures::HeldUntilShutdown::ensure();
     s.held[key] = { picture, s.generation, ++s.uses };

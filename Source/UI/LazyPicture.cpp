@@ -28,11 +28,11 @@ bool LazyPicture::isValid() const
     return d.x > 0 && d.y > 0;
 }
 
-juce::Image LazyPicture::drawnAt (int width, int height) const
+juce::Image LazyPicture::drawnAt (int width, int height, int cutsEvery) const
 {
     if (data == nullptr)
         return image;
-    return DrawnPictures::get (data, size, tint, width, height);
+    return DrawnPictures::get (data, size, tint, width, height, cutsEvery);
 }
 
 juce::Image LazyPicture::drawnAt (juce::Graphics& g, juce::Rectangle<int> destination) const

@@ -21,8 +21,9 @@ public:
     juce::Image get() const;
     bool isValid() const;
 
-    /** The picture at width x height pixels of the screen (a given image as it is). */
-    juce::Image drawnAt (int width, int height) const;
+    /** The picture at width x height pixels of the screen (a given image as it is); cut
+        into pieces at multiples of cutsEvery of its pixels, if not 0 (see DrawnPictures::get). */
+    juce::Image drawnAt (int width, int height, int cutsEvery = 0) const;
     /** The picture at the pixel size the destination has in the context. */
     juce::Image drawnAt (juce::Graphics& g, juce::Rectangle<int> destination) const;
 

@@ -4,6 +4,7 @@
 #include "SharedPictures.h"
 
 #include <cmath>
+#include <numeric>
 
 juce::Image decodePicture (const void* data, int size)
 {
@@ -122,7 +123,8 @@ void ResizableImage::draw (juce::Graphics& g, int x, int y, int w, int h) const
         && screenScale < s && divides (iw)
         && divides (ih) && divides (insets.left) && divides (insets.right) && divides (insets.top) && divides (insets.bottom))
     {
-        image = picture.drawnAt (iw * screenScale / s, ih * screenScale / s);
+        // The borders are cut at multiples of s / gcd (s, screenScale) picture pixels.
+        image = picture.drawnAt (iw * screenScale / s, ih * screenScale / s, s / std::gcd (s, screenScale));
         drawnInsets = { insets.left * screenScale / s, insets.right * screenScale / s, insets.top * screenScale / s,
                         insets.bottom * screenScale / s, screenScale };
     }

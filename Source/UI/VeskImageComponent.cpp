@@ -44,6 +44,12 @@ float VeskImageComponent::getAspectRatio() const
     return static_cast<float> (w) / static_cast<float> (h);
 }
 
+void VeskImageComponent::setPlacement (juce::RectanglePlacement newPlacement)
+{
+    placement = newPlacement;
+    repaint();
+}
+
 void VeskImageComponent::setClipPath (const juce::Path& path)
 {
     clipPath = path;
@@ -69,14 +75,18 @@ void VeskImageComponent::paint (juce::Graphics& g)
     if (getWidth() < minimumPaintedSize || getHeight() < minimumPaintedSize)
         return;
 
-    const auto picture = image.drawnAt (g, getLocalBounds());
+    const auto area = placement.appliedTo (juce::Rectangle<float> ((float) image.getWidth(), (float) image.getHeight()),
+                                           getLocalBounds().toFloat())
+                          .toNearestInt();
+    const auto picture = image.drawnAt (g, area);
     if (! picture.isValid())
         return;
 
     if (clipped)
         g.reduceClipRegion (clipPath);
 
-    g.drawImageWithin (picture, 0, 0, getWidth(), getHeight(), juce::RectanglePlacement::stretchToFit, false);
+    g.drawImageWithin (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                       juce::RectanglePlacement::stretchToFit, false);
 }
 
 bool addImagePartInStackOrder (juce::Component& owner, VeskImageComponent& part,

@@ -6,8 +6,9 @@
 
 #include <initializer_list>
 
-/** Shows one picture stretched over its bounds, optionally tinted and clipped to a path;
-    the image controls of the effect panels are built from it. Message thread only. */
+/** Shows one picture stretched over its bounds (or placed in them, see setPlacement),
+    optionally tinted and clipped to a path; the image controls of the effect panels are
+    built from it. Message thread only. */
 class VeskImageComponent : public juce::Component
 {
 public:
@@ -36,6 +37,9 @@ public:
         decode (callers size themselves from it, and a zero height would give NaN). */
     float getAspectRatio() const;
 
+    /** Where the picture goes in the bounds; stretched over them unless told otherwise. */
+    void setPlacement (juce::RectanglePlacement newPlacement);
+
     void setClipPath (const juce::Path& path);
     void setClipRectangle (juce::Rectangle<float> area);
 
@@ -50,6 +54,7 @@ private:
     int pictureSize = 0;
     juce::Path clipPath;
     bool clipped = false;
+    juce::RectanglePlacement placement { juce::RectanglePlacement::stretchToFit };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VeskImageComponent)
 };

@@ -1,6 +1,8 @@
-// The compiled-in pictures against the catalogue: sizes, stated colours, and nine-slice
-// pictures that stretch without smearing.
+// The compiled-in pictures against the catalogue: sizes, stated colours, nine-slice
+// pictures that stretch without smearing, and the smaller variants beside each picture.
+#include <UI/DrawnPictures.h>
 #include <UI/PictureCatalogue.h>
+#include <UI/PictureVariants.h>
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -50,15 +52,61 @@ TEST (PictureCatalogue, EveryPictureDecodesAtItsStatedSize)
     }
 }
 
-TEST (PictureCatalogue, CompiledPicturesAndCatalogueAreTheSameSet)
+TEST (PictureCatalogue, CompiledPicturesAreTheCatalogueAndItsVariantsUnderNamesOfTheirOwn)
 {
-    std::set<juce::String> compiled, listed;
+    std::set<juce::String> compiled, listed, symbols;
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+    {
+        // Symbols are file names with '.' as '_': two files must not come to one symbol.
+        EXPECT_TRUE (symbols.insert (BinaryData::namedResourceList[i]).second) << BinaryData::namedResourceList[i];
         if (juce::String (BinaryData::originalFilenames[i]).endsWith (".png"))
             compiled.insert (BinaryData::originalFilenames[i]);
+    }
     for (const auto& spec : PictureCatalogue::pictures)
+    {
         EXPECT_TRUE (listed.insert (spec.file).second) << "listed twice: " << spec.file;
+        for (const auto& kind : PictureVariants::kinds)
+            listed.insert (PictureVariants::fileNameOf (spec.file, kind));
+    }
     EXPECT_EQ (compiled, listed);
+}
+
+namespace
+{
+/** The image as a PNG file gives it back: colours stored without their alpha premultiplied. */
+juce::Image throughPng (const juce::Image& image)
+{
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (image, png);
+    return juce::ImageFileFormat::loadFrom (png.getData(), png.getDataSize());
+}
+} // namespace
+
+// What keeps the variants honest: a picture drawn again without them being made again fails.
+TEST (PictureCatalogue, EveryVariantIsItsPictureShrunk)
+{
+    for (const auto& spec : PictureCatalogue::pictures)
+    {
+        const auto master = decoded (spec);
+        ASSERT_TRUE (master.isValid()) << spec.file;
+        for (const auto& kind : PictureVariants::kinds)
+        {
+            const auto file = PictureVariants::fileNameOf (spec.file, kind);
+            SCOPED_TRACE (file);
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (file.replaceCharacter ('.', '_').toRawUTF8(), size);
+            ASSERT_NE (data, nullptr) << "not compiled in";
+            const auto variant = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+            const auto stated = PictureVariants::sizeOf ({ spec.width, spec.height }, kind.divisor);
+            ASSERT_EQ (variant.getWidth(), stated.x);
+            ASSERT_EQ (variant.getHeight(), stated.y);
+
+            const auto expected = throughPng (DrawnPictures::shrink (master, stated.x, stated.y).convertedToFormat (juce::Image::ARGB));
+            for (int y = 0; y < stated.y; ++y)
+                for (int x = 0; x < stated.x; ++x)
+                    ASSERT_EQ (variant.getPixelAt (x, y).getARGB(), expected.getPixelAt (x, y).getARGB()) << x << ", " << y;
+        }
+    }
 }
 
 TEST (PictureCatalogue, StatedColoursAreWhereTheWidgetsShowThem)

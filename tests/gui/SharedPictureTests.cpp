@@ -394,6 +394,104 @@ TEST (DrawnPictures, APictureMadeAtItsDrawnSizeLooksAsTheWholeOneScaledDown)
     }
 }
 
+namespace
+{
+/** Differences of the stored (premultiplied) bytes of two images of one size: their mean
+    and the largest. Colours read back unpremultiplied would magnify a faint pixel's. */
+struct StoredDifference
+{
+    double mean = 0.0;
+    int largest = 0;
+};
+
+StoredDifference storedDifferenceOf (const juce::Image& first, const juce::Image& second)
+{
+    const auto a = first.convertedToFormat (juce::Image::ARGB), b = second.convertedToFormat (juce::Image::ARGB);
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly), pb (b, juce::Image::BitmapData::readOnly);
+    StoredDifference d;
+    double total = 0.0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                const int diff = std::abs ((int) pa.getPixelPointer (x, y)[c] - (int) pb.getPixelPointer (x, y)[c]);
+                total += diff;
+                d.largest = std::max (d.largest, diff);
+            }
+    d.mean = total / ((double) a.getWidth() * a.getHeight() * 4.0);
+    return d;
+}
+} // namespace
+
+// A picture drawn small is made from the smallest compiled-in copy that keeps it as sharp
+// (a quarter or a half of the picture's pixels, or the picture itself), and looks as the
+// picture itself shrunk to that size.
+TEST (DrawnPictures, ASizeIsMadeFromTheSmallestSourceThatKeepsItSharp)
+{
+    struct Case
+    {
+        const char* file;
+        int width, height;
+        int cutsEvery;
+        int divisor;   // of the source expected: 4 quarter, 2 half, 1 the picture itself
+    };
+    const Case cases[] {
+        // 1080 x 1080: half 540, quarter 270. A copy serves when it has two pixels or more
+        // per drawn pixel, or exactly the drawn pixels.
+        { "blend_quadrant_3.png", 100, 100, 0, 4 },     // well below the quarter
+        { "blend_quadrant_3.png", 135, 135, 0, 4 },     // half the quarter
+        { "blend_quadrant_3.png", 270, 270, 0, 4 },     // the quarter itself
+        { "blend_quadrant_3.png", 270, 135, 0, 4 },     // its width, half its height
+        { "blend_quadrant_3.png", 200, 200, 0, 2 },     // between quarter and half
+        { "blend_quadrant_3.png", 540, 540, 0, 2 },     // the half itself
+        { "blend_quadrant_3.png", 271, 120, 0, 1 },     // the half has under two pixels per drawn one
+        { "blend_quadrant_3.png", 900, 541, 0, 1 },     // between half and picture
+        { "blend_quadrant_3.png", 1080, 1080, 0, 1 },   // the picture
+        { "blend_quadrant_3.png", 1300, 1100, 0, 1 },   // larger: the picture whole
+        // 2001 x 555: the copies are rounded up, 1001 x 278 and 501 x 139.
+        { "effect_panel_hall_1.png", 501, 139, 0, 4 },
+        { "effect_panel_hall_1.png", 500, 139, 0, 2 },
+        { "effect_panel_hall_1.png", 1002, 278, 0, 1 },
+        // Letters: the quarter (245 x 32) would soften them.
+        { "logo_sorvanta12.png", 231, 30, 0, 2 },
+        // 80 x 180, cut into nine slices: a copy only where none of its pixels straddles a
+        // cut, or a border would take in some of the edge beside it.
+        { "cell_selected.png", 20, 45, 4, 4 },   // borders pixel for pixel on a screen of scale 1
+        { "cell_selected.png", 40, 90, 2, 2 },   // and of scale 2
+        { "cell_selected.png", 10, 22, 8, 4 },
+        { "cell_selected.png", 10, 22, 6, 2 },   // cut every 6: not at whole quarter pixels
+        { "cell_selected.png", 13, 30, 3, 1 },   // cut every 3: not at whole half pixels
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.file) + " at " + juce::String (c.width) + " x " + juce::String (c.height)
+                      + ", cut every " + juce::String (c.cutsEvery));
+        const auto bytes = bytesOf (c.file);
+        const auto source = DrawnPictures::sourceFor (bytes.data, bytes.size, c.width, c.height, c.cutsEvery);
+        EXPECT_EQ (source.divisor, c.divisor);
+
+        const auto master = juce::ImageFileFormat::loadFrom (bytes.data, (size_t) bytes.size);
+        const auto expected = DrawnPictures::shrink (master, c.width, c.height);
+        const auto drawn = DrawnPictures::get (bytes.data, bytes.size, std::nullopt, c.width, c.height, c.cutsEvery);
+        ASSERT_EQ (drawn.getBounds(), expected.getBounds());
+        const auto d = storedDifferenceOf (drawn, expected);
+        if (source.divisor == 1 || source.pixels == juce::Point<int> (c.width, c.height))
+        {
+            // The very shrink, but for the copy's trip through a PNG file, which stores
+            // colours unpremultiplied: a byte comes back up to 2 lower.
+            EXPECT_LE (d.largest, 2);
+        }
+        else
+        {
+            // Shrunk twice: a drawn pixel takes in the whole of the copy's pixels it partly
+            // covers, at most half a drawn pixel further. Edges soften by a fraction of a
+            // level on average; the worst byte seen in these pictures is 32 off.
+            EXPECT_LT (d.mean, 1.0);
+            EXPECT_LE (d.largest, 64);
+        }
+    }
+}
+
 TEST (DrawnPictures, ShrinkingAveragesThePixelsEachTargetPixelCovers)
 {
     // Two columns, black and white, to one pixel: their mean. Three to two: a third each side.

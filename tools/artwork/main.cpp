@@ -1,7 +1,11 @@
 // sorvanta-artwork: draws every picture of Source/UI/PictureCatalogue.h and writes it as a
-// PNG. Usage: sorvanta-artwork <output folder> [file.png ...]   (scripts/artwork runs it
-// on Resources/Pictures.)
+// PNG, with its half- and quarter-size variants beside it (Source/UI/PictureVariants.h).
+// Usage: sorvanta-artwork <output folder> [file.png ...]   (scripts/artwork runs it on
+// Resources/Pictures.)
 #include "ArtworkPainter.h"
+
+#include <UI/DrawnPictures.h>
+#include <UI/PictureVariants.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +21,23 @@ bool writePng (const juce::Image& image, const juce::File& file)
         return false;
     juce::PNGImageFormat png;
     return png.writeImageToStream (image, out);
+}
+
+/** The variants are made from the master as the program decodes it (straight alpha in the
+    file, premultiplied once read), so a variant is exactly the master shrunk. */
+bool writeVariants (const juce::File& masterFile, const juce::File& folder)
+{
+    const auto master = juce::ImageFileFormat::loadFrom (masterFile);
+    if (! master.isValid())
+        return false;
+    for (const auto& kind : PictureVariants::kinds)
+    {
+        const auto size = PictureVariants::sizeOf ({ master.getWidth(), master.getHeight() }, kind.divisor);
+        const auto variant = DrawnPictures::shrink (master, size.x, size.y).convertedToFormat (juce::Image::ARGB);
+        if (! writePng (variant, folder.getChildFile (PictureVariants::fileNameOf (masterFile.getFileName(), kind))))
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -56,7 +77,7 @@ int main (int argc, char** argv)
 
         const auto image = ArtworkPainter::paint (spec);
         const auto file = folder.getChildFile (spec.file);
-        if (! image.isValid() || ! writePng (image, file))
+        if (! image.isValid() || ! writePng (image, file) || ! writeVariants (file, folder))
         {
             std::cerr << "failed: " << spec.file << "\n";
             return 1;
@@ -64,6 +85,6 @@ int main (int argc, char** argv)
         ++written;
     }
 
-    std::cout << "wrote " << written << " pictures to " << folder.getFullPathName() << "\n";
+    std::cout << "wrote " << written << " pictures and their variants to " << folder.getFullPathName() << "\n";
     return 0;
 }

@@ -21,11 +21,6 @@ namespace
 {
 KeyboardController_fallback& labelEditing() { return KeyboardController_fallback::getInstance(); }
 
-juce::Image pictureOf (const void* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
 juce::String categoryName (std::uint8_t category)
 {
     if (auto* synth = Vesk12Synth::getInstance())
@@ -61,15 +56,15 @@ PresetTableViewComponent::Row::Row (PresetTableViewComponent& ownerList)
     ProgramNameFilter::applyTo (nameLabel);
     UserCategoryNameFilter::applyTo (categoryLabel, (int) kUserCategoryNameLength);
 
-    const auto separator = pictureOf (BinaryData::list_separator_png, BinaryData::list_separator_pngSize);
     for (auto& s : separators)
     {
-        s.setImage (separator, juce::RectanglePlacement::stretchToFit);
+        s.setImage (BinaryData::list_separator_png, BinaryData::list_separator_pngSize);
         s.setInterceptsMouseClicks (false, false);
     }
 
     favouriteMarker.setInterceptsMouseClicks (false, false);
-    favouriteMarker.setImage (pictureOf (BinaryData::favourite_off_png, BinaryData::favourite_off_pngSize));
+    favouriteMarker.setPlacement (juce::RectanglePlacement::centred);
+    favouriteMarker.setImage (BinaryData::favourite_off_png, BinaryData::favourite_off_pngSize);
 
     for (juce::Component* child : { (juce::Component*) &cell, (juce::Component*) &numberLabel, (juce::Component*) &nameLabel,
                                     (juce::Component*) &separators[0], (juce::Component*) &separators[1],
@@ -202,8 +197,10 @@ void PresetTableViewComponent::Row::refreshCategoryName()
 void PresetTableViewComponent::Row::setFavourite (bool shouldBeFavourite)
 {
     favourite = shouldBeFavourite;
-    favouriteMarker.setImage (favourite ? pictureOf (BinaryData::favourite_on_png, BinaryData::favourite_on_pngSize)
-                                        : pictureOf (BinaryData::favourite_off_png, BinaryData::favourite_off_pngSize));
+    if (favourite)
+        favouriteMarker.setImage (BinaryData::favourite_on_png, BinaryData::favourite_on_pngSize);
+    else
+        favouriteMarker.setImage (BinaryData::favourite_off_png, BinaryData::favourite_off_pngSize);
 }
 
 void PresetTableViewComponent::Row::setFavouriteVisible (bool visible)

@@ -6,6 +6,7 @@
 #include "UI/ResizableImage.h"
 #include "UI/SliderBackgroundLabel.h"
 #include "UI/TableViewComponent.h"
+#include "UI/VeskImageComponent.h"
 
 #include <array>
 #include <future>
@@ -100,9 +101,9 @@ public:
         SliderBackgroundLabel& getNumberLabel() noexcept { return numberLabel; }
         SliderBackgroundLabel& getNameLabel() noexcept { return nameLabel; }
         SliderBackgroundLabel& getCategoryLabel() noexcept { return categoryLabel; }
-        juce::ImageComponent& getFavouriteMarker() noexcept { return favouriteMarker; }
+        VeskImageComponent& getFavouriteMarker() noexcept { return favouriteMarker; }
         PresetCellLabel& getCell() noexcept { return cell; }
-        juce::ImageComponent& getSeparator (int index) noexcept { return separators[(std::size_t) index]; }
+        VeskImageComponent& getSeparator (int index) noexcept { return separators[(std::size_t) index]; }
 
         void resized() override;
 
@@ -110,9 +111,9 @@ public:
         PresetTableViewComponent& owner;
         PresetCellLabel cell;
         SliderBackgroundLabel numberLabel, nameLabel;
-        std::array<juce::ImageComponent, 3> separators;
+        std::array<VeskImageComponent, 3> separators;
         SliderBackgroundLabel categoryLabel;
-        juce::ImageComponent favouriteMarker;
+        VeskImageComponent favouriteMarker;
         bool favourite = false;
         std::uint8_t category = 0;
         bool categoryKnown = false;
