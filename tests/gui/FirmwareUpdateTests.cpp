@@ -62,6 +62,16 @@ protected:
         EmulatedGlobalSynthFixture::TearDown();
     }
 
+    /** How often the cloud was asked for the latest release. */
+    int latestLookUps() const
+    {
+        int count = 0;
+        for (const auto& request : cloud.getRequests())
+            if (request.path.contains ("/latest"))
+                ++count;
+        return count;
+    }
+
     /** The cloud offers this version of a six-message file. */
     void offer (const juce::String& version)
     {
@@ -282,20 +292,13 @@ TEST_F (FirmwareOffer, ATabBuiltAfterTheLookUpShowsWhatItFoundAtOnce)
           "Couldn't check for firmware: the service answered with an error (500)." },
         { "a newer release", [&] { offer ("1.2.4"); }, true, "" },
     };
-    const auto lookUps = [&] {
-        int count = 0;
-        for (const auto& request : cloud.getRequests())
-            if (request.path.contains ("/latest"))
-                ++count;
-        return count;
-    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         c.arrange();
-        const int before = lookUps();
+        const int before = latestLookUps();
         connect();
-        ASSERT_TRUE (pumpUntil ([&] { return lookUps() > before; })) << "no look-up without the tab";
+        ASSERT_TRUE (pumpUntil ([&] { return latestLookUps() > before; })) << "no look-up without the tab";
         ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
         settle();
 
@@ -563,14 +566,7 @@ TEST_F (FirmwareOffer, AResyncHeardOfOnlyAfterItsHandshakeEndedLooksUpTheRelease
 {
     offer ("1.2.4");
     showAndConnect();
-    const auto lookUps = [&] {
-        int count = 0;
-        for (const auto& request : cloud.getRequests())
-            if (request.path.contains ("/latest"))
-                ++count;
-        return count;
-    };
-    const int before = lookUps();
+    const int before = latestLookUps();
     ASSERT_GE (before, 1);
 
     // The test hands the instrument's answers to the model as they come, before the
@@ -585,7 +581,7 @@ TEST_F (FirmwareOffer, AResyncHeardOfOnlyAfterItsHandshakeEndedLooksUpTheRelease
     }
     ASSERT_TRUE (synth->isConnected());
 
-    EXPECT_TRUE (pumpUntil ([&] { return lookUps() > before; })) << "no look-up after the resync";
+    EXPECT_TRUE (pumpUntil ([&] { return latestLookUps() > before; })) << "no look-up after the resync";
     ASSERT_TRUE (pumpUntil ([&] { return synth->getCloudInterface().getNumActiveTasks() == 0; }));
     EXPECT_TRUE (tab->getFirmwareButton().isVisible());
 }
