@@ -2420,7 +2420,9 @@ TEST (UserDefaults, AWaitBehindAStoppedWaiterNamesThatCopyAndNoLockFile)
     {
         UserDefaults defaults (file);
         defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
-        ::_exit (storeWaiting (defaults) ? 0 : 3);
+        // One long wait: between shorter ones the copy leaves the line for a moment, and
+        // stopped there it would hold up nobody.
+        ::_exit (defaults.saveWaitingChanges (60000) ? 0 : 3);
     }
     ASSERT_GT (waiter, 0);
     ASSERT_TRUE (testing_support::pumpUntil ([&file, waiter] { return waitsInLine (waiter, file); })) << "the waiter is in line";
