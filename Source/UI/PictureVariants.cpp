@@ -32,7 +32,7 @@ Table buildTable()
         const auto* name = BinaryData::namedResourceList[i];
         int size = 0;
         if (const auto* bytes = BinaryData::getNamedResource (name, size))
-            byFileName[BinaryData::getNamedResourceOriginalFilename (name)] = { bytes, size, 1 };
+            byFileName[BinaryData::originalFilenames[i]] = { bytes, size, 1 };   // the list's twin, in its order
     }
 
     Table table;
