@@ -2007,6 +2007,7 @@ TEST_F (PresetManagerPage, AnEditOfABankFileAnotherProgramChangedLandsOnItsConte
                     return false;
         return true;
     }));
+    waitUntilOpened(); // the page's own read, too, would find the change first
 
     // Another librarian writes the file; then the user renames one preset here.
     ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
@@ -2773,9 +2774,12 @@ TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
     makePage();
     ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
     ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
-    // Both banks are read before their folder goes, or a read still on its way tells too.
+    // Both banks are read, rows and the page's own opening, before their folder goes: an
+    // opening still on its way (its thread may start last on a busy machine) would find the
+    // file missing and say so in a box of its own.
     ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 1) == "Marked 6" && shownName (Page::rightSide, 1) == "Marked 7"; }))
         << shownName (Page::leftSide, 1) << " / " << shownName (Page::rightSide, 1);
+    waitUntilOpened();
 
     // The bank folder is a plain file now: nothing can be made in it.
     const auto folder = home->bankFolder();
