@@ -171,6 +171,18 @@ TEST (SharedPictures, SizesComeWithoutDecodingAndOnlyCompiledInBytesAreShared)
     ASSERT_TRUE (once.isValid());
     EXPECT_FALSE (once == twice);
     EXPECT_FALSE (SharedPictures::isDecoded (png.getData()));
+
+    // Nor is their size remembered, as a compiled-in picture's is: rewritten in place with
+    // another picture, they tell its size.
+    juce::Image tall (juce::Image::ARGB, 2, 5, true);
+    juce::MemoryOutputStream tallPng;
+    juce::PNGImageFormat().writeImageToStream (tall, tallPng);
+    juce::MemoryBlock place (std::max (png.getDataSize(), tallPng.getDataSize()), true);
+    place.copyFrom (png.getData(), 0, png.getDataSize());
+    EXPECT_EQ (SharedPictures::dimensionsOf (place.getData(), (int) png.getDataSize()), juce::Point<int> (3, 2));
+    place.copyFrom (tallPng.getData(), 0, tallPng.getDataSize());
+    EXPECT_EQ (SharedPictures::dimensionsOf (place.getData(), (int) tallPng.getDataSize()), juce::Point<int> (2, 5));
+    EXPECT_EQ (SharedPictures::dimensionsOf (panel.data, panel.size), juce::Point<int> (2000, 558)) << "asked again";
 }
 
 TEST (SharedPictures, ForgettingKeepsWhatWidgetsStillShow)
