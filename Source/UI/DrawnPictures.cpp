@@ -60,7 +60,16 @@ struct State
     std::size_t keptWhenHidden = DrawnPictures::defaultKeptWhenHiddenBytes;
 };
 
+/** The memory the image's pixels take: an opaque picture is held in 3 bytes a pixel. */
 std::size_t bytesOf (const juce::Image& image)
+{
+    const std::size_t perPixel = image.getFormat() == juce::Image::RGB ? 3u : 4u;
+    return (std::size_t) image.getWidth() * (std::size_t) image.getHeight() * perPixel;
+}
+
+/** What the image counts for against the pictures kept when hidden: 4 bytes a pixel,
+    however it is held, so that the budget keeps the same pictures whatever their alpha. */
+std::size_t budgetBytesOf (const juce::Image& image)
 {
     return (std::size_t) image.getWidth() * (std::size_t) image.getHeight() * 4u;
 }
@@ -181,22 +190,35 @@ juce::Image DrawnPictures::shrink (const juce::Image& source, int width, int hei
         }
     }
 
-    juce::Image result (juce::Image::ARGB, width, height, false);
     const float area = (float) sw / (float) width * ((float) sh / (float) height);
+    const auto value = [&sums, area] (std::size_t i) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (sums[i] / area)); };
+
+    // Opaque all over (most large pictures: backgrounds, the blend pad), it is held without
+    // alpha, in three bytes a pixel instead of four, and draws the same.
+    bool opaque = true;
+    for (std::size_t i = 3; i < sums.size() && opaque; i += 4)
+        opaque = value (i) == 255;
+
+    juce::Image result (opaque ? juce::Image::RGB : juce::Image::ARGB, width, height, false);
     juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
     for (int y = 0; y < height; ++y)
     {
         auto* line = out.getLinePointer (y);
-        const auto* sum = sums.data() + (std::size_t) (y * width * 4);
+        const auto first = (std::size_t) (y * width * 4);
         for (int x = 0; x < width; ++x)
         {
             auto* p = line + x * out.pixelStride;
-            const auto value = [&] (int c) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (sum[x * 4 + c] / area)); };
-            const auto alpha = value (3);
+            const auto i = first + (std::size_t) (x * 4);
+            if (opaque)
+            {
+                reinterpret_cast<juce::PixelRGB*> (p)->setARGB (255, value (i + 2), value (i + 1), value (i));
+                continue;
+            }
+            const auto alpha = value (i + 3);
             // Premultiplied: no colour byte above its alpha.
-            p[0] = juce::jmin (value (0), alpha);
-            p[1] = juce::jmin (value (1), alpha);
-            p[2] = juce::jmin (value (2), alpha);
+            p[0] = juce::jmin (value (i), alpha);
+            p[1] = juce::jmin (value (i + 1), alpha);
+            p[2] = juce::jmin (value (i + 2), alpha);
             p[3] = alpha;
         }
     }
@@ -335,7 +357,7 @@ void DrawnPictures::letGoOfUndrawn()
     bool any = false;
     for (auto it : undrawn)
     {
-        const auto bytes = drawn_pictures::bytesOf (it->second.image);
+        const auto bytes = drawn_pictures::budgetBytesOf (it->second.image);
         if (kept + bytes <= s.keptWhenHidden)
         {
             kept += bytes;
@@ -380,7 +402,7 @@ std::size_t DrawnPictures::heldBytes()
 {
     std::size_t bytes = 0;
     for (const auto& [key, entry] : drawn_pictures::state().held)
-        bytes += (std::size_t) (entry.image.getWidth() * entry.image.getHeight() * 4);
+        bytes += drawn_pictures::bytesOf (entry.image);
     return bytes;
 }
 
@@ -402,6 +424,6 @@ std::size_t DrawnPictures::heldBytesOf (const void* data)
     std::size_t bytes = 0;
     for (const auto& [key, entry] : drawn_pictures::state().held)
         if (key.data == data)
-            bytes += (std::size_t) (entry.image.getWidth() * entry.image.getHeight() * 4);
+            bytes += drawn_pictures::bytesOf (entry.image);
     return bytes;
 }
