@@ -6,6 +6,7 @@
 #include "Models/WritesUnderWay.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/MessageBoxes.h"
+#include "UI/OpeningAhead.h"
 #include "UI/QueuedWindowEventsDispatcher.h"
 #include "Vesk12Synth.h"
 
@@ -33,6 +34,8 @@ bool VESK12Application::moreThanOneInstanceAllowed()          { return true; }
 
 void VESK12Application::initialise (const juce::String&)
 {
+    // Faces and pictures the window needs are read while the window system is waited for.
+    OpeningAhead::start();
     // The model exists before any page binds to it.
     Vesk12Synth::createInstance (portProvider, userDefaultsFile == juce::File() ? UserDefaults::defaultFile()
                                                                                 : userDefaultsFile);
