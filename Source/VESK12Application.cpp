@@ -34,11 +34,11 @@ bool VESK12Application::moreThanOneInstanceAllowed()          { return true; }
 
 void VESK12Application::initialise (const juce::String&)
 {
-    // Faces and pictures the window needs are read while the window system is waited for.
-    OpeningAhead::start();
     // The model exists before any page binds to it.
     Vesk12Synth::createInstance (portProvider, userDefaultsFile == juce::File() ? UserDefaults::defaultFile()
                                                                                 : userDefaultsFile);
+    // Faces and pictures the window needs are read while the window system is waited for.
+    OpeningAhead::start();
     // A setting that will not be there next time is told, once for each cause.
     Vesk12Synth::getInstance()->getUserDefaults().onNotStored = [this] (const juce::String& message)
     {
