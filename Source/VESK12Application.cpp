@@ -6,6 +6,7 @@
 #include "Models/WritesUnderWay.h"
 #include "UI/KeyboardController_fallback.h"
 #include "UI/MessageBoxes.h"
+#include "UI/OpeningAhead.h"
 #include "UI/QueuedWindowEventsDispatcher.h"
 #include "Vesk12Synth.h"
 
@@ -36,6 +37,8 @@ void VESK12Application::initialise (const juce::String&)
     // The model exists before any page binds to it.
     Vesk12Synth::createInstance (portProvider, userDefaultsFile == juce::File() ? UserDefaults::defaultFile()
                                                                                 : userDefaultsFile);
+    // Faces and pictures the window needs are read while the window system is waited for.
+    OpeningAhead::start();
     // A setting that will not be there next time is told, once for each cause.
     Vesk12Synth::getInstance()->getUserDefaults().onNotStored = [this] (const juce::String& message)
     {

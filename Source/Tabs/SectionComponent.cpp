@@ -12,6 +12,8 @@ SectionComponent::SectionComponent (const juce::String& sectionTitle)
     frame.setImage (BinaryData::section_frame_png, BinaryData::section_frame_pngSize, frameInset, frameInset, frameInset,
                     frameInset);
     frame.setDrawMode (ResizableImage::nineSliceWithoutCentre);
+    textureIsOpaque = isEveryPixelOpaque (backgroundTexture);
+    showOpaqueness();
 
     // The space between the controls belongs to the page (a click there zooms the section).
     setInterceptsMouseClicks (false, true);
@@ -43,7 +45,29 @@ void SectionComponent::paint (juce::Graphics& g)
 
 void SectionComponent::levelOfDetailChanged()
 {
+    showOpaqueness();
     resized();
+}
+
+bool SectionComponent::isEveryPixelOpaque (const juce::Image& image)
+{
+    if (! image.isValid())
+        return false;
+    if (! image.hasAlphaChannel())
+        return true;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                return false;
+    return true;
+}
+
+void SectionComponent::showOpaqueness()
+{
+    // At full detail the texture covers the section: what lies behind it need not be
+    // painted (the page's and the holder's tiles, a good part of the first paint).
+    setOpaque (getLevelOfDetail() == 0 && textureIsOpaque);
 }
 
 GridLayout SectionComponent::makeGridWithHeader (int level)

@@ -62,7 +62,8 @@ public:
     /** Level 0 only: the tile over the local bounds, the frame over it. */
     void paint (juce::Graphics& g) override;
 
-    /** A new level lays the section out again at once. */
+    /** A new level lays the section out again at once; at level 0 the section is opaque
+        (the texture, all opaque, covers it). */
     void levelOfDetailChanged() override;
 
 protected:
@@ -122,11 +123,15 @@ protected:
     }
 
 private:
+    static bool isEveryPixelOpaque (const juce::Image& image);
+    void showOpaqueness();
+
     static std::shared_ptr<Binding> bindFader (Vesk12Synth& synth, OverviewFader& fader, int parameter);
 
     SectionHeaderLabel headerLabel;
     juce::String title;
     juce::Image backgroundTexture;
+    bool textureIsOpaque = false;
     ResizableImage frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SectionComponent)

@@ -50,6 +50,10 @@ public:
             FT_Set_Charmap (face, face->charmaps[0]);
         setCharacteristics (face->family_name, face->style_name,
                             (float) face->ascender / (float) (face->ascender - face->descender), L' ');
+        // Read with the face: a face is read to measure text, whose first glyph would read
+        // the pairs at once, and so the faces read ahead of the window come with them.
+        if ((face->face_flags & FT_FACE_FLAG_KERNING) != 0)
+            kerning = std::make_unique<FaceKerning> (face);
     }
 
     ~BundledFace() override
@@ -148,7 +152,6 @@ private:
 
     void addKerningTo (juce::juce_wchar character, FT_UInt glyphIndex)
     {
-        // Read when the first glyph is: the face's map and pairs serve every glyph after it.
         if (kerning == nullptr)
             kerning = std::make_unique<FaceKerning> (face);
 

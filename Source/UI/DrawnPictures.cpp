@@ -1,6 +1,7 @@
 #include "DrawnPictures.h"
 
 #include "HeapHandBack.h"
+#include "PictureDecoding.h"
 #include "SharedPictures.h"
 #include "TintedImages.h"
 
@@ -104,25 +105,6 @@ private:
     }
 };
 
-/** The source intervals each target pixel covers along one axis, as (source index, weight)
-    runs; weights of one target pixel add up to source / target. */
-std::vector<std::vector<std::pair<int, float>>> coverage (int source, int target)
-{
-    std::vector<std::vector<std::pair<int, float>>> runs ((std::size_t) target);
-    const double ratio = (double) source / (double) target;
-    for (int t = 0; t < target; ++t)
-    {
-        const double start = t * ratio, end = (t + 1) * ratio;
-        for (int s = (int) std::floor (start); s < source && (double) s < end; ++s)
-        {
-            const double covered = std::min (end, (double) s + 1.0) - std::max (start, (double) s);
-            if (covered > 0.0)
-                runs[(std::size_t) t].emplace_back (s, (float) covered);
-        }
-    }
-    return runs;
-}
-
 void forgetSizesBeyondLimit (State& s, const Key& made)
 {
     std::vector<std::map<Key, Entry>::iterator> sizes;
@@ -141,88 +123,7 @@ void forgetSizesBeyondLimit (State& s, const Key& made)
 
 juce::Image DrawnPictures::shrink (const juce::Image& source, int width, int height)
 {
-    if (! source.isValid() || width <= 0 || height <= 0)
-        return {};
-    // An axis drawn at its size or larger keeps its pixels; the other is still shrunk.
-    width = std::min (width, source.getWidth());
-    height = std::min (height, source.getHeight());
-    if (width == source.getWidth() && height == source.getHeight())
-        return source;
-
-    const auto argb = source.convertedToFormat (juce::Image::ARGB);
-    const int sw = argb.getWidth(), sh = argb.getHeight();
-    const auto across = drawn_pictures::coverage (sw, width);
-    const auto down = drawn_pictures::coverage (sh, height);
-
-    // Each source row is averaged across once, then added to the target rows it covers.
-    std::vector<float> sums ((std::size_t) (width * height * 4), 0.0f);
-    std::vector<float> row ((std::size_t) (width * 4));
-    std::vector<std::vector<std::pair<int, float>>> rowsOfSource ((std::size_t) sh);
-    for (int t = 0; t < height; ++t)
-        for (const auto& [s, w] : down[(std::size_t) t])
-            rowsOfSource[(std::size_t) s].emplace_back (t, w);
-
-    const juce::Image::BitmapData in (argb, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < sh; ++y)
-    {
-        if (rowsOfSource[(std::size_t) y].empty())
-            continue;
-        const auto* line = in.getLinePointer (y);
-        for (int t = 0; t < width; ++t)
-        {
-            float b = 0, g = 0, r = 0, a = 0;
-            for (const auto& [s, w] : across[(std::size_t) t])
-            {
-                const auto* p = line + s * in.pixelStride;
-                b += w * p[0];
-                g += w * p[1];
-                r += w * p[2];
-                a += w * p[3];
-            }
-            auto* out = row.data() + t * 4;
-            out[0] = b, out[1] = g, out[2] = r, out[3] = a;
-        }
-        for (const auto& [t, w] : rowsOfSource[(std::size_t) y])
-        {
-            auto* target = sums.data() + (std::size_t) (t * width * 4);
-            for (int i = 0; i < width * 4; ++i)
-                target[i] += w * row[(std::size_t) i];
-        }
-    }
-
-    const float area = (float) sw / (float) width * ((float) sh / (float) height);
-    const auto value = [&sums, area] (std::size_t i) { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (sums[i] / area)); };
-
-    // Opaque all over (most large pictures: backgrounds, the blend pad), it is held without
-    // alpha, in three bytes a pixel instead of four, and draws the same.
-    bool opaque = true;
-    for (std::size_t i = 3; i < sums.size() && opaque; i += 4)
-        opaque = value (i) == 255;
-
-    juce::Image result (opaque ? juce::Image::RGB : juce::Image::ARGB, width, height, false);
-    juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
-    for (int y = 0; y < height; ++y)
-    {
-        auto* line = out.getLinePointer (y);
-        const auto first = (std::size_t) (y * width * 4);
-        for (int x = 0; x < width; ++x)
-        {
-            auto* p = line + x * out.pixelStride;
-            const auto i = first + (std::size_t) (x * 4);
-            if (opaque)
-            {
-                reinterpret_cast<juce::PixelRGB*> (p)->setARGB (255, value (i + 2), value (i + 1), value (i));
-                continue;
-            }
-            const auto alpha = value (i + 3);
-            // Premultiplied: no colour byte above its alpha.
-            p[0] = juce::jmin (value (i), alpha);
-            p[1] = juce::jmin (value (i + 1), alpha);
-            p[2] = juce::jmin (value (i + 2), alpha);
-            p[3] = alpha;
-        }
-    }
-    return result;
+    return PictureDecoding::shrink (source, width, height);
 }
 
 PictureVariants::Source DrawnPictures::sourceFor (const void* data, int size, int width, int height, int cutsEvery)
@@ -255,13 +156,13 @@ namespace drawn_pictures
 juce::Image shrunkFromSmallestSource (const void* data, int size, int width, int height, int cutsEvery)
 {
     const auto source = DrawnPictures::sourceFor (data, size, width, height, cutsEvery);
-    // A whole decode another widget holds is used as it is; otherwise it lives only here.
-    juce::Image whole;
+    // A whole decode another widget holds is used as it is; otherwise the rows are shrunk
+    // as they are decoded, and the whole picture is never held.
     if (source.data == data)
-        whole = juce::ImageCache::getFromHashCode ((juce::int64) reinterpret_cast<juce::pointer_sized_int> (data));
-    if (! whole.isValid())
-        whole = juce::ImageFileFormat::loadFrom (source.data, (size_t) source.size);
-    return DrawnPictures::shrink (whole, width, height);
+        if (const auto whole = juce::ImageCache::getFromHashCode ((juce::int64) reinterpret_cast<juce::pointer_sized_int> (data));
+            whole.isValid())
+            return DrawnPictures::shrink (whole, width, height);
+    return PictureDecoding::decodeShrunk (source.data, (std::size_t) source.size, width, height);
 }
 } // namespace drawn_pictures
 

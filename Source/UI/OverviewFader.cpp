@@ -112,6 +112,18 @@ void OverviewFader::draggingStateChanged()
     valueChanged();
 }
 
+const juce::Image& OverviewFader::currentCapPicture() const
+{
+    if (! isDragging())
+        return capPicture;
+    if (pressedCapPicture.isNull() && loadedOrientation >= 0)
+    {
+        const auto& pictures = picturesByOrientation[loadedOrientation];
+        pressedCapPicture = decodePicture (pictures.pressedCap, pictures.pressedCapSize);
+    }
+    return pressedCapPicture;
+}
+
 void OverviewFader::orientationChanged()
 {
     if (loadedOrientation != getOrientation())
@@ -120,7 +132,7 @@ void OverviewFader::orientationChanged()
         const auto& pictures = picturesByOrientation[loadedOrientation];
         track.setImage (pictures.track, pictures.trackSize, pictures.trackInsets);
         capPicture = decodePicture (pictures.cap, pictures.capSize);
-        pressedCapPicture = decodePicture (pictures.pressedCap, pictures.pressedCapSize);
+        pressedCapPicture = {};
     }
 
     draggingStateChanged();

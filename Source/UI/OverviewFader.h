@@ -50,14 +50,16 @@ public:
     void orientationChanged() override;
 
 private:
-    const juce::Image& currentCapPicture() const noexcept { return isDragging() ? pressedCapPicture : capPicture; }
+    /** The held cap is decoded when first held: most faders never are, and a window full of
+        them opens sooner without it. */
+    const juce::Image& currentCapPicture() const;
 
     ResizableImageComponent track;
     juce::ImageComponent cap;
     // What the tick marks were last laid out for; they are painted by the fader itself.
     juce::Rectangle<int> tickArea;
     juce::Rectangle<int> tickCapSize;
-    juce::Image pressedCapPicture;
+    mutable juce::Image pressedCapPicture;
     juce::Image capPicture;
     // The grid re-applies the orientation on every layout pass; decode only on a change.
     int loadedOrientation = -1;

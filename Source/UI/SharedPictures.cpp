@@ -1,30 +1,35 @@
 #include "SharedPictures.h"
 
 #include "DrawnPictures.h"
+#include "PictureDecoding.h"
 
 #include <BinaryData.h>
 
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <set>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace
 {
 /** The addresses of the compiled-in resources: only their bytes live as long as the program. */
 bool isCompiledIn (const void* data)
 {
-    static const std::set<const void*> addresses = [] {
-        std::set<const void*> all;
+    static const std::vector<const void*> addresses = [] {
+        std::vector<const void*> all;
+        all.reserve ((std::size_t) BinaryData::namedResourceListSize);
         for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         {
             int size = 0;
             if (const auto* bytes = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size))
-                all.insert (bytes);
+                all.push_back (bytes);
         }
+        std::sort (all.begin(), all.end(), std::less<const void*>());
         return all;
     }();
-    return addresses.count (data) != 0;
+    return std::binary_search (addresses.begin(), addresses.end(), data, std::less<const void*>());
 }
 
 juce::int64 imageCacheKey (const void* data)
@@ -34,7 +39,7 @@ juce::int64 imageCacheKey (const void* data)
 
 juce::Image decode (const void* data, int size)
 {
-    return juce::ImageFileFormat::loadFrom (data, static_cast<size_t> (size));
+    return PictureDecoding::decode (data, static_cast<std::size_t> (size));
 }
 
 std::uint32_t bigEndian32 (const juce::uint8* p)
@@ -53,7 +58,14 @@ juce::Image SharedPictures::get (const void* data, int size)
     // Two threads asking for a picture not yet cached would otherwise both decode it.
     static std::mutex decoding;
     std::lock_guard<std::mutex> guard (decoding);
-    return juce::ImageCache::getFromMemory (data, size);
+    // As juce::ImageCache::getFromMemory, under its key, decoded without a second copy.
+    auto image = juce::ImageCache::getFromHashCode (imageCacheKey (data));
+    if (image.isNull())
+    {
+        image = decode (data, size);
+        juce::ImageCache::addImageToCache (image, imageCacheKey (data));
+    }
+    return image;
 }
 
 namespace

@@ -1,5 +1,7 @@
 #include "VeskImageComponent.h"
 
+#include "DrawnPictures.h"
+
 
 namespace
 {
@@ -83,7 +85,19 @@ void VeskImageComponent::paint (juce::Graphics& g)
         return;
 
     if (clipped)
+    {
         g.reduceClipRegion (clipPath);
+    }
+    else if (picture.getWidth() == area.getWidth() && picture.getHeight() == area.getHeight()
+             && DrawnPictures::pixelScaleOf (g) == 1.0f)
+    {
+        // Pixel for pixel: the picture as a fill of its own area blends the same pixels the
+        // same way (a component's paint starts opaque), without the edge table as tall as the
+        // area that JUCE builds for an image drawn (170 KB for a side strip, each paint).
+        g.setTiledImageFill (picture, area.getX(), area.getY(), 1.0f);
+        g.fillRect (area);
+        return;
+    }
 
     g.drawImageWithin (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                        juce::RectanglePlacement::stretchToFit, false);

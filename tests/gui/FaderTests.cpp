@@ -7,6 +7,7 @@
 #include "UI/PictureCatalogue.h"
 #include "UI/ResizableImageLabel.h"
 #include "UI/ResizableImageSlider.h"
+#include "UI/SharedPictures.h"
 #include "UI/SliderBackgroundLabel.h"
 #include "UI/Vesk12ImageFader.h"
 #include "UI/Vesk12ImageRotary.h"
@@ -154,6 +155,21 @@ TEST (OverviewFader, CapShowsThePressedPictureWhileHeld)
     held.release();
     EXPECT_TRUE (showsPicture (fader.getCap(), normal, *probe));
     EXPECT_EQ (valueLabel->getText(), "TIME") << "refreshed at once on release";
+}
+
+// A window full of faders, of which the user holds one now and then: the held cap is
+// decoded when a fader is first held, not with every fader built.
+TEST (OverviewFader, TheHeldCapIsDecodedWhenFirstHeld)
+{
+    SharedPictures::forgetUnused();
+    OverviewFader fader;
+    fader.setSize (40, 200);
+    EXPECT_TRUE (SharedPictures::isDecoded (BinaryData::fader_cap_vertical_png));
+    EXPECT_FALSE (SharedPictures::isDecoded (BinaryData::fader_cap_vertical_pressed_png));
+
+    Gesture held (fader, { 20.0f, 190.0f });
+    EXPECT_TRUE (SharedPictures::isDecoded (BinaryData::fader_cap_vertical_pressed_png));
+    held.release();
 }
 
 TEST (OverviewFader, ALevelThatTurnsItHorizontalLoadsTheHorizontalPictures)

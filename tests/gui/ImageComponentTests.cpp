@@ -1,4 +1,5 @@
 // The image components and the tinted-picture cache.
+#include <UI/DrawnPictures.h>
 #include <UI/LEDComponent.h>
 #include <UI/ResizableImageComponent.h>
 #include <UI/TintedImages.h>
@@ -89,6 +90,68 @@ TEST (VeskImageComponent, PaintsStretchedClippedOrItsNoImageColour)
     VeskImageComponent tiny (png.getData(), static_cast<int> (png.getSize()));
     tiny.setSize (1, 10);
     EXPECT_EQ (paintOf (tiny).getPixelAt (0, 5).getAlpha(), 0) << "below 2 pixels nothing is drawn";
+}
+
+// A picture drawn pixel for pixel goes in as a fill rather than an image draw: over a
+// backdrop that shows every blend, placed anywhere in its parent, the window's pixels are
+// those the image draw gave.
+TEST (VeskImageComponent, APictureDrawnPixelForPixelLandsAsTheImageDrawPutIt)
+{
+    struct Case
+    {
+        const void* data;
+        int size;
+        juce::Rectangle<int> bounds;
+        juce::RectanglePlacement placement;
+    };
+    const Case cases[] {
+        { BinaryData::side_strip_png, BinaryData::side_strip_pngSize, { 0, 0, 20, 656 }, juce::RectanglePlacement::stretchToFit },
+        { BinaryData::side_strip_png, BinaryData::side_strip_pngSize, { 13, 7, 21, 700 }, juce::RectanglePlacement::stretchToFit },
+        { BinaryData::logo_sorvanta12_png, BinaryData::logo_sorvanta12_pngSize, { 5, 3, 260, 40 }, juce::RectanglePlacement::centred },
+        { BinaryData::lamp_on_png, BinaryData::lamp_on_pngSize, { 9, 11, 72, 72 }, juce::RectanglePlacement::stretchToFit },
+        { BinaryData::lamp_on_png, BinaryData::lamp_on_pngSize, { 2, 1, 90, 80 }, juce::RectanglePlacement::stretchToFit },   // larger: scaled
+    };
+    const auto backdrop = [] {
+        juce::Image image (juce::Image::ARGB, 300, 720, true);
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 5), (juce::uint8) (y * 3), (juce::uint8) (x ^ y), (juce::uint8) (128 + (x + y) % 128)));
+        return image;
+    }();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bounds.toString());
+        VeskImageComponent component (c.data, c.size);
+        component.setPlacement (c.placement);
+        component.setBounds (c.bounds);
+
+        auto painted = backdrop.createCopy();
+        {
+            juce::Graphics g (painted);
+            g.setOrigin (c.bounds.getPosition());
+            component.paintEntireComponent (g, false);
+        }
+
+        // As the picture was drawn before: the same picture, drawn as an image.
+        auto expected = backdrop.createCopy();
+        {
+            juce::Graphics g (expected);
+            const auto area = c.placement.appliedTo (juce::Rectangle<float> ((float) component.getImageWidth(), (float) component.getImageHeight()),
+                                                     component.getLocalBounds().toFloat())
+                                  .toNearestInt()
+                                  + c.bounds.getPosition();
+            const auto picture = DrawnPictures::get (c.data, c.size, std::nullopt, area.getWidth(), area.getHeight());
+            g.drawImageWithin (picture, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                               juce::RectanglePlacement::stretchToFit, false);
+        }
+
+        const juce::Image::BitmapData a (painted, juce::Image::BitmapData::readOnly), b (expected, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < painted.getHeight(); ++y)
+            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (std::size_t) painted.getWidth() * 4) != 0 ? 1 : 0;
+        EXPECT_EQ (differing, 0) << "rows that differ";
+    }
 }
 
 TEST (VeskImageComponent, TintedPicturesComeThroughTheCache)

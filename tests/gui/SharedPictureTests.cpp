@@ -12,6 +12,7 @@
 #include "RootComponent.h"
 #include "UI/LEDComponent.h"
 #include "UI/NavigationController.h"
+#include "UI/OpeningAhead.h"
 #include "UI/PictureCatalogue.h"
 #include "UI/RenderCacheImageButton.h"
 #include "UI/DrawnPictures.h"
@@ -279,6 +280,26 @@ TEST_F (MainWindowPictures, PagesDecodeTheirPicturesWhenFirstShown)
             EXPECT_LE (decodedPictures ("effect_panel_").size(), 4) << decodedPictures ("effect_panel_").joinIntoString (", ");
         }
     }
+}
+
+// The pictures decoded ahead of the opening window are those its building takes whole: a
+// picture the window no longer takes would be decoded for nothing at every start.
+TEST_F (MainWindowPictures, WhatIsDecodedAheadIsWhatTheOpeningWindowTakesWhole)
+{
+    MainWindow window ("Sorvanta12", true);
+    for (const auto& [data, size] : OpeningAhead::picturesTakenWhole())
+    {
+        SCOPED_TRACE (size);
+        EXPECT_TRUE (SharedPictures::isDecoded (data));
+    }
+
+    // Ahead of a window, on the thread of their own, into the pictures the widgets share.
+    window.setVisible (false);
+    forgetEveryPicture();
+    OpeningAhead::start();
+    OpeningAhead::finish();
+    for (const auto& [data, size] : OpeningAhead::picturesTakenWhole())
+        EXPECT_TRUE (SharedPictures::isDecoded (data));
 }
 
 //==============================================================================

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <vector>
 
 using namespace binding_audit;
@@ -240,6 +242,34 @@ TEST (VoiceSectionBase, PaintsItsTileAndFrameAtLevelZeroOnly)
     const auto atTwo = paintToImage (section);
     EXPECT_EQ (atTwo.getPixelAt (1150, 950).getAlpha(), 0) << "nothing of its own at level 2";
     EXPECT_EQ (atTwo.getPixelAt (0, 500).getAlpha(), 0);
+}
+
+// At level 0 the section says it is opaque, so the page and the holder behind it are not
+// painted there: that holds only if nothing behind it ever shows through, over any backdrop.
+TEST (VoiceSectionBase, IsOpaqueAtLevelZeroOnlyAndThenNothingBehindShowsThrough)
+{
+    VCAHPFSection section;
+    section.setBounds (0, 0, 600, 500);
+    EXPECT_TRUE (section.isOpaque());
+
+    const auto over = [&] (juce::Colour backdrop) {
+        juce::Image image (juce::Image::ARGB, section.getWidth(), section.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (backdrop);
+        section.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto onBlack = over (juce::Colours::black), onWhite = over (juce::Colours::white.withAlpha (0.5f));
+    const juce::Image::BitmapData a (onBlack, juce::Image::BitmapData::readOnly), b (onWhite, juce::Image::BitmapData::readOnly);
+    int differing = 0;
+    for (int y = 0; y < onBlack.getHeight(); ++y)
+        differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (std::size_t) onBlack.getWidth() * 4) != 0 ? 1 : 0;
+    EXPECT_EQ (differing, 0) << "rows where the backdrop shows through";
+
+    section.setLevelOfDetail (2);
+    EXPECT_FALSE (section.isOpaque()) << "at level 2 it lies on the page's background";
+    section.setLevelOfDetail (0);
+    EXPECT_TRUE (section.isOpaque());
 }
 
 TEST (VoiceSectionBase, APressBetweenControlsReachesTheParent)
