@@ -4,6 +4,7 @@
 #include "UI/DrawnPictures.h"
 #include "UI/PictureDecoding.h"
 
+#include "CompiledPictureBytes.h"
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
@@ -15,18 +16,8 @@ namespace picture_decoding_tests
 {
 namespace
 {
-struct Bytes
-{
-    const void* data = nullptr;
-    int size = 0;
-};
-
-Bytes bytesOf (const char* file)
-{
-    Bytes b;
-    b.data = BinaryData::getNamedResource (juce::String (file).replaceCharacter ('.', '_').toRawUTF8(), b.size);
-    return b;
-}
+using picture_testing::Bytes;
+using picture_testing::bytesOf;
 
 juce::MemoryBlock pngOf (const juce::Image& image)
 {

@@ -22,6 +22,7 @@
 #include "UI/TintedImages.h"
 #include "UI/VeskImageComponent.h"
 
+#include "CompiledPictureBytes.h"
 #include <BinaryData.h>
 #include <gtest/gtest.h>
 
@@ -34,19 +35,8 @@ namespace shared_picture_tests
 {
 namespace
 {
-struct Bytes
-{
-    const void* data = nullptr;
-    int size = 0;
-};
-
-/** The compiled-in bytes of a catalogue picture ("a_b.png" is BinaryData::a_b_png). */
-Bytes bytesOf (const char* file)
-{
-    Bytes b;
-    b.data = BinaryData::getNamedResource (juce::String (file).replaceCharacter ('.', '_').toRawUTF8(), b.size);
-    return b;
-}
+using picture_testing::Bytes;
+using picture_testing::bytesOf;
 
 juce::StringArray decodedPictures (juce::StringRef prefix)
 {
