@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr int kTickRateHz = 60;
+constexpr int kTickIntervalMs = 1000 / 60; // 16 ms, as a 60 Hz juce::Timer
 
 Vesk12Synth* globalInstance = nullptr;
 
@@ -39,7 +39,7 @@ Vesk12Synth::Vesk12Synth (std::shared_ptr<MidiPortProvider> portProvider, juce::
     updateParams (image.program);
     updateGlobalMenuItems (image.globals);
 
-    startTimerHz (kTickRateHz);
+    tick.start (kTickIntervalMs);
 
     // The update report names the instrument by the identifier it last sent.
     cloudInterface.setDeviceUuidSource ([this] { return deviceUuid; });
@@ -69,7 +69,7 @@ Vesk12Synth::~Vesk12Synth()
             handle->synth = nullptr;
     }
 
-    stopTimer();
+    tick.stop();
     VESK_LOG (LogVerbose, "Vesk12Synth::~Vesk12Synth", "Vesk12Synth 0x%x destroyed",
               logAddress (this));
 }

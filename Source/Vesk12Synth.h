@@ -2,6 +2,7 @@
 
 #include "ConnectedMidiDeviceWatcher.h"
 #include "MidiPortProvider.h"
+#include "MessageThreadTick.h"
 #include "MidiSessionHost.h"
 #include "Models/CloudInterface/CloudInterface.h"
 #include "Models/CloudInterface/ProductKey.h"
@@ -80,7 +81,6 @@ enum class FetchState : std::int32_t
     type. One lock covers the send step, the pending queue and the output; another the
     incoming queue; a third the hand-over of incoming messages to an input takeover. */
 class Vesk12Synth : public juce::MidiInputCallback,
-                    private juce::Timer,
                     public juce::ActionBroadcaster,
                     public ConnectedMidiDeviceWatcher::Listener
 {
@@ -524,7 +524,8 @@ public:
     void setAfterTick (std::function<void()> work) { afterTick = std::move (work); }
 
 private:
-    void timerCallback() override;
+    // The 60 Hz tick: received messages handled, old requests dropped.
+    void timerCallback();
 
     void handleControlChange (const std::uint8_t* data);
     void handleSystemExclusive (const juce::MidiMessage& message);
@@ -897,6 +898,7 @@ private:
     MidiSessionHost sessionHost;
     CloudInterface cloudInterface;
     FirmwareReleaseLookUp firmwareReleaseLookUp { *this }; // after the cloud client it listens to
+    MessageThreadTick tick { [this] { timerCallback(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Vesk12Synth)
 };

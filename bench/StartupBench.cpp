@@ -20,6 +20,7 @@
 #include "MainWindow.h"
 #include "RootComponent.h"
 #include "UI/NavigationController.h"
+#include "UI/QueuedWindowEventsDispatcher.h"
 #include "VESK12Application.h"
 #include "Vesk12Synth.h"
 
@@ -56,8 +57,13 @@ double nowMs()
     return std::chrono::duration<double, std::milli> (Clock::now().time_since_epoch()).count();
 }
 
+/** Paints what waits to be painted now, once the window system's answer to the window's
+    mapping (its Expose) is in: as a start paints on its own, where that answer comes before
+    the first paint. Painted before it, the window would be painted whole a second time when
+    it arrives, and that paint would count as idling. */
 void paintPendingNow (juce::Component& window)
 {
+    QueuedWindowEventsDispatcher::dispatchEventsGivenSoFar();
     if (auto* peer = window.getPeer())
         peer->performAnyPendingRepaintsNow();
 }

@@ -6,6 +6,7 @@
 
 #if ! JUCE_WINDOWS
  #include <sys/stat.h>
+ #include <time.h>
 #endif
 
 std::optional<DiskFileFacts> DiskFileFacts::of (const std::filesystem::path& path)
@@ -44,6 +45,21 @@ std::optional<DiskFileFacts> DiskFileFacts::of (const std::filesystem::path& pat
     facts.inode = (std::uint64_t) seen.st_ino;
 #endif
     return facts;
+}
+
+juce::int64 DiskFileFacts::now()
+{
+#if JUCE_WINDOWS
+    // The times above come from std::filesystem there, so its clock is theirs.
+    return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
+               std::filesystem::file_time_type::clock::now().time_since_epoch())
+        .count();
+#else
+    // stat's times are the real-time clock's, counted from 1970.
+    timespec at {};
+    ::clock_gettime (CLOCK_REALTIME, &at);
+    return (juce::int64) at.tv_sec * 1'000'000'000LL + (juce::int64) at.tv_nsec;
+#endif
 }
 
 bool readDiskFile (const std::string& diskPath, std::size_t size, juce::MemoryBlock& data)

@@ -18,14 +18,19 @@ struct DiskFileFacts
 {
     juce::int64 size = 0;
     /** Nanoseconds, to the nanosecond where the file system keeps them; compare them with
-        each other only. Windows keeps no status change time: there it is the modification
-        time. */
+        each other and with now() only. Windows keeps no status change time: there it is
+        the modification time. */
     juce::int64 modified = 0, statusChanged = 0;
     std::uint64_t device = 0, inode = 0; // 0 on Windows
 
     /** The facts of the regular file at the path (links followed); nothing when the path
         names no such file. */
     static std::optional<DiskFileFacts> of (const std::filesystem::path& path);
+
+    /** Now, on the clock the times above are taken from: the system's wall clock that
+        stamps files, not std::filesystem's file clock, whose epoch is another one on some
+        standard libraries. */
+    static juce::int64 now();
 };
 
 /** The first size bytes of the file named byte for byte into data: false when it cannot be

@@ -3,6 +3,7 @@
 // by a kill, names of new, imported and renamed banks, and the bank folder.
 #include "BankTestSupport.h"
 
+#include "Models/DiskFileFacts.h"
 #include "Models/Preset.h"
 #include "Models/SafeFileWriting.h"
 #include "SysexMessages.h"
@@ -1479,6 +1480,28 @@ TEST (BankNames, ARenameToItsOwnNameInOtherLettersKeepsTheTypedName)
         if (c.other != nullptr)
             expected.insert (c.other);
         EXPECT_EQ (left, expected);
+    }
+}
+
+// What the file system says of a file is on the clock of DiskFileFacts::now(): a file just
+// written changed moments before now, so a look can tell a file changed lately (whose next
+// save could leave the same times) from one long untouched.
+TEST (DiskFileFacts, AFileJustWrittenChangedOnTheClockOfNow)
+{
+    testing_support::TempFolder folder;
+    const auto file = folder.get().getChildFile ("Fresh.syx");
+    const auto before = DiskFileFacts::now();
+    ASSERT_TRUE (writeBankFile (file, markedPrograms (0)));
+    const auto after = DiskFileFacts::now();
+    const auto facts = DiskFileFacts::of (file.getFullPathName().toStdString());
+    ASSERT_TRUE (facts.has_value());
+
+    // Stamped from a coarser clock, in steps of up to two seconds on some file systems.
+    constexpr juce::int64 step = 2'000'000'000LL;
+    for (const auto time : { facts->modified, facts->statusChanged })
+    {
+        EXPECT_GE (time, before - step) << "now is " << (before - time) / 1'000'000'000LL << " s past the file's time";
+        EXPECT_LE (time, after + step) << "now is " << (after - time) / 1'000'000'000LL << " s past the file's time";
     }
 }
 

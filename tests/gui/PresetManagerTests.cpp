@@ -36,6 +36,11 @@
 #include <optional>
 #include <thread>
 
+#if JUCE_LINUX
+ #include <sys/inotify.h>
+ #include <unistd.h>
+#endif
+
 namespace preset_manager_tests
 {
 namespace
@@ -1668,6 +1673,81 @@ TEST_F (PresetManagerPage, ASaveOfTheSameSizeWithinTheSameSecondIsSeen)
                                       "the bank shows the file's presets as they stand.");
 }
 
+#if JUCE_LINUX
+/** Tells whether one file of a folder was opened, by anybody in this process: the system
+    tells each opening before it returns (a look at a file's times and size opens none),
+    whichever file bears the name after saves that replace it. */
+class FileOpenings
+{
+public:
+    explicit FileOpenings (const juce::File& file) : name (file.getFileName().toStdString())
+    {
+        EXPECT_GE (watch, 0);
+        EXPECT_GE (inotify_add_watch (watch, file.getParentDirectory().getFullPathName().toRawUTF8(), IN_OPEN), 0);
+    }
+    ~FileOpenings()
+    {
+        if (watch >= 0)
+            ::close (watch);
+    }
+
+    /** Whether the file was opened since the last call (the system tells openings that
+        follow each other unread as one, so not how often). */
+    bool opened()
+    {
+        bool any = false;
+        alignas (inotify_event) char events[4096];
+        for (ssize_t got; (got = ::read (watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < got;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (events + at);
+                if (event->len > 0 && name == event->name)
+                    any = true;
+                at += (ssize_t) (sizeof (inotify_event) + event->len);
+            }
+        return any;
+    }
+
+private:
+    const std::string name;
+    const int watch = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    JUCE_DECLARE_NON_COPYABLE (FileOpenings)
+};
+
+// A look reads a shown file's bytes only while it changed too lately for its times to tell
+// the next save from this one: a file untouched for longer is looked at by its times alone
+// (a poll every second reads nothing), and one just saved is read and compared at the next look.
+TEST_F (PresetManagerPage, ALookReadsAShownFileOnlyWhileItChangedTooLatelyForItsTimesToTellTheNextSave)
+{
+    const auto file = writeBank ("Mine", 10);
+    const auto written = std::chrono::steady_clock::now();
+    makePage();
+    showPageInWindow();
+    ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
+    ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 3) == "Marked 13"; }));
+    waitUntilOpened();
+
+    // Untouched for longer than a save's times can be mistaken for the next one's (3 s).
+    ASSERT_TRUE (pumpUntil ([&] { return std::chrono::steady_clock::now() - written > std::chrono::milliseconds (3500); }));
+    BankLibraryWatch::windowActivated(); // a look, as when the main window comes to the front; bytes kept before are dropped
+    FileOpenings openings (file);
+    BankLibraryWatch::windowActivated();
+    BankLibraryWatch::windowActivated();
+    EXPECT_FALSE (openings.opened()) << "a file untouched for long was read";
+
+    // Saved again, the same bytes, its time set ahead so that it stays lately changed however
+    // slowly this runs: the look that finds the save keeps its bytes, the next compares them.
+    ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (10)));
+    ASSERT_TRUE (file.setLastModificationTime (juce::Time::getCurrentTime() + juce::RelativeTime::minutes (1)));
+    BankLibraryWatch::windowActivated();
+    waitUntilOpened(); // the bank's own read of the file found changed
+    openings.opened();
+    BankLibraryWatch::windowActivated();
+    EXPECT_TRUE (openings.opened()) << "a file changed lately was not read to compare its bytes";
+    EXPECT_TRUE (messageBoxes().empty()) << "the same bytes are no change";
+}
+#endif
+
 // Another program renames, moves or deletes the bank a pane shows: the pane moves on to
 // another bank and says why, once for both panes.
 TEST_F (PresetManagerPage, APaneWhoseBankAnotherProgramTookAwaySaysSoWhenItMovesOn)
@@ -2007,6 +2087,7 @@ TEST_F (PresetManagerPage, AnEditOfABankFileAnotherProgramChangedLandsOnItsConte
                     return false;
         return true;
     }));
+    waitUntilOpened(); // the page's own read, too, would find the change first
 
     // Another librarian writes the file; then the user renames one preset here.
     ASSERT_TRUE (bank_testing::writeBankFile (file, bank_testing::markedPrograms (100)));
@@ -2773,9 +2854,12 @@ TEST_F (PresetManagerPage, TellsWhenNoBankFileCanBeMade)
     makePage();
     ASSERT_TRUE (page->getBankList (Page::leftSide).selectBankNamed ("Mine", true));
     ASSERT_TRUE (page->getBankList (Page::rightSide).selectBankNamed ("Other", true));
-    // Both banks are read before their folder goes, or a read still on its way tells too.
+    // Both banks are read, rows and the page's own opening, before their folder goes: an
+    // opening still on its way (its thread may start last on a busy machine) would find the
+    // file missing and say so in a box of its own.
     ASSERT_TRUE (pumpUntil ([&] { return shownName (Page::leftSide, 1) == "Marked 6" && shownName (Page::rightSide, 1) == "Marked 7"; }))
         << shownName (Page::leftSide, 1) << " / " << shownName (Page::rightSide, 1);
+    waitUntilOpened();
 
     // The bank folder is a plain file now: nothing can be made in it.
     const auto folder = home->bankFolder();

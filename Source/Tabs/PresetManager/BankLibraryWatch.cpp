@@ -6,7 +6,6 @@
 #include "Tabs/PageParts.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 
 namespace
@@ -15,14 +14,6 @@ std::vector<BankLibraryWatch*>& liveWatches()
 {
     static std::vector<BankLibraryWatch*> watches; // message thread
     return watches;
-}
-
-/** Now on the clock file times are kept in. */
-juce::int64 nowInNanoseconds()
-{
-    return (juce::int64) std::chrono::duration_cast<std::chrono::nanoseconds> (
-               std::filesystem::file_time_type::clock::now().time_since_epoch())
-        .count();
 }
 
 /** The entry of the bank among files looked at, or their end. */
@@ -128,7 +119,7 @@ BankLibraryWatch::FileFacts BankLibraryWatch::factsAt (const std::string& path, 
 
     // Only a bank file's bytes are worth keeping: a file of another size reads as nothing,
     // whatever it holds.
-    facts.unsure = nowInNanoseconds() - std::max (facts.modified, facts.statusChanged) < kUnsureNanoseconds;
+    facts.unsure = DiskFileFacts::now() - std::max (facts.modified, facts.statusChanged) < kUnsureNanoseconds;
     juce::MemoryBlock bytes;
     if ((withContent || facts.unsure) && facts.size == (juce::int64) LocalPresetBank::kBankFileSize
         && readDiskFile (path, LocalPresetBank::kBankFileSize, bytes))
