@@ -13,6 +13,19 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace
+{
+/** The place, made when first asked for, holding the answer now. */
+const part_t& keptIn (std::unique_ptr<part_t>& place, const part_t& answer)
+{
+    if (place == nullptr)
+        place = std::make_unique<part_t> (answer);
+    else
+        *place = answer;
+    return *place;
+}
+} // namespace
+
 FlashPresetBank::FlashPresetBank (std::uint8_t bankNumber, std::weak_ptr<Vesk12Synth*> madeBy)
     : bank (bankNumber), owner (std::move (madeBy))
 {
@@ -38,23 +51,21 @@ void FlashPresetBank::storeReceivedName (std::uint8_t program, const std::string
 
 const part_t& FlashPresetBank::keepAnswer (std::uint8_t program, const part_t& answer)
 {
-    answers[program] = answer;
-    return answers[program];
+    return keptIn (answers[program], answer);
 }
 
 const part_t& FlashPresetBank::keepAnswerAsItStood (std::uint8_t program, const part_t& answer)
 {
     // Only a read in the program's line asks for it, one at a time: nothing overwrites
     // the place before its reader has copied it.
-    answersAsTheyStood[program] = answer;
-    return answersAsTheyStood[program];
+    return keptIn (answersAsTheyStood[program], answer);
 }
 
 part_t& FlashPresetBank::receivingPlaceOf (std::uint8_t program)
 {
     // While the program shown is on its way in, a reply tells what the instrument
     // holds until it lands.
-    return held[program].has_value() ? *held[program] : rawPresetData (program);
+    return held[program] != nullptr ? *held[program] : rawPresetData (program);
 }
 
 const part_t* FlashPresetBank::programOnItsWayIn (std::uint8_t program) const
@@ -64,13 +75,13 @@ const part_t* FlashPresetBank::programOnItsWayIn (std::uint8_t program) const
 
 void FlashPresetBank::keepWhatTheInstrumentHolds (std::uint8_t program)
 {
-    if (! held[program].has_value())
-        held[program] = rawPresetData (program);
+    if (held[program] == nullptr)
+        held[program] = std::make_unique<part_t> (rawPresetData (program));
 }
 
 void FlashPresetBank::settle (std::uint8_t program)
 {
-    if (! held[program].has_value() || modified[program] || ! writesOnTheirWay[program].empty() || changeUnderWay[program]
+    if (held[program] == nullptr || modified[program] || ! writesOnTheirWay[program].empty() || changeUnderWay[program]
         || savesUnderWay > 0)
         return;
 
@@ -191,7 +202,9 @@ void FlashPresetBank::markNeedsSync()
     // The save sends these programs as they are now, whatever arrives meanwhile.
     for (std::size_t n = 0; n < kProgramsPerBank; ++n)
         keepWhatTheInstrumentHolds ((std::uint8_t) n);
-    unsent = programs;
+    if (unsent == nullptr)
+        unsent = std::make_unique<Programs>();
+    *unsent = programs;
     modified.fill (true);
     for (auto& marking : markings)
         ++marking;
@@ -241,7 +254,7 @@ std::future<void> FlashPresetBank::saveInTurn (Turn save, ProgressCallback progr
             giveUp ((std::uint8_t) n, save);
             continue;
         }
-        turn->replacement = unsent[n];
+        turn->replacement = (*unsent)[n];
         turn->marking = markings[n];
     }
 
@@ -395,8 +408,8 @@ void FlashPresetBank::revertUnsavedCopy (const Programs& before, const Programs&
             continue;
         modified[n] = false;
         const auto program = (std::uint8_t) n;
-        if (! held[n].has_value())
-            held[n] = before[n];
+        if (held[n] == nullptr)
+            held[n] = std::make_unique<part_t> (before[n]);
         settle (program);
         notifyPresetChanged (program);
     }
@@ -555,7 +568,7 @@ std::shared_ptr<PresetBank::PendingReplacement> FlashPresetBank::reserveReplacem
                                            done->get_future());
 }
 
-std::deque<FlashPresetBank::ProgramChange>::iterator FlashPresetBank::turnIn (std::uint8_t program, Turn turn)
+FlashPresetBank::Line::iterator FlashPresetBank::turnIn (std::uint8_t program, Turn turn)
 {
     auto& waiting = changesWaiting[program];
     return std::find_if (waiting.begin(), waiting.end(), [turn] (const ProgramChange& c) { return c.awaited == turn; });
@@ -660,7 +673,7 @@ void FlashPresetBank::writeLeft (std::uint8_t program, WriteId write, const part
     if (write > newestLeft[program])
     {
         newestLeft[program] = write;
-        if (held[program].has_value())
+        if (held[program] != nullptr)
             *held[program] = written;
     }
     settle (program);
@@ -676,7 +689,7 @@ std::exception_ptr FlashPresetBank::failWrite (std::uint8_t program, WriteId wri
     // The instrument never got it: once no other write of the program is on its way,
     // the list shows what the instrument holds.
     forgetWrite (program, write);
-    if (writesOnTheirWay[program].empty() && ! modified[program] && held[program].has_value())
+    if (writesOnTheirWay[program].empty() && ! modified[program] && held[program] != nullptr)
         rawPresetData (program) = *held[program];
     settle (program);
 

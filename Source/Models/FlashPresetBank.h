@@ -5,8 +5,8 @@
 #include "LinkTimings.h"
 #include "WritesUnderWay.h"
 
-#include <deque>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -203,8 +203,11 @@ private:
         earlier has been written (or has failed), so a rename and a category change asked
         for in quick succession both land. */
     void changeProgram (std::uint8_t program, ProgramChange change);
+    /** A program's changes in the order asked. A list: an empty one holds no memory, and
+        most of the 128 lines of a bank are empty for good. */
+    using Line = std::list<ProgramChange>;
     /** The change waiting in the program's line for this turn, or the line's end. */
-    std::deque<ProgramChange>::iterator turnIn (std::uint8_t program, Turn turn);
+    Line::iterator turnIn (std::uint8_t program, Turn turn);
     /** The whole program a turn waited for is here: it goes in that turn. Returns whether
         the turn was still held. */
     bool handOver (std::uint8_t program, Turn turn, const part_t& data);
@@ -231,17 +234,20 @@ private:
 
     const std::uint8_t bank;
     const std::weak_ptr<Vesk12Synth*> owner;
+    // The places below that hold a program are made when first needed: a bank that is only
+    // listed (no instrument, or none of its programs read or written) holds none of them.
     std::array<bool, kProgramsPerBank> modified {};
-    Programs unsent {}; // what the save sends of each modified program
+    std::unique_ptr<Programs> unsent; // what the save sends of each modified program; made by the first marking
     // Counts the markings of each program: a save that sent a program marked again
     // meanwhile (by a second save) leaves it marked for that one.
     std::array<std::uint64_t, kProgramsPerBank> markings {};
     // What the instrument holds of a program while the bank shows one that is not stored yet.
-    std::array<std::optional<part_t>, kProgramsPerBank> held;
-    Programs answers {}; // what the reads of each program were last handed
-    Programs answersAsTheyStood {}; // what the reads of each program as it stood were last handed
+    std::array<std::unique_ptr<part_t>, kProgramsPerBank> held;
+    // What the reads of each program were last handed, and the reads of it as it stood:
+    // made at the first answer, then kept (and overwritten) for the bank's life.
+    std::array<std::unique_ptr<part_t>, kProgramsPerBank> answers, answersAsTheyStood;
 
-    std::array<std::deque<ProgramChange>, kProgramsPerBank> changesWaiting;
+    std::array<Line, kProgramsPerBank> changesWaiting;
     std::array<bool, kProgramsPerBank> changeUnderWay {};
     std::array<bool, kProgramsPerBank> readOut {};   // a change's read of the program is on its way
     std::array<bool, kProgramsPerBank> copysReadOut {}; // that read is a copy's (readInTurn)

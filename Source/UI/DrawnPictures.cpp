@@ -61,7 +61,16 @@ struct State
     std::size_t keptWhenHidden = DrawnPictures::defaultKeptWhenHiddenBytes;
 };
 
+/** The memory the image's pixels take: an opaque picture is held in 3 bytes a pixel. */
 std::size_t bytesOf (const juce::Image& image)
+{
+    const std::size_t perPixel = image.getFormat() == juce::Image::RGB ? 3u : 4u;
+    return (std::size_t) image.getWidth() * (std::size_t) image.getHeight() * perPixel;
+}
+
+/** What the image counts for against the pictures kept when hidden: 4 bytes a pixel,
+    however it is held, so that the budget keeps the same pictures whatever their alpha. */
+std::size_t budgetBytesOf (const juce::Image& image)
 {
     return (std::size_t) image.getWidth() * (std::size_t) image.getHeight() * 4u;
 }
@@ -249,7 +258,7 @@ void DrawnPictures::letGoOfUndrawn()
     bool any = false;
     for (auto it : undrawn)
     {
-        const auto bytes = drawn_pictures::bytesOf (it->second.image);
+        const auto bytes = drawn_pictures::budgetBytesOf (it->second.image);
         if (kept + bytes <= s.keptWhenHidden)
         {
             kept += bytes;
@@ -294,7 +303,7 @@ std::size_t DrawnPictures::heldBytes()
 {
     std::size_t bytes = 0;
     for (const auto& [key, entry] : drawn_pictures::state().held)
-        bytes += (std::size_t) (entry.image.getWidth() * entry.image.getHeight() * 4);
+        bytes += drawn_pictures::bytesOf (entry.image);
     return bytes;
 }
 
@@ -316,6 +325,6 @@ std::size_t DrawnPictures::heldBytesOf (const void* data)
     std::size_t bytes = 0;
     for (const auto& [key, entry] : drawn_pictures::state().held)
         if (key.data == data)
-            bytes += (std::size_t) (entry.image.getWidth() * entry.image.getHeight() * 4);
+            bytes += drawn_pictures::bytesOf (entry.image);
     return bytes;
 }

@@ -72,7 +72,9 @@ public:
         not draw when a sweep was asked for and this paint covered the whole window. */
     static void finishWholePaint (juce::Graphics& g, juce::Component& window);
 
-    /** How many pictures are held, and their bytes: for tests and the benchmarks. */
+    /** How many pictures are held, and the bytes of their pixels (3 a pixel for an
+        opaque one, which counts for 4 against the bytes kept when hidden): for tests and
+        the benchmarks. */
     static std::size_t heldCount();
     static std::size_t heldBytes();
     /** True when the picture of these bytes is held at some size; how many sizes, and
@@ -82,8 +84,9 @@ public:
     static std::size_t heldBytesOf (const void* data);
 
     /** The picture shrunk to width x height by averaging the source pixels each target
-        pixel covers (a box filter, fractions weighed). Upscaling is not done: a target
-        larger than the source on either axis gives the source. */
+        pixel covers (a box filter, fractions weighed); RGB when every pixel of it is
+        opaque, else ARGB. Upscaling is not done: a target larger than the source on
+        either axis gives the source. */
     static juce::Image shrink (const juce::Image& source, int width, int height);
 
     DrawnPictures() = delete;

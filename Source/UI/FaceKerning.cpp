@@ -51,7 +51,7 @@ FaceKerning::FaceKerning (FT_FaceRec_* faceToRead) : face (faceToRead)
     }
 
     // Counted by glyph, then each glyph's characters put in place in the map's order.
-    firstCharacterOf.assign (glyphs + 2, 0);
+    firstCharacterOf.assign (glyphs + 2, 0u);
     for (const auto& entry : map)
         ++firstCharacterOf[entry.second + 2];
     for (std::size_t g = 2; g < firstCharacterOf.size(); ++g)
@@ -93,12 +93,13 @@ bool FaceKerning::readKernTable()
             return false;
 
         for (std::size_t p = at + subtableHeaderSize; p < at + subtableHeaderSize + pairs * pairSize; p += pairSize)
-            listedPairs.emplace_back (readUint16 (table, p), readUint16 (table, p + 2));
+            listedPairs.emplace_back ((std::uint16_t) readUint16 (table, p), (std::uint16_t) readUint16 (table, p + 2));
         at += subtableLength;
     }
 
     std::sort (listedPairs.begin(), listedPairs.end());
     listedPairs.erase (std::unique (listedPairs.begin(), listedPairs.end()), listedPairs.end());
+    listedPairs.shrink_to_fit();
     return true;
 }
 
@@ -108,7 +109,9 @@ std::vector<FaceKerning::Pair> FaceKerning::pairsAfter (unsigned int leftGlyph) 
         return pairsByFullWalk (face, leftGlyph);
 
     std::vector<Pair> pairs;
-    const auto first = std::lower_bound (listedPairs.begin(), listedPairs.end(), std::make_pair (leftGlyph, 0u));
+    if (leftGlyph > 0xFFFF)
+        return pairs; // beyond what the table can name
+    const auto first = std::lower_bound (listedPairs.begin(), listedPairs.end(), std::make_pair ((std::uint16_t) leftGlyph, std::uint16_t (0)));
     for (auto listed = first; listed != listedPairs.end() && listed->first == leftGlyph; ++listed)
     {
         FT_Vector kerning;

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -48,9 +49,11 @@ private:
     FT_FaceRec_* face;
     bool tableRead = false;
     /** The characters of the map by glyph, each glyph's in character order: glyph g's are
-        characters[firstCharacterOf[g] .. firstCharacterOf[g + 1]). */
-    std::vector<std::size_t> firstCharacterOf;
+        characters[firstCharacterOf[g] .. firstCharacterOf[g + 1]). Kept for the program's
+        life, for each face: as small as their values allow. */
+    std::vector<std::uint32_t> firstCharacterOf;
     std::vector<juce::juce_wchar> characters;
-    /** (left glyph, right glyph) of every pair the table lists, sorted, each once. */
-    std::vector<std::pair<unsigned int, unsigned int>> listedPairs;
+    /** (left glyph, right glyph) of every pair the table lists, sorted, each once; the
+        table stores glyphs in 16 bits. */
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> listedPairs;
 };

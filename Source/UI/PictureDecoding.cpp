@@ -383,7 +383,18 @@ juce::Image Shrinker::result()
     for (int t = 0; t < height; ++t)
         if (! written[(std::size_t) t])
             writeRow (t, std::vector<float> ((std::size_t) (width * 4), 0.0f));
-    return target;
+
+    // Opaque all over (most large pictures: backgrounds, the blend pad), it is held without
+    // alpha, in three bytes a pixel instead of four, and draws the same.
+    const auto opaque = [this] {
+        const juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (pixels.getLinePointer (y)[x * pixels.pixelStride + 3] != 255)
+                    return false;
+        return true;
+    }();
+    return opaque ? target.convertedToFormat (juce::Image::RGB) : target;
 }
 
 juce::Image decodeShrunk (const void* data, std::size_t size, int width, int height)

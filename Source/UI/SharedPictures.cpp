@@ -6,6 +6,7 @@
 #include <BinaryData.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <algorithm>
 #include <functional>
@@ -67,11 +68,10 @@ juce::Image SharedPictures::get (const void* data, int size)
     return image;
 }
 
-juce::Point<int> SharedPictures::dimensionsOf (const void* data, int size)
+namespace
 {
-    if (data == nullptr || size <= 0)
-        return {};
-
+juce::Point<int> readDimensions (const void* data, int size)
+{
     // PNG: the 8-byte signature, then the IHDR chunk (length, type, width, height).
     static constexpr juce::uint8 signature[] = { 0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a };
     const auto* bytes = static_cast<const juce::uint8*> (data);
@@ -82,8 +82,32 @@ juce::Point<int> SharedPictures::dimensionsOf (const void* data, int size)
             return { static_cast<int> (w), static_cast<int> (h) };
     }
 
-    const auto image = get (data, size);
+    const auto image = SharedPictures::get (data, size);
     return { image.getWidth(), image.getHeight() };
+}
+} // namespace
+
+juce::Point<int> SharedPictures::dimensionsOf (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+    if (! isCompiledIn (data))
+        return readDimensions (data, size);
+
+    // A compiled-in picture's header is read once. Layout and paint ask for the size over
+    // and over; each read of the program's picture bytes would bring their pages back into
+    // memory after DrawnPictures handed them back.
+    static std::mutex lock;
+    static std::map<const void*, juce::Point<int>> known;
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        if (const auto found = known.find (data); found != known.end())
+            return found->second;
+    }
+    const auto read = readDimensions (data, size);
+    const std::lock_guard<std::mutex> guard (lock);
+    known.emplace (data, read);
+    return read;
 }
 
 bool SharedPictures::isDecoded (const void* data)

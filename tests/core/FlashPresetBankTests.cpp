@@ -620,6 +620,64 @@ TEST_F (FlashBanks, ACopyIntoFlashStoresWhatItCopiedAndShowsWhatTheInstrumentHol
     }
 }
 
+TEST_F (FlashBanks, EveryProgramOfABankReadsBackByteForByteFromEachPlaceTheBankKeepsItIn)
+{
+    // The bank keeps a program's last answer, its answer as it stood, and what the
+    // instrument holds while a write of it waits, each in a place of the program's own.
+    connect();
+    const auto inInstrument = markedPrograms (60);
+    instrument->readEmulator ([&] (InstrumentEmulator& e) {
+        for (int p = 0; p < (int) kProgramsPerBank; ++p)
+            e.state().program (5, p) = inInstrument[(std::size_t) p];
+        return true;
+    });
+    auto bank = synth->getFlashPresetBank (5);
+    /** The programs for which what `read` gives differs from `expected`. */
+    const auto differing = [] (const Programs& expected, std::function<part_t (std::uint8_t)> read) {
+        std::vector<int> programs;
+        for (int p = 0; p < (int) kProgramsPerBank; ++p)
+            if (read ((std::uint8_t) p) != expected[(std::size_t) p])
+                programs.push_back (p);
+        return programs;
+    };
+    const auto shown = [&] (std::uint8_t p) { return bank->rawPresetData (p); };
+
+    std::vector<std::future<const part_t&>> answers;
+    std::vector<std::future<part_t>> asTheyStood;
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+    {
+        answers.push_back (bank->getPresetData ((std::uint8_t) p));
+        asTheyStood.push_back (bank->readInTurn ((std::uint8_t) p));
+    }
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+    {
+        ASSERT_TRUE (settles (answers[(std::size_t) p]));
+        ASSERT_TRUE (settles (asTheyStood[(std::size_t) p]));
+    }
+    settle();
+    // Read only now, once every answer has come: none overwrote another's.
+    EXPECT_EQ (differing (inInstrument, [&] (std::uint8_t p) { return answers[p].get(); }), std::vector<int>());
+    EXPECT_EQ (differing (inInstrument, [&] (std::uint8_t p) { return asTheyStood[p].get(); }), std::vector<int>());
+    EXPECT_EQ (differing (inInstrument, shown), std::vector<int>());
+
+    // Every program written while the link waits for a handshake: each is shown at once,
+    // and once the link drops and the writes fail, shown again as the instrument holds it.
+    instrument->setHoldReplies (true);
+    synth->startHandshake();
+    const auto written = markedPrograms (190);
+    std::vector<std::future<void>> writes;
+    for (int p = 0; p < (int) kProgramsPerBank; ++p)
+        writes.push_back (bank->writePresetData ((std::uint8_t) p, written[(std::size_t) p]));
+    EXPECT_EQ (differing (written, shown), std::vector<int>()) << "shown while on their way";
+
+    synth->setConnectionState (ConnectionState::Disconnected);
+    for (auto& w : writes)
+        EXPECT_TRUE (fails (w));
+    testing_support::pumpFor (20); // what the failures put back is told on the message thread
+    EXPECT_EQ (differing (inInstrument, shown), std::vector<int>()) << "shown again as the instrument holds them";
+    EXPECT_FALSE (bank->hasWritesUnderWay());
+}
+
 TEST_F (FlashBanks, WritesThatFailWhileWaitingForTheLinkShowTheProgramTheInstrumentHolds)
 {
     connect();

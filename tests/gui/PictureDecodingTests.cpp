@@ -142,7 +142,12 @@ juce::Image shrinkOfWholePicture (const juce::Image& source, int width, int heig
             p[3] = alpha;
         }
     }
-    return result;
+    // Opaque all over, it is held in three bytes a pixel.
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (result.getPixelAt (x, y).getAlpha() != 255)
+                return result;
+    return result.convertedToFormat (juce::Image::RGB);
 }
 
 /** A picture of soft, partly transparent stripes: every alpha level premultiplies. */

@@ -437,6 +437,23 @@ TEST_F (PresetLists, NamesOfABankNoLongerShownNeverLandInTheRowsOfTheNextOne)
     EXPECT_EQ (presetRow (4).getCategoryLabel().getText(), synth->getCategoryName (defaultProgram()[kCategoryOffset]));
 }
 
+TEST_F (PresetLists, AFlashBankListedUnlinkedShowsNoRowTextAndFillsItsRowsWhenTheInstrumentLinks)
+{
+    prepareFlashProgram (2, 3, "Linked Later", 2);
+    presets->setBank (synth->getFlashPresetBank (2));
+    testing_support::pumpFor (50);
+    ASSERT_TRUE (presets->isWaitingForInstrument());
+    EXPECT_FALSE (presets->getTable().isVisible());
+    EXPECT_TRUE (presetRow (3).getNameLabel().getText().isEmpty());
+    EXPECT_TRUE (presetRow (3).getCategoryLabel().getText().isEmpty());
+
+    connect();
+    EXPECT_TRUE (presets->getTable().isVisible());
+    EXPECT_TRUE (pumpUntil ([&] { return presetRow (3).getNameLabel().getText().trimEnd() == "Linked Later"; }))
+        << presetRow (3).getNameLabel().getText();
+    EXPECT_TRUE (pumpUntil ([&] { return presetRow (3).getCategoryLabel().getText() == synth->getCategoryName (2); }));
+}
+
 TEST_F (PresetLists, RowsGoneBeforeTheirNamesArriveAreLeftAlone)
 {
     connect();

@@ -172,6 +172,18 @@ TEST (SharedPictures, SizesComeWithoutDecodingAndOnlyCompiledInBytesAreShared)
     ASSERT_TRUE (once.isValid());
     EXPECT_FALSE (once == twice);
     EXPECT_FALSE (SharedPictures::isDecoded (png.getData()));
+
+    // Nor is their size remembered, as a compiled-in picture's is: rewritten in place with
+    // another picture, they tell its size.
+    juce::Image tall (juce::Image::ARGB, 2, 5, true);
+    juce::MemoryOutputStream tallPng;
+    juce::PNGImageFormat().writeImageToStream (tall, tallPng);
+    juce::MemoryBlock place (std::max (png.getDataSize(), tallPng.getDataSize()), true);
+    place.copyFrom (png.getData(), 0, png.getDataSize());
+    EXPECT_EQ (SharedPictures::dimensionsOf (place.getData(), (int) png.getDataSize()), juce::Point<int> (3, 2));
+    place.copyFrom (tallPng.getData(), 0, tallPng.getDataSize());
+    EXPECT_EQ (SharedPictures::dimensionsOf (place.getData(), (int) tallPng.getDataSize()), juce::Point<int> (2, 5));
+    EXPECT_EQ (SharedPictures::dimensionsOf (panel.data, panel.size), juce::Point<int> (2000, 558)) << "asked again";
 }
 
 TEST (SharedPictures, ForgettingKeepsWhatWidgetsStillShow)
@@ -530,6 +542,49 @@ TEST (DrawnPictures, ShrinkingAveragesThePixelsEachTargetPixelCovers)
 
     // Never made larger than its pixels.
     EXPECT_TRUE (DrawnPictures::shrink (stripes, 6, 2) == stripes);
+}
+
+TEST (DrawnPictures, AnOpaquePictureIsHeldWithoutAlphaAndDrawsAsItDidWithIt)
+{
+    juce::Image opaque (juce::Image::ARGB, 40, 21, true);
+    for (int y = 0; y < opaque.getHeight(); ++y)
+        for (int x = 0; x < opaque.getWidth(); ++x)
+            opaque.setPixelAt (x, y, juce::Colour ((juce::uint8) (x * 6), (juce::uint8) (y * 12), (juce::uint8) ((x * y) % 256)));
+    auto seeThrough = opaque.createCopy();
+    seeThrough.setPixelAt (39, 20, juce::Colours::red.withAlpha (0.9f));
+
+    const auto shrunk = DrawnPictures::shrink (opaque, 13, 7);
+    EXPECT_EQ (shrunk.getFormat(), juce::Image::RGB);
+    EXPECT_EQ (DrawnPictures::shrink (seeThrough, 13, 7).getFormat(), juce::Image::ARGB) << "one pixel not opaque: alpha kept";
+
+    const auto panel = bytesOf ("effect_panel_hall_1.png");
+    forgetEveryPicture();
+    EXPECT_EQ (DrawnPictures::get (panel.data, panel.size, std::nullopt, 500, 139).getFormat(), juce::Image::RGB);
+    EXPECT_EQ (DrawnPictures::heldBytesOf (panel.data), (std::size_t) (500 * 139 * 3));
+
+    // Drawn as widgets draw pictures (at its pixels, stretched, moved by a fraction of a
+    // pixel, faded, cut out of), it gives the very bytes its ARGB form gives.
+    const auto withAlpha = shrunk.convertedToFormat (juce::Image::ARGB);
+    const std::function<void (juce::Graphics&, const juce::Image&)> draws[] {
+        [] (juce::Graphics& g, const juce::Image& i) { g.drawImageAt (i, 3, 2); },
+        [] (juce::Graphics& g, const juce::Image& i) { g.drawImage (i, 1, 1, 27, 16, 0, 0, 13, 7); },
+        [] (juce::Graphics& g, const juce::Image& i) { g.drawImageTransformed (i, juce::AffineTransform::scale (1.7f).translated (0.4f, 0.3f)); },
+        [] (juce::Graphics& g, const juce::Image& i) { g.setOpacity (0.6f); g.drawImageAt (i, 0, 0); },
+        [] (juce::Graphics& g, const juce::Image& i) { g.drawImage (i, 4, 4, 5, 3, 2, 2, 5, 3); },
+    };
+    for (const auto canvasFormat : { juce::Image::ARGB, juce::Image::RGB }) // an opaque window paints into RGB
+        for (std::size_t n = 0; n < std::size (draws); ++n)
+        {
+            const auto drawnWith = [&] (const juce::Image& picture) {
+                juce::Image canvas (canvasFormat, 30, 20, true);
+                juce::Graphics g (canvas);
+                g.fillAll (juce::Colour (0xff306090));
+                draws[n] (g, picture);
+                return canvas;
+            };
+            EXPECT_EQ (storedDifferenceOf (drawnWith (shrunk), drawnWith (withAlpha)).largest, 0)
+                << "draw " << n << " into " << (canvasFormat == juce::Image::RGB ? "RGB" : "ARGB");
+        }
 }
 
 // A page's pictures stayed decoded, at four times the screen's size, for as long as the

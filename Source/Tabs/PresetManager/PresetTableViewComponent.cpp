@@ -174,6 +174,15 @@ void PresetTableViewComponent::Row::setCategoryWhenReady (std::future<unsigned c
         Continuation::deliverOnMessageThread);
 }
 
+void PresetTableViewComponent::Row::showNothingFromTheBank()
+{
+    // As both reads failing would show it, at once; answers still on their way are dropped.
+    ++nameGeneration;
+    ++categoryGeneration;
+    showArrived (nameLabel, nameWhileEditing, {});
+    forgetCategory();
+}
+
 void PresetTableViewComponent::Row::setCategory (std::uint8_t value)
 {
     category = value;
@@ -380,9 +389,17 @@ void PresetTableViewComponent::showLinkState()
 
 void PresetTableViewComponent::fillRow (Row& row, std::uint8_t program, bool withFavourite)
 {
-    const auto preset = bank->getPreset (program);
-    row.setNameWhenReady (preset->getName());
-    row.setCategoryWhenReady (preset->getCategory());
+    // While the instrument is away the table is hidden, and every row is asked again when
+    // it comes (showLinkState): asked now, a flash bank would only fail (or answer from
+    // what it last heard, which nobody sees).
+    if (isWaitingForInstrument())
+        row.showNothingFromTheBank();
+    else
+    {
+        const auto preset = bank->getPreset (program);
+        row.setNameWhenReady (preset->getName());
+        row.setCategoryWhenReady (preset->getCategory());
+    }
 
     if (withFavourite)
     {

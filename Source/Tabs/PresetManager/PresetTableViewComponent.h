@@ -81,6 +81,9 @@ public:
 
         void setNameWhenReady (std::future<std::string> name);
         void setCategoryWhenReady (std::future<unsigned char> category);
+        /** Shows what failed reads of the name and the category show (no name, no
+            category), asking nothing; answers still on their way are not shown. */
+        void showNothingFromTheBank();
         void setCategory (std::uint8_t category);
         /** The bank could not give the category: none is shown, and none can be renamed. */
         void forgetCategory();
