@@ -244,20 +244,22 @@ TEST_F (Blender, HoldingStillSendsNothingEvenWhenThePolyModeIsFittedToTheInstrum
 
 TEST_F (Blender, TheNearestCornerChosenAtThePressHoldsForTheWholeDrag)
 {
+    // While held, the loop asks for a step 30 times a second: on a slow machine one is
+    // always on its way, so each step is waited for by what it sends.
     blender().setPosition (0.8f, 0.3f);
     blender().requestNearestCorner();
     blender().start();
-    step();
+    ASSERT_TRUE (testing_support::pumpUntil ([this] { return editBufferDumpsIn (sent()) == 1; }));
     EXPECT_EQ (synth->getEditBuffer()[2], 1);
 
     blender().setPosition (0.2f, 0.9f);
-    step();
+    const auto blendAtTheEnd = PresetBlender::blend (cornerPrograms(), PresetBlender::weightsAt (0.2f, 0.9f), 1, 0);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return synth->getEditBuffer() == blendAtTheEnd; }));
     EXPECT_EQ (blender().getNearestCorner(), 1u);
-    EXPECT_EQ (synth->getEditBuffer(), PresetBlender::blend (cornerPrograms(), PresetBlender::weightsAt (0.2f, 0.9f), 1, 0));
-    EXPECT_EQ (editBufferDumpsIn (sent()), 2);
 
     release();
     EXPECT_FALSE (blender().isRunning());
+    EXPECT_EQ (editBufferDumpsIn (sent()), 2); // held still, the steps between sent nothing
 }
 
 TEST_F (Blender, ChoosingTheEffectsSourceTellsTheListenersAndCountsFromTheNextStep)
