@@ -5,7 +5,6 @@
 #include "UI/DrawnPictures.h"
 #include "UI/MessageBoxes.h"
 #include "UI/NavigationController.h"
-#include "UI/OpeningAhead.h"
 #include "UI/Vesk12LookAndFeel.h"
 #include "Vesk12Synth.h"
 
@@ -22,8 +21,6 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
     juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
     // Typefaces resolved before this look-and-feel answered the lookup must not linger.
     juce::Typeface::clearTypefaceCache();
-    // The faces read ahead are the content's from here on.
-    OpeningAhead::finish();
 
     auto root = std::make_shared<RootComponent>();
     rootComponent = root.get();

@@ -49,6 +49,10 @@ void VESK12Application::initialise (const juce::String&)
 
 void VESK12Application::shutdown()
 {
+    // The reading ahead of the window is over long before; it must be before JUCE's
+    // singletons go.
+    OpeningAhead::finish();
+
     // A question still open goes before what it shows.
     withdrawQuitQuestion();
     delete quitQuestionBox.getComponent();

@@ -12,7 +12,9 @@ SectionComponent::SectionComponent (const juce::String& sectionTitle)
     frame.setImage (BinaryData::section_frame_png, BinaryData::section_frame_pngSize, frameInset, frameInset, frameInset,
                     frameInset);
     frame.setDrawMode (ResizableImage::nineSliceWithoutCentre);
-    textureIsOpaque = isEveryPixelOpaque (backgroundTexture);
+    // Every section shows the same tile: looked at once.
+    static const bool tileIsOpaque = isEveryPixelOpaque (backgroundTexture);
+    textureIsOpaque = backgroundTexture.isValid() && tileIsOpaque;
     showOpaqueness();
 
     // The space between the controls belongs to the page (a click there zooms the section).

@@ -37,12 +37,13 @@ void OpeningAhead::start()
     if (worker().joinable())
         return;
     worker() = std::thread ([] {
-        // The faces first: the first text is measured soonest.
+        // In the order the window takes them: the faces for the status bar's first text,
+        // the pictures as the pages are built, the tables of copies at the first paint.
         BundledFonts::getSansSerif();
         BundledFonts::getSansSerifBold();
-        PictureVariants::smallerCopiesOf (nullptr);
         for (const auto& [data, size] : picturesTakenWhole())
             SharedPictures::get (data, size);
+        PictureVariants::smallerCopiesOf (nullptr);
     });
 }
 

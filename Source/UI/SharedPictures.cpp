@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <map>
+#include <condition_variable>
 #include <mutex>
 #include <algorithm>
 #include <functional>
@@ -55,16 +56,31 @@ juce::Image SharedPictures::get (const void* data, int size)
     if (! isCompiledIn (data))
         return decode (data, size);
 
-    // Two threads asking for a picture not yet cached would otherwise both decode it.
-    static std::mutex decoding;
-    std::lock_guard<std::mutex> guard (decoding);
-    // As juce::ImageCache::getFromMemory, under its key, decoded without a second copy.
-    auto image = juce::ImageCache::getFromHashCode (imageCacheKey (data));
-    if (image.isNull())
+    // As juce::ImageCache::getFromMemory, under its key, decoded without a second copy. A
+    // picture another thread is decoding is waited for, so it is decoded once; any other is
+    // decoded at once, beside whatever that thread decodes (the window's reading ahead).
+    static std::mutex lock;
+    static std::condition_variable decoded;
+    static std::vector<const void*> underWay;
+    std::unique_lock<std::mutex> held (lock);
+    for (;;)
     {
-        image = decode (data, size);
-        juce::ImageCache::addImageToCache (image, imageCacheKey (data));
+        if (auto image = juce::ImageCache::getFromHashCode (imageCacheKey (data)); image.isValid())
+            return image;
+        if (std::find (underWay.begin(), underWay.end(), data) == underWay.end())
+            break;
+        decoded.wait (held);
     }
+    underWay.push_back (data);
+    held.unlock();
+
+    auto image = decode (data, size);
+
+    held.lock();
+    if (image.isValid())
+        juce::ImageCache::addImageToCache (image, imageCacheKey (data));
+    underWay.erase (std::find (underWay.begin(), underWay.end(), data));
+    decoded.notify_all();
     return image;
 }
 

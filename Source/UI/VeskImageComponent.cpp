@@ -6,6 +6,7 @@
 namespace
 {
 constexpr int minimumPaintedSize = 2;
+constexpr int narrowWidth = 32;
 }
 
 VeskImageComponent::VeskImageComponent (const void* data, int size)
@@ -88,12 +89,14 @@ void VeskImageComponent::paint (juce::Graphics& g)
     {
         g.reduceClipRegion (clipPath);
     }
-    else if (picture.getWidth() == area.getWidth() && picture.getHeight() == area.getHeight()
-             && DrawnPictures::pixelScaleOf (g) == 1.0f)
+    else if (picture.getWidth() <= narrowWidth && picture.getWidth() == area.getWidth()
+             && picture.getHeight() == area.getHeight() && DrawnPictures::pixelScaleOf (g) == 1.0f)
     {
-        // Pixel for pixel: the picture as a fill of its own area blends the same pixels the
-        // same way (a component's paint starts opaque), without the edge table as tall as the
-        // area that JUCE builds for an image drawn (170 KB for a side strip, each paint).
+        // A narrow picture drawn pixel for pixel goes in as a fill of its own area: the same
+        // pixels blended the same way (a component's paint starts opaque), without the edge
+        // table as tall as the area that JUCE builds for an image drawn (170 KB for a side
+        // strip, each paint). A fill finds each pixel by a division, so wide pictures, whose
+        // rows outweigh the table, are drawn as images.
         g.setTiledImageFill (picture, area.getX(), area.getY(), 1.0f);
         g.fillRect (area);
         return;

@@ -92,9 +92,9 @@ TEST (VeskImageComponent, PaintsStretchedClippedOrItsNoImageColour)
     EXPECT_EQ (paintOf (tiny).getPixelAt (0, 5).getAlpha(), 0) << "below 2 pixels nothing is drawn";
 }
 
-// A picture drawn pixel for pixel goes in as a fill rather than an image draw: over a
-// backdrop that shows every blend, placed anywhere in its parent, the window's pixels are
-// those the image draw gave.
+// A narrow picture drawn pixel for pixel goes in as a fill rather than an image draw: over
+// a backdrop that shows every blend, placed anywhere in its parent, the window's pixels are
+// those the image draw gave, as they are for the pictures still drawn as images.
 TEST (VeskImageComponent, APictureDrawnPixelForPixelLandsAsTheImageDrawPutIt)
 {
     struct Case

@@ -27,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
+#include <thread>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -174,6 +177,38 @@ TEST (SharedPictures, SizesComeWithoutDecodingAndOnlyCompiledInBytesAreShared)
     place.copyFrom (tallPng.getData(), 0, tallPng.getDataSize());
     EXPECT_EQ (SharedPictures::dimensionsOf (place.getData(), (int) tallPng.getDataSize()), juce::Point<int> (2, 5));
     EXPECT_EQ (SharedPictures::dimensionsOf (panel.data, panel.size), juce::Point<int> (2000, 558)) << "asked again";
+}
+
+// The window's reading ahead decodes on a thread of its own while the message thread may
+// ask for the same picture: threads asking at once get one decode between them, and a
+// picture nobody else is decoding is decoded at once by whoever asks.
+TEST (SharedPictures, ThreadsAskingAtOnceShareOneDecode)
+{
+    SharedPictures::forgetUnused();
+    const auto bytes = bytesOf ("blend_quadrant_1.png");   // large: the decodes overlap
+    const auto other = bytesOf ("lamp_on.png");
+    constexpr int threadCount = 4;
+    std::vector<juce::Image> got (threadCount);
+    std::vector<std::thread> threads;
+    std::atomic<int> ready { 0 };
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back ([&, i] {
+            ++ready;
+            while (ready.load() < threadCount)
+                std::this_thread::yield();
+            got[(std::size_t) i] = SharedPictures::get (bytes.data, bytes.size);
+        });
+    const auto lamp = SharedPictures::get (other.data, other.size);
+    for (auto& t : threads)
+        t.join();
+
+    EXPECT_TRUE (lamp.isValid());
+    for (const auto& image : got)
+    {
+        EXPECT_TRUE (image.isValid());
+        EXPECT_TRUE (image == got.front()) << "one decode, shared";
+    }
+    EXPECT_TRUE (SharedPictures::get (bytes.data, bytes.size) == got.front());
 }
 
 TEST (SharedPictures, ForgettingKeepsWhatWidgetsStillShow)
