@@ -131,6 +131,14 @@ juce::String titleAndMessage (const juce::AlertWindow& box)
     return title + " / " + box.getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
 }
 
+juce::String openMessageBoxesText()
+{
+    juce::StringArray texts;
+    for (auto* box : openMessageBoxes())
+        texts.add (titleAndMessage (*box));
+    return texts.isEmpty() ? juce::String ("none") : texts.joinIntoString (" | ");
+}
+
 juce::Image paintToImage (juce::Component& component)
 {
     juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);

@@ -10,9 +10,10 @@
 
 #include "EmulatedApplication.h"
 #include "LinkTimings.h"
+#include "MainWindow.h"
+#include "Models/Continuation.h"
 #include "Models/FlashPresetBank.h"
 #include "Models/WritesUnderWay.h"
-#include "MainWindow.h"
 #include "ProgramData.h"
 #include "RootComponent.h"
 #include "SysexMessages.h"
@@ -729,12 +730,18 @@ TEST_F (WindowInput, ClosingTheWindowStoresTheNameBeingTyped)
         // The bank the case before left shown went with its file: the page says so first.
         page.setVisible (false);
         page.setVisible (true);
+        // Its read of the gone file runs on a worker and tells on the message thread: a box
+        // opened after the close would take the click below.
+        ASSERT_TRUE (pumpUntil ([] { return Continuation::workerCount() == 0; }));
+        ASSERT_TRUE (widget_testing::handlePostedMessages());
         widget_testing::closeMessageBoxes();
         window().toFront (true);
         auto& newBank = page.getBankButton (Page::leftSide, Page::newBankButton);
         clickAt (newBank, newBank.getLocalBounds().getCentre());
         auto& banks = page.getBankList (Page::leftSide);
-        ASSERT_TRUE (pumpUntil ([&] { return banks.getSelectedBank() != nullptr && banks.getSelectedBank()->getName() == "New Bank"; }));
+        ASSERT_TRUE (pumpUntil ([&] { return banks.getSelectedBank() != nullptr && banks.getSelectedBank()->getName() == "New Bank"; }))
+            << "selected: " << (banks.getSelectedBank() != nullptr ? banks.getSelectedBank()->getName() : juce::String ("none"))
+            << "; boxes open: " << widget_testing::openMessageBoxesText();
         const auto file = home->bankFolder().getChildFile ("New Bank.syx");
         ASSERT_TRUE (file.existsAsFile());
 
