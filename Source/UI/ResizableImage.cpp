@@ -4,6 +4,7 @@
 #include "SharedPictures.h"
 
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 juce::Image decodePicture (const void* data, int size)
@@ -92,6 +93,80 @@ std::vector<ResizableImage::Piece> ResizableImage::computePieces (int mode, Inse
     return pieces;
 }
 
+namespace
+{
+// A repeating line of more opaque pixels than this is drawn as a picture, not line by line.
+constexpr int maxLinesFilled = 16;
+
+/** Whether every row of the area repeats its first pixel (alongRows) or every column its
+    first row (! alongRows). */
+bool repeatsAlong (const juce::Image::BitmapData& pixels, juce::Rectangle<int> area, bool alongRows)
+{
+    const int bytes = pixels.pixelStride;
+    for (int row = area.getY(); row < area.getBottom(); ++row)
+    {
+        const auto* line = pixels.getLinePointer (row) + area.getX() * bytes;
+        const auto* first = alongRows ? line : pixels.getLinePointer (area.getY()) + area.getX() * bytes;
+        for (int column = alongRows ? 1 : 0; column < area.getWidth(); ++column)
+            if (std::memcmp (line + column * bytes, first + (alongRows ? 0 : column * bytes), (std::size_t) bytes) != 0)
+                return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ResizableImage::fillStretchedPiece (juce::Graphics& g, const juce::Image& image, const Piece& piece)
+{
+    // An edge or centre that repeats the same pixels along the way it is stretched comes out
+    // the same whichever of its pixels each screen pixel is given: it is filled with one row
+    // or column of it, as lines of colour when they are opaque, else drawn without
+    // resampling. Most of a first paint's picture time went to resampling such borders and
+    // backgrounds of a single shade.
+    const auto& source = piece.source;
+    const auto& destination = piece.destination;
+    const bool stretchesAcross = source.getWidth() != destination.getWidth();
+    const bool stretchesDown = source.getHeight() != destination.getHeight();
+    if (! stretchesAcross && ! stretchesDown)
+        return false;
+
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    if (stretchesAcross && ! repeatsAlong (pixels, source, true))
+        return false;
+    if (stretchesDown && ! repeatsAlong (pixels, source, false))
+        return false;
+
+    // The line of pixels that repeats: down the piece's first column, or across its first row.
+    const auto line = source.withSize (stretchesAcross ? 1 : source.getWidth(), stretchesDown ? 1 : source.getHeight());
+    const int count = juce::jmax (line.getWidth(), line.getHeight());
+    const auto pixelAt = [&] (int i) {
+        return stretchesAcross ? pixels.getPixelColour (line.getX(), line.getY() + i)
+                               : pixels.getPixelColour (line.getX() + i, line.getY());
+    };
+    bool opaque = true;
+    for (int i = 0; i < count && opaque; ++i)
+        opaque = pixelAt (i).isOpaque();
+
+    juce::Graphics::ScopedSaveState saved (g);
+    if (opaque && count <= maxLinesFilled)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            g.setColour (pixelAt (i));
+            if (count == 1)
+                g.fillRect (destination);
+            else if (stretchesAcross)
+                g.fillRect (destination.getX(), destination.getY() + i, destination.getWidth(), 1);
+            else
+                g.fillRect (destination.getX() + i, destination.getY(), 1, destination.getHeight());
+        }
+        return true;
+    }
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImage (image.getClippedImage (line), destination.getX(), destination.getY(), destination.getWidth(),
+                 destination.getHeight(), 0, 0, line.getWidth(), line.getHeight(), false);
+    return true;
+}
+
 void ResizableImage::draw (juce::Graphics& g, juce::Rectangle<int> area) const
 {
     draw (g, area.getX(), area.getY(), area.getWidth(), area.getHeight());
@@ -101,6 +176,11 @@ void ResizableImage::draw (juce::Graphics& g, int x, int y, int w, int h) const
 {
     if (w <= 0 || h <= 0 || ! picture.isValid())
         return;
+
+    // As stored, whatever colour was last set: the pieces filled with colour could not
+    // take its alpha otherwise.
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f);
 
     if (drawsStretched (drawMode, insets))
     {
@@ -135,8 +215,10 @@ void ResizableImage::draw (juce::Graphics& g, int x, int y, int w, int h) const
     if (! image.isValid())
         return;
 
+    const bool pixelForPixel = pixelScale == 1.0f;
     for (const auto& p : computePieces (drawMode, drawnInsets, image.getWidth(), image.getHeight(), { x, y, w, h }))
-        g.drawImage (image,
+        if (! pixelForPixel || ! fillStretchedPiece (g, image, p))
+            g.drawImage (image,
                      p.destination.getX(), p.destination.getY(), p.destination.getWidth(), p.destination.getHeight(),
                      p.source.getX(), p.source.getY(), p.source.getWidth(), p.source.getHeight(),
                      false);

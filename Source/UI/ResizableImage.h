@@ -79,7 +79,8 @@ public:
 
     /** Draws the picture made at the size the screen shows it: stretched, at the
         destination's pixel size; nine-slice, at the scale that draws its borders pixel
-        for pixel (when the picture and its insets divide into it). */
+        for pixel (when the picture and its insets divide into it). Drawn at full opacity,
+        whatever colour the context was last given. */
     void draw (juce::Graphics& g, juce::Rectangle<int> area) const;
     void draw (juce::Graphics& g, int x, int y, int w, int h) const;
 
@@ -94,6 +95,10 @@ public:
     static bool drawsStretched (int drawMode, Insets insets) noexcept;
 
 private:
+    /** Draws a stretched edge or centre that repeats along its stretch as a tiled fill, drawn
+        pixel for pixel; false (nothing drawn) for any other piece. */
+    static bool fillStretchedPiece (juce::Graphics& g, const juce::Image& image, const Piece& piece);
+
     int drawMode = nineSliceWithCentre;
     LazyPicture picture;
     Insets insets;

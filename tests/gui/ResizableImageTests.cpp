@@ -157,6 +157,81 @@ TEST (ResizableImageDrawing, EmptyUndecodableAndBrokenScaleDrawNothingAndDoNotCr
     EXPECT_EQ (drawn.getPixelAt (20, 20), centreColour);
 }
 
+// A 12 x 12 picture with 4-pixel borders drawn pixel for pixel (scale 1): each line of its
+// top and bottom edges one shade along its length (one of them translucent), its centre one
+// shade, and its left edge a gradient down its length.
+juce::Image shadedLinesPicture()
+{
+    juce::Image image (juce::Image::ARGB, 12, 12, true);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (20 * y), (juce::uint8) (10 + 5 * y), 200, (juce::uint8) 255));
+    for (int x = 4; x < 8; ++x)
+        image.setPixelAt (x, 1, juce::Colour (0x80406080)); // translucent line of the top edge
+    for (int y = 4; y < 8; ++y)
+        for (int x = 4; x < 8; ++x)
+            image.setPixelAt (x, y, juce::Colour (0xff3070a0));
+    for (int y = 4; y < 8; ++y)
+        for (int x = 0; x < 4; ++x)
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) (60 * (y - 4)), 0, 0, (juce::uint8) 255));
+    return image;
+}
+
+TEST (ResizableImageDrawing, StretchedEdgesAndCentreOfOneShadeAlongKeepTheirPixelsEdgeToEdge)
+{
+    const auto source = shadedLinesPicture();
+    const ResizableImage picture (source, { 4, 4, 4, 4, 1 });
+    // What each source pixel gives when drawn on its own over the same background.
+    const auto drawnAlone = [&] (int x, int y) {
+        juce::Image one (juce::Image::ARGB, 1, 1, true);
+        juce::Graphics g (one);
+        g.fillAll (below);
+        g.drawImageAt (source.getClippedImage ({ x, y, 1, 1 }), 0, 0);
+        return one.getPixelAt (0, 0);
+    };
+
+    for (const auto& area : { Rect (0, 0, 100, 30), Rect (3, 5, 37, 61), Rect (0, 0, 9, 10) })
+    {
+        SCOPED_TRACE (area.toString());
+        const auto drawn = drawInto (picture, 110, 70, area);
+        for (int x = area.getX() + 4; x < area.getRight() - 4; ++x)
+            for (int line = 0; line < 4; ++line)
+            {
+                ASSERT_EQ (drawn.getPixelAt (x, area.getY() + line), drawnAlone (4, line)) << "top edge at " << x;
+                ASSERT_EQ (drawn.getPixelAt (x, area.getBottom() - 4 + line), drawnAlone (4, 8 + line)) << "bottom edge at " << x;
+            }
+        for (int y = area.getY() + 4; y < area.getBottom() - 4; ++y)
+            for (int x = area.getX() + 4; x < area.getRight() - 4; ++x)
+                ASSERT_EQ (drawn.getPixelAt (x, y), drawnAlone (5, 5)) << "centre at " << x << ", " << y;
+
+        // The left edge changes down its length: stretched, it passes through shades between
+        // its first and last (resampled as before), not one of its lines repeated.
+        if (area.getHeight() - 8 > 8)
+        {
+            const auto top = drawn.getPixelAt (area.getX(), area.getY() + 4).getRed();
+            const auto middle = drawn.getPixelAt (area.getX(), area.getCentreY()).getRed();
+            const auto bottom = drawn.getPixelAt (area.getX(), area.getBottom() - 5).getRed();
+            EXPECT_LT (top, middle);
+            EXPECT_LT (middle, bottom);
+            EXPECT_TRUE (middle != 60 && middle != 120) << (int) middle;
+        }
+    }
+}
+
+TEST (ResizableImageDrawing, DrawnAtFullOpacityWhateverColourWasLastSet)
+{
+    const ResizableImage picture (shadedLinesPicture(), { 4, 4, 4, 4, 1 });
+    const auto opaque = drawInto (picture, 60, 40, { 0, 0, 60, 40 });
+
+    juce::Image canvas (juce::Image::ARGB, 60, 40, true);
+    juce::Graphics g (canvas);
+    g.fillAll (below);
+    g.setColour (juce::Colours::white.withAlpha (0.25f));
+    picture.draw (g, { 0, 0, 60, 40 });
+    for (const auto& at : { juce::Point<int> (30, 2), juce::Point<int> (30, 20), juce::Point<int> (1, 20), juce::Point<int> (1, 1) })
+        EXPECT_EQ (canvas.getPixelAt (at.x, at.y), opaque.getPixelAt (at.x, at.y)) << at.toString();
+}
+
 TEST (ResizableImageValue, EqualityCopiesAndSetters)
 {
     const auto image = regionPicture();
