@@ -126,7 +126,7 @@ bool ResizableImage::fillStretchedPiece (juce::Graphics& g, const juce::Image& i
     const auto& destination = piece.destination;
     const bool stretchesAcross = source.getWidth() != destination.getWidth();
     const bool stretchesDown = source.getHeight() != destination.getHeight();
-    if (! stretchesAcross && ! stretchesDown)
+    if ((! stretchesAcross && ! stretchesDown) || source.isEmpty() || ! image.getBounds().contains (source))
         return false;
 
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
