@@ -26,10 +26,12 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
     rootComponent = root.get();
     navigationController = std::make_shared<NavigationController> (std::move (root));
 
-    setContentNonOwned (navigationController.get(), false);
+    // The window has its opening size before it takes its content, so the pages are laid
+    // out once, at that size.
     setResizable (true, true);
     fitLimitsToFrame();
     centreWithSize (kDefaultWidth, kDefaultHeight);
+    setContentNonOwned (navigationController.get(), false);
     if (addToDesktop)
         juce::DocumentWindow::addToDesktop();
     setVisible (true);

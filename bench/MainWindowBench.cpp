@@ -6,6 +6,7 @@
 // once before and the overview drawn since (whatever the window lets go of a page it does
 // not show is gone).
 #include "InMemoryMidiPorts.h"
+#include "MainWindow.h"
 #include "RootComponent.h"
 #include "UI/NavigationController.h"
 #include "UI/Vesk12LookAndFeel.h"
@@ -57,6 +58,20 @@ void RootPageConstruction (benchmark::State& state)
     }
 }
 BENCHMARK (RootPageConstruction)->Unit (benchmark::kMillisecond);
+
+/** The window as the application makes it at start, up to going on the desktop: its
+    content built and laid out at the opening size. */
+void WindowOpening (benchmark::State& state)
+{
+    Vesk12Synth::createInstance (std::make_shared<InMemoryMidiPorts>());
+    for (auto _ : state)
+    {
+        MainWindow window ("Sorvanta12", false);
+        benchmark::DoNotOptimize (window.getContentComponent());
+    }
+    Vesk12Synth::deleteInstance();
+}
+BENCHMARK (WindowOpening)->Unit (benchmark::kMillisecond);
 
 void WindowContentRepaint (benchmark::State& state)
 {
