@@ -36,6 +36,7 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
         juce::DocumentWindow::addToDesktop();
     setVisible (true);
     MessageBoxes::setMainWindow (this);
+    followPeerWithTick();
 
     // The synth model ticks 60 times a second anyway: the window's look at Xlib's queue
     // rides on it rather than waking the program 100 times a second more.
@@ -48,6 +49,10 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
 
 MainWindow::~MainWindow()
 {
+    if (peerWithTick != nullptr && juce::ComponentPeer::isValidPeer (peerWithTick))
+        peerWithTick->removeVBlankListener (&tickOnVerticalBlank);
+    peerWithTick = nullptr;
+
     // The model outlives the window.
     if (auto* synth = Vesk12Synth::getInstance())
         synth->setAfterTick (nullptr);
@@ -109,6 +114,32 @@ void MainWindow::resized()
     juce::DocumentWindow::resized();
     fitLimitsToFrame();
     holdContentMinimum();
+}
+
+void MainWindow::TickOnVerticalBlank::onVBlank()
+{
+    if (auto* synth = Vesk12Synth::getInstance())
+        synth->tickIfDue();
+}
+
+void MainWindow::followPeerWithTick()
+{
+    auto* peer = getPeer();
+    if (peer == peerWithTick)
+        return;
+    // A native window made again is told before the old one goes; one removed from the
+    // desktop is gone already.
+    if (peerWithTick != nullptr && juce::ComponentPeer::isValidPeer (peerWithTick))
+        peerWithTick->removeVBlankListener (&tickOnVerticalBlank);
+    peerWithTick = peer;
+    if (peerWithTick != nullptr)
+        peerWithTick->addVBlankListener (&tickOnVerticalBlank);
+}
+
+void MainWindow::parentHierarchyChanged()
+{
+    juce::DocumentWindow::parentHierarchyChanged();
+    followPeerWithTick();
 }
 
 void MainWindow::paintOverChildren (juce::Graphics& g)

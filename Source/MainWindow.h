@@ -54,6 +54,8 @@ public:
     void moved() override;
     /** Ends a paint of the whole window: pictures it did not draw are let go (DrawnPictures). */
     void paintOverChildren (juce::Graphics& g) override;
+    /** Follows the native window (made, or made again) with the model's tick. */
+    void parentHierarchyChanged() override;
 
     NavigationController& getNavigationController() const noexcept { return *navigationController; }
     RootComponent& getRootComponent() const noexcept { return *rootComponent; }
@@ -65,6 +67,16 @@ private:
         content at its right and bottom rather than squeezing it below the size its pages
         are laid out for. */
     void holdContentMinimum();
+
+    /** The native window's vertical blanks wake the message thread anyway: the model's tick
+        runs on them when due, rather than waking it again on a timer of its own. */
+    struct TickOnVerticalBlank : juce::ComponentPeer::VBlankListener
+    {
+        void onVBlank() override;
+    };
+    void followPeerWithTick();
+    TickOnVerticalBlank tickOnVerticalBlank;
+    juce::ComponentPeer* peerWithTick = nullptr;
 
     // Declared first so that it is released last: a page's components may hold on to the
     // look-and-feel until they are destroyed.

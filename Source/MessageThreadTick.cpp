@@ -1,10 +1,13 @@
 #include "MessageThreadTick.h"
 
+#include <algorithm>
+
 #if JUCE_LINUX || JUCE_BSD
  #include <sys/timerfd.h>
  #include <unistd.h>
  #include <cerrno>
  #include <cstdint>
+ #include <ctime>
 #endif
 
 MessageThreadTick::MessageThreadTick (std::function<void()> callback)
@@ -34,6 +37,13 @@ void MessageThreadTick::stop()
 }
 
 #if JUCE_LINUX || JUCE_BSD
+double MessageThreadTick::nowMs()
+{
+    timespec now {};
+    ::clock_gettime (CLOCK_MONOTONIC, &now);
+    return (double) now.tv_sec * 1000.0 + (double) now.tv_nsec / 1.0e6;
+}
+
 bool MessageThreadTick::startLoopTimer (int intervalMs)
 {
     // The loop's own wait exists once the message manager does; before, a juce::Timer
@@ -45,18 +55,10 @@ bool MessageThreadTick::startLoopTimer (int intervalMs)
     if (fd < 0)
         return false;
 
-    itimerspec period {};
-    period.it_interval.tv_sec = intervalMs / 1000;
-    period.it_interval.tv_nsec = (long) (intervalMs % 1000) * 1000000L;
-    period.it_value = period.it_interval;
-
-    if (::timerfd_settime (fd, 0, &period, nullptr) != 0)
-    {
-        ::close (fd);
-        return false;
-    }
-
     descriptor = fd;
+    interval = intervalMs;
+    nextDueMs = nowMs() + intervalMs;
+    setLoopTimerAt (nextDueMs);
     loopTimerAlive = std::make_shared<bool> (true);
 
     // The loop may still call a copy of this after it was unregistered in the same round
@@ -65,12 +67,45 @@ bool MessageThreadTick::startLoopTimer (int intervalMs)
         if (! *alive)
             return;
 
-        // Reading clears the count of periods that passed; one call stands for all of them.
-        std::uint64_t periodsPassed = 0;
-        if (::read (readyFd, &periodsPassed, sizeof (periodsPassed)) == (ssize_t) sizeof (periodsPassed))
-            onTick();
+        // Reading clears the expiry; it may have been moved on since it was seen ready.
+        std::uint64_t expired = 0;
+        if (::read (readyFd, &expired, sizeof (expired)) == (ssize_t) sizeof (expired))
+            callAndSetNext (true);
     });
     return true;
+}
+
+void MessageThreadTick::setLoopTimerAt (double dueMs)
+{
+    itimerspec at {};
+    const auto whole = (long long) dueMs;
+    at.it_value.tv_sec = (time_t) (whole / 1000);
+    at.it_value.tv_nsec = (long) ((whole % 1000) * 1000000LL + (long long) ((dueMs - (double) whole) * 1.0e6));
+    if (at.it_value.tv_sec == 0 && at.it_value.tv_nsec == 0)
+        at.it_value.tv_nsec = 1; // zero would disarm it
+    ::timerfd_settime (descriptor, TFD_TIMER_ABSTIME, &at, nullptr);
+}
+
+void MessageThreadTick::callAndSetNext (bool fromTimer)
+{
+    const double now = nowMs();
+    // Never stacked: after a stall the next call is a period on. Called from other wakes,
+    // whose own rate may be a little slower than the tick's, the next is at least half a
+    // period on, so the calls follow those wakes rather than fall behind them until the
+    // timer takes over.
+    nextDueMs = std::max (nextDueMs + interval, now + (fromTimer ? interval : interval / 2.0));
+    // While other wakes make the calls the timer stays a period behind them, so it fires
+    // only when they stop.
+    setLoopTimerAt (fromTimer ? nextDueMs : nextDueMs + interval);
+    onTick();
+}
+
+void MessageThreadTick::wokenAnyway()
+{
+    // A wake a little early for the due time is taken: the next would be a period late.
+    constexpr double earlyMs = 1.0;
+    if (running && descriptor >= 0 && nowMs() >= nextDueMs - earlyMs)
+        callAndSetNext (false);
 }
 
 void MessageThreadTick::stopLoopTimer()
@@ -86,4 +121,8 @@ void MessageThreadTick::stopLoopTimer()
 #else
 bool MessageThreadTick::startLoopTimer (int) { return false; }
 void MessageThreadTick::stopLoopTimer() {}
+void MessageThreadTick::wokenAnyway() {}
+void MessageThreadTick::callAndSetNext (bool) {}
+void MessageThreadTick::setLoopTimerAt (double) {}
+double MessageThreadTick::nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
 #endif

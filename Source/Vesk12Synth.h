@@ -523,6 +523,10 @@ public:
         function at a time; an empty one removes it. Message thread. */
     void setAfterTick (std::function<void()> work) { afterTick = std::move (work); }
 
+    /** The message thread is awake for another reason (a window's vertical blank): the tick
+        runs now when it is due, and its own timer does not wake the thread for it. */
+    void tickIfDue() { tick.wokenAnyway(); }
+
 private:
     // The 60 Hz tick: received messages handled, old requests dropped.
     void timerCallback();
