@@ -36,7 +36,7 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
         juce::DocumentWindow::addToDesktop();
     setVisible (true);
     MessageBoxes::setMainWindow (this);
-    followPeerWithTick();
+    tickOnVerticalBlanksOf (getPeer());
 
     // The synth model ticks 60 times a second anyway: the window's look at Xlib's queue
     // rides on it rather than waking the program 100 times a second more.
@@ -49,9 +49,7 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
 
 MainWindow::~MainWindow()
 {
-    if (peerWithTick != nullptr && juce::ComponentPeer::isValidPeer (peerWithTick))
-        peerWithTick->removeVBlankListener (&tickOnVerticalBlank);
-    peerWithTick = nullptr;
+    tickOnVerticalBlanksOf (nullptr);
 
     // The model outlives the window.
     if (auto* synth = Vesk12Synth::getInstance())
@@ -122,9 +120,8 @@ void MainWindow::TickOnVerticalBlank::onVBlank()
         synth->tickIfDue();
 }
 
-void MainWindow::followPeerWithTick()
+void MainWindow::tickOnVerticalBlanksOf (juce::ComponentPeer* peer)
 {
-    auto* peer = getPeer();
     if (peer == peerWithTick)
         return;
     // A native window made again is told before the old one goes; one removed from the
@@ -139,7 +136,7 @@ void MainWindow::followPeerWithTick()
 void MainWindow::parentHierarchyChanged()
 {
     juce::DocumentWindow::parentHierarchyChanged();
-    followPeerWithTick();
+    tickOnVerticalBlanksOf (getPeer());
 }
 
 void MainWindow::paintOverChildren (juce::Graphics& g)

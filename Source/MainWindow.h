@@ -74,7 +74,8 @@ private:
     {
         void onVBlank() override;
     };
-    void followPeerWithTick();
+    /** Moves the tick to this native window's blanks (none: to none). */
+    void tickOnVerticalBlanksOf (juce::ComponentPeer* peer);
     TickOnVerticalBlank tickOnVerticalBlank;
     juce::ComponentPeer* peerWithTick = nullptr;
 

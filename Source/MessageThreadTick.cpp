@@ -121,8 +121,5 @@ void MessageThreadTick::stopLoopTimer()
 #else
 bool MessageThreadTick::startLoopTimer (int) { return false; }
 void MessageThreadTick::stopLoopTimer() {}
-void MessageThreadTick::wokenAnyway() {}
-void MessageThreadTick::callAndSetNext (bool) {}
-void MessageThreadTick::setLoopTimerAt (double) {}
-double MessageThreadTick::nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+void MessageThreadTick::wokenAnyway() {} // a juce::Timer calls on its own
 #endif

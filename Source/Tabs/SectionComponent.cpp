@@ -1,6 +1,7 @@
 #include "Tabs/SectionComponent.h"
 
 #include "Models/Bindings.h"
+#include "UI/PictureDecoding.h"
 #include "Vesk12Synth.h"
 
 #include <BinaryData.h>
@@ -13,7 +14,7 @@ SectionComponent::SectionComponent (const juce::String& sectionTitle)
                     frameInset);
     frame.setDrawMode (ResizableImage::nineSliceWithoutCentre);
     // Every section shows the same tile: looked at once.
-    static const bool tileIsOpaque = isEveryPixelOpaque (backgroundTexture);
+    static const bool tileIsOpaque = PictureDecoding::isOpaqueAllOver (backgroundTexture);
     textureIsOpaque = backgroundTexture.isValid() && tileIsOpaque;
     showOpaqueness();
 
@@ -49,20 +50,6 @@ void SectionComponent::levelOfDetailChanged()
 {
     showOpaqueness();
     resized();
-}
-
-bool SectionComponent::isEveryPixelOpaque (const juce::Image& image)
-{
-    if (! image.isValid())
-        return false;
-    if (! image.hasAlphaChannel())
-        return true;
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
-                return false;
-    return true;
 }
 
 void SectionComponent::showOpaqueness()

@@ -123,7 +123,6 @@ protected:
     }
 
 private:
-    static bool isEveryPixelOpaque (const juce::Image& image);
     void showOpaqueness();
 
     static std::shared_ptr<Binding> bindFader (Vesk12Synth& synth, OverviewFader& fader, int parameter);

@@ -386,15 +386,28 @@ juce::Image Shrinker::result()
 
     // Opaque all over (most large pictures: backgrounds, the blend pad), it is held without
     // alpha, in three bytes a pixel instead of four, and draws the same.
-    const auto opaque = [this] {
-        const juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (pixels.getLinePointer (y)[x * pixels.pixelStride + 3] != 255)
-                    return false;
+    return isOpaqueAllOver (target) ? target.convertedToFormat (juce::Image::RGB) : target;
+}
+
+bool isOpaqueAllOver (const juce::Image& image)
+{
+    if (! image.isValid())
+        return false;
+    if (! image.hasAlphaChannel())
         return true;
-    }();
-    return opaque ? target.convertedToFormat (juce::Image::RGB) : target;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const bool argb = image.getFormat() == juce::Image::ARGB; // else a single channel of alpha
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* line = pixels.getLinePointer (y);
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            const auto* pixel = line + x * pixels.pixelStride;
+            if ((argb ? reinterpret_cast<const juce::PixelARGB*> (pixel)->getAlpha() : *pixel) != 0xff)
+                return false;
+        }
+    }
+    return true;
 }
 
 juce::Image decodeShrunk (const void* data, std::size_t size, int width, int height)

@@ -29,6 +29,10 @@ juce::Image decodeShrunk (const void* data, std::size_t size, int width, int hei
     size or larger keeps its pixels, and a target no smaller on either axis is the source. */
 juce::Image shrink (const juce::Image& source, int width, int height);
 
+/** Whether every pixel of the image is opaque (true for an image without alpha; false for
+    no image). */
+bool isOpaqueAllOver (const juce::Image& image);
+
 /** The box filter of DrawnPictures::shrink, fed one source row at a time from top to bottom:
     only the target rows a source row adds to are held (two at most, the target never being
     larger than the source). */

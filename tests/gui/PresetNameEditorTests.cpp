@@ -73,13 +73,10 @@ protected:
         return editor;
     }
 
-    /** The open message boxes, "title / message" each, for a failure's message. */
+    /** The open message boxes (not the page's progress window), for a failure's message. */
     juce::String openBoxesText() const
     {
-        juce::StringArray texts;
-        for (auto* box : messageBoxes())
-            texts.add (widget_testing::titleAndMessage (*box));
-        return texts.isEmpty() ? juce::String ("none") : texts.joinIntoString (" | ");
+        return widget_testing::openMessageBoxesText (page != nullptr ? page->getProgressWindow() : nullptr);
     }
 
     /** What else may have had the press, for a failure's message: every modal component,

@@ -131,10 +131,10 @@ juce::String titleAndMessage (const juce::AlertWindow& box)
     return title + " / " + box.getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
 }
 
-juce::String openMessageBoxesText()
+juce::String openMessageBoxesText (const juce::Component* except)
 {
     juce::StringArray texts;
-    for (auto* box : openMessageBoxes())
+    for (auto* box : openMessageBoxes (except))
         texts.add (titleAndMessage (*box));
     return texts.isEmpty() ? juce::String ("none") : texts.joinIntoString (" | ");
 }

@@ -86,8 +86,9 @@ void closeMessageBoxes (const juce::Component* except = nullptr);
 /** A box's title and message as "title / message" (the window reads "title. message"). */
 juce::String titleAndMessage (const juce::AlertWindow& box);
 
-/** The open message boxes, "title / message" each, or "none": for a failure's message. */
-juce::String openMessageBoxesText();
+/** The open message boxes but `except`, "title / message" each, or "none": for a failure's
+    message. */
+juce::String openMessageBoxesText (const juce::Component* except = nullptr);
 
 /** Paints the component and its children into an ARGB image of its size on transparent
     black. The component's own alpha is ignored; its children are drawn at theirs. */
