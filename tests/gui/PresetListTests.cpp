@@ -365,9 +365,12 @@ TEST_F (PresetLists, RowsOfAFileThatCanNoLongerBeReadShowNoNameOrCategoryNeverTh
         ASSERT_TRUE (file.replaceWithData (c.content->getData(), c.content->getSize()));
         auto reread = bank->load ({});
         bank_testing::settles (reread);
+        // A user category with no name shows no text while it is still known: wait for each
+        // row's own answer, not for empty texts alone.
         EXPECT_TRUE (pumpUntil ([&] {
             for (std::uint64_t row : { 0, 4, 5, 9 })
-                if (presetRow (row).getNameLabel().getText().isNotEmpty() || presetRow (row).getCategoryLabel().getText().isNotEmpty())
+                if (presetRow (row).getNameLabel().getText().isNotEmpty() || presetRow (row).getCategoryLabel().getText().isNotEmpty()
+                    || presetRow (row).hasCategory())
                     return false;
             return true;
         }));

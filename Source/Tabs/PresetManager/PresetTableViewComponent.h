@@ -88,6 +88,8 @@ public:
         /** The bank could not give the category: none is shown, and none can be renamed. */
         void forgetCategory();
         std::uint8_t getCategory() const noexcept { return category; }
+        /** False while no category has come from the bank (then none can be renamed). */
+        bool hasCategory() const noexcept { return categoryKnown; }
         void refreshCategoryName();
         void setFavourite (bool favourite);
         bool isFavourite() const noexcept { return favourite; }
