@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
@@ -2173,6 +2174,12 @@ public:
     {
         feeder = std::thread ([this, listed = std::move (listed)]
         {
+            // A reader may close the pipe between our open and our write: the write then
+            // fails, where the signal it raises would end the whole test run.
+            sigset_t pipeSignal;
+            sigemptyset (&pipeSignal);
+            sigaddset (&pipeSignal, SIGPIPE);
+            pthread_sigmask (SIG_BLOCK, &pipeSignal, nullptr);
             while (! stop)
             {
                 // Opened only while a reader has it open.
@@ -2182,7 +2189,11 @@ public:
                     std::this_thread::sleep_for (std::chrono::milliseconds (1));
                     continue;
                 }
-                (void) ::write (fd, listed.data(), listed.size());
+                if (::write (fd, listed.data(), listed.size()) < 0 && errno == EPIPE)
+                {
+                    const timespec now {};
+                    (void) ::sigtimedwait (&pipeSignal, nullptr, &now);
+                }
                 ::close (fd);
                 ++readings;
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
