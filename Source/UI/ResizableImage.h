@@ -95,8 +95,9 @@ public:
     static bool drawsStretched (int drawMode, Insets insets) noexcept;
 
 private:
-    /** Draws a stretched edge or centre that repeats along its stretch as a tiled fill, drawn
-        pixel for pixel; false (nothing drawn) for any other piece. */
+    /** Draws a stretched edge or centre that repeats along its stretch from one line of its
+        pixels (lines of colour, or that line drawn without resampling), pixel for pixel;
+        false (nothing drawn) for any other piece. */
     static bool fillStretchedPiece (juce::Graphics& g, const juce::Image& image, const Piece& piece);
 
     int drawMode = nineSliceWithCentre;

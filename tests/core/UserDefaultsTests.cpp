@@ -2175,7 +2175,8 @@ public:
         feeder = std::thread ([this, listed = std::move (listed)]
         {
             // A reader may close the pipe between our open and our write: the write then
-            // fails, where the signal it raises would end the whole test run.
+            // fails, where the signal it raises would end the whole test run (blocked, the
+            // signal stays with this thread and goes with it).
             sigset_t pipeSignal;
             sigemptyset (&pipeSignal);
             sigaddset (&pipeSignal, SIGPIPE);
@@ -2189,11 +2190,7 @@ public:
                     std::this_thread::sleep_for (std::chrono::milliseconds (1));
                     continue;
                 }
-                if (::write (fd, listed.data(), listed.size()) < 0 && errno == EPIPE)
-                {
-                    const timespec now {};
-                    (void) ::sigtimedwait (&pipeSignal, nullptr, &now);
-                }
+                (void) ::write (fd, listed.data(), listed.size());
                 ::close (fd);
                 ++readings;
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
