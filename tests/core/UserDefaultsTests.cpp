@@ -2423,16 +2423,30 @@ TEST (UserDefaults, AWaitBehindAStoppedWaiterNamesThatCopyAndNoLockFile)
 
     const auto holder = started (startHolderStoppedBeforeItsReplacement (file, kOutKey, "Out 1", false));
     ASSERT_GT (holder, 0) << "stopped holding the lock";
+    // The waiter says when its change has found the lock held: the folder lock it took for
+    // that first look is let go, and any it holds from then on is its place in line.
+    int looked[2] {};
+    ASSERT_EQ (::pipe (looked), 0);
     const auto waiter = started (::fork());
     if (waiter == 0)
     {
+        ::close (looked[0]);
         UserDefaults defaults (file);
         defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
+        const char waits = defaults.hasWaitingChanges() ? 'w' : 's';
+        (void) ::write (looked[1], &waits, 1);
+        ::close (looked[1]);
         // One long wait: between shorter ones the copy leaves the line for a moment, and
         // stopped there it would hold up nobody.
         ::_exit (defaults.saveWaitingChanges (60000) ? 0 : 3);
     }
+    ::close (looked[1]);
+    char waits = 0;
+    const bool heard = ::read (looked[0], &waits, 1) == 1;
+    ::close (looked[0]);
     ASSERT_GT (waiter, 0);
+    ASSERT_TRUE (heard) << "the waiter did not start";
+    ASSERT_EQ (waits, 'w') << "the waiter's change waits for the stopped holder";
     ASSERT_TRUE (testing_support::pumpUntil ([&file, waiter] { return waitsInLine (waiter, file); })) << "the waiter is in line";
     ASSERT_EQ (::kill (waiter, SIGSTOP), 0);
     int status = 0;
