@@ -36,7 +36,6 @@ MainWindow::MainWindow (const juce::String& name, bool addToDesktop)
         juce::DocumentWindow::addToDesktop();
     setVisible (true);
     MessageBoxes::setMainWindow (this);
-    tickOnVerticalBlanksOf (getPeer());
 
     // The synth model ticks 60 times a second anyway: the window's look at Xlib's queue
     // rides on it rather than waking the program 100 times a second more.

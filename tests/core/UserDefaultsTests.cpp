@@ -2024,6 +2024,38 @@ private:
     std::vector<pid_t> copies;
 };
 
+/** A copy's word to the test, once its change has had its first look at the lock: 'w' when
+    the change waits, 's' when it was stored. The copy tells; the test hears after starting
+    it, and hears 0 when the copy ended (or never started) without telling. */
+class FirstLookWord
+{
+public:
+    FirstLookWord() { made = ::pipe (ends) == 0; }
+    bool isMade() const noexcept { return made; }
+
+    void tell (const UserDefaults& defaults)
+    {
+        ::close (ends[0]);
+        const char word = defaults.hasWaitingChanges() ? 'w' : 's';
+        (void) ::write (ends[1], &word, 1);
+        ::close (ends[1]);
+    }
+
+    char hear()
+    {
+        ::close (ends[1]);
+        char word = 0;
+        if (::read (ends[0], &word, 1) != 1)
+            word = 0;
+        ::close (ends[0]);
+        return word;
+    }
+
+private:
+    int ends[2] { -1, -1 };
+    bool made = false;
+};
+
 int exitCodeOf (pid_t child)
 {
     int status = 0;
@@ -2103,24 +2135,18 @@ TEST (UserDefaults, UnderRefusedLocksACopyInAnotherPidNamespaceNeverTakesALiveCo
     ASSERT_TRUE (testing_support::pumpUntil ([&turnFile] { return turnFile.existsAsFile(); })) << "the waiter took its turn";
     const auto waitingTurn = inodeOf (turnFile);
 
-    int asked[2] {};
-    ASSERT_EQ (::pipe (asked), 0);
-    const auto other = started (startInAnotherPidNamespace ([&file, &asked]
+    FirstLookWord firstLook;
+    ASSERT_TRUE (firstLook.isMade());
+    const auto other = started (startInAnotherPidNamespace ([&file, &firstLook]
     {
-        ::close (asked[0]);
         UserDefaults defaults (file);
         UserDefaultsTestAccess::refuseLocks (defaults);
         defaults.set (kInKey, "In 2");
-        const char waits = defaults.hasWaitingChanges() ? 'w' : 's';
-        (void) ::write (asked[1], &waits, 1);
-        ::close (asked[1]);
+        firstLook.tell (defaults);
         return storeWaiting (defaults) ? 0 : 3;
     }));
-    ::close (asked[1]);
-    char waits = 0;
-    const bool heard = ::read (asked[0], &waits, 1) == 1;
-    ::close (asked[0]);
-    if (! heard)
+    const char waits = firstLook.hear();
+    if (waits == 0)
         FAIL() << "the copy in another PID namespace did not start: " << exitCodeOf (other);
 
     EXPECT_EQ (waits, 'w') << "the change waits for the live holder";
@@ -2425,27 +2451,21 @@ TEST (UserDefaults, AWaitBehindAStoppedWaiterNamesThatCopyAndNoLockFile)
     ASSERT_GT (holder, 0) << "stopped holding the lock";
     // The waiter says when its change has found the lock held: the folder lock it took for
     // that first look is let go, and any it holds from then on is its place in line.
-    int looked[2] {};
-    ASSERT_EQ (::pipe (looked), 0);
+    FirstLookWord firstLook;
+    ASSERT_TRUE (firstLook.isMade());
     const auto waiter = started (::fork());
     if (waiter == 0)
     {
-        ::close (looked[0]);
         UserDefaults defaults (file);
         defaults.set (LastEnteredIPAddressUserDefaultsKey, "10.0.0.7");
-        const char waits = defaults.hasWaitingChanges() ? 'w' : 's';
-        (void) ::write (looked[1], &waits, 1);
-        ::close (looked[1]);
+        firstLook.tell (defaults);
         // One long wait: between shorter ones the copy leaves the line for a moment, and
         // stopped there it would hold up nobody.
         ::_exit (defaults.saveWaitingChanges (60000) ? 0 : 3);
     }
-    ::close (looked[1]);
-    char waits = 0;
-    const bool heard = ::read (looked[0], &waits, 1) == 1;
-    ::close (looked[0]);
+    const char waits = firstLook.hear();
     ASSERT_GT (waiter, 0);
-    ASSERT_TRUE (heard) << "the waiter did not start";
+    ASSERT_TRUE (waits != 0) << "the waiter did not start";
     ASSERT_EQ (waits, 'w') << "the waiter's change waits for the stopped holder";
     ASSERT_TRUE (testing_support::pumpUntil ([&file, waiter] { return waitsInLine (waiter, file); })) << "the waiter is in line";
     ASSERT_EQ (::kill (waiter, SIGSTOP), 0);
